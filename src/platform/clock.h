@@ -1,0 +1,26 @@
+// The engine clock: unsigned 32-bit milliseconds that wrap after about 49.7 days.
+// Every due-time test goes through Elapsed/HasElapsed so that it stays right across the wrap.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+// Milliseconds since an arbitrary start, from the injected source when one is set.
+uint32_t Now();
+
+// Tests replace the clock; an empty function restores the real one.
+void SetClockSource(std::function<uint32_t()> source);
+
+// Signed distance from start to now, correct while the two lie less than 2^31 ms apart.
+inline int32_t Elapsed(uint32_t now, uint32_t start) { return static_cast<int32_t>(now - start); }
+
+// True once at least interval milliseconds have passed since start.
+inline bool HasElapsed(uint32_t now, uint32_t start, uint32_t interval) {
+  return Elapsed(now, start) >= static_cast<int32_t>(interval);
+}
+
+// Sleep(0) yields the thread; Sleep(n) sleeps n milliseconds.
+void SleepMs(uint32_t milliseconds);
+
+}  // namespace platform

@@ -1,0 +1,323 @@
+#include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+thread_local uint32_t t_lastError = kErrorNone;
+
+std::mutex g_errorSourceMutex;
+FileErrorSource g_errorSource;
+
+bool Fail(uint32_t error) {
+  t_lastError = error;
+  return false;
+}
+
+std::string ParentFolder(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+uint32_t ErrorFromErrno(int error, const std::string& path) {
+  switch (error) {
+    case ENOENT:
+      return IsFolder(ParentFolder(path)) ? kErrorFileNotFound : kErrorPathNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return kErrorPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+      return kErrorAccessDenied;
+    case EWOULDBLOCK:
+      return kErrorSharingViolation;
+    case EMFILE:
+    case ENFILE:
+      return kErrorTooManyOpenFiles;
+    case EEXIST:
+      return kErrorFileExists;
+    case ENOSPC:
+    case EDQUOT:
+      return kErrorDiskFull;
+    case EBADF:
+      return kErrorInvalidHandle;
+    default:
+      return kErrorGenFailure;
+  }
+}
+
+// The injected failure for this operation, or 0.
+uint32_t InjectedError(FileOp op, const std::string& path) {
+  FileErrorSource source;
+  {
+    std::lock_guard<std::mutex> lock(g_errorSourceMutex);
+    source = g_errorSource;
+  }
+  return source ? source(op, path) : kErrorNone;
+}
+
+int ToFd(FileHandle handle) { return static_cast<int>(handle - 1); }
+FileHandle ToHandle(int fd) { return static_cast<FileHandle>(fd) + 1; }
+
+// The host path of an open descriptor, for the error source.
+std::string PathOf(FileHandle handle) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", ToFd(handle));
+  char target[4096];
+  const ssize_t length = ::readlink(link, target, sizeof target - 1);
+  return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
+}
+
+bool WriteAll(int fd, const void* data, size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t written = ::write(fd, bytes, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+void SetFileErrorSource(FileErrorSource source) {
+  std::lock_guard<std::mutex> lock(g_errorSourceMutex);
+  g_errorSource = std::move(source);
+}
+
+uint32_t LastFileError() { return t_lastError; }
+
+FileHandle OpenFileForRead(const std::string& hostPath) {
+  if (uint32_t injected = InjectedError(FileOp::OpenRead, hostPath)) return Fail(injected), 0;
+  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fail(ErrorFromErrno(errno, hostPath)), 0;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return Fail(kErrorAccessDenied), 0;
+  }
+  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return Fail(ErrorFromErrno(error, hostPath)), 0;
+  }
+  return ToHandle(fd);
+}
+
+FileHandle OpenFileForWrite(const std::string& hostPath, Disposition disposition) {
+  if (uint32_t injected = InjectedError(FileOp::OpenWrite, hostPath)) return Fail(injected), 0;
+  int flags = O_WRONLY | O_CLOEXEC;
+  switch (disposition) {
+    case Disposition::CreateNew: flags |= O_CREAT | O_EXCL; break;
+    case Disposition::CreateAlways:
+    case Disposition::OpenAlways: flags |= O_CREAT; break;
+    case Disposition::OpenExisting:
+    case Disposition::TruncateExisting: break;
+  }
+  const int fd = ::open(hostPath.c_str(), flags, 0644);
+  if (fd < 0) return Fail(ErrorFromErrno(errno, hostPath)), 0;
+  // Lock before truncating, so that a file another writer holds is left as it is.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return Fail(ErrorFromErrno(error, hostPath)), 0;
+  }
+  if ((disposition == Disposition::CreateAlways || disposition == Disposition::TruncateExisting) &&
+      ::ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return Fail(ErrorFromErrno(error, hostPath)), 0;
+  }
+  return ToHandle(fd);
+}
+
+bool CloseFile(FileHandle handle) {
+  if (handle <= 0) return Fail(kErrorInvalidHandle);
+  if (::close(ToFd(handle)) != 0) return Fail(ErrorFromErrno(errno, {}));
+  return true;
+}
+
+bool ReadFromFile(FileHandle handle, void* buffer, uint32_t count, uint32_t* moved) {
+  *moved = 0;
+  if (handle <= 0) return Fail(kErrorInvalidHandle);
+  if (uint32_t injected = InjectedError(FileOp::Read, PathOf(handle))) return Fail(injected);
+  char* bytes = static_cast<char*>(buffer);
+  while (*moved < count) {
+    const ssize_t got = ::read(ToFd(handle), bytes + *moved, count - *moved);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return Fail(ErrorFromErrno(errno, {}));
+    }
+    if (got == 0) break;  // end of file: success with fewer bytes, as a synchronous read reports
+    *moved += static_cast<uint32_t>(got);
+  }
+  return true;
+}
+
+bool WriteToFile(FileHandle handle, const void* buffer, uint32_t count, uint32_t* moved) {
+  *moved = 0;
+  if (handle <= 0) return Fail(kErrorInvalidHandle);
+  if (uint32_t injected = InjectedError(FileOp::Write, PathOf(handle))) return Fail(injected);
+  if (!WriteAll(ToFd(handle), buffer, count)) return Fail(ErrorFromErrno(errno, {}));
+  *moved = count;
+  return true;
+}
+
+bool SeekFile(FileHandle handle, int64_t distance, SeekOrigin origin, uint64_t* position) {
+  if (handle <= 0) return Fail(kErrorInvalidHandle);
+  const int whence = origin == SeekOrigin::Begin ? SEEK_SET : origin == SeekOrigin::Current ? SEEK_CUR : SEEK_END;
+  const off_t result = ::lseek(ToFd(handle), static_cast<off_t>(distance), whence);
+  if (result < 0) return Fail(errno == EINVAL ? 131u /* negative seek */ : ErrorFromErrno(errno, {}));
+  if (position) *position = static_cast<uint64_t>(result);
+  return true;
+}
+
+bool GetFileSize(FileHandle handle, uint64_t* size) {
+  struct stat info {};
+  if (handle <= 0 || ::fstat(ToFd(handle), &info) != 0) return Fail(kErrorInvalidHandle);
+  *size = static_cast<uint64_t>(info.st_size);
+  return true;
+}
+
+FileHandle DuplicateFile(FileHandle handle) {
+  if (handle <= 0) return Fail(kErrorInvalidHandle), 0;
+  // A duplicate has its own position, as a second reader needs: reopen rather than dup().
+  const std::string path = PathOf(handle);
+  const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fail(ErrorFromErrno(errno, path)), 0;
+  return ToHandle(fd);
+}
+
+bool GetLastWriteTime(FileHandle handle, FileTimeUtc* time) {
+  struct stat info {};
+  if (handle <= 0 || ::fstat(ToFd(handle), &info) != 0) return Fail(kErrorInvalidHandle);
+  struct tm parts {};
+  const time_t seconds = info.st_mtim.tv_sec;
+  if (!::gmtime_r(&seconds, &parts)) return Fail(kErrorGenFailure);
+  *time = {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
+  return true;
+}
+
+bool FileExists(const std::string& hostPath) {
+  struct stat info {};
+  return ::stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool MakeFolders(const std::string& hostFolder) {
+  std::string path;
+  size_t start = 0;
+  while (start <= hostFolder.size()) {
+    size_t slash = hostFolder.find('/', start);
+    if (slash == std::string::npos) slash = hostFolder.size();
+    path = hostFolder.substr(0, slash);
+    if (!path.empty() && ::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
+      return Fail(ErrorFromErrno(errno, path));
+    }
+    start = slash + 1;
+  }
+  if (!IsFolder(hostFolder)) return Fail(kErrorPathNotFound);
+  return true;
+}
+
+DurableFileWriter::~DurableFileWriter() { Abandon(); }
+
+bool DurableFileWriter::Begin(const std::string& hostPath) {
+  Abandon();
+  if (uint32_t injected = InjectedError(FileOp::OpenWrite, hostPath)) return Fail(injected);
+  const std::string folder = ParentFolder(hostPath);
+  if (!MakeFolders(folder)) return false;
+  const size_t slash = hostPath.find_last_of('/');
+  std::string pattern = folder + "/." + hostPath.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return Fail(ErrorFromErrno(errno, pattern));
+  // Keep the permissions a plain create would give, not mkstemp's private 0600.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  target_ = hostPath;
+  temporary_ = pattern;
+  fd_ = fd;
+  return true;
+}
+
+bool DurableFileWriter::Write(const void* data, size_t size) {
+  if (fd_ < 0) return Fail(kErrorInvalidHandle);
+  if (uint32_t injected = InjectedError(FileOp::Write, target_)) return Abandon(), Fail(injected);
+  if (!WriteAll(fd_, data, size)) {
+    const uint32_t error = ErrorFromErrno(errno, target_);
+    Abandon();
+    return Fail(error);
+  }
+  return true;
+}
+
+bool DurableFileWriter::Commit() {
+  if (fd_ < 0) return Fail(kErrorInvalidHandle);
+  if (uint32_t injected = InjectedError(FileOp::Sync, target_)) return Abandon(), Fail(injected);
+  if (::fsync(fd_) != 0) {
+    const uint32_t error = ErrorFromErrno(errno, target_);
+    Abandon();
+    return Fail(error);
+  }
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) {
+    const uint32_t error = ErrorFromErrno(errno, target_);
+    Abandon();
+    return Fail(error);
+  }
+  if (uint32_t injected = InjectedError(FileOp::Rename, target_)) return Abandon(), Fail(injected);
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    const uint32_t error = ErrorFromErrno(errno, target_);
+    Abandon();
+    return Fail(error);
+  }
+  temporary_.clear();
+  // Make the rename itself durable.
+  const int folder = ::open(ParentFolder(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+  return true;
+}
+
+void DurableFileWriter::Abandon() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+  }
+}
+
+bool WriteFileDurably(const std::string& hostPath, const void* data, size_t size) {
+  DurableFileWriter writer;
+  return writer.Begin(hostPath) && writer.Write(data, size) && writer.Commit();
+}
+
+}  // namespace platform

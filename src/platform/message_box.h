@@ -1,0 +1,30 @@
+// Message boxes. The window layer installs the on-screen responder; tests install one that
+// records the text and answers at once. Without either, the text goes to standard error.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// Button and icon flags and answers, with the values the engine's callers pass and test.
+enum MessageBoxFlag : uint32_t {
+  kMbOk = 0x0,
+  kMbOkCancel = 0x1,
+  kMbYesNoCancel = 0x3,
+  kMbYesNo = 0x4,
+  kMbTypeMask = 0xF,
+  kMbIconHand = 0x10,
+  kMbIconQuestion = 0x20,
+  kMbIconExclamation = 0x30,
+  kMbIconAsterisk = 0x40,
+  kMbIconMask = 0xF0,
+};
+enum MessageBoxAnswer : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
+
+// Texts are UTF-8.
+using MessageBoxResponder = std::function<int(const std::string& text, const std::string& caption, uint32_t flags)>;
+void SetMessageBoxResponder(MessageBoxResponder responder);
+int ShowMessageBox(const std::string& text, const std::string& caption, uint32_t flags);
+
+}  // namespace platform

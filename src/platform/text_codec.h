@@ -1,0 +1,20 @@
+// Conversion between the engine's Shift-JIS byte strings (code page 932) and UTF-8, used only at
+// the edges: file names, window title, message boxes, input method and font look-up.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Empty optional when the input is not valid in the source encoding or has no form in the target.
+std::optional<std::string> Cp932ToUtf8(std::string_view cp932);
+std::optional<std::string> Utf8ToCp932(std::string_view utf8);
+
+// For engine texts written in UTF-8 in the source: the Shift-JIS form, or the input unchanged
+// when it has none (so a message is never lost).
+std::string Sjis(std::string_view utf8);
+// For showing engine text: the UTF-8 form, with undecodable bytes replaced by '?'.
+std::string ToDisplayUtf8(std::string_view cp932);
+
+}  // namespace platform
