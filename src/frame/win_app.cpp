@@ -1,0 +1,168 @@
+#include "frame/win_app.h"
+
+#include "frame/text_util.h"
+#include "platform/clock.h"
+#include "platform/folders.h"
+#include "platform/message_box.h"
+#include "platform/text_codec.h"
+
+namespace {
+
+CWinApp* g_app = nullptr;
+
+constexpr const char* kArchiveKindNames[CWinApp::kArchiveKinds] = {
+    "ScriptArchive", "LayerArchive", "DataArchive", "MovieArchive", "MusicArchive", "EffectArchive", "VoiceArchive"};
+
+// A host path in the engine's form: Shift-JIS with '\' separators.
+std::string EnginePathFromHost(const std::string& hostPath) {
+  std::string path = platform::Utf8ToCp932(hostPath).value_or(hostPath);
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+std::string Folder(std::string folder) { return AddBackslash(folder); }
+
+int32_t UserConfigInt(std::string_view key, int32_t defaultValue) {
+  CXMLDocument* config = GetUserConfig();
+  return config ? config->GetInt(key, defaultValue) : defaultValue;
+}
+
+std::string UserConfigString(std::string_view key, const char* defaultValue) {
+  CWinApp* app = GetApp();
+  return app ? app->GetConfigString(key, defaultValue) : std::string(defaultValue);
+}
+
+std::string GameFileString(std::string_view key, const char* defaultValue) {
+  CWinApp* app = GetApp();
+  return app ? app->GetGameFileString(key, defaultValue) : std::string(defaultValue);
+}
+
+std::string SaveFolderFile(const char* format, uint32_t number) {
+  CWinApp* app = GetApp();
+  return Format(format, app ? app->GetSaveFolder().c_str() : "", number);
+}
+
+}  // namespace
+
+CWinApp::CWinApp() { g_app = this; }
+
+CWinApp::~CWinApp() {
+  if (userConfig_) userConfig_->Save();
+  if (g_app == this) g_app = nullptr;
+}
+
+int CWinApp::ShowError(const std::string& text, uint32_t flags) {
+  const uint32_t type = flags & platform::kMbTypeMask;
+  const bool commonType = type == platform::kMbOk || type == platform::kMbOkCancel || type == platform::kMbYesNoCancel ||
+                          type == platform::kMbYesNo;
+  if ((flags & platform::kMbIconMask) == 0 && commonType) flags |= platform::kMbIconExclamation;
+  return platform::ShowMessageBox(platform::ToDisplayUtf8(text), platform::ToDisplayUtf8(title_), flags);
+}
+
+void CWinApp::LoadSettings() {
+  const std::string program = EnginePathFromHost(platform::ExecutablePath());
+  executableFolder_ = GetPathDrive(program) + GetPathDir(program);
+  executableName_ = GetPathFileName(program);
+
+  std::string productWord;
+  std::string makerWord;
+  LoadResString(productWord, 106);
+  LoadResString(makerWord, 108);
+  makerFolder_ = Folder(EnginePathFromHost(platform::AppDataFolder())) + makerWord;
+  gameFolder_ = Folder(makerFolder_ + productWord);
+  saveFolder_ = Folder(gameFolder_ + "Save");
+  LoadResString(title_, 101);
+
+  // A missing or unreadable configuration leaves an empty document: every reader gets its default.
+  userConfig_ = std::make_unique<CXMLDocument>(saveFolder_ + productWord + ".xml");
+  userConfig_->Load();
+
+  const std::string gameFileInfoPath = Folder(executableFolder_) + "FileInfo.xml";
+  gameFileInfo_ = std::make_unique<CXMLDocument>(gameFileInfoPath);
+  if (!gameFileInfo_->Load()) ShowError(Format("Load Error:\n%s", gameFileInfoPath.c_str()), 0);
+
+  ReadGameFileInfo();
+  noUpdate_ = commandLine_ == "NO_UPDATE" ? 1 : 0;
+}
+
+void CWinApp::ReadGameFileInfo() {
+  xmlVersion_ = static_cast<uint32_t>(gameFileInfo_ ? gameFileInfo_->GetInt("/GameFile/XmlVersion", 1) : 1);
+  for (int number = 0; number < kHashesPerKind; ++number) {
+    for (int kind = 0; kind < kArchiveKinds; ++kind) {
+      const std::string key = Format("/GameFile/%s/Hash%02d", kArchiveKindNames[kind], number);
+      archiveHashes_[kind][number] = GetGameFileString(key, "");
+    }
+  }
+}
+
+std::string CWinApp::GetConfigString(std::string_view key, const char* defaultValue) {
+  if (!defaultValue) defaultValue = "";
+  return userConfig_ ? std::string(userConfig_->GetString(key, defaultValue)) : std::string(defaultValue);
+}
+
+std::string CWinApp::GetGameFileString(std::string_view key, const char* defaultValue) {
+  if (!defaultValue) defaultValue = "";
+  return gameFileInfo_ ? std::string(gameFileInfo_->GetString(key, defaultValue)) : std::string(defaultValue);
+}
+
+CWinApp* GetApp() { return g_app; }
+
+int ShowAppError(const std::string& text, uint32_t flags) {
+  if (CWinApp* app = GetApp()) return app->ShowError(text, flags);
+  return platform::ShowMessageBox(platform::ToDisplayUtf8(text), std::string(), flags | platform::kMbIconExclamation);
+}
+
+CXMLDocument* GetUserConfig() {
+  CWinApp* app = GetApp();
+  return app ? app->GetUserConfig() : nullptr;
+}
+
+const std::string& GetAppTitle() {
+  static const std::string none;
+  CWinApp* app = GetApp();
+  return app ? app->GetTitle() : none;
+}
+
+uint32_t GetTime() { return platform::Now(); }
+
+std::string MakeFlagFileName(uint32_t number) { return SaveFolderFile("%sFLAG%03u", number); }
+std::string MakeOneMesFileName() {
+  CWinApp* app = GetApp();
+  return Format("%sonemes.dat", app ? app->GetSaveFolder().c_str() : "");
+}
+std::string MakeSaveDataFileName(uint32_t number) { return SaveFolderFile("%sSaveData%03u.dat", number); }
+std::string MakeThumbnailFileName(uint32_t number) { return SaveFolderFile("%sthm%03u", number); }
+std::string MakeSelectionFileName(uint32_t number) { return SaveFolderFile("%ssel%03u", number); }
+
+std::string GetStartUpScriptName() { return UserConfigString("/GameFile/Script/StartUp", "start.mes"); }
+std::string GetScriptArchiveName() { return GameFileString("/GameFile/ScriptArchive/File", "script.arc"); }
+std::string GetLayerArchiveName() { return GameFileString("/GameFile/LayerArchive/File", "layer.arc"); }
+std::string GetDataArchiveName() { return GameFileString("/GameFile/DataArchive/File", "data.arc"); }
+std::string GetMovieArchiveName() { return GameFileString("/GameFile/MovieArchive/File", "movie.arc"); }
+std::string GetMusicArchiveName() { return GameFileString("/GameFile/MusicArchive/File", "music.arc"); }
+std::string GetEffectArchiveName() { return GameFileString("/GameFile/EffectArchive/File", "effect.arc"); }
+std::string GetVoiceArchiveName() { return GameFileString("/GameFile/VoiceArchive/File", "voice.arc"); }
+std::string GetUpdateArchiveName() { return GameFileString("/GameFile/UpdateArchive/File", "update.arc"); }
+
+int32_t GetScreenChangeMode() {
+  // The host reports itself as a system newer than the one that needed mode 1 by default.
+  return UserConfigInt("/Screen/ChangeMode", 0);
+}
+
+ScreenSize GetOriginalScreenSize() {
+  return {UserConfigInt("/Screen/Original/Width", 1280), UserConfigInt("/Screen/Original/Height", 720)};
+}
+
+ScreenSize GetWindowScreenSize() {
+  const ScreenSize original = GetOriginalScreenSize();
+  return {UserConfigInt("/Screen/Window/Width", original.width), UserConfigInt("/Screen/Window/Height", original.height)};
+}
+
+ScreenSize GetFullScreenSize() {
+  const ScreenSize original = GetOriginalScreenSize();
+  return {UserConfigInt("/Screen/Full/Width", original.width), UserConfigInt("/Screen/Full/Height", original.height)};
+}
+
+std::string GetFontFace() { return UserConfigString("/Font/Face", platform::Sjis("ＭＳ ゴシック").c_str()); }

@@ -1,0 +1,99 @@
+// The application object: where the program and the player's files lie, the two configuration
+// documents, and the accessors every part of the engine asks for names, sizes and the clock.
+// There is exactly one; the engine reaches it through GetApp().
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "frame/xml_document.h"
+
+class CWinApp {
+ public:
+  static constexpr int kArchiveKinds = 7;  // Script, Layer, Data, Movie, Music, Effect, Voice
+  static constexpr int kHashesPerKind = 5;
+
+  CWinApp();
+  virtual ~CWinApp();  // writes the user configuration back
+  CWinApp(const CWinApp&) = delete;
+  CWinApp& operator=(const CWinApp&) = delete;
+
+  // The error box: adds the exclamation icon when the caller gave no icon for the common button
+  // types; the caption is the title. Returns the box's answer.
+  virtual int ShowError(const std::string& text, uint32_t flags);
+
+  // Folders, the two documents, the game-file values and the no-update flag.
+  virtual void LoadSettings();
+  virtual void ReadGameFileInfo();
+
+  std::string GetConfigString(std::string_view key, const char* defaultValue = nullptr);
+  std::string GetGameFileString(std::string_view key, const char* defaultValue = nullptr);
+
+  void SetCommandLine(std::string commandLine) { commandLine_ = std::move(commandLine); }
+  const std::string& GetCommandLine() const { return commandLine_; }
+  const std::string& GetTitle() const { return title_; }
+  const std::string& GetExecutableName() const { return executableName_; }
+  const std::string& GetExecutableFolder() const { return executableFolder_; }
+  const std::string& GetMakerFolder() const { return makerFolder_; }
+  const std::string& GetGameFolder() const { return gameFolder_; }
+  std::string GetSaveFolder() const { return saveFolder_; }
+  uint32_t GetXmlVersion() const { return xmlVersion_; }
+  const std::string& GetArchiveHash(int kind, int number) const { return archiveHashes_[kind][number]; }
+  bool IsNoUpdate() const { return noUpdate_ != 0; }
+  uint32_t GetTimerFlag() const { return timerFlag_; }
+
+  CXMLDocument* GetUserConfig() { return userConfig_.get(); }
+  CXMLDocument* GetGameFileInfo() { return gameFileInfo_.get(); }
+
+ protected:
+  std::string commandLine_;
+  std::string title_;
+  std::string executableName_;
+  std::string executableFolder_;
+  std::string makerFolder_;
+  std::string gameFolder_;
+  std::string saveFolder_;
+  uint32_t timerFlag_ = 0;  // both engine clocks are the same monotonic clock here
+  std::unique_ptr<CXMLDocument> userConfig_;
+  std::unique_ptr<CXMLDocument> gameFileInfo_;
+  uint32_t xmlVersion_ = 1;
+  std::array<std::array<std::string, kHashesPerKind>, kArchiveKinds> archiveHashes_;
+  uint32_t noUpdate_ = 0;
+};
+
+// The one application object (null before it is built or after it is destroyed).
+CWinApp* GetApp();
+
+// The error box of the application object, or a plain message box when there is none yet.
+int ShowAppError(const std::string& text, uint32_t flags);
+
+// The user configuration (null before the settings are loaded).
+CXMLDocument* GetUserConfig();
+
+// Accessors over the application object.
+const std::string& GetAppTitle();
+uint32_t GetTime();
+std::string MakeFlagFileName(uint32_t number);
+std::string MakeOneMesFileName();
+std::string MakeSaveDataFileName(uint32_t number);
+std::string MakeThumbnailFileName(uint32_t number);
+std::string MakeSelectionFileName(uint32_t number);
+std::string GetStartUpScriptName();
+std::string GetScriptArchiveName();
+std::string GetLayerArchiveName();
+std::string GetDataArchiveName();
+std::string GetMovieArchiveName();
+std::string GetMusicArchiveName();
+std::string GetEffectArchiveName();
+std::string GetVoiceArchiveName();
+std::string GetUpdateArchiveName();
+int32_t GetScreenChangeMode();
+struct ScreenSize {
+  int32_t width;
+  int32_t height;
+};
+ScreenSize GetOriginalScreenSize();
+ScreenSize GetWindowScreenSize();
+ScreenSize GetFullScreenSize();
+std::string GetFontFace();

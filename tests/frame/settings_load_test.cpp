@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "frame/win_app.h"
+#include "platform/folders.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+const char* kFileInfo =
+    "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\n"
+    "<GameFile>\n"
+    "\t<XmlVersion>7</XmlVersion>\n"
+    "\t<ScriptArchive>\n\t\t<File>scenario.arc</File>\n\t\t<Hash00>aa</Hash00>\n\t\t<Hash04>ee</Hash04>\n\t</ScriptArchive>\n"
+    "\t<VoiceArchive>\n\t\t<Hash02>vv</Hash02>\n\t</VoiceArchive>\n"
+    "</GameFile>\n";
+
+}  // namespace
+
+using SettingsLoad = AppFixture;
+
+TEST_F(SettingsLoad, FoldersAndFileNames) {
+  WriteHostFile(GameFile("FileInfo.xml"), kFileInfo);
+  // A trailing separator on the application-data folder gets no second one.
+  platform::SetAppDataFolderOverride(temp_ / "appdata/");
+  CWinApp& app = LoadApp();
+  const std::string save = EnginePath(temp_.Path()) + "\\appdata\\Quillory\\vorlent\\Save\\";
+  EXPECT_EQ(app.GetSaveFolder(), save);
+  EXPECT_EQ(app.GetMakerFolder(), EnginePath(temp_.Path()) + "\\appdata\\Quillory\\");
+  EXPECT_EQ(app.GetExecutableFolder(), EnginePath(temp_.Path()) + "\\game\\");
+  EXPECT_EQ(app.GetExecutableName(), "vorlent");
+  EXPECT_EQ(app.GetTitle(), GetAppTitle());
+  EXPECT_EQ(MakeFlagFileName(7), save + "FLAG007");
+  EXPECT_EQ(MakeFlagFileName(1234), save + "FLAG1234");
+  EXPECT_EQ(MakeSaveDataFileName(12), save + "SaveData012.dat");
+  EXPECT_EQ(MakeThumbnailFileName(101), save + "thm101");
+  EXPECT_EQ(MakeSelectionFileName(1), save + "sel001");
+  EXPECT_EQ(MakeOneMesFileName(), save + "onemes.dat");
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(SettingsLoad, GameFileInformationGivesArchivesVersionAndHashes) {
+  WriteHostFile(GameFile("FileInfo.xml"), kFileInfo);
+  CWinApp& app = LoadApp();
+  EXPECT_EQ(app.GetXmlVersion(), 7u);
+  EXPECT_EQ(GetScriptArchiveName(), "scenario.arc");
+  EXPECT_EQ(GetLayerArchiveName(), "layer.arc");
+  EXPECT_EQ(GetUpdateArchiveName(), "update.arc");
+  EXPECT_EQ(GetVoiceArchiveName(), "voice.arc");
+  EXPECT_EQ(app.GetArchiveHash(0, 0), "aa");
+  EXPECT_EQ(app.GetArchiveHash(0, 4), "ee");
+  EXPECT_EQ(app.GetArchiveHash(6, 2), "vv");
+  EXPECT_EQ(app.GetArchiveHash(1, 0), "");
+}
+
+TEST_F(SettingsLoad, MissingGameFileInformationIsReportedAndDefaultsApply) {
+  CWinApp& app = LoadApp();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], "Load Error:\n" + EnginePath(temp_.Path()) + "\\game\\FileInfo.xml");
+  EXPECT_EQ(app.GetXmlVersion(), 1u);
+  EXPECT_EQ(GetScriptArchiveName(), "script.arc");
+  EXPECT_EQ(GetDataArchiveName(), "data.arc");
+  // An empty user configuration gives every reader its default.
+  EXPECT_EQ(GetStartUpScriptName(), "start.mes");
+  EXPECT_EQ(GetFontFace(), SJ("ＭＳ ゴシック"));
+  EXPECT_EQ(GetOriginalScreenSize().width, 1280);
+  EXPECT_EQ(GetFullScreenSize().height, 720);
+  EXPECT_EQ(GetScreenChangeMode(), 0);
+}
+
+TEST_F(SettingsLoad, ScreenSizesFallBackToTheOriginalSize) {
+  WriteHostFile(SaveFile("vorlent.xml"),
+                "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\n<Screen>\n\t<Original>\n\t\t<Width>1600</Width>\n"
+                "\t</Original>\n\t<Full>\n\t\t<Height>1080</Height>\n\t</Full>\n</Screen>\n"
+                "<GameFile>\n\t<Script>\n\t\t<StartUp>other.mes</StartUp>\n\t</Script>\n</GameFile>\n");
+  LoadApp();
+  EXPECT_EQ(GetWindowScreenSize().width, 1600);
+  EXPECT_EQ(GetWindowScreenSize().height, 720);
+  EXPECT_EQ(GetFullScreenSize().width, 1600);
+  EXPECT_EQ(GetFullScreenSize().height, 1080);
+  EXPECT_EQ(GetStartUpScriptName(), "other.mes");  // read from the user configuration
+}
+
+TEST_F(SettingsLoad, OnlyTheExactCommandLineSwitchesTheUpdateOff) {
+  struct Case {
+    const char* commandLine;
+    bool noUpdate;
+  } cases[] = {{"NO_UPDATE", true}, {"no_update", false}, {"NO_UPDATE ", false}, {"-x NO_UPDATE", false}, {"", false}};
+  for (const Case& c : cases) EXPECT_EQ(LoadApp(c.commandLine).IsNoUpdate(), c.noUpdate) << c.commandLine;
+}
+
+TEST_F(SettingsLoad, TheUserConfigurationIsWrittenBackWhenTheAppEnds) {
+  WriteHostFile(GameFile("FileInfo.xml"), kFileInfo);
+  LoadApp();
+  GetUserConfig()->SetInt("/Config/MesWnd/Alpha", 55);
+  DestroyApp();  // creates the save folder and the file
+  LoadApp();
+  EXPECT_EQ(GetUserConfig()->GetInt("/Config/MesWnd/Alpha", 0), 55);
+}

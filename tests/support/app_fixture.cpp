@@ -1,0 +1,36 @@
+#include "support/app_fixture.h"
+
+#include "platform/folders.h"
+#include "platform/message_box.h"
+
+void AppFixture::SetUp() {
+  platform::SetAppDataFolderOverride(temp_ / "appdata");
+  platform::SetExecutablePathOverride(temp_ / "game/vorlent");
+  platform::SetMessageBoxResponder([this](const std::string& text, const std::string&, uint32_t) {
+    messages_.push_back(text);
+    return 1;
+  });
+}
+
+void AppFixture::TearDown() {
+  app_.reset();
+  platform::SetMessageBoxResponder(nullptr);
+  platform::SetExecutablePathOverride(std::nullopt);
+  platform::SetAppDataFolderOverride(std::nullopt);
+}
+
+std::string AppFixture::EnginePath(const std::string& hostPath) {
+  std::string path = hostPath;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+CWinApp& AppFixture::LoadApp(const std::string& commandLine) {
+  app_.reset();
+  app_ = std::make_unique<CWinApp>();
+  app_->SetCommandLine(commandLine);
+  app_->LoadSettings();
+  return *app_;
+}
