@@ -1,0 +1,408 @@
+#include "frame/xml_document.h"
+
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include "frame/file.h"
+#include "frame/text_util.h"
+#include "platform/file_system.h"
+#include "platform/text_codec.h"
+
+namespace {
+
+// Deeper element or comment nesting is refused rather than recursed into: configuration files
+// never come close, and a hostile file must not overflow the stack.
+constexpr int kMaxNesting = 256;
+
+bool IsNameByte(unsigned char byte) {
+  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '.' ||
+         byte == '_';
+}
+
+bool IsLineEnd(unsigned char byte) { return byte == '\n' || byte == '\r'; }
+
+// Messages are built once per thread: the conversion goes through iconv.
+const std::string& Message(const char* utf8) {
+  thread_local std::map<const char*, std::string> cache;
+  auto found = cache.find(utf8);
+  if (found == cache.end()) found = cache.emplace(utf8, platform::Sjis(utf8)).first;
+  return found->second;
+}
+
+const char* const kNoHeader = "XML ヘッダーが存在しません。";
+const char* const kBadVersion = "XML バージョン定義に不正な文字列が存在します。";
+const char* const kBadEncoding = "XML エンコード定義に不正な文字列が存在します。";
+const char* const kBadHeader = "XML ヘッダーに不正な文字列が存在します。";
+const char* const kNoHeaderEnd = "XML ヘッダーの終端子が存在しません。";
+const char* const kDoubleValue = "値を二重登録しています。";
+const char* const kNoEndTag = " の終端子が見つかりません";
+const char* const kNoCommentEnd = "コメントの終端子が見つかりません";
+const char* const kTooDeep = "XML の入れ子が深すぎます。";
+
+void WriteNode(std::string& out, const CXMLNode& node, int depth) {
+  if (node.name.empty()) {  // a comment keeps its own text, unindented
+    out += node.value;
+    if (node.newlineAfterEndTag) out += '\n';
+    return;
+  }
+  const std::string indent(static_cast<size_t>(depth), '\t');
+  out += indent;
+  out += '<';
+  out += node.name;
+  out += '>';
+  if (node.newlineAfterStartTag) out += '\n';
+  if (!node.children.empty()) {
+    for (const auto& child : node.children) WriteNode(out, *child, depth + 1);
+    out += indent;
+  } else if (!node.value.empty()) {
+    out += node.value;
+  } else {
+    out += indent;
+  }
+  out += "</";
+  out += node.name;
+  out += '>';
+  if (node.newlineAfterEndTag) out += '\n';
+}
+
+// Leading blanks, optional sign, digits up to the first other byte; no digits gives 0. Out of
+// range values stick at the nearest limit.
+int32_t ParseInt(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int64_t magnitude = 0;
+  const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude >= limit) {
+      magnitude = limit;
+      break;
+    }
+  }
+  return static_cast<int32_t>(negative ? -magnitude : magnitude);
+}
+
+}  // namespace
+
+// Reads the declaration and the element tree from the file text. Every look-ahead goes through
+// Peek, which gives 0 past the end, so no byte outside the text is ever read.
+class CXMLParser {
+ public:
+  CXMLParser(CXMLDocument& document, std::string_view text) : document_(document), text_(text) {}
+
+  void Parse() {
+    ParseDeclaration();
+    ParseContent(*document_.root_, 0);
+  }
+
+ private:
+  unsigned char Peek(size_t offset = 0) const {
+    return pos_ + offset < text_.size() ? static_cast<unsigned char>(text_[pos_ + offset]) : 0;
+  }
+  bool AtEnd() const { return pos_ >= text_.size(); }
+  bool LookingAt(std::string_view what) const { return text_.substr(pos_).starts_with(what); }
+
+  void Advance(size_t count = 1) {
+    for (; count > 0 && pos_ < text_.size(); --count) {
+      if (text_[pos_++] == '\n') ++line_;
+    }
+  }
+  // Takes a whole character: two bytes after a lead byte, unless the text ends first.
+  void TakeCharacter(std::string& out) {
+    const size_t length = IsSjisLeadByte(Peek()) && pos_ + 1 < text_.size() ? 2 : 1;
+    out.append(text_.substr(pos_, length));
+    Advance(length);
+  }
+  void SkipBlanks() {
+    while (Peek() == ' ' || Peek() == '\t') Advance();
+  }
+  // The offset of the first byte at or after `offset` that is not a tab.
+  size_t NonTab(size_t offset) const {
+    while (Peek(offset) == '\t') ++offset;
+    return offset;
+  }
+  std::string ReadName() {
+    const size_t start = pos_;
+    while (IsNameByte(Peek())) Advance();
+    return std::string(text_.substr(start, pos_ - start));
+  }
+
+  [[noreturn]] void Fail(const char* utf8Message) const { throw CXMLException(Message(utf8Message), line_); }
+
+  void ParseDeclaration() {
+    if (AtEnd() || Peek() != '<' || Peek(NonTab(1)) != '?') Fail(kNoHeader);
+    Advance(2);
+    SkipBlanks();
+    if (ReadName() != "xml") Fail(kNoHeader);
+    SkipBlanks();
+    std::string version;
+    std::string encoding;
+    while (!AtEnd()) {
+      const unsigned char nameStart = Peek();
+      const std::string name = ReadName();
+      if (name == "version") {
+        ReadAttributeValue(version, kBadVersion);
+      } else if (name == "encoding") {
+        ReadAttributeValue(encoding, kBadEncoding);
+      } else {
+        if (nameStart != '?') Fail(kBadHeader);
+        break;
+      }
+    }
+    const size_t question = NonTab(0);
+    const size_t close = NonTab(question + 1);
+    if (Peek(question) != '?' || Peek(close) != '>') Fail(kNoHeaderEnd);
+    document_.version_ = std::move(version);
+    document_.encoding_ = std::move(encoding);
+    Advance(close + 1);
+    SkipBlanks();
+    Advance();  // the line end after the declaration (the CR of a CR LF pair)
+  }
+
+  void ReadAttributeValue(std::string& value, const char* error) {
+    SkipBlanks();
+    if (Peek() != '=') Fail(error);
+    Advance();
+    SkipBlanks();
+    const unsigned char quote = Peek();
+    if (quote != '"' && quote != '\'') Fail(error);
+    Advance();
+    value.clear();
+    while (!AtEnd() && Peek() != quote && Peek() != '\n') TakeCharacter(value);
+    if (Peek() == quote) Advance();
+    SkipBlanks();
+  }
+
+  // A tag name: every byte up to the next '>', passing over '<' and "</".
+  std::string ReadTagName() {
+    std::string name;
+    while (!AtEnd() && Peek() != '>') {
+      if (Peek() == '<') {
+        Advance(Peek(1) == '/' ? 2 : 1);
+      } else {
+        TakeCharacter(name);
+      }
+    }
+    Advance();  // '>'
+    return name;
+  }
+
+  void ParseContent(CXMLNode& node, int depth) {
+    std::string text;
+    while (!AtEnd()) {
+      const unsigned char byte = Peek();
+      if (IsSjisLeadByte(byte)) {
+        TakeCharacter(text);
+      } else if (IsLineEnd(byte)) {
+        Advance();
+      } else if (byte == '\t') {
+        SkipBlanks();
+      } else if (byte == '<' && LookingAt("<!--")) {
+        auto comment = std::make_unique<CXMLNode>();
+        comment->value = ParseComment(0);
+        comment->parent = &node;
+        if (IsLineEnd(Peek())) comment->newlineAfterEndTag = 1;
+        node.children.push_back(std::move(comment));
+      } else if (byte == '<' && Peek(1) == '/') {
+        if (!text.empty()) {
+          if (!node.value.empty()) Fail(kDoubleValue);
+          node.value = std::move(text);
+        }
+        return;
+      } else if (byte == '<') {
+        if (depth + 1 > kMaxNesting) Fail(kTooDeep);
+        Advance();
+        auto owned = std::make_unique<CXMLNode>();
+        CXMLNode& child = *owned;
+        child.name = ReadTagName();
+        child.path = node.path + "/" + child.name;
+        child.parent = &node;
+        node.children.push_back(std::move(owned));
+        document_.RegisterNode(&child);
+        if (IsLineEnd(Peek())) child.newlineAfterStartTag = 1;
+        ParseContent(child, depth + 1);
+        if (ReadTagName() != child.name) {
+          throw CXMLException(Format("%s%s", child.name.c_str(), Message(kNoEndTag).c_str()), line_);
+        }
+        if (IsLineEnd(Peek())) child.newlineAfterEndTag = 1;
+      } else {
+        text.push_back(static_cast<char>(byte));
+        Advance();
+      }
+    }
+  }
+
+  // The cursor stands on "<!--". Returns the whole comment, nested comments included.
+  std::string ParseComment(int nesting) {
+    if (nesting >= kMaxNesting) Fail(kTooDeep);
+    const uint32_t startLine = line_;
+    std::string comment;
+    bool open = false;
+    for (;;) {
+      if (AtEnd()) throw CXMLException(Message(kNoCommentEnd), startLine);
+      if (LookingAt("<!--")) {
+        if (!open) {
+          comment += "<!--";
+          Advance(4);
+          open = true;
+        } else {
+          comment += ParseComment(nesting + 1);
+        }
+      } else if (LookingAt("-->")) {
+        comment += "-->";
+        Advance(3);
+        return comment;
+      } else if (IsSjisLeadByte(Peek())) {
+        TakeCharacter(comment);
+      } else {
+        const std::string name = ReadName();
+        if (!name.empty()) {
+          comment += name;
+        } else {
+          comment += static_cast<char>(Peek());
+          Advance();
+        }
+      }
+    }
+  }
+
+  CXMLDocument& document_;
+  std::string_view text_;
+  size_t pos_ = 0;
+  uint32_t line_ = 1;
+};
+
+CXMLDocument::CXMLDocument(std::string path) : path_(std::move(path)) {}
+
+CXMLDocument::~CXMLDocument() { FreeTree(); }
+
+void CXMLDocument::RegisterNode(CXMLNode* node) { pathMap_.emplace(node->path, node); }  // the first keeps the path
+
+void CXMLDocument::FreeTree() {
+  pathMap_.clear();
+  root_.reset();
+}
+
+CXMLNode* CXMLDocument::Root() {
+  if (!root_) root_ = std::make_unique<CXMLNode>();
+  return root_.get();
+}
+
+uint32_t CXMLDocument::Load() {
+  CSectionLock lock(lock_);
+  lastError_ = CXMLException(std::string(), 0);
+  loadFoundDamagedFile_ = false;
+  CFile file;
+  if (!file.OpenRead(path_)) {
+    // Only a file that is not there may be written afresh; one that is there but cannot be
+    // opened (no permission, held by another) is kept from being overwritten.
+    const uint32_t error = platform::LastFileError();
+    loadFoundDamagedFile_ = error != platform::kErrorFileNotFound && error != platform::kErrorPathNotFound;
+    return 0;
+  }
+  std::string buffer;
+  const uint32_t size = file.GetSize();
+  bool read = size != 0xFFFFFFFFu && file.GetSizeHigh() == 0;
+  if (read) {
+    try {
+      buffer.resize(size);
+    } catch (const std::bad_alloc&) {
+      read = false;
+    }
+  }
+  read = read && (size == 0 || (file.Read(buffer.data(), size) && file.GetMoved() == size));
+  file.Close();
+  FreeTree();
+  if (!read) {
+    loadFoundDamagedFile_ = true;
+    return 0;
+  }
+  const std::string_view text(buffer.data(), ::strnlen(buffer.data(), buffer.size()));  // up to the first NUL
+  root_ = std::make_unique<CXMLNode>();
+  try {
+    CXMLParser(*this, text).Parse();
+  } catch (const CXMLException& error) {
+    FreeTree();
+    lastError_ = error;
+    loadFoundDamagedFile_ = true;
+    return 0;
+  }
+  return 1;
+}
+
+uint32_t CXMLDocument::Save() {
+  CSectionLock lock(lock_);
+  if (loadFoundDamagedFile_) return 0;
+  std::string out = "<?xml version=\"" + version_ + "\" encoding=\"" + encoding_ + "\" ?>\n";
+  if (root_) {
+    for (const auto& child : root_->children) WriteNode(out, *child, 0);
+  }
+  return WriteWholeFile(path_, out.data(), out.size()) ? 1 : 0;
+}
+
+CXMLNode* CXMLDocument::FindNode(std::string_view path) {
+  CSectionLock lock(lock_);
+  const auto found = pathMap_.find(path);
+  return found == pathMap_.end() ? nullptr : found->second;
+}
+
+CXMLNode* CXMLDocument::CreateNode(std::string_view path) {
+  CSectionLock lock(lock_);
+  CXMLNode* parent = Root();
+  std::string accumulated;
+  for (const std::string& component : SplitPathElements(std::string(path))) {
+    accumulated += '/';
+    accumulated += component;
+    if (CXMLNode* existing = FindNode(accumulated)) {
+      parent = existing;
+      continue;
+    }
+    auto owned = std::make_unique<CXMLNode>();
+    CXMLNode* node = owned.get();
+    node->path = accumulated;
+    node->name = component;
+    node->parent = parent;
+    node->newlineAfterStartTag = 1;
+    node->newlineAfterEndTag = 1;
+    parent->children.push_back(std::move(owned));
+    RegisterNode(node);
+    parent = node;
+  }
+  parent->newlineAfterStartTag = 0;
+  return parent;
+}
+
+int32_t CXMLDocument::GetInt(std::string_view path, int32_t defaultValue) {
+  CSectionLock lock(lock_);
+  const CXMLNode* node = FindNode(path);
+  return node ? ParseInt(node->value) : defaultValue;
+}
+
+const char* CXMLDocument::GetString(std::string_view path, const char* defaultValue) {
+  // One buffer per thread that is only ever grown, so that an earlier pointer shows the latest
+  // value as long as it fits.
+  thread_local std::vector<char> buffer = [] {
+    std::vector<char> initial;
+    initial.reserve(1024);
+    return initial;
+  }();
+  CSectionLock lock(lock_);
+  const CXMLNode* node = FindNode(path);
+  if (!node) return defaultValue;
+  buffer.resize(node->value.size() + 1);
+  std::memcpy(buffer.data(), node->value.data(), node->value.size());
+  buffer[node->value.size()] = '\0';
+  return buffer.data();
+}
+
+void CXMLDocument::SetInt(std::string_view path, int32_t value) { SetString(path, Format("%d", value)); }
+
+void CXMLDocument::SetString(std::string_view path, std::string_view text) {
+  CSectionLock lock(lock_);
+  CXMLNode* node = FindNode(path);
+  if (!node) node = CreateNode(path);
+  node->value.assign(text);
+}
