@@ -11,51 +11,12 @@
 #include <vector>
 
 #include "common/lzss_encoder.h"
+#include "common/sample_data.h"
 #include "frame/lzss.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes TextLike(size_t size) {
-  static const char* const kWords[] = {"the",   "message", "window", "opens", "and",     "she",  "says", "nothing",
-                                       "while", "rain",    "falls",  "on",    "station", "a",    "train", "leaves",
-                                       "early", "morning", "light",  "we",    "walked",  "home", "slowly", "again"};
-  std::mt19937 random(11);
-  std::string text;
-  while (text.size() < size) {
-    const size_t words = 4 + random() % 10;
-    for (size_t w = 0; w < words; ++w) text += std::string(w ? " " : "") + kWords[random() % std::size(kWords)];
-    text += random() % 3 ? ".\r\n" : "?\r\n";
-  }
-  text.resize(size);
-  return Bytes(text.begin(), text.end());
-}
-
-// 32-bit pixels: flat cells with borders, smooth gradients with a little noise.
-Bytes PictureLike(size_t width, size_t height) {
-  std::mt19937 random(12);
-  Bytes pixels(width * height * 4);
-  for (size_t y = 0; y < height; ++y) {
-    for (size_t x = 0; x < width; ++x) {
-      uint8_t* p = &pixels[(y * width + x) * 4];
-      const size_t cell = (y / 64) * 16 + x / 64;
-      if (x % 64 == 0 || y % 64 == 0) {
-        p[0] = p[1] = p[2] = 0;
-      } else if (cell % 3 == 0) {
-        p[0] = static_cast<uint8_t>(x);
-        p[1] = static_cast<uint8_t>(y);
-        p[2] = static_cast<uint8_t>((x + y) / 2 + (random() & 1));
-      } else {
-        p[0] = static_cast<uint8_t>(cell * 37);
-        p[1] = static_cast<uint8_t>(cell * 91);
-        p[2] = static_cast<uint8_t>(cell * 13);
-      }
-      p[3] = 255;
-    }
-  }
-  return pixels;
-}
 
 // The algorithm as plainly as it is stated: a 4096-byte ring, one byte at a time.
 uint32_t RingDecode(const uint8_t* source, uint32_t sourceSize, uint8_t* destination, uint32_t destinationSize) {
@@ -96,8 +57,8 @@ const Sample& GetSample(bool picture) {
     sample.stream = LzssEncode(sample.plain.data(), sample.plain.size());
     return sample;
   };
-  static const Sample text = make(TextLike(4 << 20));
-  static const Sample pictures = make(PictureLike(1024, 1024));
+  static const Sample text = make(TextLike(4 << 20, 11));
+  static const Sample pictures = make(PictureLike(1024, 1024, 12));
   return picture ? pictures : text;
 }
 
