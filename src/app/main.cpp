@@ -1,13 +1,12 @@
-// The program's entry: load the settings and game-file information, then open the game's data.
-// The window, drawing and the script engine start here as they are built.
+// The program's entry: open the display, then run the application object through its settings,
+// start-up, main loop and shut-down.
 #include <cstdio>
 #include <string>
-#include <vector>
 
-#include "frame/archive_manager.h"
-#include "frame/exceptions.h"
-#include "frame/win_app.h"
-#include "platform/text_codec.h"
+#include "app/stand_in_document.h"
+#include "frame/talvir_app.h"
+#include "platform/message_box.h"
+#include "platform/window_host.h"
 
 namespace {
 
@@ -21,32 +20,18 @@ std::string JoinArguments(int argc, char** argv) {
   return line;
 }
 
-int ReadStartUpScript(CWinApp& app) {
-  CXMLDocument* fileInfo = app.GetGameFileInfo();
-  const bool compressed = fileInfo && fileInfo->GetInt("/GameFile/ScriptArchive/Encode", 1) == 1;
-  CArchiveManager scripts(GetScriptArchiveName(), compressed ? 1 : 0, 1);
-  const std::string name = GetStartUpScriptName();
-  scripts.OpenFile(name);
-  std::vector<char> bytes(scripts.GetSize());
-  scripts.Read(bytes.data());
-  scripts.CloseFile();
-  std::printf("%s: start-up script %s, %zu bytes\n", platform::ToDisplayUtf8(app.GetTitle()).c_str(),
-              platform::ToDisplayUtf8(name).c_str(), bytes.size());
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  CWinApp app;
-  app.SetCommandLine(JoinArguments(argc, argv));
-  app.LoadSettings();
-  try {
-    return ReadStartUpScript(app);
-  } catch (const CExecException& failure) {
-    app.ShowError(failure.GetMessage(), 0);
-  } catch (const CString& failure) {
-    app.ShowError(failure.GetText(), 0);
+  std::string error;
+  if (!platform::StartVideo(&error)) {
+    std::fprintf(stderr, "vorlent: %s\n", error.c_str());
+    return 1;
   }
-  return 1;
+  {
+    CTalvirApp app([] { return std::make_unique<CStandInDocument>(); });
+    RunApplication(app, JoinArguments(argc, argv));
+  }
+  platform::StopVideo();
+  return 0;
 }

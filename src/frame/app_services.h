@@ -1,0 +1,33 @@
+// What the frame asks of the parts built above it: the document (its step, system flags and
+// request word) and the game parts (the screens that serve application requests). They register
+// themselves here when they are made; until then the frame gets null and acts without them.
+#pragma once
+#include <cstdint>
+
+class CEventManager;
+
+class IAppDocument {
+ public:
+  virtual ~IAppDocument() = default;
+  virtual int Step() = 0;  // one document step; 0 ends the program
+  virtual bool TestSystemFlags(uint32_t bits) = 0;
+  virtual CEventManager* GetEventManager() = 0;  // null until the document made it
+};
+
+class IRequestScreens {
+ public:
+  virtual ~IRequestScreens() = default;
+  virtual void ConfirmQuit() = 0;
+  virtual void ConfirmReturnToTitle(int first, int second) = 0;
+  virtual void RunSystemMenu(int page) = 0;
+  virtual void ShowWindowSettings() = 0;
+  virtual uint32_t GetOpenScreens() = 0;  // request bits of the screens open now
+};
+
+IAppDocument* GetAppDocument();
+void SetAppDocument(IAppDocument* document);
+IRequestScreens* GetRequestScreens();
+void SetRequestScreens(IRequestScreens* screens);
+
+// The document's system flags, false while there is no document.
+bool TestSystemFlags(uint32_t bits);

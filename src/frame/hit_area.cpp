@@ -1,0 +1,85 @@
+#include "frame/hit_area.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "frame/archive_manager.h"
+#include "frame/input.h"
+#include "frame/screen_mapping.h"
+
+namespace {
+
+uint32_t LittleEndian32(const uint8_t* bytes) {
+  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+int32_t Signed32(const uint8_t* bytes) { return static_cast<int32_t>(LittleEndian32(bytes)); }
+
+// Truncation toward zero, kept inside the 32-bit range (a degenerate mapping gives no wild value).
+int32_t Truncate(float value) {
+  if (std::isnan(value)) return 0;
+  if (value <= -2147483648.0f) return INT32_MIN;
+  if (value >= 2147483648.0f) return INT32_MAX;
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+bool CHitAreaList::Load(CArchiveManager& archives, const std::string& name) {
+  archives.OpenFile(name);
+  struct CloseOnExit {
+    CArchiveManager& archives;
+    ~CloseOnExit() { archives.CloseFile(); }
+  } close{archives};
+  std::vector<uint8_t> bytes(archives.GetSize());
+  archives.Read(bytes.data());
+  Parse(bytes.data(), bytes.size());
+  return true;
+}
+
+void CHitAreaList::Parse(const void* data, size_t size) {
+  records_.clear();
+  if (size < kHeaderSize) return;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  const size_t present = (size - kHeaderSize) / kRecordSize;
+  const size_t count = std::min<size_t>(LittleEndian32(bytes), present);
+  records_.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* record = bytes + kHeaderSize + i * kRecordSize;
+    records_.push_back({LittleEndian32(record), Signed32(record + 4), Signed32(record + 8), Signed32(record + 12),
+                        Signed32(record + 16)});
+  }
+}
+
+const HitAreaRecord* CHitAreaList::HitTest(int32_t x, int32_t y) const {
+  for (const HitAreaRecord& record : records_) {
+    if (record.left <= x && x < record.right && record.top <= y && y < record.bottom) return &record;
+  }
+  return nullptr;
+}
+
+const HitAreaRecord* CHitAreaList::Find(uint32_t id) const {
+  for (const HitAreaRecord& record : records_) {
+    if (record.id == id) return &record;
+  }
+  return nullptr;
+}
+
+bool CHitAreaList::MoveCursorTo(uint32_t group, uint32_t index) { return MoveCursorToArea(MakeId(group, index)); }
+
+bool CHitAreaList::MoveCursorToArea(uint32_t id) {
+  const HitAreaRecord* record = Find(id);
+  if (!record) return false;
+  // Halved in 64 bits so that coordinates near the 32-bit limits cannot overflow the sum.
+  const auto cx = static_cast<int32_t>((int64_t{record->left} + record->right) / 2);
+  const auto cy = static_cast<int32_t>((int64_t{record->top} + record->bottom) / 2);
+  const ScreenMapping mapping = GetScreenMapping();
+  const float x = static_cast<float>(cx) / mapping.scaleX + mapping.offsetX;
+  const float y = static_cast<float>(cy) / mapping.scaleY + mapping.offsetY;
+  CInput* input = GetInput();
+  IMouse* mouse = input ? input->GetMouse() : nullptr;
+  if (mouse) mouse->SetPos(Truncate(x), Truncate(y));
+  return false;
+}

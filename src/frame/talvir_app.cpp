@@ -1,0 +1,137 @@
+#include "frame/talvir_app.h"
+
+#include <new>
+
+#include "frame/event_manager.h"
+#include "frame/exceptions.h"
+#include "frame/input.h"
+#include "frame/text_util.h"
+#include "frame/view.h"
+#include "platform/clock.h"
+#include "platform/display_info.h"
+#include "platform/message_box.h"
+#include "platform/text_codec.h"
+
+namespace {
+constexpr int kTurnsPerSleep = 20;
+}  // namespace
+
+CTalvirApp::CTalvirApp(DocumentFactory makeDocument) : makeDocument_(std::move(makeDocument)) {}
+
+CTalvirApp::~CTalvirApp() { ExitInstance(); }
+
+int CTalvirApp::ShowError(const std::string& text, uint32_t flags) {
+  if (CTalvirView* view = FindView(); view && view->GetHandle()) view->SetForeground();
+  return CWinApp::ShowError(text, flags);
+}
+
+int CTalvirApp::LockSingleInstance(const std::string& name) {
+  return instanceLock_.Acquire(platform::ToDisplayUtf8(name)) ? 1 : 0;
+}
+
+void CTalvirApp::UnlockSingleInstance() { instanceLock_.Release(); }
+
+void CTalvirApp::DisableScreenSaver() {
+  platform::DisableScreenSaver();
+  screenSaverOff_ = true;
+}
+
+void CTalvirApp::RestoreScreenSaver() {
+  if (screenSaverOff_) platform::EnableScreenSaver();
+  screenSaverOff_ = false;
+}
+
+int CTalvirApp::InitInstance() {
+  try {
+    std::string mutexName;
+    LoadResString(mutexName, 110);
+    if (!LockSingleInstance(mutexName)) return 0;  // a second copy ends silently
+    DisableScreenSaver();
+    // The host's timer has a 1 ms period: the fine clock is used and nothing needs raising.
+    timerFlag_ = 0;
+    tasks_.reset(new (std::nothrow) CAppTask());
+    if (!tasks_) throw CExecException(platform::Sjis("アプリケーションタスクリストの構築に失敗しました"));
+    CTalvirView* view = GetView();
+    view->Create();
+    GetInput()->Create(view->GetHandle(), view->GetHooks());
+    if (makeDocument_) {
+      document_ = makeDocument_();
+      SetAppDocument(document_.get());
+    }
+    stop_.Reset();
+    taskThread_ = std::thread([this] { RunTaskThread(tasks_.get(), stop_); });
+    return 1;
+  } catch (const CExecException& failure) {
+    ShowError(failure.GetMessage(), 0);
+    return 0;
+  }
+}
+
+int CTalvirApp::PumpMessage() {
+  CTalvirView* view = FindView();
+  if (!view) return 1;
+  platform::Message message;
+  while (platform::PeekAppMessage(&message)) {
+    if (message.message == WM_SYSKEYDOWN || message.message == WM_SYSKEYUP) {
+      platform::TranslateAccelerator(view->GetHandle(), view->GetAccelerators(), message);
+      break;
+    }
+    if (message.message == WM_PAINT) {
+      platform::DispatchAppMessage(message);
+      break;
+    }
+    if (!platform::TranslateAccelerator(view->GetHandle(), view->GetAccelerators(), message)) {
+      platform::DispatchAppMessage(message);
+    }
+  }
+  return (view->GetStatus() & CTalvirView::kQuit) ? 0 : 1;
+}
+
+int CTalvirApp::Run() {
+  IAppDocument* document = GetDocument();
+  for (;;) {
+    for (int turn = 0; turn < kTurnsPerSleep; ++turn) {
+      if (!OnIdle()) return 1;
+      if (!document) continue;
+      try {
+        if (!document->Step()) return 1;
+      } catch (const CExecException& failure) {
+        ShowError(failure.GetMessage(), 0);
+        return 0;
+      }
+    }
+    CXMLDocument* config = GetUserConfig();
+    if (!config || config->GetInt("/Config/SceneSkip", 0) != 1) platform::SleepMs(1);
+  }
+}
+
+int CTalvirApp::ExitInstance() {
+  CTalvirView* view = FindView();
+  if (view && view->GetHandle()) view->Show(SW_HIDE);
+  if (taskThread_.joinable()) {
+    stop_.Set();
+    taskThread_.join();
+  }
+  SetAppDocument(nullptr);
+  document_.reset();
+  if (view) GetInput()->Destroy(view->GetHooks());
+  DeleteView();
+  DestroyInput();
+  tasks_.reset();
+  RestoreScreenSaver();
+  UnlockSingleInstance();
+  return 1;
+}
+
+CAppTask* GetAppTaskList() {
+  auto* app = dynamic_cast<CTalvirApp*>(GetApp());
+  return app ? app->GetTaskList() : nullptr;
+}
+
+int RunApplication(CTalvirApp& app, const std::string& commandLine) {
+  app.SetCommandLine(commandLine);
+  app.LoadSettings();
+  if (app.InitInstance() == 1) app.Run();
+  app.ExitInstance();
+  return 0;
+}

@@ -1,0 +1,51 @@
+// The engine's application object: start-up in its fixed order, the main loop that alternates
+// message pumping with single document steps, and shut-down.
+#pragma once
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "frame/app_services.h"
+#include "frame/app_task.h"
+#include "frame/win_app.h"
+#include "platform/event.h"
+#include "platform/instance_lock.h"
+
+class CTalvirApp : public CWinApp {
+ public:
+  using DocumentFactory = std::function<std::unique_ptr<IAppDocument>()>;
+
+  explicit CTalvirApp(DocumentFactory makeDocument);
+  ~CTalvirApp() override;
+
+  // 1 when the program is ready to run; 0 (a failure already shown, or a second copy) otherwise.
+  virtual int InitInstance();
+  // The main loop; returns when the main window has quit or a document step ended the program.
+  virtual int Run();
+  virtual int ExitInstance();
+  int PumpMessage() override;
+  int ShowError(const std::string& text, uint32_t flags) override;
+
+  int LockSingleInstance(const std::string& name);
+  void UnlockSingleInstance();
+  void DisableScreenSaver();
+  void RestoreScreenSaver();
+
+  CAppTask* GetTaskList() { return tasks_.get(); }
+  IAppDocument* GetDocument() { return document_.get(); }
+
+ private:
+  DocumentFactory makeDocument_;
+  CEvent stop_{true};
+  std::thread taskThread_;
+  std::unique_ptr<CAppTask> tasks_;
+  std::unique_ptr<IAppDocument> document_;
+  platform::InstanceLock instanceLock_;
+  bool screenSaverOff_ = false;
+};
+
+// The task list of the running application, or null.
+CAppTask* GetAppTaskList();
+
+// The entry: settings, start-up, the loop (only when start-up succeeded), shut-down. Returns 0.
+int RunApplication(CTalvirApp& app, const std::string& commandLine);

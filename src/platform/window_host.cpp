@@ -1,0 +1,575 @@
+#include "platform/window_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/window_host_state.h"
+
+namespace platform {
+namespace host {
+
+HostState& State() {
+  static HostState state;
+  return state;
+}
+
+HostWindow* Find(WindowHandle window) {
+  auto found = State().windows.find(window);
+  return found == State().windows.end() ? nullptr : &found->second;
+}
+
+std::mutex& QueueMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::deque<Message>& Queue() {
+  static std::deque<Message> queue;
+  return queue;
+}
+
+int32_t BandHeight(const HostWindow& window) {
+  return window.parent == 0 && window.menu != 0 && !window.fullScreen ? GetMenuBarHeight() : 0;
+}
+
+}  // namespace host
+
+using host::Find;
+using host::State;
+
+namespace {
+
+constexpr int32_t kMenuBarHeight = 22;
+
+HostMenuItem* FindItem(std::vector<HostMenuItem>& items, uint32_t id) {
+  for (HostMenuItem& item : items) {
+    if (item.id == id && !item.IsSeparator()) return &item;
+    if (HostMenuItem* inner = FindItem(item.children, id)) return inner;
+  }
+  return nullptr;
+}
+
+HostMenuItem* FindMenuItem(MenuHandle menu, uint32_t id) {
+  auto found = State().menus.find(menu);
+  return found == State().menus.end() ? nullptr : FindItem(found->second, id);
+}
+
+HostMenuItem ToHostItem(const MenuItemSpec& spec) {
+  HostMenuItem item;
+  item.text = spec.textUtf8;
+  item.id = spec.id;
+  for (const MenuItemSpec& child : spec.children) item.children.push_back(ToHostItem(child));
+  return item;
+}
+
+void SyncSdlGeometry(host::HostWindow& window) {
+  if (!window.sdl || window.fullScreen) return;
+  SDL_SetWindowPosition(window.sdl, window.rect.left, window.rect.top);
+  SDL_SetWindowSize(window.sdl, std::max(1, window.rect.Width()), std::max(1, window.rect.Height()));
+}
+
+}  // namespace
+
+// --- Video -------------------------------------------------------------------------------------
+
+bool StartVideo(std::string* error) {
+  if (State().video) return true;
+  // Touch and mouse stay apart: the engine handles each itself.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (error) *error = std::string("no display could be opened (") + SDL_GetError() + ")";
+    return false;
+  }
+  State().video = true;
+  return true;
+}
+
+void StopVideo() {
+  if (!State().video) return;
+  for (auto& [handle, window] : State().windows) {
+    if (window.renderer) SDL_DestroyRenderer(window.renderer);
+    if (window.sdl) SDL_DestroyWindow(window.sdl);
+    window.renderer = nullptr;
+    window.sdl = nullptr;
+  }
+  host::StopMenuPainter();
+  SDL_Quit();
+  State().video = false;
+}
+
+bool HasVideo() { return State().video; }
+
+// --- Windows -----------------------------------------------------------------------------------
+
+WindowHandle CreateHostWindow(const WindowDescription& description) {
+  host::HostState& state = State();
+  const WindowHandle handle = state.nextWindow++;
+  host::HostWindow& window = state.windows[handle];
+  window.proc = description.proc;
+  window.style = description.style;
+  window.parent = description.parent;
+  window.menu = description.menu;
+  window.title = description.titleUtf8;
+  window.rect = Rect{description.x, description.y, description.x + description.width, description.y + description.height};
+  window.menuBar = std::make_unique<MenuBarController>(kMenuBarHeight, host::MeasureMenuText);
+  if (state.video && description.parent == 0) {
+    window.sdl = SDL_CreateWindow(description.titleUtf8.c_str(), description.x, description.y,
+                                  std::max(1, description.width), std::max(1, description.height), SDL_WINDOW_HIDDEN);
+    if (!window.sdl) {
+      state.windows.erase(handle);
+      return 0;
+    }
+    window.renderer = SDL_CreateRenderer(window.sdl, -1, SDL_RENDERER_ACCELERATED);
+    if (!window.renderer) window.renderer = SDL_CreateRenderer(window.sdl, -1, SDL_RENDERER_SOFTWARE);
+    if (!window.renderer) {
+      SDL_DestroyWindow(window.sdl);
+      state.windows.erase(handle);
+      return 0;
+    }
+    host::StartMenuPainter(window.sdl, window.renderer);
+  }
+  SendAppMessage(handle, WM_CREATE, 0, reinterpret_cast<intptr_t>(description.createParam));
+  return handle;
+}
+
+bool DestroyHostWindow(WindowHandle handle) {
+  if (!Find(handle)) return false;
+  // Children go first, as the window system destroys owned windows with their owner.
+  std::vector<WindowHandle> children;
+  for (const auto& [child, window] : State().windows) {
+    if (window.parent == handle) children.push_back(child);
+  }
+  for (WindowHandle child : children) DestroyHostWindow(child);
+  SendAppMessage(handle, WM_DESTROY, 0, 0);
+  host::HostWindow* window = Find(handle);
+  if (!window) return true;
+  if (State().capture == handle) ReleaseMouseCapture();
+  if (window->renderer) SDL_DestroyRenderer(window->renderer);
+  if (window->sdl) SDL_DestroyWindow(window->sdl);
+  State().windows.erase(handle);
+  return true;
+}
+
+bool IsWindowAlive(WindowHandle window) { return Find(window) != nullptr; }
+
+bool ShowHostWindow(WindowHandle handle, int command) {
+  host::HostWindow* window = Find(handle);
+  if (!window) return false;
+  const bool wasVisible = window->visible;
+  switch (command) {
+    case SW_HIDE:
+      window->visible = false;
+      if (window->sdl) SDL_HideWindow(window->sdl);
+      window->menuBar->Close();
+      break;
+    case SW_MINIMIZE:
+      window->visible = true;
+      window->iconic = true;
+      window->zoomed = false;
+      if (window->sdl) SDL_MinimizeWindow(window->sdl);
+      break;
+    case SW_MAXIMIZE:
+      window->visible = true;
+      window->iconic = false;
+      window->zoomed = true;
+      if (window->sdl) SDL_ShowWindow(window->sdl);
+      break;
+    case SW_RESTORE:
+      window->visible = true;
+      window->iconic = false;
+      window->zoomed = false;
+      if (window->sdl) SDL_RestoreWindow(window->sdl);
+      break;
+    default:
+      window->visible = true;
+      if (window->sdl) SDL_ShowWindow(window->sdl);
+      break;
+  }
+  // Without a window manager (the dummy and offscreen drivers) nothing hands out the focus: the
+  // window that is shown is the active one.
+  if (window->sdl && command != SW_HIDE && !wasVisible) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::string(driver) == "dummy" || std::string(driver) == "offscreen")) {
+      PostAppMessage(handle, WM_ACTIVATE, WA_ACTIVE, 0);
+    }
+  }
+  // A child strip is drawn by its parent: show the change at once.
+  if (window->parent != 0) PresentWindow(window->parent);
+  return wasVisible;
+}
+
+bool IsWindowVisible(WindowHandle window) {
+  const host::HostWindow* found = Find(window);
+  return found && found->visible;
+}
+
+bool IsWindowIconic(WindowHandle window) {
+  const host::HostWindow* found = Find(window);
+  return found && found->iconic;
+}
+
+bool IsWindowZoomed(WindowHandle window) {
+  const host::HostWindow* found = Find(window);
+  return found && found->zoomed;
+}
+
+bool SetWindowPosition(WindowHandle handle, int32_t x, int32_t y, int32_t width, int32_t height, bool move, bool size) {
+  host::HostWindow* window = Find(handle);
+  if (!window) return false;
+  if (!move) {
+    x = window->rect.left;
+    y = window->rect.top;
+  }
+  if (!size) {
+    width = window->rect.Width();
+    height = window->rect.Height();
+  }
+  window->rect = Rect{x, y, x + width, y + height};
+  SyncSdlGeometry(*window);
+  return true;
+}
+
+Rect GetClientRect(WindowHandle handle) {
+  const host::HostWindow* window = Find(handle);
+  if (!window) return Rect{};
+  if (window->sdl && window->fullScreen) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window->sdl, &w, &h);
+    return Rect{0, 0, w, h};
+  }
+  return Rect{0, 0, window->rect.Width(), std::max(0, window->rect.Height() - host::BandHeight(*window))};
+}
+
+Rect GetWindowRect(WindowHandle handle) {
+  const host::HostWindow* window = Find(handle);
+  if (!window) return Rect{};
+  if (window->sdl) {
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window->sdl, &x, &y);
+    SDL_GetWindowSize(window->sdl, &w, &h);
+    return Rect{x, y, x + w, y + h};
+  }
+  return window->rect;
+}
+
+Point ClientToScreen(WindowHandle handle, Point point) {
+  const host::HostWindow* window = Find(handle);
+  if (!window) return point;
+  const Rect rect = GetWindowRect(handle);
+  return Point{rect.left + point.x, rect.top + host::BandHeight(*window) + point.y};
+}
+
+Point ScreenToClient(WindowHandle handle, Point point) {
+  const host::HostWindow* window = Find(handle);
+  if (!window) return point;
+  const Rect rect = GetWindowRect(handle);
+  return Point{point.x - rect.left, point.y - rect.top - host::BandHeight(*window)};
+}
+
+void SetWindowTitle(WindowHandle handle, const std::string& titleUtf8) {
+  if (host::HostWindow* window = Find(handle)) {
+    window->title = titleUtf8;
+    if (window->sdl) SDL_SetWindowTitle(window->sdl, titleUtf8.c_str());
+  }
+}
+
+void SetWindowUserData(WindowHandle handle, void* data) {
+  if (host::HostWindow* window = Find(handle)) window->userData = data;
+}
+
+void* GetWindowUserData(WindowHandle handle) {
+  const host::HostWindow* window = Find(handle);
+  return window ? window->userData : nullptr;
+}
+
+uint32_t GetWindowStyle(WindowHandle handle) {
+  const host::HostWindow* window = Find(handle);
+  return window ? window->style : 0;
+}
+
+void SetWindowStyle(WindowHandle handle, uint32_t style) {
+  if (host::HostWindow* window = Find(handle)) window->style = style;
+}
+
+WindowHandle GetParentWindow(WindowHandle handle) {
+  const host::HostWindow* window = Find(handle);
+  return window ? window->parent : 0;
+}
+
+bool SetWindowFullScreen(WindowHandle handle, bool fullScreen) {
+  host::HostWindow* window = Find(handle);
+  if (!window) return false;
+  if (window->sdl && SDL_SetWindowFullscreen(window->sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    return false;
+  }
+  window->fullScreen = fullScreen;
+  window->menuBar->Close();
+  if (!fullScreen) SyncSdlGeometry(*window);
+  return true;
+}
+
+void SetForegroundWindow(WindowHandle handle) {
+  host::HostWindow* window = Find(handle);
+  if (window && window->sdl) SDL_RaiseWindow(window->sdl);
+}
+
+int32_t GetMenuBarHeight() { return kMenuBarHeight; }
+
+Rect AdjustWindowRect(Rect client, uint32_t style, bool hasMenu) {
+  // Caption and frame belong to the desktop's window manager; only the menu band is ours.
+  (void)style;
+  if (hasMenu) client.top -= kMenuBarHeight;
+  return client;
+}
+
+Rect GetDesktopRect() {
+  if (State().video) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0) {
+      return Rect{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+    }
+  }
+  return Rect{0, 0, 1280, 720};
+}
+
+// --- Messages ----------------------------------------------------------------------------------
+
+void PostAppMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  {
+    std::lock_guard<std::mutex> lock(host::QueueMutex());
+    host::Queue().push_back(Message{window, message, wParam, lParam});
+  }
+  WakeMessageLoop();
+}
+
+intptr_t SendAppMessage(WindowHandle handle, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  const host::HostWindow* window = Find(handle);
+  if (!window) return 0;
+  if (!window->proc) return DefWindowProcedure(handle, message, wParam, lParam);
+  return window->proc(handle, message, wParam, lParam);
+}
+
+bool PeekAppMessage(Message* message) {
+  if (State().video) host::GatherHostEvents();
+  std::lock_guard<std::mutex> lock(host::QueueMutex());
+  if (host::Queue().empty()) return false;
+  *message = host::Queue().front();
+  host::Queue().pop_front();
+  return true;
+}
+
+intptr_t DispatchAppMessage(const Message& message) {
+  return SendAppMessage(message.window, message.message, message.wParam, message.lParam);
+}
+
+intptr_t DefWindowProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_CLOSE: return SendAppMessage(window, WM_CLOSE, 0, 0);
+        case SC_MINIMIZE: ShowHostWindow(window, SW_MINIMIZE); return 0;
+        case SC_MAXIMIZE: ShowHostWindow(window, SW_MAXIMIZE); return 0;
+        case SC_RESTORE: ShowHostWindow(window, SW_RESTORE); return 0;
+        default: return 0;
+      }
+    case WM_CLOSE:
+      DestroyHostWindow(window);
+      return 0;
+    case WM_PAINT:
+      PresentWindow(window);
+      return 0;
+    case WM_SETCURSOR:
+      SetMouseCursor(CursorShape::Arrow);
+      return 0;
+    case WM_TOUCH:
+      CloseTouchHandle(lParam);  // nobody took the touch: its records go
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void WakeMessageLoop() {
+  if (!State().video) return;
+  SDL_Event event{};
+  event.type = SDL_USEREVENT;
+  SDL_PushEvent(&event);
+}
+
+// --- Keyboard and mouse state ------------------------------------------------------------------
+
+bool IsKeyDownNow(uint32_t virtualKey) { return virtualKey < 256 && State().keys[virtualKey]; }
+
+void SetKeyDownNow(uint32_t virtualKey, bool down) {
+  if (virtualKey < 256) State().keys[virtualKey] = down;
+}
+
+Point GetCursorPosition() {
+  if (State().video) {
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    return Point{x, y};
+  }
+  return State().cursor;
+}
+
+void SetCursorPosition(Point screen) {
+  State().cursor = screen;
+  if (State().video) SDL_WarpMouseGlobal(screen.x, screen.y);
+}
+
+WindowHandle SetMouseCapture(WindowHandle window) {
+  const WindowHandle previous = State().capture;
+  State().capture = window;
+  if (State().video) SDL_CaptureMouse(SDL_TRUE);
+  return previous;
+}
+
+void ReleaseMouseCapture() {
+  State().capture = 0;
+  if (State().video) SDL_CaptureMouse(SDL_FALSE);
+}
+
+WindowHandle GetMouseCapture() { return State().capture; }
+
+int ShowMouseCursor(bool show) {
+  State().cursorCounter += show ? 1 : -1;
+  if (State().video) SDL_ShowCursor(State().cursorCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  return State().cursorCounter;
+}
+
+void SetMouseCursor(CursorShape shape, int32_t resourceId) {
+  (void)resourceId;  // the program's own cursor pictures are drawn as the arrow
+  State().cursorShape = shape;
+  if (!State().video) return;
+  static SDL_Cursor* cursors[6] = {};
+  const int index = static_cast<int>(shape);
+  if (!cursors[index]) {
+    static const SDL_SystemCursor kinds[6] = {SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_SIZEWE,
+                                              SDL_SYSTEM_CURSOR_SIZENS,   SDL_SYSTEM_CURSOR_SIZENWSE,
+                                              SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_ARROW};
+    cursors[index] = SDL_CreateSystemCursor(kinds[index]);
+  }
+  if (cursors[index]) SDL_SetCursor(cursors[index]);
+}
+
+CursorShape GetMouseCursor() { return State().cursorShape; }
+
+void PostTouch(WindowHandle window, const std::vector<TouchRecord>& records) {
+  const intptr_t handle = State().nextTouch++;
+  State().touches[handle] = records;
+  PostAppMessage(window, WM_TOUCH, records.size(), handle);
+}
+
+bool GetTouchRecords(intptr_t touchHandle, std::vector<TouchRecord>* records) {
+  auto found = State().touches.find(touchHandle);
+  if (found == State().touches.end()) return false;
+  *records = found->second;
+  return true;
+}
+
+bool CloseTouchHandle(intptr_t touchHandle) { return State().touches.erase(touchHandle) > 0; }
+
+// --- Menus -------------------------------------------------------------------------------------
+
+MenuHandle CreateHostMenu(const std::vector<MenuItemSpec>& bar) {
+  const MenuHandle handle = State().nextMenu++;
+  std::vector<HostMenuItem>& items = State().menus[handle];
+  for (const MenuItemSpec& spec : bar) items.push_back(ToHostItem(spec));
+  return handle;
+}
+
+void DestroyHostMenu(MenuHandle menu) {
+  State().menus.erase(menu);
+  for (auto& [handle, window] : State().windows) {
+    if (window.menu == menu) window.menu = 0;
+  }
+}
+
+bool SetWindowMenu(WindowHandle handle, MenuHandle menu) {
+  host::HostWindow* window = Find(handle);
+  if (!window) return false;
+  window->menu = menu;
+  window->menuBar->Close();
+  return true;
+}
+
+MenuHandle GetWindowMenu(WindowHandle handle) {
+  const host::HostWindow* window = Find(handle);
+  return window ? window->menu : 0;
+}
+
+uint32_t GetMenuItemState(MenuHandle menu, uint32_t id) {
+  const HostMenuItem* item = FindMenuItem(menu, id);
+  return item ? item->state : 0xFFFFFFFFu;
+}
+
+uint32_t CheckMenuItem(MenuHandle menu, uint32_t id, uint32_t check) {
+  HostMenuItem* item = FindMenuItem(menu, id);
+  if (!item) return 0xFFFFFFFFu;
+  const uint32_t old = item->state & MF_CHECKED;
+  item->state = (item->state & ~MF_CHECKED) | (check & MF_CHECKED);
+  return old;
+}
+
+uint32_t EnableMenuItem(MenuHandle menu, uint32_t id, uint32_t enable) {
+  HostMenuItem* item = FindMenuItem(menu, id);
+  if (!item) return 0xFFFFFFFFu;
+  const uint32_t old = item->state & (MF_GRAYED | MF_DISABLED);
+  item->state = (item->state & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
+  return old;
+}
+
+uint32_t GetSystemCloseState(WindowHandle handle) {
+  const host::HostWindow* window = Find(handle);
+  return window ? window->systemCloseState : 0;
+}
+
+void SetSystemCloseState(WindowHandle handle, uint32_t state) {
+  if (host::HostWindow* window = Find(handle)) window->systemCloseState = state;
+}
+
+// --- Accelerators ------------------------------------------------------------------------------
+
+bool TranslateAccelerator(WindowHandle window, const std::vector<Accelerator>& table, const Message& message) {
+  if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
+  const bool alt = (message.lParam & (1 << 29)) != 0;
+  const bool control = IsKeyDownNow(VK_CONTROL);
+  const bool shift = IsKeyDownNow(VK_SHIFT);
+  for (const Accelerator& entry : table) {
+    if (entry.key != message.wParam) continue;
+    if (((entry.flags & FALT) != 0) != alt || ((entry.flags & FCONTROL) != 0) != control ||
+        ((entry.flags & FSHIFT) != 0) != shift) {
+      continue;
+    }
+    SendAppMessage(window, WM_COMMAND, (1u << 16) | entry.command, 0);
+    return true;
+  }
+  return false;
+}
+
+// --- Painting ----------------------------------------------------------------------------------
+
+void SetClientPainter(WindowHandle handle, ClientPainter painter) {
+  if (host::HostWindow* window = Find(handle)) window->painter = std::move(painter);
+}
+
+void PresentWindow(WindowHandle handle) {
+  host::HostWindow* window = Find(handle);
+  if (!window || !window->renderer) return;
+  SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
+  SDL_RenderClear(window->renderer);
+  if (window->painter) {
+    const Rect client = GetClientRect(handle);
+    const SDL_Rect viewport{0, host::BandHeight(*window), client.Width(), client.Height()};
+    SDL_RenderSetViewport(window->renderer, &viewport);
+    window->painter();
+    SDL_RenderSetViewport(window->renderer, nullptr);
+  }
+  host::PaintMenus(handle);
+  SDL_RenderPresent(window->renderer);
+}
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+// State shared by the window host's files (not for use outside src/platform).
+#pragma once
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/menu_bar.h"
+#include "platform/window_host.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace platform::host {
+
+struct HostWindow {
+  WindowProc proc = nullptr;
+  void* userData = nullptr;
+  uint32_t style = 0;
+  WindowHandle parent = 0;
+  MenuHandle menu = 0;
+  std::string title;
+  Rect rect;  // screen; the band and the client area
+  bool visible = false;
+  bool iconic = false;
+  bool zoomed = false;
+  bool fullScreen = false;
+  uint32_t systemCloseState = 0;
+  ClientPainter painter;
+  SDL_Window* sdl = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<MenuBarController> menuBar;
+};
+
+struct HostState {
+  std::map<WindowHandle, HostWindow> windows;
+  WindowHandle nextWindow = 1;
+  std::map<MenuHandle, std::vector<HostMenuItem>> menus;
+  MenuHandle nextMenu = 1;
+  std::map<intptr_t, std::vector<TouchRecord>> touches;
+  intptr_t nextTouch = 1;
+  bool keys[256] = {};
+  Point cursor;
+  WindowHandle capture = 0;
+  int cursorCounter = 0;
+  CursorShape cursorShape = CursorShape::Arrow;
+  bool video = false;
+};
+
+HostState& State();  // main thread
+HostWindow* Find(WindowHandle window);
+
+// The queue is the one piece other threads touch.
+std::mutex& QueueMutex();
+std::deque<Message>& Queue();
+
+// Whether the window shows a menu band at its top, and its height.
+int32_t BandHeight(const HostWindow& window);
+
+// Host events: gathered into the queue by PeekAppMessage when video runs.
+void GatherHostEvents();
+// Drawing of menus (the Dear ImGui host); no-ops without video.
+bool StartMenuPainter(SDL_Window* window, SDL_Renderer* renderer);
+void StopMenuPainter();
+int32_t MeasureMenuText(const std::string& text);
+void PaintMenus(WindowHandle window);
+
+}  // namespace platform::host

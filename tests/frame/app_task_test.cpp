@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "frame/app_task.h"
+#include "frame/render_lock.h"
+#include "platform/clock.h"
+#include "platform/event.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class RecordingTask : public IAppTask {
+ public:
+  explicit RecordingTask(std::function<void(RecordingTask&)> run = nullptr) : run_(std::move(run)) {}
+  void Execute() override {
+    ++runs;
+    if (run_) run_(*this);
+  }
+  int runs = 0;
+
+ private:
+  std::function<void(RecordingTask&)> run_;
+};
+
+// Runs an action on another thread; tells whether it got through in time (it could not while
+// this thread holds a lock the action needs). The caller keeps the probe until it has released
+// its locks, so that the action can finish.
+class LockProbe {
+ public:
+  explicit LockProbe(std::function<void()> action) : done_(std::async(std::launch::async, std::move(action))) {}
+  bool FinishedWithin(std::chrono::milliseconds time) { return done_.wait_for(time) == std::future_status::ready; }
+
+ private:
+  std::future<void> done_;
+};
+
+class AppTaskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetClockSource([this] { return now_.load(); });
+  }
+  void TearDown() override {
+    SetRedrawHandler(nullptr);
+    platform::SetClockSource(nullptr);
+  }
+
+  void SetClock(uint32_t time) { now_ = time; }
+  void Advance(uint32_t milliseconds) { now_ += milliseconds; }
+
+  // Drawing exists from now on; every redraw is counted.
+  void EnableDrawing(std::function<void()> onRedraw = nullptr) {
+    SetRedrawHandler([this, onRedraw] {
+      ++redraws_;
+      if (onRedraw) onRedraw();
+    });
+  }
+
+  std::atomic<uint32_t> now_{100000};
+  int redraws_ = 0;
+  CAppTask list_;
+};
+
+TEST_F(AppTaskTest, TaskIsDueOnlyOnceMoreThanItsIntervalHasPassedAcrossTheClockWrap) {
+  struct Case {
+    uint32_t lastRun, interval, now;
+    bool due;
+  };
+  const Case cases[] = {
+      {1000, 15, 1015, false},  // last run + interval equal to the clock: not yet
+      {1000, 15, 1016, true},
+      {1000, 15, 990, false},  // a last run time ahead of the clock
+      {1000, 0, 1000, false},
+      {1000, 0, 1001, true},
+      {0x7FFFFFF8, 15, 0x80000007, false},  // crossing into the clock's upper half
+      {0x7FFFFFF8, 15, 0x80000008, true},
+      {0xFFFFFFF0, 15, 0xFFFFFFFF, false},  // the sum is 0xFFFFFFFF: the last tick before the wrap
+      {0xFFFFFFF0, 15, 0x00000000, true},
+      {0xFFFFFFFA, 15, 0x00000009, false},  // the sum wraps to 9
+      {0xFFFFFFFA, 15, 0x0000000A, true},
+      {0xFFFFFFFA, 15, 0xFFFFFFFF, false},
+  };
+  for (const Case& c : cases) {
+    RecordingTask task;
+    task.SetLastRunTime(c.lastRun);
+    task.SetInterval(c.interval);
+    CAppTask list;
+    list.AddTask(&task);
+    SetClock(c.now);
+    const uint32_t sleep = list.RunDue();
+    EXPECT_EQ(task.runs, c.due ? 1 : 0) << std::hex << c.lastRun << " + " << c.interval << " at " << c.now;
+    EXPECT_EQ(sleep, c.due ? 0u : 1u) << std::hex << c.lastRun << " + " << c.interval << " at " << c.now;
+  }
+}
+
+TEST_F(AppTaskTest, NewTaskRunsAtOnceWhateverTheClockReadsThenWaitsItsInterval) {
+  for (const uint32_t start : {0u, 5u, 15u, 16u, 100000u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFF8u, 0xFFFFFFFFu}) {
+    RecordingTask task;
+    EXPECT_EQ(task.GetLastRunTime(), 0u);
+    EXPECT_EQ(task.GetInterval(), 15u);
+    CAppTask list;
+    list.AddTask(&task);
+    SetClock(start);
+    EXPECT_EQ(list.RunDue(), 0u) << start;
+    EXPECT_EQ(task.runs, 1) << start;
+    Advance(15);
+    EXPECT_EQ(list.RunDue(), 1u) << start;
+    Advance(1);
+    EXPECT_EQ(list.RunDue(), 0u) << start;
+    EXPECT_EQ(task.runs, 2) << start;
+  }
+}
+
+TEST_F(AppTaskTest, LastRunTimeIsTheClockAfterTheRun) {
+  RecordingTask slow([this](RecordingTask&) { Advance(40); });
+  list_.AddTask(&slow);
+  SetClock(5000);
+  list_.RunDue();
+  EXPECT_EQ(slow.GetLastRunTime(), 5040u);
+  SetClock(5055);
+  list_.RunDue();
+  EXPECT_EQ(slow.runs, 1);  // 15 ms after the end of the run, not after its start
+}
+
+TEST_F(AppTaskTest, PassResultTellsWhetherEveryListedTaskRan) {
+  RecordingTask first, second;
+  EXPECT_EQ(list_.RunDue(), 1u);  // empty list
+
+  list_.AddTasks({&first, &second});
+  EXPECT_EQ(list_.RunDue(), 0u);
+  Advance(16);
+  EXPECT_EQ(list_.RunDue(), 0u);  // due again: the thread goes on without sleeping
+  EXPECT_EQ(first.runs, 2);
+  EXPECT_EQ(second.runs, 2);
+
+  second.SetInterval(100);
+  Advance(16);
+  EXPECT_EQ(list_.RunDue(), 1u);  // first ran, second was not due
+  EXPECT_EQ(first.runs, 3);
+  EXPECT_EQ(second.runs, 2);
+}
+
+TEST_F(AppTaskTest, TasksAreListedOnceAndRunInInsertionOrder) {
+  std::vector<char> order;
+  RecordingTask a([&](RecordingTask&) { order.push_back('a'); });
+  RecordingTask b([&](RecordingTask&) { order.push_back('b'); });
+  RecordingTask c([&](RecordingTask&) { order.push_back('c'); });
+  RecordingTask unlisted;
+
+  list_.AddTask(&b);
+  list_.AddTask(&b);
+  list_.AddTasks({&a, &b, &a, &c});
+  EXPECT_EQ(list_.GetCount(), 3u);
+  list_.RunDue();
+  EXPECT_EQ(order, (std::vector<char>{'b', 'a', 'c'}));
+
+  list_.RemoveTask(&unlisted);
+  list_.RemoveTasks({&a, &unlisted, &a});
+  EXPECT_EQ(list_.GetCount(), 2u);
+  list_.AddTask(&a);  // back at the end
+  order.clear();
+  Advance(16);
+  list_.RunDue();
+  EXPECT_EQ(order, (std::vector<char>{'b', 'c', 'a'}));
+
+  list_.Clear();
+  EXPECT_EQ(list_.GetCount(), 0u);
+  EXPECT_EQ(a.runs, 2);  // the list never deletes or runs what it no longer holds
+}
+
+TEST_F(AppTaskTest, TasksRemovedDuringThePassAreSkippedSafely) {
+  RecordingTask third;
+  RecordingTask second;
+  RecordingTask first([&](RecordingTask& self) {
+    list_.RemoveTask(&self);
+    list_.RemoveTask(&second);
+  });
+  RecordingTask last([&](RecordingTask&) { list_.Clear(); });
+  list_.AddTasks({&first, &second, &third, &last});
+  list_.RunDue();
+  EXPECT_EQ(first.runs, 1);
+  EXPECT_EQ(second.runs, 0);
+  EXPECT_EQ(third.runs, 1);
+  EXPECT_EQ(last.runs, 1);
+  EXPECT_EQ(list_.GetCount(), 0u);
+}
+
+TEST_F(AppTaskTest, StoppedListRunsNothingAndTakesNoLock) {
+  RecordingTask task;
+  list_.AddTask(&task);
+  list_.SetStop(1);
+  EXPECT_EQ(list_.RunDue(), 1u);
+  EXPECT_EQ(task.runs, 0);
+  list_.SetStop(0);
+  EXPECT_EQ(list_.RunDue(), 0u);
+  EXPECT_EQ(task.runs, 1);
+
+  // Another thread is inside a pass, holding the list lock and the render lock: stopping the
+  // list and passing over it from here must not wait for either.
+  EnableDrawing();
+  CEvent entered(true), release(true);
+  RecordingTask blocker([&](RecordingTask&) {
+    entered.Set();
+    release.Wait(5000);
+  });
+  list_.AddTask(&blocker);
+  std::thread taskThread([&] { list_.RunDue(); });
+  ASSERT_TRUE(entered.Wait(5000));
+  const auto before = std::chrono::steady_clock::now();
+  list_.SetStop(1);
+  EXPECT_EQ(list_.RunDue(), 1u);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+  release.Set();
+  taskThread.join();
+  EXPECT_EQ(blocker.runs, 1);
+}
+
+TEST_F(AppTaskTest, PassWithChangesRedrawsOnceAfterLeavingTheRenderLock) {
+  std::vector<LockProbe> probes;
+  bool renderLockFreeInRedraw = false, listLockHeldInRedraw = false;
+  EnableDrawing([&] {
+    probes.emplace_back([] { CSectionLock lock(GetRenderLock()); });
+    renderLockFreeInRedraw = probes.back().FinishedWithin(5s);
+    probes.emplace_back([&] { list_.GetCount(); });
+    listLockHeldInRedraw = !probes.back().FinishedWithin(50ms);
+  });
+  RecordingTask changes1([](RecordingTask& self) { self.SetChanged(); });
+  RecordingTask changes2([](RecordingTask& self) { self.SetChanged(); });
+  RecordingTask quiet;
+  list_.AddTasks({&changes1, &quiet, &changes2});
+  list_.RunDue();
+  EXPECT_EQ(redraws_, 1);
+  EXPECT_TRUE(renderLockFreeInRedraw);
+  EXPECT_TRUE(listLockHeldInRedraw);
+  probes.clear();
+
+  // A flag left set by an earlier run does not count: each run starts with it cleared.
+  RecordingTask changesOnce([](RecordingTask& self) {
+    if (self.runs == 1) self.SetChanged();
+  });
+  CAppTask list;
+  list.AddTask(&changesOnce);
+  EnableDrawing();
+  redraws_ = 0;
+  list.RunDue();
+  Advance(16);
+  list.RunDue();
+  EXPECT_EQ(changesOnce.runs, 2);
+  EXPECT_EQ(redraws_, 1);
+}
+
+TEST_F(AppTaskTest, RenderLockIsHeldDuringRunsOnlyWhileDrawingExists) {
+  for (const bool drawing : {false, true}) {
+    if (drawing) EnableDrawing();
+    std::vector<LockProbe> probes;
+    bool renderLockHeld = false;
+    RecordingTask task([&](RecordingTask& self) {
+      probes.emplace_back([] { CSectionLock lock(GetRenderLock()); });
+      renderLockHeld = !probes.back().FinishedWithin(drawing ? 50ms : 5s);
+      self.SetChanged();
+    });
+    CAppTask list;
+    list.AddTask(&task);
+    list.RunDue();
+    EXPECT_EQ(renderLockHeld, drawing);
+    EXPECT_EQ(redraws_, drawing ? 1 : 0);  // without drawing a change redraws nothing
+  }
+}
+
+TEST_F(AppTaskTest, TaskThreadRunsTasksUntilItsStopEventIsSet) {
+  CEvent ran(false);
+  RecordingTask task([&](RecordingTask&) { ran.Set(); });
+  list_.AddTask(&task);
+  CEvent stop(true);
+  std::thread thread([&] { RunTaskThread(&list_, stop); });
+  ASSERT_TRUE(ran.Wait(5000));
+  // The next run needs the clock to move past the interval; the thread may still be storing the
+  // end of the first run, so the clock moves on until it runs again.
+  bool ranAgain = false;
+  for (int attempt = 0; attempt < 100 && !ranAgain; ++attempt) {
+    Advance(16);
+    ranAgain = ran.Wait(50);
+  }
+  EXPECT_TRUE(ranAgain);
+  stop.Set();
+  thread.join();
+  list_.RemoveTask(&task);
+
+  CEvent stopped(true, true);
+  RunTaskThread(nullptr, stopped);  // returns at once: the event is already set
+}
+
+}  // namespace
