@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libgtest-dev libbenchmark-dev
+  libsdl2-dev libfontconfig-dev libimgui-dev fonts-ipafont-gothic
+  libgtest-dev libbenchmark-dev xvfb xauth xdotool
 )
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -9,6 +10,7 @@ namespace {
 
 std::mutex g_sourceMutex;
 std::function<uint32_t()> g_source;
+std::atomic<bool> g_hasSource{false};  // the real clock is read without taking the mutex
 
 uint32_t SteadyMilliseconds() {
   using namespace std::chrono;
@@ -18,6 +20,7 @@ uint32_t SteadyMilliseconds() {
 }  // namespace
 
 uint32_t Now() {
+  if (!g_hasSource.load(std::memory_order_acquire)) return SteadyMilliseconds();
   std::function<uint32_t()> source;
   {
     std::lock_guard<std::mutex> lock(g_sourceMutex);
@@ -28,6 +31,7 @@ uint32_t Now() {
 
 void SetClockSource(std::function<uint32_t()> source) {
   std::lock_guard<std::mutex> lock(g_sourceMutex);
+  g_hasSource.store(static_cast<bool>(source), std::memory_order_release);
   g_source = std::move(source);
 }
 

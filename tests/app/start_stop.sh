@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The real program under SDL's dummy video driver: it starts, keeps a second copy out, and on
+# the desktop's request to end (SIGTERM) shuts down in order, writing the player's configuration.
+set -euo pipefail
+program="$1"
+work=$(mktemp -d)
+trap 'kill -9 "${pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=dummy XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work"
+
+"$program" > "$work/out.txt" 2>&1 &
+pid=$!
+sleep 1.5
+kill -0 "$pid" || { echo "the program ended by itself:"; cat "$work/out.txt"; exit 1; }
+
+# A second copy ends at once, silently.
+timeout 10 "$program" > "$work/second.txt" 2>&1 || { echo "second copy failed: $?"; exit 1; }
+[ ! -s "$work/second.txt" ] || { echo "second copy printed:"; cat "$work/second.txt"; exit 1; }
+
+kill -TERM "$pid"
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then echo "the program did not end"; exit 1; fi
+wait "$pid" || { echo "exit code $?"; cat "$work/out.txt"; exit 1; }
+test -f "$work/data/Quillory/vorlent/Save/vorlent.xml" || { echo "no configuration written"; exit 1; }
+echo "started, kept a second copy out, and shut down cleanly"
