@@ -2,6 +2,7 @@
 
 #include "frame/win_app.h"
 #include "platform/folders.h"
+#include "platform/message_box.h"
 #include "support/app_fixture.h"
 
 namespace {
@@ -95,4 +96,16 @@ TEST_F(SettingsLoad, TheUserConfigurationIsWrittenBackWhenTheAppEnds) {
   DestroyApp();  // creates the save folder and the file
   LoadApp();
   EXPECT_EQ(GetUserConfig()->GetInt("/Config/MesWnd/Alpha", 0), 55);
+}
+
+TEST_F(SettingsLoad, ErrorBoxAddsTheExclamationOnlyForTheCommonButtonTypes) {
+  std::vector<uint32_t> flagsSeen;
+  platform::SetMessageBoxResponder([&](const std::string&, const std::string&, uint32_t flags) {
+    flagsSeen.push_back(flags);
+    return 1;
+  });
+  CWinApp& app = LoadApp();
+  flagsSeen.clear();
+  for (uint32_t flags : {0x0u, 0x1u, 0x2u, 0x3u, 0x4u, 0x5u, 0x14u, 0x40u}) app.ShowError("x", flags);
+  EXPECT_EQ(flagsSeen, (std::vector<uint32_t>{0x30, 0x31, 0x2, 0x33, 0x34, 0x5, 0x14, 0x40}));
 }
