@@ -10,10 +10,12 @@ namespace platform {
 
 bool InstanceLock::Acquire(const std::string& name) {
   Release();
+  const std::string file = "/" + name + "-" + std::to_string(::getuid()) + ".lock";
+  // The session's runtime folder, else the shared temporary folder (the runtime folder may be
+  // unset or missing outside a desktop session).
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const std::string folder = runtime && runtime[0] == '/' ? runtime : "/tmp";
-  const std::string path = folder + "/" + name + "-" + std::to_string(::getuid()) + ".lock";
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  int fd = runtime && runtime[0] == '/' ? ::open((runtime + file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600) : -1;
+  if (fd < 0) fd = ::open(("/tmp" + file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
