@@ -25,4 +25,6 @@ std::optional<std::string> FindFontFile(const std::string& familyUtf8) {
   return file;
 }
 
+void ReleaseFontLookup() { FcFini(); }
+
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/font_lookup.h"
 #include "platform/window_host_state.h"
 
 namespace platform {
@@ -55,11 +56,11 @@ HostMenuItem* FindMenuItem(MenuHandle menu, uint32_t id) {
   return found == State().menus.end() ? nullptr : FindItem(found->second, id);
 }
 
-HostMenuItem ToHostItem(const MenuItemSpec& spec) {
+HostMenuItem ToHostItem(const MenuItemSpec& entry) {
   HostMenuItem item;
-  item.text = spec.textUtf8;
-  item.id = spec.id;
-  for (const MenuItemSpec& child : spec.children) item.children.push_back(ToHostItem(child));
+  item.text = entry.textUtf8;
+  item.id = entry.id;
+  for (const MenuItemSpec& child : entry.children) item.children.push_back(ToHostItem(child));
   return item;
 }
 
@@ -95,6 +96,7 @@ void StopVideo() {
     window.sdl = nullptr;
   }
   host::StopMenuPainter();
+  ReleaseFontLookup();
   SDL_Quit();
   State().video = false;
 }
@@ -477,7 +479,7 @@ bool CloseTouchHandle(intptr_t touchHandle) { return State().touches.erase(touch
 MenuHandle CreateHostMenu(const std::vector<MenuItemSpec>& bar) {
   const MenuHandle handle = State().nextMenu++;
   std::vector<HostMenuItem>& items = State().menus[handle];
-  for (const MenuItemSpec& spec : bar) items.push_back(ToHostItem(spec));
+  for (const MenuItemSpec& entry : bar) items.push_back(ToHostItem(entry));
   return handle;
 }
 
