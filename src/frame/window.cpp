@@ -7,7 +7,11 @@
 
 CWindow::CWindow() { hooks_.Add(this); }
 
-CWindow::~CWindow() { hooks_.Clear(); }
+CWindow::~CWindow() {
+  // A window that outlives its object must not reach it any more.
+  if (window_) platform::SetWindowUserData(window_, nullptr);
+  hooks_.Clear();
+}
 
 int CWindow::RegisterClass(const WindowCreateInfo& info) {
   // Classes are the host's business; the engine only needs one per window object.
