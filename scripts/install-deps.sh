@@ -4,8 +4,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libfontconfig-dev libimgui-dev fonts-ipafont-gothic
-  libgtest-dev libbenchmark-dev xvfb xauth xdotool
+  libsdl2-dev libfreetype-dev libfontconfig-dev libimgui-dev fonts-ipafont-gothic
+  libpng-dev
+  libgtest-dev libbenchmark-dev libpixman-1-dev xvfb xauth xdotool
 )
 
 if [ "$(id -u)" -eq 0 ]; then

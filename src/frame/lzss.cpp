@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "frame/lzss_copy.h"
+
 // The ring is never built: the output itself is the history. The byte at output index j went to
 // ring position (4078 + j) & 0xFFF, so a reference read at output index w from ring position p is
 // the byte d = ((4078 + w - p - 1) & 0xFFF) + 1 places back (1-4096), or 0 when that lies before
@@ -23,31 +25,6 @@ inline void CopyChecked(uint8_t* out, uint32_t written, uint32_t distance, uint3
   for (uint32_t at = written; at < written + length; ++at) out[at] = at >= distance ? out[at - distance] : 0;
 }
 
-// Whole history within the output and room for up to 24 bytes at `to`. Copies in chunks no longer
-// than the distance, so a chunk never reads bytes it writes; bytes written past the reference
-// are garbage that the following items overwrite before anything reads them.
-inline void CopyFast(uint8_t* to, uint32_t distance, uint32_t length) {
-  const uint8_t* from = to - distance;
-  if (distance >= 16) {
-    std::memcpy(to, from, 16);
-    if (length > 16) std::memcpy(to + 16, from + 16, 2);
-  } else if (distance >= 8) {
-    std::memcpy(to, from, 8);
-    if (length > 8) std::memcpy(to + 8, from + 8, 8);
-    if (length > 16) std::memcpy(to + 16, from + 16, 8);
-  } else if (distance >= 4) {
-    // Two chunks of 4 make the first 8 bytes; after them the output repeats with period
-    // 2 * distance, which is at least 8.
-    std::memcpy(to, from, 4);
-    if (length <= 4) return;
-    std::memcpy(to + 4, from + 4, 4);
-    for (uint32_t k = 8; k < length; k += 8) std::memcpy(to + k, to + k - 2 * distance, 8);
-  } else if (distance == 1) {
-    std::memset(to, *from, kLzssMaxMatch);
-  } else {
-    for (uint32_t k = 0; k < length; ++k) to[k] = from[k];
-  }
-}
 
 }  // namespace
 
@@ -80,7 +57,7 @@ uint32_t LzssDecode(const void* source, uint32_t sourceSize, uint32_t sourceStar
       const uint32_t length = (hi & 0x0F) + kLzssMinMatch;
       const uint32_t distance = DistanceTo(w, lo | ((hi & 0xF0) << 4));
       if (distance <= w) {
-        CopyFast(out + w, distance, length);
+        LzssCopyFast(out + w, distance, length);
       } else {
         CopyChecked(out, w, distance, length);
       }

@@ -1,0 +1,38 @@
+// Row workers of the operations that the engine runs over whole screens every frame (AlphaBlend,
+// AlphaBlendOpacity, Over), each in a plain form that follows the per-pixel rule step by step and
+// in vector forms that give the same bytes. The blitter uses the best form the processor has;
+// the tests compare every form with the rule. Internal to the graphics library.
+#pragma once
+#include <cstdint>
+
+namespace blit {
+
+enum class Isa { kScalar, kSse2, kAvx2 };
+
+struct RowWorkers {
+  void (*alphaBlend)(uint32_t* dst, const uint32_t* src, int32_t n);
+  // opacity in 1..254 (the operation handles the rest before)
+  void (*alphaBlendOpacity)(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t opacity);
+  void (*over)(uint32_t* dst, const uint32_t* src, int32_t n);
+};
+
+bool IsaAvailable(Isa isa);
+// The workers of one instruction set; only for an available one.
+const RowWorkers& WorkersFor(Isa isa);
+// The workers of the best available instruction set, chosen once.
+const RowWorkers& Workers();
+
+void AlphaBlendRowScalar(uint32_t* dst, const uint32_t* src, int32_t n);
+void AlphaBlendOpacityRowScalar(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t opacity);
+void OverRowScalar(uint32_t* dst, const uint32_t* src, int32_t n);
+
+#if defined(__x86_64__) || defined(__i386__)
+void AlphaBlendRowSse2(uint32_t* dst, const uint32_t* src, int32_t n);
+void AlphaBlendOpacityRowSse2(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t opacity);
+void OverRowSse2(uint32_t* dst, const uint32_t* src, int32_t n);
+void AlphaBlendRowAvx2(uint32_t* dst, const uint32_t* src, int32_t n);
+void AlphaBlendOpacityRowAvx2(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t opacity);
+void OverRowAvx2(uint32_t* dst, const uint32_t* src, int32_t n);
+#endif
+
+}  // namespace blit

@@ -1,0 +1,77 @@
+// Pictures from the layer archive into layers, the layer factory and the screen-capture writer.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/archive_manager.h"
+#include "graphics/layer.h"
+#include "platform/window_host.h"
+
+class CDIB;
+
+// A whole archive member in memory, on the private heap.
+class ILayerBuffer {
+ public:
+  ILayerBuffer() = default;
+  ~ILayerBuffer();
+  ILayerBuffer(const ILayerBuffer&) = delete;
+  ILayerBuffer& operator=(const ILayerBuffer&) = delete;
+
+  // Frees the old bytes and allocates size new ones; throws CString when they cannot be had.
+  void Alloc(size_t size);
+  uint8_t* GetData() const { return data_; }
+  size_t GetSize() const { return size_; }
+
+ private:
+  uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+// The layer archive: opened uncompressed, a missing archive throws (CArchiveManager).
+class CLayerFile : public CArchiveManager {
+ public:
+  // Difference pictures refer to a base, which may itself be a difference: at most this many
+  // differences lie over one full picture.
+  static constexpr int kMaxDifferenceChain = 8;
+
+  explicit CLayerFile(const std::string& list);
+  ~CLayerFile() override;
+
+  // Reads the whole member into the buffer: 1. A missing member throws CString (OpenFile).
+  virtual int ReadFile(const std::string& name, ILayerBuffer* buffer);
+
+  // Decodes the picture with its canvas's top-left corner at (x, y) (-1 means 0) into the layer,
+  // or, when layer is null, into a new layer of the given type reaching from (0, 0) to the far
+  // corner of the canvas, which the caller then owns. A difference picture is laid over its base,
+  // loaded first into the same layer. rectOut, when given, receives the stored rectangle for a
+  // full picture in mode 0, else the canvas at its position. Returns the layer, or null: for a
+  // file that is not a well-formed picture, a difference chain that refers to itself or runs
+  // too deep, a type CreateLayer cannot make, a layer that cannot be locked (all silently), and
+  // for a canvas outside the layer (after the range error box). A missing member throws CString.
+  // Nothing stays locked or allocated on any of these ways out; every refusal comes before
+  // anything is decoded, so a given layer is then left as it was.
+  ILayer* LoadPicture(const std::string& name, ILayer* layer, int type, platform::Rect* rectOut, int32_t x, int32_t y,
+                      int32_t mode);
+  // LoadPicture at (0, 0) in mode 0; the last three arguments are not used.
+  ILayer* LoadPictureEx(const std::string& name, ILayer* layer, int type, platform::Rect* rectOut, int32_t unused1,
+                        int32_t unused2, int32_t unused3);
+
+ private:
+  ILayer* Load(const std::string& name, ILayer* layer, int type, platform::Rect* rectOut, int32_t x, int32_t y,
+               int32_t mode, std::vector<std::string>& chain);
+  // The layer difference pictures are decoded into before they are keyed onto their base; it
+  // holds nothing between loads and grows to the largest canvas extent met.
+  ILayer* WorkLayer(int32_t width, int32_t height);
+
+  std::unique_ptr<CDIB> work_;
+};
+
+// A new layer without pixels: 0 CDIB, 1 CDIBDC; null for any other type or when it cannot be had.
+ILayer* CreateLayer(int type);
+
+// Writes the top-left 1280 x 720 pixels of the layer as a 24-bit BMP file at the engine path:
+// 1 when written, 0 for a smaller layer, an empty path or a failed write (the old file stays).
+int SaveLayerBitmap(ILayer* layer, const std::string& path);

@@ -1,0 +1,176 @@
+#include "graphics/sprite_anime.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+
+#include "frame/event_manager.h"
+#include "frame/input.h"
+#include "frame/render_lock.h"
+#include "frame/talvir_app.h"
+#include "frame/win_app.h"
+#include "graphics/sprite.h"
+#include "platform/clock.h"
+
+namespace {
+
+constexpr uint32_t kAnimationInterval = 15;
+constexpr uint32_t kPlayAndWaitFlags =
+    CEffectWait::kSkipOnLatch | CEffectWait::kSkipOnControl | CEffectWait::kSkipOnShift;
+constexpr uint32_t kPlayAndWaitParameter = 15;
+
+// One turn of a waiting loop's message pump: false when the program is ending.
+bool PumpOnce() {
+  CWinApp* app = GetApp();
+  return !app || app->PumpMessage() != 0;
+}
+
+bool RequestPending(uint32_t mask) {
+  const CEventManager* events = GetEventManager();
+  return events && events->Test(mask);
+}
+
+}  // namespace
+
+CSpriteAnime::CSpriteAnime() { SetInterval(kAnimationInterval); }
+
+CSpriteAnime::CSpriteAnime(int32_t) : CSpriteAnime() {}
+
+CSpriteAnime::~CSpriteAnime() {
+  UnregisterTask();
+  Finish();
+}
+
+CAppTask* CSpriteAnime::TaskList() const { return tasks_ ? tasks_ : GetAppTaskList(); }
+
+void CSpriteAnime::RegisterTask() {
+  if (CAppTask* tasks = TaskList()) tasks->AddTask(this);
+}
+
+void CSpriteAnime::UnregisterTask() {
+  if (CAppTask* tasks = TaskList()) tasks->RemoveTask(this);
+}
+
+void CSpriteAnime::AddSprite(CSprite* sprite) {
+  if (std::find(sprites_.begin(), sprites_.end(), sprite) == sprites_.end()) sprites_.push_back(sprite);
+}
+
+void CSpriteAnime::RemoveSprite(CSprite* sprite) {
+  const auto found = std::find(sprites_.begin(), sprites_.end(), sprite);
+  if (found != sprites_.end()) sprites_.erase(found);
+}
+
+int CSpriteAnime::Play(int32_t wait, uint32_t flags, uint32_t parameter, int32_t reverse) {
+  wait_.SetFlags(flags);
+  wait_.SetParameter(parameter);
+  {
+    // Priming and ticking never overlap: the task thread ticks under the render lock.
+    std::optional<CSectionLock> renderLock;
+    if (IsDrawingReady()) renderLock.emplace(GetRenderLock());
+    for (CSprite* sprite : sprites_) {
+      CSectionLock spriteLock(sprite->GetLock());
+      sprite->SetReverse(reverse != 0 ? 1 : 0);
+      sprite->SetSpeedSetting(wait == 1 ? 1 : 0);
+      sprite->SetStepIndex(reverse != 0 ? sprite->GetStepCount() - 1 : 0);
+      sprite->NextStep(0);
+    }
+  }
+  // Cleared before the task is registered, so that a skip seen by its first tick is kept.
+  if (wait == 1) result_ = 0;
+  running_ = 1;
+  RegisterTask();
+  if (wait != 1) return 0;
+
+  bool skipped = false;
+  std::exception_ptr thrown;
+  try {
+    for (;;) {
+      if (!PumpOnce()) break;
+      platform::SleepMs(0);
+      if ((flags & CEffectWait::kSkipOnRequest) && RequestPending(parameter)) {
+        skipped = true;
+        break;
+      }
+      ProcessAppRequests();
+      if (running_.load() == 0) break;
+      platform::SleepMs(1);
+    }
+  } catch (...) {
+    // A document control code from a menu command: the sprites are finished first.
+    thrown = std::current_exception();
+  }
+  UnregisterTask();
+  Finish();
+  if (IsDrawingReady()) CallRedrawHandler();
+  if (thrown) std::rethrow_exception(thrown);
+  if (skipped) {
+    result_ = 1;
+    return 1;
+  }
+  return 0;
+}
+
+int CSpriteAnime::PlayAndWait(int32_t) { return Play(1, kPlayAndWaitFlags, kPlayAndWaitParameter, 0); }
+
+void CSpriteAnime::Finish() {
+  running_ = 0;
+  for (CSprite* sprite : sprites_) sprite->FinishSteps();
+}
+
+void CSpriteAnime::Stop(int32_t wait) {
+  for (CSprite* sprite : sprites_) sprite->SetStopMode(CSprite::kStopAtMarker);
+  if (wait == 0) return;
+
+  bool interrupted = false;
+  std::exception_ptr thrown;
+  try {
+    for (;;) {
+      if (!PumpOnce()) break;
+      platform::SleepMs(0);
+      CInput* input = GetInput();
+      if (input->GetButton(CInput::kLatch, false) != 0 || input->GetButton(CInput::kCtrl, false) != 0) {
+        interrupted = true;
+        break;
+      }
+      if (std::all_of(sprites_.begin(), sprites_.end(), [](CSprite* sprite) { return sprite->GetStepCount() == 0; }))
+        break;
+    }
+  } catch (...) {
+    thrown = std::current_exception();
+  }
+  if (interrupted) {
+    running_ = 0;
+    for (CSprite* sprite : sprites_) sprite->FinishSteps();
+  }
+  running_ = 0;
+  Finish();
+  UnregisterTask();
+  if (thrown) std::rethrow_exception(thrown);
+}
+
+void CSpriteAnime::Execute() {
+  if (running_.load() == 0) return;
+  try {
+    wait_.CheckSkip();
+  } catch (CEffectWait::tagEVENT_SKIP) {
+    result_ = 1;
+    running_ = 0;
+    Finish();
+    SetChanged();
+    return;
+  }
+  {
+    std::optional<CSectionLock> renderLock;
+    if (IsDrawingReady()) renderLock.emplace(GetRenderLock());
+    bool moved = false;
+    for (CSprite* sprite : sprites_) {
+      if (sprite->IsAnimating() && sprite->IsVisible() != 0 && sprite->IsPaused() == 0) {
+        sprite->Update();
+        moved = true;
+      }
+    }
+    // A hidden or paused sprite does not keep the animation alive.
+    if (!moved) running_ = 0;
+  }
+  SetChanged();
+}

@@ -1,0 +1,85 @@
+#include "graphics/sprite_manager.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "graphics/layer.h"
+#include "graphics/sprite.h"
+
+namespace {
+
+std::atomic<CSpriteManager*> g_spriteManager{nullptr};
+
+}  // namespace
+
+CSpriteManager* GetSpriteManager() { return g_spriteManager.load(); }
+
+void SetSpriteManager(CSpriteManager* manager) { g_spriteManager.store(manager); }
+
+void CSpriteManager::SortLocked() {
+  std::stable_sort(sprites_.begin(), sprites_.end(),
+                   [](CSprite* a, CSprite* b) { return a->GetPriority() < b->GetPriority(); });
+}
+
+void CSpriteManager::Add(CSprite* sprite) {
+  CSectionLock lock(lock_);
+  if (std::find(sprites_.begin(), sprites_.end(), sprite) != sprites_.end()) return;
+  sprites_.push_back(sprite);
+  SortLocked();
+}
+
+void CSpriteManager::Remove(CSprite* sprite) {
+  CSectionLock lock(lock_);
+  const auto found = std::find(sprites_.begin(), sprites_.end(), sprite);
+  if (found == sprites_.end()) return;
+  sprites_.erase(found);
+  SortLocked();
+}
+
+void CSpriteManager::Sort() {
+  CSectionLock lock(lock_);
+  SortLocked();
+}
+
+void CSpriteManager::DrawTo(CSprite* target) {
+  if (!target) return;
+  CSectionLock lock(lock_);
+  ILayer* layer = target->GetLayer();
+  for (CSprite* sprite : sprites_) {
+    if (sprite->IsVisible() == 1 && sprite->GetLayerType() != ILayer::kTexture) sprite->Draw(layer);
+  }
+  for (CSprite* sprite : sprites_) {
+    if (sprite->IsVisible() == 1 && sprite->GetLayerType() == ILayer::kTexture) sprite->Draw(layer);
+  }
+}
+
+int CSpriteManager::OnLostDevice() {
+  CSectionLock lock(lock_);
+  for (CSprite* sprite : sprites_) sprite->OnLostDevice();
+  return 0;
+}
+
+int CSpriteManager::OnResetDevice() {
+  CSectionLock lock(lock_);
+  for (CSprite* sprite : sprites_) sprite->OnResetDevice();
+  return 0;
+}
+
+int CSpriteManager::OnChangeMode() {
+  CSectionLock lock(lock_);
+  for (CSprite* sprite : sprites_) sprite->OnChangeMode();
+  return 0;
+}
+
+int CSpriteManager::Render() {
+  CSectionLock lock(lock_);
+  for (CSprite* sprite : sprites_) {
+    if (sprite->IsVisible() != 0) sprite->Render();
+  }
+  return 0;
+}
+
+std::vector<CSprite*> CSpriteManager::GetSprites() {
+  CSectionLock lock(lock_);
+  return sprites_;
+}

@@ -1,0 +1,76 @@
+// One queued animation step of a sprite: a value record copied into the sprite's queue. The kind
+// is a bit set; the caller fills the fields of the kinds it sets and leaves the others alone.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/window_host.h"
+
+class CSprite;
+class IUserAnime;
+
+class CSpriteStep {
+ public:
+  enum Kind : uint32_t {
+    kDelay = 0x1,
+    kVisible = 0x2,
+    kMove = 0x4,
+    kAlpha = 0x8,
+    kPattern = 0x100,
+    kRotation = 0x100000,
+    kScale = 0x200000,
+    kCrossFade = 0x800000,
+    kLink = 0x1000000,
+    kSubAnime = 0x2000000,
+    kJump = 0x10000000,
+    kMarker = 0x20000000,
+  };
+  // The jump condition of a jump that is always taken.
+  static constexpr uint32_t kJumpAlways = 0xFFFFFFFF;
+
+  // Kind 0, the duration at least 1 tick.
+  explicit CSpriteStep(int32_t ticks) : duration(static_cast<uint32_t>(std::max<int32_t>(ticks, 1))) {}
+
+  // Turns the step into a scaling step around (centerX, centerY).
+  void SetScale(int32_t centerX, int32_t centerY, float a, float b, float c, float d) {
+    kind |= kScale;
+    scale[0] = a;
+    scale[1] = b;
+    scale[2] = c;
+    scale[3] = d;
+    scaleCenterX = centerX;
+    scaleCenterY = centerY;
+  }
+
+  uint32_t kind = 0;
+  uint32_t duration = 1;  // ticks
+  uint32_t delay = 0;     // ticks to wait before the step runs (kDelay)
+  uint8_t visible = 0;    // 1 show, 0 hide (kVisible)
+  int32_t moveFromX = 0;  // logical-screen pixels (kMove)
+  int32_t moveFromY = 0;
+  int32_t moveToX = 0;
+  int32_t moveToY = 0;
+  uint8_t alphaFrom = 0;  // 0-255 (kAlpha)
+  uint8_t alphaTo = 0;
+  int32_t patternMode = 0;  // kPattern
+  int32_t patternDirection = 0;
+  int32_t patternNumber = 0;
+  std::vector<uint32_t> list;  // kept empty
+  float angleFrom = 0.0f;      // kRotation
+  float angleTo = 0.0f;
+  int32_t rotationCenterX = 0;
+  int32_t rotationCenterY = 0;
+  float scale[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // kScale
+  int32_t scaleCenterX = 0;
+  int32_t scaleCenterY = 0;
+  CSprite* crossFadeSprite = nullptr;  // kCrossFade
+  uint8_t crossFadeFrom = 0;
+  uint8_t crossFadeTo = 0;
+  platform::Rect crossFadeRect;
+  CSprite* linkSprite = nullptr;  // kLink
+  int32_t linkValue = 0;
+  IUserAnime* subAnime = nullptr;  // kSubAnime, not owned
+  uint32_t jumpCondition = 0;      // kJump: taken when kJumpAlways
+  int32_t jumpTarget = 0;          // index in the queue; negative restarts at the first step
+};
