@@ -1,0 +1,108 @@
+// A data archive of transition patterns for the sprite-layer tests: an uncompressed archive file
+// in a temporary folder, registered as the pattern source while the object lives, and an error
+// box that records its texts.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/archive_manager.h"
+#include "graphics/sprite_layer.h"
+#include "platform/folders.h"
+#include "platform/message_box.h"
+#include "support/test_support.h"
+
+namespace patterntest {
+
+// The logical screen of the default configuration: a pattern has one byte per pixel of it.
+constexpr int32_t kScreenWidth = 1280;
+constexpr int32_t kScreenHeight = 720;
+constexpr size_t kPatternSize = size_t{kScreenWidth} * kScreenHeight;
+
+using Bytes = std::string;
+
+// A whole pattern whose top-left width x height pixels have the ranks rank(x, y); the rest 0.
+template <class F>
+Bytes Pattern(int32_t width, int32_t height, F&& rank) {
+  Bytes bytes(kPatternSize, '\0');
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) bytes[size_t(y) * kScreenWidth + x] = static_cast<char>(rank(x, y));
+  }
+  return bytes;
+}
+
+inline std::string BigEndian(uint32_t value) {
+  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+          static_cast<char>(value)};
+}
+
+// An uncompressed archive: names upper-cased and scrambled, members after the index.
+inline std::string Archive(const std::map<std::string, Bytes>& members) {
+  size_t indexSize = 0;
+  for (const auto& [name, bytes] : members) indexSize += 13 + name.size();
+  uint32_t offset = static_cast<uint32_t>(4 + indexSize);
+  std::string index;
+  std::string data;
+  for (const auto& [name, bytes] : members) {
+    const size_t n = name.size();
+    index += static_cast<char>(n);
+    for (size_t i = 0; i < n; ++i) {
+      char c = name[i];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      index += static_cast<char>(static_cast<uint8_t>(c) - (n - i));
+    }
+    index += BigEndian(static_cast<uint32_t>(bytes.size())) + BigEndian(static_cast<uint32_t>(bytes.size())) +
+             BigEndian(offset);
+    data += bytes;
+    offset += static_cast<uint32_t>(bytes.size());
+  }
+  const uint32_t size = static_cast<uint32_t>(index.size());
+  return std::string{static_cast<char>(size), static_cast<char>(size >> 8), static_cast<char>(size >> 16),
+                     static_cast<char>(size >> 24)} +
+         index + data;
+}
+
+// Counts the members opened, to show which loads read the archive.
+class CountingArchive : public CArchiveManager {
+ public:
+  explicit CountingArchive(const std::string& path) : CArchiveManager(path, 0, 1) {}
+  int OpenFile(const std::string& name) override {
+    opened.push_back(name);
+    return CArchiveManager::OpenFile(name);
+  }
+  std::vector<std::string> opened;
+};
+
+class PatternArchive {
+ public:
+  explicit PatternArchive(const std::map<std::string, Bytes>& members) {
+    platform::SetExecutablePathOverride(temp_ / "program");
+    WriteHostFile(temp_ / "data.arc", Archive(members));
+    archive_ = std::make_unique<CountingArchive>(temp_ / "data.arc");
+    SetPatternArchive(archive_.get());
+    platform::SetMessageBoxResponder([this](const std::string& text, const std::string&, uint32_t) {
+      shown.push_back(text);
+      return platform::kIdOk;
+    });
+  }
+  ~PatternArchive() {
+    SetPatternArchive(nullptr);
+    platform::SetMessageBoxResponder(nullptr);
+    platform::SetExecutablePathOverride(std::nullopt);
+  }
+  PatternArchive(const PatternArchive&) = delete;
+  PatternArchive& operator=(const PatternArchive&) = delete;
+
+  CountingArchive& Get() { return *archive_; }
+
+  std::vector<std::string> shown;  // texts of the error boxes
+
+ private:
+  TempFolder temp_;
+  std::unique_ptr<CountingArchive> archive_;
+};
+
+}  // namespace patterntest
