@@ -217,6 +217,7 @@ BENCHMARK_CAPTURE(BM_Rows, AlphaBlend_avx2, kAlphaBlend, blit::Isa::kAvx2)->Unit
 BENCHMARK_CAPTURE(BM_Rows, Over_scalar, kOver, blit::Isa::kScalar)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Rows, Over_sse2, kOver, blit::Isa::kSse2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Rows, Over_avx2, kOver, blit::Isa::kAvx2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Rows, Over_avx512, kOver, blit::Isa::kAvx512)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -193,6 +193,7 @@ const RowWorkers kScalar{AlphaBlendRowScalar, AlphaBlendOpacityRowScalar, OverRo
 #if defined(__x86_64__) || defined(__i386__)
 const RowWorkers kSse2{AlphaBlendRowSse2, AlphaBlendOpacityRowSse2, OverRowSse2};
 const RowWorkers kAvx2{AlphaBlendRowAvx2, AlphaBlendOpacityRowAvx2, OverRowAvx2};
+const RowWorkers kAvx512{AlphaBlendRowAvx2, AlphaBlendOpacityRowAvx2, OverRowAvx512};
 #endif
 
 }  // namespace
@@ -206,6 +207,8 @@ bool IsaAvailable(Isa isa) {
       return __builtin_cpu_supports("sse2");
     case Isa::kAvx2:
       return __builtin_cpu_supports("avx2");
+    case Isa::kAvx512:
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 #else
     default:
       return false;
@@ -216,6 +219,7 @@ bool IsaAvailable(Isa isa) {
 
 const RowWorkers& WorkersFor(Isa isa) {
 #if defined(__x86_64__) || defined(__i386__)
+  if (isa == Isa::kAvx512) return kAvx512;
   if (isa == Isa::kAvx2) return kAvx2;
   if (isa == Isa::kSse2) return kSse2;
 #endif
@@ -224,7 +228,8 @@ const RowWorkers& WorkersFor(Isa isa) {
 }
 
 const RowWorkers& Workers() {
-  static const RowWorkers& chosen = IsaAvailable(Isa::kAvx2)   ? WorkersFor(Isa::kAvx2)
+  static const RowWorkers& chosen = IsaAvailable(Isa::kAvx512) ? WorkersFor(Isa::kAvx512)
+                                    : IsaAvailable(Isa::kAvx2) ? WorkersFor(Isa::kAvx2)
                                     : IsaAvailable(Isa::kSse2) ? WorkersFor(Isa::kSse2)
                                                                : WorkersFor(Isa::kScalar);
   return chosen;

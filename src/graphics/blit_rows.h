@@ -7,7 +7,8 @@
 
 namespace blit {
 
-enum class Isa { kScalar, kSse2, kAvx2 };
+// kAvx512 is AVX-512 F and BW; only Over has a form of its own there, the others are AVX2's.
+enum class Isa { kScalar, kSse2, kAvx2, kAvx512 };
 
 struct RowWorkers {
   void (*alphaBlend)(uint32_t* dst, const uint32_t* src, int32_t n);
@@ -33,6 +34,7 @@ void OverRowSse2(uint32_t* dst, const uint32_t* src, int32_t n);
 void AlphaBlendRowAvx2(uint32_t* dst, const uint32_t* src, int32_t n);
 void AlphaBlendOpacityRowAvx2(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t opacity);
 void OverRowAvx2(uint32_t* dst, const uint32_t* src, int32_t n);
+void OverRowAvx512(uint32_t* dst, const uint32_t* src, int32_t n);
 #endif
 
 }  // namespace blit

@@ -21,7 +21,7 @@ struct Form {
   const char* name;
 };
 
-const Form kForms[] = {{Isa::kScalar, "scalar"}, {Isa::kSse2, "SSE2"}, {Isa::kAvx2, "AVX2"}};
+const Form kForms[] = {{Isa::kScalar, "scalar"}, {Isa::kSse2, "SSE2"}, {Isa::kAvx2, "AVX2"}, {Isa::kAvx512, "AVX512"}};
 
 void PrintTo(const Form& form, std::ostream* os) { *os << form.name; }
 
@@ -38,6 +38,22 @@ TEST(DivisionBy255, ProductFormIsExactForEveryPairOfBytes) {
 
 TEST(DivisionBy255, MultiplyShiftFormIsExactForEvery16BitValue) {
   for (uint32_t x = 0; x < 65536; ++x) ASSERT_EQ((x * 0x8081u) >> 23, x / 255) << x;
+}
+
+// The AVX forms of mix(k, p, q) shift once: the high product with its low byte cleared, plus the
+// low product, shifted, is T(k, p) + T(255 - k, q), and the sum never leaves 16 bits.
+TEST(DivisionBy255, MixWithOneShiftIsExactForEveryTriple) {
+  for (uint32_t k = 0; k < 256; ++k) {
+    const uint32_t k257 = 257 * k, rest257 = 0xFFFF ^ k257;
+    for (uint32_t p = 0; p < 256; ++p) {
+      const uint32_t high = (((256 * p + 1) * k257) >> 16) & 0xFF00;
+      for (uint32_t q = 0; q < 256; ++q) {
+        const uint32_t sum = high + (((256 * q + 1) * rest257) >> 16);
+        ASSERT_LT(sum, 65536u) << k << " " << p << " " << q;
+        ASSERT_EQ(sum >> 8, rule::Mix(k, p, q)) << k << " " << p << " " << q;
+      }
+    }
+  }
 }
 
 // Single-precision division truncated gives the integer quotient the Over rule asks for.
