@@ -17,5 +17,12 @@ void SetRedrawHandler(std::function<void()> redraw);
 // True while a redraw is registered: the render lock may be used and drawing may be attempted.
 bool IsDrawingReady();
 
-// Calls the registered redraw, if any; false when there was none.
+// Calls the registered redraw, if any; false when there was none. Once a main thread is named,
+// a call from any other thread only marks the frame changed and wakes the main thread, which
+// draws in its next pump (ServePendingRedraw): no other thread ever draws or waits for it.
 bool CallRedrawHandler();
+
+// Names the calling thread as the one that draws (the application does so at start-up).
+void SetMainThread();
+// On the main thread: draws the frame another thread asked for, if any; true when it drew.
+bool ServePendingRedraw();

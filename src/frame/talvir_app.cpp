@@ -5,6 +5,7 @@
 #include "frame/event_manager.h"
 #include "frame/exceptions.h"
 #include "frame/input.h"
+#include "frame/render_lock.h"
 #include "frame/text_util.h"
 #include "frame/view.h"
 #include "platform/clock.h"
@@ -46,6 +47,7 @@ int CTalvirApp::InitInstance() {
     std::string mutexName;
     LoadResString(mutexName, 110);
     if (!LockSingleInstance(mutexName)) return 0;  // a second copy ends silently
+    SetMainThread();
     DisableScreenSaver();
     // The host's timer has a 1 ms period: the fine clock is used and nothing needs raising.
     timerFlag_ = 0;
@@ -70,6 +72,7 @@ int CTalvirApp::InitInstance() {
 int CTalvirApp::PumpMessage() {
   CTalvirView* view = FindView();
   if (!view) return 1;
+  ServePendingRedraw();
   platform::Message message;
   while (platform::PeekAppMessage(&message)) {
     if (message.message == WM_SYSKEYDOWN || message.message == WM_SYSKEYUP) {

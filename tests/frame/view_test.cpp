@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frame/event_manager.h"
 #include "frame/input.h"
+#include "frame/render_lock.h"
 #include "frame/resources.h"
 #include "frame/settings.h"
 #include "frame/talvir_app.h"
@@ -298,4 +300,19 @@ TEST(Window, ResizeClientCentresOnTheDesktopAndStaysOnIt) {
     window.Destroy();
     platform::DestroyHostMenu(info.menu);
   }
+}
+
+TEST_F(ViewTest, ARedrawAskedForByAnotherThreadIsDrawnByTheMainThreadInItsPump) {
+  std::vector<std::thread::id> drawnOn;
+  SetRedrawHandler([&] { drawnOn.push_back(std::this_thread::get_id()); });
+  std::thread worker([] { EXPECT_TRUE(CallRedrawHandler()); });
+  worker.join();
+  EXPECT_TRUE(drawnOn.empty()) << "no other thread draws";
+  app_->PumpMessage();
+  app_->PumpMessage();
+  ASSERT_EQ(drawnOn.size(), 1u);
+  EXPECT_EQ(drawnOn[0], std::this_thread::get_id());
+  CallRedrawHandler();  // on the main thread: at once
+  EXPECT_EQ(drawnOn.size(), 2u);
+  SetRedrawHandler(nullptr);
 }
