@@ -13,7 +13,7 @@
 namespace {
 
 void SetScreenStatus(uint32_t state) {
-  if (CXMLDocument* config = GetUserConfig()) config->SetInt("/Screen/Status", static_cast<int32_t>(state));
+  SetConfigInt("/Screen/Status", static_cast<int32_t>(state));
 }
 
 void DisableKeyboard() {
@@ -33,8 +33,7 @@ void CDisplay::Start() {
         "\t\t\t\t\t\t\t\t\t\nTrue Color 表示が可能な場合は画面のプロパティの設定を Full Color 及び True Color "
         "に変更してください。"));
   }
-  CXMLDocument* config = GetUserConfig();
-  if (config && config->GetInt("/Screen/Status", 0) == kFullScreen) {
+  if (GetConfigInt("/Screen/Status", 0) == kFullScreen) {
     platform::PostAppMessage(window_.GetHandle(), WM_COMMAND, ID_MAXIMIZE, 0);
   }
 }

@@ -38,8 +38,7 @@ void CEventManager::Process() {
           case kQuit: screens->ConfirmQuit(); break;
           case kReturnToTitle: screens->ConfirmReturnToTitle(0, 1); break;
           case kConfiguration: {
-            CXMLDocument* config = GetUserConfig();
-            const int32_t page = config ? config->GetInt("/Config/TopPage", 0) : 0;
+            const int32_t page = GetConfigInt("/Config/TopPage", 0);
             if (page == 0 || page == 1) {
               screens->RunSystemMenu(page);
             } else {

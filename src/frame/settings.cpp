@@ -7,15 +7,6 @@
 
 namespace {
 
-int32_t ConfigInt(std::string_view key, int32_t defaultValue) {
-  CXMLDocument* config = GetUserConfig();
-  return config ? config->GetInt(key, defaultValue) : defaultValue;
-}
-
-void SetConfigInt(std::string_view key, int32_t value) {
-  if (CXMLDocument* config = GetUserConfig()) config->SetInt(key, value);
-}
-
 std::string ConfigString(std::string_view key, const char* defaultValue) {
   CXMLDocument* config = GetUserConfig();
   return config ? std::string(config->GetString(key, defaultValue)) : std::string(defaultValue);
@@ -30,12 +21,12 @@ std::string DialogKey(int dialog) { return Format("/Config/Dialog/%02u/Enable", 
 // -5000 + trunc(5000 × master × category) in single precision, step by step as the sound
 // layer has always computed it (a category at 0 gives -5000, not silence).
 int32_t CategoryAttenuation(const char* volumeKey, int32_t volumeDefault, const char* enableKey) {
-  const float a = static_cast<float>(ConfigInt(volumeKey, volumeDefault)) / 100.0f;
+  const float a = static_cast<float>(GetConfigInt(volumeKey, volumeDefault)) / 100.0f;
   const float b = a * -5000.0f;
-  const float c = static_cast<float>(ConfigInt("/Config/Master/Volume", 100)) / 100.0f;
+  const float c = static_cast<float>(GetConfigInt("/Config/Master/Volume", 100)) / 100.0f;
   const float d = c * b;
   const int32_t result = -5000 - static_cast<int32_t>(std::trunc(d));
-  if (ConfigInt(enableKey, 1) == 0 || ConfigInt("/Config/Sound/Enable", 1) == 0) return kSilence;
+  if (GetConfigInt(enableKey, 1) == 0 || GetConfigInt("/Config/Sound/Enable", 1) == 0) return kSilence;
   return result;
 }
 
@@ -74,52 +65,52 @@ int32_t GetEffectVolume() { return CategoryAttenuation("/Config/Effect/Volume", 
 int32_t GetHEffectVolume() { return CategoryAttenuation("/Config/HEffect/Volume", 85, "/Config/HEffect/Enable"); }
 
 int32_t GetVoiceVolume(int character) {
-  const float v = static_cast<float>(ConfigInt("/Config/Voice/Volume", 100));
-  const float m = static_cast<float>(ConfigInt("/Config/Master/Volume", 100));
+  const float v = static_cast<float>(GetConfigInt("/Config/Voice/Volume", 100));
+  const float m = static_cast<float>(GetConfigInt("/Config/Master/Volume", 100));
   const float k = GetCharVoiceVolume(character);
   const float x = (m / 100.0f) * -5000.0f * (v / 100.0f);
   const float d = k * x;
   const int32_t result = -5000 - static_cast<int32_t>(std::trunc(d));
-  if (ConfigInt("/Config/Voice/Enable", 1) == 0 || ConfigInt("/Config/Sound/Enable", 1) == 0 ||
+  if (GetConfigInt("/Config/Voice/Enable", 1) == 0 || GetConfigInt("/Config/Sound/Enable", 1) == 0 ||
       !IsCharVoiceEnabled(character)) {
     return kSilence;
   }
   return result;
 }
 
-bool IsVoiceLoop() { return ConfigInt("/Config/Voice/Loop", 0) != 0; }
-bool IsCharVoiceEnabled(int character) { return ConfigInt(CharVoiceKey(character, "Enable"), 1) != 0; }
+bool IsVoiceLoop() { return GetConfigInt("/Config/Voice/Loop", 0) != 0; }
+bool IsCharVoiceEnabled(int character) { return GetConfigInt(CharVoiceKey(character, "Enable"), 1) != 0; }
 void SetCharVoiceEnabled(int32_t value, int character) { SetConfigInt(CharVoiceKey(character, "Enable"), value); }
 
 float GetCharVoiceVolume(int character) {
   if (character == kNoSingleCharacter) return 1.0f;
   const int32_t fallback = static_cast<int32_t>(GetConfigDefault(32 + static_cast<uint32_t>(character)));
-  return static_cast<float>(ConfigInt(CharVoiceKey(character, "Volume"), fallback)) / 100.0f;
+  return static_cast<float>(GetConfigInt(CharVoiceKey(character, "Volume"), fallback)) / 100.0f;
 }
 
 void SetCharVoiceVolume(int character, float volume) {
   SetConfigInt(CharVoiceKey(character, "Volume"), static_cast<int32_t>(volume * 100.0f));
 }
 
-int32_t GetBackLogMode() { return ConfigInt("/Config/BackLogMode", 100); }
-bool IsOneMes() { return ConfigInt("/Config/OneMes", 0) == 1; }
-bool IsAutoRead() { return ConfigInt("/Config/AutoRead", 0) == 1; }
-bool IsAutoVoiceWait() { return ConfigInt("/Config/AutoVoiceWait", 0) == 1; }
-int32_t GetMesWndPos() { return ConfigInt("/Config/MesWnd/Pos", 505); }
-bool IsMesWndFixed() { return ConfigInt("/Config/MesWnd/IsMove", 1) == 1; }
-int32_t GetMesWndOpen() { return ConfigInt("/Config/MesWnd/WndOpen", 1); }
-int32_t GetSystemSetting() { return ConfigInt("/Config/System", 0); }
-bool IsDialogEnabled(int dialog) { return ConfigInt(DialogKey(dialog), 1) != 0; }
+int32_t GetBackLogMode() { return GetConfigInt("/Config/BackLogMode", 100); }
+bool IsOneMes() { return GetConfigInt("/Config/OneMes", 0) == 1; }
+bool IsAutoRead() { return GetConfigInt("/Config/AutoRead", 0) == 1; }
+bool IsAutoVoiceWait() { return GetConfigInt("/Config/AutoVoiceWait", 0) == 1; }
+int32_t GetMesWndPos() { return GetConfigInt("/Config/MesWnd/Pos", 505); }
+bool IsMesWndFixed() { return GetConfigInt("/Config/MesWnd/IsMove", 1) == 1; }
+int32_t GetMesWndOpen() { return GetConfigInt("/Config/MesWnd/WndOpen", 1); }
+int32_t GetSystemSetting() { return GetConfigInt("/Config/System", 0); }
+bool IsDialogEnabled(int dialog) { return GetConfigInt(DialogKey(dialog), 1) != 0; }
 void SetDialogEnabled(int32_t value, int dialog) { SetConfigInt(DialogKey(dialog), value); }
-bool IsAutoSaveEnabled() { return ConfigInt("/Config/AutoSave/Enable", 1) != 0; }
+bool IsAutoSaveEnabled() { return GetConfigInt("/Config/AutoSave/Enable", 1) != 0; }
 void SetAutoSaveEnabled(int32_t value) { SetConfigInt("/Config/AutoSave/Enable", value); }
-bool IsAutoContinueEnabled() { return ConfigInt("/Config/AutoContinue/Enable", 1) != 0; }
+bool IsAutoContinueEnabled() { return GetConfigInt("/Config/AutoContinue/Enable", 1) != 0; }
 void SetAutoContinueEnabled(int32_t value) { SetConfigInt("/Config/AutoContinue/Enable", value); }
-bool IsMesHelpEnabled() { return ConfigInt("/Config/MesHelp/Enable", 1) != 0; }
+bool IsMesHelpEnabled() { return GetConfigInt("/Config/MesHelp/Enable", 1) != 0; }
 void SetMesHelpEnabled(int32_t value) { SetConfigInt("/Config/MesHelp/Enable", value); }
-bool IsMoveMovieEnabled() { return ConfigInt("/Config/Movie/MoveMovie", 1) != 0; }
+bool IsMoveMovieEnabled() { return GetConfigInt("/Config/Movie/MoveMovie", 1) != 0; }
 void SetMoveMovieEnabled(int32_t value) { SetConfigInt("/Config/Movie/MoveMovie", value); }
-bool IsSkipContinueEnabled() { return ConfigInt("/Config/SkipContinue/Enable", 1) != 0; }
+bool IsSkipContinueEnabled() { return GetConfigInt("/Config/SkipContinue/Enable", 1) != 0; }
 void SetSkipContinueEnabled(int32_t value) { SetConfigInt("/Config/SkipContinue/Enable", value); }
 
 int GetVoiceCharIndex(const std::string& name) {
@@ -145,7 +136,7 @@ std::string FilterGroupVoiceName(std::string& name) {
 }
 
 std::string GetPlayableVoiceName(std::string& name) {
-  if (ConfigInt("/Config/Voice/Enable", 1) == 0) return std::string();
+  if (GetConfigInt("/Config/Voice/Enable", 1) == 0) return std::string();
   const int character = GetVoiceCharIndex(name);
   if (character == kNoSingleCharacter) return FilterGroupVoiceName(name);
   if (!IsCharVoiceEnabled(character)) return std::string();
@@ -181,7 +172,7 @@ uint32_t GetConfigDefault(uint32_t number) {
 }
 
 float CONFIG_STATE::ReadPercentField(float* field, const char* key, int32_t defaultValue) {
-  const int32_t stored = ConfigInt(key, defaultValue);
+  const int32_t stored = GetConfigInt(key, defaultValue);
   *field = static_cast<float>(stored) / 100.0f;
   if (readPercentCount_ < kPercentFields) {
     const size_t offset = static_cast<size_t>(reinterpret_cast<const char*>(field) -
@@ -205,7 +196,7 @@ void CONFIG_STATE::WritePercentField(const float* field, const char* key) const 
 
 void CONFIG_STATE::Read() {
   readPercentCount_ = 0;
-  auto number = [](const char* key, int32_t defaultValue) { return static_cast<uint32_t>(ConfigInt(key, defaultValue)); };
+  auto number = [](const char* key, int32_t defaultValue) { return static_cast<uint32_t>(GetConfigInt(key, defaultValue)); };
   soundEnable = number("/Config/Sound/Enable", 1);
   ReadPercentField(&masterVolume, "/Config/Master/Volume", 100);
   musicEnable = number("/Config/Music/Enable", 1);

@@ -103,8 +103,7 @@ int CTalvirApp::Run() {
         return 0;
       }
     }
-    CXMLDocument* config = GetUserConfig();
-    if (!config || config->GetInt("/Config/SceneSkip", 0) != 1) platform::SleepMs(1);
+    if (GetConfigInt("/Config/SceneSkip", 0) != 1) platform::SleepMs(1);
   }
 }
 

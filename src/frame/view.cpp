@@ -33,7 +33,7 @@ void SetKeyboardEnabled(bool enabled) {
 }
 
 void Toggle(const char* key, bool current) {
-  if (CXMLDocument* config = GetUserConfig()) config->SetInt(key, ((current ? 1 : 0) - 1) & 1);
+  SetConfigInt(key, ((current ? 1 : 0) - 1) & 1);
 }
 
 void Request(uint32_t bits) {

@@ -24,11 +24,6 @@ std::string EnginePathFromHost(const std::string& hostPath) {
 
 std::string Folder(std::string folder) { return AddBackslash(folder); }
 
-int32_t UserConfigInt(std::string_view key, int32_t defaultValue) {
-  CXMLDocument* config = GetUserConfig();
-  return config ? config->GetInt(key, defaultValue) : defaultValue;
-}
-
 std::string UserConfigString(std::string_view key, const char* defaultValue) {
   CWinApp* app = GetApp();
   return app ? app->GetConfigString(key, defaultValue) : std::string(defaultValue);
@@ -125,6 +120,15 @@ CXMLDocument* GetUserConfig() {
   return app ? app->GetUserConfig() : nullptr;
 }
 
+int32_t GetConfigInt(std::string_view key, int32_t defaultValue) {
+  CXMLDocument* config = GetUserConfig();
+  return config ? config->GetInt(key, defaultValue) : defaultValue;
+}
+
+void SetConfigInt(std::string_view key, int32_t value) {
+  if (CXMLDocument* config = GetUserConfig()) config->SetInt(key, value);
+}
+
 const std::string& GetAppTitle() {
   static const std::string none;
   CWinApp* app = GetApp();
@@ -154,21 +158,21 @@ std::string GetUpdateArchiveName() { return GameFileString("/GameFile/UpdateArch
 
 int32_t GetScreenChangeMode() {
   // The host reports itself as a system newer than the one that needed mode 1 by default.
-  return UserConfigInt("/Screen/ChangeMode", 0);
+  return GetConfigInt("/Screen/ChangeMode", 0);
 }
 
 ScreenSize GetOriginalScreenSize() {
-  return {UserConfigInt("/Screen/Original/Width", 1280), UserConfigInt("/Screen/Original/Height", 720)};
+  return {GetConfigInt("/Screen/Original/Width", 1280), GetConfigInt("/Screen/Original/Height", 720)};
 }
 
 ScreenSize GetWindowScreenSize() {
   const ScreenSize original = GetOriginalScreenSize();
-  return {UserConfigInt("/Screen/Window/Width", original.width), UserConfigInt("/Screen/Window/Height", original.height)};
+  return {GetConfigInt("/Screen/Window/Width", original.width), GetConfigInt("/Screen/Window/Height", original.height)};
 }
 
 ScreenSize GetFullScreenSize() {
   const ScreenSize original = GetOriginalScreenSize();
-  return {UserConfigInt("/Screen/Full/Width", original.width), UserConfigInt("/Screen/Full/Height", original.height)};
+  return {GetConfigInt("/Screen/Full/Width", original.width), GetConfigInt("/Screen/Full/Height", original.height)};
 }
 
 std::string GetFontFace() { return UserConfigString("/Font/Face", platform::Sjis("ＭＳ ゴシック").c_str()); }

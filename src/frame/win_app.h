@@ -75,6 +75,9 @@ int ShowAppError(const std::string& text, uint32_t flags);
 
 // The user configuration (null before the settings are loaded).
 CXMLDocument* GetUserConfig();
+// A value of the user configuration, the default while there is none; writes are dropped then.
+int32_t GetConfigInt(std::string_view key, int32_t defaultValue);
+void SetConfigInt(std::string_view key, int32_t value);
 
 // Accessors over the application object.
 const std::string& GetAppTitle();

@@ -189,8 +189,7 @@ void CSprite::NextStep(uint32_t mode) {
 
 void CSprite::SetStepTime(uint32_t d) {
   if (!TestSystemFlags(kFullLengthEffectsFlag) && speedSetting_ == 1) {
-    CXMLDocument* config = GetUserConfig();
-    const int32_t speed = config ? config->GetInt(kEffectSpeedKey, 0) : 0;
+    const int32_t speed = GetConfigInt(kEffectSpeedKey, 0);
     if (speed == kEffectSpeedHalf) {
       d /= 2;
       delayCount_ /= 2;

@@ -8,6 +8,7 @@
 #include "frame/file.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
+#include "support/app_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -25,13 +26,7 @@ struct FailingOpens {
   std::vector<uint32_t> times;
 };
 
-std::string EnginePath(const std::string& hostPath) {
-  std::string path = hostPath;
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path;
-}
+std::string EnginePath(const std::string& hostPath) { return AppFixture::EnginePath(hostPath); }
 
 }  // namespace
 

@@ -11,6 +11,10 @@
 #include "support/test_support.h"
 
 class AppFixture : public ::testing::Test {
+ public:
+  // The engine's form of a host path ('\' separators).
+  static std::string EnginePath(const std::string& hostPath);
+
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -18,9 +22,6 @@ class AppFixture : public ::testing::Test {
   // Host paths.
   std::string GameFile(const std::string& name) const { return temp_ / ("game/" + name); }
   std::string SaveFile(const std::string& name) const { return temp_ / ("appdata/Quillory/vorlent/Save/" + name); }
-  // The engine's form of a host path ('\' separators).
-  static std::string EnginePath(const std::string& hostPath);
-
   // Builds the application object and loads its settings.
   CWinApp& LoadApp(const std::string& commandLine = "");
   void DestroyApp() { app_.reset(); }
