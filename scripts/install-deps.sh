@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libfreetype-dev libfontconfig-dev libimgui-dev fonts-ipafont-gothic
+  libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libimgui-dev fonts-ipafont-gothic
   libpng-dev
   libgtest-dev libbenchmark-dev libpixman-1-dev xvfb xauth xdotool
 )

@@ -5,6 +5,7 @@
 
 #include "app/stand_in_document.h"
 #include "frame/talvir_app.h"
+#include "graphics/direct3d_app.h"
 #include "platform/message_box.h"
 #include "platform/window_host.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   }
   {
     CTalvirApp app([] { return std::make_unique<CStandInDocument>(); });
+    app.SetDrawing([]() -> IDrawingDevice* { return GetDirect3DApp(); }, [] { DeleteDirect3DApp(); });
     RunApplication(app, JoinArguments(argc, argv));
   }
   platform::StopVideo();

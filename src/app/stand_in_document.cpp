@@ -6,6 +6,10 @@
 #include "frame/exceptions.h"
 #include "frame/view.h"
 #include "frame/win_app.h"
+#include "graphics/sprite_layer.h"
+#include "graphics/layer_file.h"
+#include "platform/file_system.h"
+#include "platform/folders.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -24,11 +28,21 @@ void ReadStartUpScript() {
   scripts.CloseFile();
 }
 
+// The start-up picture: the background, and the figure standing in front of it.
+struct StartUpPicture {
+  const char* name;
+  uint32_t priority;
+  int32_t x;
+  int32_t y;
+};
+constexpr StartUpPicture kStartUpPictures[] = {{"background.akb", 10, 0, 0}, {"figure.akb", 20, 440, 20}};
+
 }  // namespace
 
 CStandInDocument::CStandInDocument() : systemFlags_(kInitialSystemFlags) {
   try {
     ReadStartUpScript();
+    ShowStartUpPicture();
   } catch (const CString& failure) {
     throw CExecException(failure.GetText());
   }
@@ -36,7 +50,30 @@ CStandInDocument::CStandInDocument() : systemFlags_(kInitialSystemFlags) {
   if (CTalvirView* view = FindView()) view->Show(SW_SHOW);
 }
 
-CStandInDocument::~CStandInDocument() { SetRequestScreens(nullptr); }
+CStandInDocument::~CStandInDocument() {
+  SetRequestScreens(nullptr);
+  SetPatternArchive(nullptr);
+}
+
+void CStandInDocument::ShowStartUpPicture() {
+  // Transition patterns come from the data archive, when the game has one.
+  const std::optional<std::string> dataPath = platform::ResolveGameDataName(GetDataArchiveName());
+  if (dataPath && platform::FileExists(*dataPath)) {
+    CXMLDocument* fileInfo = GetApp() ? GetApp()->GetGameFileInfo() : nullptr;
+    const bool compressed = fileInfo && fileInfo->GetInt("/GameFile/DataArchive/Encode", 1) == 1;
+    data_ = std::make_unique<CArchiveManager>(GetDataArchiveName(), compressed ? 1 : 0, 1);
+    SetPatternArchive(data_.get());
+  }
+  layers_ = std::make_unique<CSpriteLayerFile>(GetLayerArchiveName());
+  for (const StartUpPicture& picture : kStartUpPictures) {
+    std::unique_ptr<CSprite> sprite(
+        layers_->LoadSprite(picture.name, nullptr, ILayer::kTexture, picture.priority, nullptr, -1, -1, 0));
+    if (!sprite) continue;
+    sprite->SetPosition(picture.x, picture.y);
+    sprite->SetVisible(1);
+    sprites_.push_back(std::move(sprite));
+  }
+}
 
 int CStandInDocument::Step() {
   events_.Process();

@@ -31,3 +31,17 @@ void SetRequestScreens(IRequestScreens* screens);
 
 // The document's system flags, false while there is no document.
 bool TestSystemFlags(uint32_t bits);
+
+// The drawing device the application makes once its main window exists and deletes at exit; the
+// display switcher moves it between window and full screen and follows the window's size.
+class IDrawingDevice {
+ public:
+  virtual ~IDrawingDevice() = default;
+  virtual int32_t Create() = 0;            // 1, or the failure's result code
+  virtual int32_t ChangeScreenMode() = 0;  // toggles window / full screen; 0 on success
+  virtual int32_t Resize() = 0;            // follows the client size; 0 on success
+  virtual uint32_t GetScreenMode() = 0;    // 0 window, 1 exclusive full screen, 2 full-screen window
+};
+
+IDrawingDevice* GetDrawingDevice();
+void SetDrawingDevice(IDrawingDevice* device);

@@ -1,5 +1,6 @@
 #include "frame/display.h"
 
+#include "frame/app_services.h"
 #include "frame/exceptions.h"
 #include "frame/input.h"
 #include "frame/render_lock.h"
@@ -7,6 +8,7 @@
 #include "frame/view.h"
 #include "frame/win_app.h"
 #include "frame/window.h"
+#include "platform/clock.h"
 #include "platform/display_info.h"
 #include "platform/text_codec.h"
 
@@ -14,6 +16,12 @@ namespace {
 
 void SetScreenStatus(uint32_t state) {
   SetConfigInt("/Screen/Status", static_cast<int32_t>(state));
+}
+
+// Moves the drawing device between window and full screen when there is one, else the window.
+bool SwitchScreen(WindowHandle window, bool fullScreen) {
+  if (IDrawingDevice* drawing = GetDrawingDevice()) return drawing->ChangeScreenMode() == 0;
+  return platform::SetWindowFullScreen(window, fullScreen);
 }
 
 void DisableKeyboard() {
@@ -67,8 +75,12 @@ void CDisplay::FullScreen() {
   if (state_ == kMinimized) Restore(1);
   state_ = kFullScreen;
   minimizedFromFullScreen_ = 0;
-  if (!platform::SetWindowFullScreen(window_.GetHandle(), true)) return;  // the state stays, nothing is written
+  if (!SwitchScreen(window_.GetHandle(), true)) return;  // the state stays, nothing is written
+  IDrawingDevice* drawing = GetDrawingDevice();
+  const bool exclusive = drawing && drawing->GetScreenMode() == 1;
+  if (exclusive) platform::SleepMs(1000);
   window_.Show(SW_MAXIMIZE);
+  if (exclusive) PumpPending();
   RedrawIfReady();
   SetScreenStatus(kFullScreen);
 }
@@ -79,7 +91,7 @@ void CDisplay::Window() {
     window_.Show(SW_RESTORE);
   } else {
     state_ = kWindow;
-    if (!platform::SetWindowFullScreen(window_.GetHandle(), false)) return;
+    if (!SwitchScreen(window_.GetHandle(), false)) return;
   }
   state_ = kWindow;
   SetScreenStatus(kWindow);

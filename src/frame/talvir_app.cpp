@@ -55,6 +55,9 @@ int CTalvirApp::InitInstance() {
     if (!tasks_) throw CExecException(platform::Sjis("アプリケーションタスクリストの構築に失敗しました"));
     CTalvirView* view = GetView();
     view->Create();
+    if (makeDrawing_) {
+      if (IDrawingDevice* drawing = makeDrawing_()) drawing->Create();
+    }
     GetInput()->Create(view->GetHandle(), view->GetHooks());
     if (makeDocument_) {
       document_ = makeDocument_();
@@ -119,6 +122,7 @@ int CTalvirApp::ExitInstance() {
   if (view) GetInput()->Destroy(view->GetHooks());
   DeleteView();
   DestroyInput();
+  if (removeDrawing_) removeDrawing_();
   tasks_.reset();
   RestoreScreenSaver();
   UnlockSingleInstance();

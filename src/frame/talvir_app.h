@@ -16,6 +16,11 @@ class CTalvirApp : public CWinApp {
   using DocumentFactory = std::function<std::unique_ptr<IAppDocument>()>;
 
   explicit CTalvirApp(DocumentFactory makeDocument);
+  // The drawing device made once the main window exists, and how it is deleted at exit.
+  void SetDrawing(std::function<IDrawingDevice*()> make, std::function<void()> remove) {
+    makeDrawing_ = std::move(make);
+    removeDrawing_ = std::move(remove);
+  }
   ~CTalvirApp() override;
 
   // 1 when the program is ready to run; 0 (a failure already shown, or a second copy) otherwise.
@@ -36,6 +41,8 @@ class CTalvirApp : public CWinApp {
 
  private:
   DocumentFactory makeDocument_;
+  std::function<IDrawingDevice*()> makeDrawing_;
+  std::function<void()> removeDrawing_;
   CEvent stop_{true};
   std::thread taskThread_;
   std::unique_ptr<CAppTask> tasks_;

@@ -16,7 +16,7 @@ constexpr uint32_t kOpaque = 0xFF000000;
 
 int CFadeSprite::Create(int32_t) {
   const ScreenSize screen = GetOriginalScreenSize();
-  return CSpriteLayer::Create(0, 0, screen.width, screen.height, kPriority);
+  return CSpriteTexture::Create(0, 0, screen.width, screen.height, kPriority);
 }
 
 void CFadeSprite::Fill(uint32_t colour) {

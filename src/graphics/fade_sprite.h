@@ -13,11 +13,11 @@
 #pragma once
 #include <cstdint>
 
-#include "graphics/sprite_layer.h"
+#include "graphics/sprite_texture.h"
 
 class CAppTask;
 
-class CFadeSprite : public CSpriteLayer {
+class CFadeSprite : public CSpriteTexture {
  public:
   static constexpr uint32_t kPriority = 15;
   static constexpr uint32_t kKeepPicture = 0xFFFFFFFF;
@@ -25,9 +25,9 @@ class CFadeSprite : public CSpriteLayer {
   CFadeSprite() = default;
 
   // A cover of the logical screen's size at (0, 0), on the draw list at kPriority. The argument
-  // is not used. 1, or 0 when the layer cannot be made.
+  // is not used. 1; throws as CSpriteTexture::Create when the picture cannot be made.
   int Create(int32_t unused);
-  using CSpriteLayer::Create;
+  using CSpriteTexture::Create;
 
   // The cover vanishes by alpha.
   void FadeIn(int32_t duration);

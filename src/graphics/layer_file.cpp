@@ -11,6 +11,9 @@
 #include "frame/win_app.h"
 #include "graphics/akb.h"
 #include "graphics/dib.h"
+#include "graphics/sprite_layer.h"
+#include "graphics/sprite_texture.h"
+#include "graphics/texture_layer.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -186,9 +189,40 @@ ILayer* CreateLayer(int type) {
       return new (std::nothrow) CDIB();
     case ILayer::kDibDc:
       return new (std::nothrow) CDIBDC();
+    case ILayer::kTexture:
+      return new (std::nothrow) CTextureLayer();
     default:
       return nullptr;
   }
+}
+
+CSpriteLayer* CreateSpriteLayer(int type) {
+  switch (type) {
+    case ILayer::kDib:
+    case ILayer::kDibDc:
+      return new (std::nothrow) CSpriteLayer(type);
+    case ILayer::kTexture:
+      return new (std::nothrow) CSpriteTexture();
+    default:
+      return nullptr;
+  }
+}
+
+CSpriteLayer* CSpriteLayerFile::LoadSprite(const std::string& name, CSpriteLayer* sprite, int type, uint32_t priority,
+                                           platform::Rect* rectOut, int32_t x, int32_t y, int32_t mode) {
+  ILayer* target = sprite ? sprite->GetLayer() : nullptr;
+  std::unique_ptr<ILayer> loaded(LoadPicture(name, target, type, rectOut, x, y, mode));
+  if (!loaded) return nullptr;
+  if (sprite) {
+    // A sprite without a layer of its own got a new one that nothing would own.
+    if (loaded.get() == target) (void)loaded.release();
+    return sprite;
+  }
+  std::unique_ptr<CSpriteLayer> made(CreateSpriteLayer(type));
+  if (!made) return nullptr;
+  made->AttachLayer(loaded.release(), 0, 0, 0);
+  made->SetPriority(priority);
+  return made.release();
 }
 
 int SaveLayerBitmap(ILayer* layer, const std::string& path) {

@@ -11,6 +11,7 @@
 #include "platform/window_host.h"
 
 class CDIB;
+class CSpriteLayer;
 
 // A whole archive member in memory, on the private heap.
 class ILayerBuffer {
@@ -69,8 +70,26 @@ class CLayerFile : public CArchiveManager {
   std::unique_ptr<CDIB> work_;
 };
 
-// A new layer without pixels: 0 CDIB, 1 CDIBDC; null for any other type or when it cannot be had.
+// The layer archive of the document, which also loads pictures straight into sprites.
+class CSpriteLayerFile : public CLayerFile {
+ public:
+  using CLayerFile::CLayerFile;
+
+  // Loads the picture (as LoadPicture) into the given sprite's layer, which keeps its rectangle
+  // and priority, or, when sprite is null, into a new sprite of the layer type that takes the new
+  // layer at (0, 0) with its size and the priority (kNoPriority keeps it off the draw list); the
+  // caller owns a new sprite. Null when the picture cannot be loaded.
+  CSpriteLayer* LoadSprite(const std::string& name, CSpriteLayer* sprite, int type, uint32_t priority,
+                           platform::Rect* rectOut, int32_t x, int32_t y, int32_t mode);
+};
+
+// A new layer without pixels: 0 CDIB, 1 CDIBDC, 2 CTextureLayer; null for any other type or when
+// it cannot be had.
 ILayer* CreateLayer(int type);
+
+// A new sprite without a picture: 0 and 1 a sprite layer making layers of that type, 2 a texture
+// sprite; null for any other type or when it cannot be had.
+CSpriteLayer* CreateSpriteLayer(int type);
 
 // Writes the top-left 1280 x 720 pixels of the layer as a 24-bit BMP file at the engine path:
 // 1 when written, 0 for a smaller layer, an empty path or a failed write (the old file stays).

@@ -104,12 +104,15 @@ class CSpriteLayer : public CSprite, public ILayer {
   bool HasSavedCopy() const { return saved_ != nullptr; }
   bool HasSavedAlpha() const { return !savedAlpha_.empty(); }
 
+ protected:
+  // The picture; a texture sprite may draw one it does not own (and then lets go of it unfreed).
+  std::unique_ptr<ILayer> layer_;
+
  private:
   int32_t RectWidth() const { return rect_.right - rect_.left; }
   int32_t RectHeight() const { return rect_.bottom - rect_.top; }
   ILayer* CrossFadeLayer() const;
 
-  std::unique_ptr<ILayer> layer_;
   std::unique_ptr<CDIB> saved_;
   // The saved alpha: savedWidth_ bytes per row, from the top row.
   std::vector<uint8_t> savedAlpha_;

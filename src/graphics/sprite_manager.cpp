@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <new>
 
 #include "graphics/layer.h"
 #include "graphics/sprite.h"
+#include "graphics/sprite_texture.h"
 
 namespace {
 
@@ -39,6 +42,14 @@ void CSpriteManager::Remove(CSprite* sprite) {
 void CSpriteManager::Sort() {
   CSectionLock lock(lock_);
   SortLocked();
+}
+
+CSpriteTexture* CSpriteManager::CreateTexture(int32_t width, int32_t height) {
+  CSectionLock lock(lock_);
+  std::unique_ptr<CSpriteTexture> sprite(new (std::nothrow) CSpriteTexture);
+  if (!sprite) return nullptr;
+  sprite->Create(0, 0, width, height, 0);
+  return sprite.release();
 }
 
 void CSpriteManager::DrawTo(CSprite* target) {

@@ -2,12 +2,14 @@
 // on top). Sprites of equal priority keep the order they had; one newly added goes after the
 // others of its priority. The list does not own its sprites. It is guarded by its own lock.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "graphics/device_object.h"
 #include "platform/critical_section.h"
 
 class CSprite;
+class CSpriteTexture;
 
 class CSpriteManager : public IRenderDeviceObject {
  public:
@@ -17,8 +19,14 @@ class CSpriteManager : public IRenderDeviceObject {
   void Remove(CSprite* sprite);
   // Stable-sorts the list again by the sprites' priorities.
   void Sort();
-  // Software composition of the list into the target's layer: the visible sprites that are not
-  // texture layers, then the visible texture layers, each pass in list order.
+  // A texture sprite of the size at (0, 0), put on the draw list of GetSpriteManager at
+  // priority 0; the caller owns it. Null when it cannot be had; the picture's own failures
+  // (a size the device cannot hold, no device) throw as CSpriteTexture::Create does.
+  CSpriteTexture* CreateTexture(int32_t width, int32_t height);
+  // One frame of the list: the visible sprites that are not texture sprites are composed in
+  // software into the target's layer, then the visible texture sprites draw themselves on the
+  // device, each pass in list order. The target (the primary layer, a texture sprite at priority
+  // 0) is thus drawn first with every software sprite in it, and the other texture sprites over it.
   void DrawTo(CSprite* target);
 
   // Passed on to every listed sprite, in list order.

@@ -336,6 +336,12 @@ void GatherHostEvents() {
       case SDL_WINDOWEVENT:
         if (WindowHandle window = HandleOf(event.window.windowID)) TranslateWindowEvent(window, event.window);
         break;
+      case SDL_RENDER_TARGETS_RESET:
+        ++State().renderTargetResets;
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+        ++State().renderDeviceResets;
+        break;
       case SDL_QUIT:
         // The desktop or a signal asks the program to end: as the close box of the main window.
         for (const auto& [handle, window] : State().windows) {

@@ -45,6 +45,10 @@ struct HostState {
   int cursorCounter = 0;
   CursorShape cursorShape = CursorShape::Arrow;
   bool video = false;
+  // How often the renderer lost its render targets' contents, and all its textures; drawing
+  // devices compare these with what they saw at their last Reset.
+  uint64_t renderTargetResets = 0;
+  uint64_t renderDeviceResets = 0;
 };
 
 HostState& State();  // main thread

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing_system.h"
 #include "frame/app_task.h"
 #include "frame/input.h"
 #include "frame/win_app.h"
@@ -46,6 +47,7 @@ class FadeSpriteTest : public ::testing::Test {
   void SetUp() override {
     platform::SetClockSource([this] { return app_.now; });
     GetInput()->Create(0, hooks_);
+    ASSERT_NE(drawing_.Create(), nullptr);  // the cover is a texture
     ASSERT_EQ(fade_.Create(0), 1);
     fade_.SetTaskList(&app_.tasks);
     app_.onTick = [this] {
@@ -75,6 +77,7 @@ class FadeSpriteTest : public ::testing::Test {
 
   CWinHookList hooks_;
   TickingApp app_;
+  DrawingSystem drawing_;
   CFadeSprite fade_;
   std::vector<int32_t> alphas_;   // the cover's alpha after each tick
   std::vector<int32_t> visible_;  // its visible flag after each tick

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -12,11 +13,14 @@
 #include "frame/exceptions.h"
 #include "frame/private_heap.h"
 #include "graphics/akb.h"
+#include "graphics/sprite_manager.h"
+#include "graphics/sprite_texture.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "support/test_support.h"
 
 #include "akb_files.h"
+#include "drawing_system.h"
 
 namespace {
 
@@ -170,12 +174,12 @@ TEST_F(LayerFileTest, FullPictureIntoNoLayerMakesOneReachingToTheCanvasCorner) {
   EXPECT_TRUE(shown_.empty());
 }
 
-TEST_F(LayerFileTest, CreateLayerMakesMemoryBitmapsOnly) {
+TEST_F(LayerFileTest, FactoriesMakeTheTypesZeroToTwoOnly) {
   struct Case {
     int type;
     bool made;
   };
-  const Case cases[] = {{0, true}, {1, true}, {2, false}, {3, false}, {-1, false}};
+  const Case cases[] = {{0, true}, {1, true}, {2, true}, {3, false}, {-1, false}};
   for (const Case& c : cases) {
     std::unique_ptr<ILayer> layer(CreateLayer(c.type));
     EXPECT_EQ(layer != nullptr, c.made) << "type " << c.type;
@@ -183,10 +187,52 @@ TEST_F(LayerFileTest, CreateLayerMakesMemoryBitmapsOnly) {
       EXPECT_EQ(layer->GetType(), c.type);
       EXPECT_EQ(layer->GetBits(), nullptr);
     }
+    std::unique_ptr<CSpriteLayer> sprite(CreateSpriteLayer(c.type));
+    EXPECT_EQ(sprite != nullptr, c.made) << "sprite type " << c.type;
+    if (sprite) {
+      EXPECT_EQ(sprite->GetLayerType(), c.type);
+      EXPECT_EQ(sprite->GetLayer(), nullptr);
+      EXPECT_EQ(dynamic_cast<CSpriteTexture*>(sprite.get()) != nullptr, c.type == ILayer::kTexture);
+    }
   }
   // A type that cannot be made gives no layer and no picture, silently.
   CLayerFile& file = Open({{"bg.akb", FullPicture(4, 4, {0, 0, 4, 4}, Varied(4, 4, 2))}});
-  EXPECT_EQ(file.LoadPicture("bg.akb", nullptr, 2, nullptr, 0, 0, 0), nullptr);
+  EXPECT_EQ(file.LoadPicture("bg.akb", nullptr, 3, nullptr, 0, 0, 0), nullptr);
+  EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(LayerFileTest, LoadSpriteFillsAGivenSpriteInPlaceOrMakesOneAtTheOrigin) {
+  DrawingSystem drawing;  // for the texture sprites
+  ASSERT_NE(drawing.Create(), nullptr);
+  const Pixels stored = Varied(6, 4, 9);
+  WriteHostFile(temp_ / "game/sprite.arc", Archive({{"chara.akb", FullPicture(6, 4, {0, 0, 6, 4}, stored)}}));
+  CSpriteLayerFile file(temp_ / "game/sprite.arc");
+
+  for (int type : {ILayer::kDib, ILayer::kTexture}) {
+    SCOPED_TRACE(testing::Message() << "type " << type);
+    std::unique_ptr<CSpriteLayer> given(CreateSpriteLayer(type));
+    ASSERT_EQ(given->Create(30, 40, 16, 8, 7), 1);
+    given->SetPositionF(30.5f, 40.0f);
+    EXPECT_EQ(file.LoadSprite("chara.akb", given.get(), type, 99, nullptr, 2, 1, 0), given.get());
+    EXPECT_EQ(given->GetPriority(), 7u);
+    EXPECT_EQ(given->GetPosition().x, 30);
+    EXPECT_EQ(given->GetRect()->right, 46);
+    EXPECT_EQ(PixelAt(*given, 2 + 5, 1 + 3), stored.At(5, 3));
+
+    for (uint32_t priority : {5u, CSprite::kNoPriority}) {
+      std::unique_ptr<CSpriteLayer> made(file.LoadSprite("chara.akb", nullptr, type, priority, nullptr, -1, -1, 0));
+      ASSERT_NE(made, nullptr);
+      EXPECT_EQ(made->GetLayerType(), type);
+      const platform::Rect* rect = made->GetRect();
+      EXPECT_EQ((std::vector<int32_t>{rect->left, rect->top, rect->right, rect->bottom}),
+                (std::vector<int32_t>{0, 0, 6, 4}));
+      EXPECT_EQ(made->GetPriority(), priority);
+      const std::vector<CSprite*> listed = GetSpriteManager()->GetSprites();
+      EXPECT_EQ(std::count(listed.begin(), listed.end(), made.get()), priority == 5u ? 1 : 0);
+      EXPECT_EQ(PixelAt(*made, 5, 3), stored.At(5, 3));
+    }
+  }
+  EXPECT_EQ(file.LoadSprite("chara.akb", nullptr, 3, 5, nullptr, 0, 0, 0), nullptr) << "a type no sprite has";
   EXPECT_TRUE(shown_.empty());
 }
 

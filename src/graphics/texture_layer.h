@@ -1,0 +1,94 @@
+// A layer whose pixels are drawn by the drawing device as a texture. The layer keeps the pixels in
+// memory, top-down, at the size the device can allocate (which may exceed the size asked for),
+// so the whole software blitter works on them unchanged; the main thread makes the device texture
+// and uploads the pixels when it draws the layer and finds them changed, or finds the device new
+// or its textures lost. Any thread may change the pixels between Lock and Unlock.
+//
+// The info header keeps the size asked for; GetWidth and GetHeight give the allocated size.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "graphics/device_object.h"
+#include "graphics/layer.h"
+#include "platform/critical_section.h"
+#include "platform/render_device.h"
+
+// A texture of the drawing device made elsewhere (a render target the character renderer draws
+// into), owned by whoever holds the wrapper: the destructor frees it on the device it was made on.
+class CDirect3DTexture {
+ public:
+  CDirect3DTexture(platform::TextureId texture, int32_t width, int32_t height, uint64_t deviceSerial)
+      : texture_(texture), width_(width), height_(height), deviceSerial_(deviceSerial) {}
+  ~CDirect3DTexture();
+  CDirect3DTexture(const CDirect3DTexture&) = delete;
+  CDirect3DTexture& operator=(const CDirect3DTexture&) = delete;
+
+  platform::TextureId Get() const { return texture_; }
+  int32_t GetWidth() const { return width_; }
+  int32_t GetHeight() const { return height_; }
+  uint64_t GetDeviceSerial() const { return deviceSerial_; }
+
+ private:
+  platform::TextureId texture_;
+  int32_t width_;
+  int32_t height_;
+  uint64_t deviceSerial_;
+};
+
+class CTextureLayer : public ILayer, public IDeviceObject {
+ public:
+  CTextureLayer() = default;
+  ~CTextureLayer() override;
+
+  // Sizes the texture by the device's rules (powers of two, maximum size, square only) and
+  // allocates its pixels, cleared. Throws CExecException when the device cannot hold the size or
+  // the memory cannot be had, and tagDirect3DExecException when there is no device.
+  void Create(int32_t width, int32_t height) override;
+  // Frees the pixels and the device texture (or the attached one).
+  void Release() override;
+  int GetType() override { return kTexture; }
+  intptr_t GetOffset(int32_t x, int32_t y) override;
+  intptr_t GetPitch() override { return pitch_; }
+  uint8_t* GetBits() override { return pixels_.empty() ? nullptr : pixels_.data(); }
+  platform::DrawingContext* GetDC() override { return nullptr; }
+  int32_t GetWidth() override { return textureWidth_; }
+  int32_t GetHeight() override { return textureHeight_; }
+  int32_t GetStride() override { return static_cast<int32_t>(pitch_); }
+  // The layer's lock is held from Lock to the matching Unlock, so two threads never touch the
+  // pixels at once; nested locks are counted. A layer without pixels refuses with the device's
+  // failure code, shown in the error box.
+  int Lock() override;
+  // The last Unlock of a nest marks the pixels changed for the next upload.
+  int Unlock() override;
+  void Resize(int32_t width, int32_t height) override;
+
+  // Drawn from the given texture from now on (its size becomes the layer's); the layer's own
+  // pixels and texture are freed. Takes the wrapper.
+  void AttachTexture(CDirect3DTexture* texture);
+  CDirect3DTexture* GetTexture() { return attached_.get(); }
+
+  // Main thread, while drawing: the device texture with the current pixels, made when missing or
+  // made on another device (serial) and uploaded when the pixels changed or the device lost its
+  // textures. 0 when there is nothing to draw or the device refused.
+  platform::TextureId PrepareTexture(platform::IRenderDevice* device, uint64_t deviceSerial);
+
+ private:
+  void ReleaseLocked();
+  void FreeDeviceTexture();
+
+  CCriticalSection lock_;
+  int32_t lockCount_ = 0;
+  std::vector<uint8_t> pixels_;
+  int32_t textureWidth_ = 0;
+  int32_t textureHeight_ = 0;
+  intptr_t pitch_ = 0;
+  // The device texture of the pixels: the device it was made on, the device's texture generation
+  // when it was last uploaded, and whether the pixels changed since.
+  platform::TextureId texture_ = 0;
+  uint64_t textureSerial_ = 0;
+  uint64_t uploadedGeneration_ = 0;
+  bool changed_ = true;
+  std::unique_ptr<CDirect3DTexture> attached_;
+};

@@ -1,0 +1,166 @@
+// The drawing device the graphics layer runs on: a render system that lists the displays
+// (adapters) with their modes and makes devices, and a device that owns textures, draws
+// textured quads into its back buffer or into a render-target texture, reads pixels back and
+// presents. The host implementation sits on SDL_Renderer; tests put their own behind the same
+// interfaces.
+//
+// Result codes keep the drawing device's numbers, so the engine's failure texts apply to them.
+// Every device operation is for the main thread, except DestroyTexture, which any thread may
+// call: the texture is freed by the main thread's next device call.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/window_host.h"
+
+namespace platform {
+
+enum : int32_t {
+  kRenderOk = 0,
+  kRenderFail = static_cast<int32_t>(0x80004005),
+  kRenderOutOfMemory = static_cast<int32_t>(0x8007000E),
+  kRenderInvalidCall = static_cast<int32_t>(0x8876086C),
+  kRenderDeviceLost = static_cast<int32_t>(0x88760868),
+  kRenderDeviceNotReset = static_cast<int32_t>(0x88760869),
+  kRenderDriverInternalError = static_cast<int32_t>(0x88760827),
+  kRenderOutOfVideoMemory = static_cast<int32_t>(0x8876017C),
+  kRenderPresentOccluded = 0x08760878,
+};
+
+// Pixel formats by the drawing device's format numbers.
+enum RenderFormat : uint32_t {
+  kFormatUnknown = 0,
+  kFormatR8G8B8 = 20,
+  kFormatA8R8G8B8 = 21,
+  kFormatX8R8G8B8 = 22,
+  kFormatR5G6B5 = 23,
+  kFormatX1R5G5B5 = 24,
+  kFormatA1R5G5B5 = 25,
+  kFormatA4R4G4B4 = 26,
+  kFormatR3G3B2 = 27,
+  kFormatA8R3G3B2 = 29,
+  kFormatX4R4G4B4 = 30,
+  kFormatA2B10G10R10 = 31,
+  kFormatA2R10G10B10 = 35,
+};
+
+// Bits per colour component of a format (0 for formats without colour components).
+int FormatColorBits(uint32_t format);
+
+struct DisplayMode {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t refreshRate = 0;
+  uint32_t format = kFormatUnknown;
+};
+
+struct AdapterDescription {
+  std::string name;
+  Rect monitor;        // the display's whole area, in desktop coordinates
+  Rect workArea;       // the part not covered by the desktop's panels
+  DisplayMode desktop; // the mode the desktop runs in now
+  std::vector<DisplayMode> modes;  // every mode the display offers, in any order
+};
+
+struct DeviceCaps {
+  int32_t maxTextureWidth = 16384;
+  int32_t maxTextureHeight = 16384;
+  bool powerOfTwoTextures = false;  // texture sides must be powers of two
+  bool squareTextures = false;      // texture sides must be equal
+  bool nullReference = false;       // the device draws nothing at all
+  bool vsync = true;                // presenting can wait for the vertical blank
+};
+
+struct PresentParameters {
+  WindowHandle window = 0;     // 0: an off-screen device (tests, benchmarks)
+  int32_t backBufferWidth = 0;
+  int32_t backBufferHeight = 0;
+  uint32_t backBufferFormat = kFormatX8R8G8B8;
+  bool windowed = true;
+  DisplayMode fullScreenMode;  // the display mode of an exclusive full screen (windowed false)
+  bool vsync = false;          // present at the vertical blank
+};
+
+// One corner of a textured quad: position in back-buffer (or target) pixels, texture
+// coordinates in texels of the texture's allocated size, and a colour that multiplies the texel
+// (0xAARRGGBB; 0xFFFFFFFF draws the texture as it is).
+struct QuadCorner {
+  float x = 0.0f;
+  float y = 0.0f;
+  float u = 0.0f;
+  float v = 0.0f;
+  uint32_t colour = 0xFFFFFFFF;
+};
+
+using TextureId = uint32_t;  // 0: none
+
+class IRenderDevice {
+ public:
+  virtual ~IRenderDevice() = default;
+
+  // kRenderOk, kRenderDeviceLost (nothing can be drawn yet) or kRenderDeviceNotReset (Reset
+  // will bring the device back).
+  virtual int32_t TestCooperativeLevel() = 0;
+  // Makes the back buffer again with new parameters. Textures made before keep their ids but
+  // their pixels must be uploaded again when GetTextureGeneration changed.
+  virtual int32_t Reset(const PresentParameters& parameters) = 0;
+  // Counts the times every texture's pixels were lost; starts at 1.
+  virtual uint64_t GetTextureGeneration() = 0;
+  virtual DeviceCaps GetCaps() = 0;
+  virtual int32_t GetBackBufferWidth() = 0;
+  virtual int32_t GetBackBufferHeight() = 0;
+
+  virtual int32_t SetViewport(const Rect& viewport) = 0;  // clips drawing; the target's pixels
+  virtual int32_t Clear(uint32_t argb) = 0;               // the whole current target
+  virtual int32_t BeginScene() = 0;
+  virtual int32_t EndScene() = 0;
+
+  // A texture of 32-bit B, G, R, A pixels; a render target can be drawn into. 0 on failure.
+  virtual TextureId CreateTexture(int32_t width, int32_t height, bool renderTarget) = 0;
+  virtual void DestroyTexture(TextureId texture) = 0;  // any thread
+  // Copies rows of pixels (top-down, pitch bytes apart) into the area of the texture.
+  virtual int32_t UpdateTexture(TextureId texture, const Rect& area, const uint8_t* pixels, intptr_t pitch) = 0;
+  // Draws the quad (corners in the order top-left, top-right, bottom-right, bottom-left of the
+  // texture) blended by the texel's alpha times the corner colour's alpha over the target; with
+  // additive the source is added to the target instead.
+  virtual int32_t DrawQuad(TextureId texture, const QuadCorner corners[4], bool additive) = 0;
+  // 0 draws into the back buffer again.
+  virtual int32_t SetRenderTarget(TextureId target) = 0;
+  // Rows of the current target's pixels (B, G, R, A bytes, top-down, pitch bytes apart).
+  virtual int32_t ReadPixels(const Rect& area, uint8_t* pixels, intptr_t pitch) = 0;
+
+  // Shows the back buffer in the window; kRenderDeviceLost when the device went away.
+  virtual int32_t Present() = 0;
+  // Whether the display is in its vertical blank now; a failure when the host cannot tell.
+  virtual int32_t GetRasterStatus(bool* inVerticalBlank) = 0;
+  // Whether presenting waits for the vertical blank.
+  virtual int32_t SetVsync(bool vsync) = 0;
+};
+
+class IRenderSystem {
+ public:
+  virtual ~IRenderSystem() = default;
+  virtual uint32_t GetAdapterCount() = 0;
+  virtual bool GetAdapter(uint32_t ordinal, AdapterDescription* description) = 0;
+  virtual bool GetDeviceCaps(uint32_t ordinal, DeviceCaps* caps) = 0;
+  // The current mode of the adapter's display.
+  virtual bool GetAdapterDisplayMode(uint32_t ordinal, DisplayMode* mode) = 0;
+  virtual int32_t CreateDevice(uint32_t ordinal, const PresentParameters& parameters,
+                               std::unique_ptr<IRenderDevice>* device) = 0;
+};
+
+// The host's render system: the displays SDL knows (one 1280 x 720 display without video), and
+// devices on a window's renderer, or on an off-screen software canvas for window 0.
+std::unique_ptr<IRenderSystem> CreateHostRenderSystem();
+
+// An off-screen device on SDL's software renderer, whose pixels are exact (tests, benchmarks).
+std::unique_ptr<IRenderDevice> CreateSoftwareRenderDevice(int32_t width, int32_t height);
+
+// Makes the devices see what the host reports when the drawing hardware goes away: the contents
+// of render targets lost, or (texturesLost) every texture lost. Devices then say they need a
+// Reset (tests; the host counts the real events the same way).
+void SimulateRenderReset(bool texturesLost);
+
+}  // namespace platform

@@ -1,0 +1,713 @@
+// The drawing device on SDL_Renderer. The back buffer is a render-target texture rather than the
+// window itself: what was drawn survives presenting, so a repaint of the window can show the
+// last frame again, and the window host's own drawing (menus) never lands in the frame.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/render_device.h"
+#include "platform/window_host_state.h"
+
+namespace platform {
+namespace {
+
+constexpr int32_t kUnlimitedTextureSide = 16384;
+
+uint32_t RenderFormatOf(uint32_t sdlFormat) {
+  switch (sdlFormat) {
+    case SDL_PIXELFORMAT_RGB888: return kFormatX8R8G8B8;  // the same number as XRGB8888
+    case SDL_PIXELFORMAT_ARGB8888: return kFormatA8R8G8B8;
+    case SDL_PIXELFORMAT_RGB565: return kFormatR5G6B5;
+    case SDL_PIXELFORMAT_RGB555: return kFormatX1R5G5B5;  // the same number as XRGB1555
+    case SDL_PIXELFORMAT_ARGB1555: return kFormatA1R5G5B5;
+    case SDL_PIXELFORMAT_ARGB2101010: return kFormatA2R10G10B10;
+    case SDL_PIXELFORMAT_RGB444: return kFormatX4R4G4B4;
+    case SDL_PIXELFORMAT_ARGB4444: return kFormatA4R4G4B4;
+    case SDL_PIXELFORMAT_RGB332: return kFormatR3G3B2;
+    default: return kFormatUnknown;
+  }
+}
+
+uint32_t SdlFormatOf(uint32_t format) {
+  switch (format) {
+    case kFormatX8R8G8B8: return SDL_PIXELFORMAT_RGB888;
+    case kFormatA8R8G8B8: return SDL_PIXELFORMAT_ARGB8888;
+    case kFormatR5G6B5: return SDL_PIXELFORMAT_RGB565;
+    case kFormatX1R5G5B5: return SDL_PIXELFORMAT_RGB555;
+    case kFormatA1R5G5B5: return SDL_PIXELFORMAT_ARGB1555;
+    case kFormatA2R10G10B10: return SDL_PIXELFORMAT_ARGB2101010;
+    case kFormatX4R4G4B4: return SDL_PIXELFORMAT_RGB444;
+    case kFormatA4R4G4B4: return SDL_PIXELFORMAT_ARGB4444;
+    case kFormatR3G3B2: return SDL_PIXELFORMAT_RGB332;
+    default: return SDL_PIXELFORMAT_UNKNOWN;  // SDL keeps the display's own
+  }
+}
+
+DisplayMode ModeOf(const SDL_DisplayMode& mode) {
+  return DisplayMode{static_cast<uint32_t>(std::max(0, mode.w)), static_cast<uint32_t>(std::max(0, mode.h)),
+                     static_cast<uint32_t>(std::max(0, mode.refresh_rate)), RenderFormatOf(mode.format)};
+}
+
+Rect RectOf(const SDL_Rect& rect) { return Rect{rect.x, rect.y, rect.x + rect.w, rect.y + rect.h}; }
+
+DeviceCaps CapsOf(SDL_Renderer* renderer) {
+  DeviceCaps caps;
+  SDL_RendererInfo info{};
+  if (renderer && SDL_GetRendererInfo(renderer, &info) == 0) {
+    caps.maxTextureWidth = info.max_texture_width > 0 ? info.max_texture_width : kUnlimitedTextureSide;
+    caps.maxTextureHeight = info.max_texture_height > 0 ? info.max_texture_height : kUnlimitedTextureSide;
+  }
+  return caps;
+}
+
+bool Inside(const Rect& area, int32_t width, int32_t height) {
+  return area.left >= 0 && area.top >= 0 && area.right <= width && area.bottom <= height && area.left <= area.right &&
+         area.top <= area.bottom;
+}
+
+// What the window's painter copies into the client area; the device clears it when the back
+// buffer goes, because the painter stays with the window after the device is gone.
+struct ShownFrame {
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+class SdlRenderDevice final : public IRenderDevice {
+ public:
+  // canvas: the surface of an off-screen software renderer that this device owns (null for a
+  // window's renderer, which the window host owns).
+  SdlRenderDevice(WindowHandle window, SDL_Surface* canvas, SDL_Renderer* renderer)
+      : window_(window), canvas_(canvas), renderer_(renderer), shown_(std::make_shared<ShownFrame>()) {
+    shown_->renderer = renderer;
+    seenTargetResets_ = host::State().renderTargetResets;
+    seenDeviceResets_ = host::State().renderDeviceResets;
+  }
+
+  ~SdlRenderDevice() override {
+    DrainDestroyed();
+    shown_->texture = nullptr;
+    if (Usable()) {
+      if (window_ != 0) SDL_SetRenderTarget(renderer_, nullptr);
+      for (auto& [id, texture] : textures_) {
+        if (texture.sdl) SDL_DestroyTexture(texture.sdl);
+      }
+      if (backBuffer_) SDL_DestroyTexture(backBuffer_);
+      if (exclusive_) SetWindowFullScreen(window_, false);
+    }
+    if (canvas_) {
+      SDL_DestroyRenderer(renderer_);
+      SDL_FreeSurface(canvas_);
+    }
+  }
+
+  SdlRenderDevice(const SdlRenderDevice&) = delete;
+  SdlRenderDevice& operator=(const SdlRenderDevice&) = delete;
+
+  // Takes the screen mode and makes the back buffer; kRenderOk or a failure.
+  int32_t Start(const PresentParameters& parameters) {
+    int32_t width = parameters.backBufferWidth;
+    int32_t height = parameters.backBufferHeight;
+    if (window_ != 0 && (width <= 0 || height <= 0)) {
+      // As a windowed device without a size: the client area's.
+      const Rect client = GetClientRect(window_);
+      width = client.Width();
+      height = client.Height();
+    }
+    if (width <= 0 || height <= 0) return kRenderInvalidCall;
+    if (!ApplyScreenMode(parameters, width, height)) return kRenderInvalidCall;
+    if (!MakeBackBuffer(width, height)) return kRenderOutOfVideoMemory;
+    SetVsync(parameters.vsync);
+    return kRenderOk;
+  }
+
+  int32_t TestCooperativeLevel() override {
+    if (!Usable()) return kRenderDeviceLost;
+    return ResetPending() ? kRenderDeviceNotReset : kRenderOk;
+  }
+
+  int32_t Reset(const PresentParameters& parameters) override {
+    DrainDestroyed();
+    if (!Usable()) return kRenderDeviceLost;
+    const bool texturesLost = host::State().renderDeviceResets != seenDeviceResets_;
+    inScene_ = false;
+    target_ = 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    const int32_t made = Start(parameters);
+    if (made != kRenderOk) return made;
+    int32_t result = kRenderOk;
+    if (texturesLost) {
+      // The renderer dropped every texture's pixels: the same ids get fresh textures, and the
+      // new generation tells their owners to upload again.
+      for (auto& [id, texture] : textures_) {
+        if (texture.sdl) SDL_DestroyTexture(texture.sdl);
+        texture.sdl = MakeTexture(texture.width, texture.height, texture.renderTarget);
+        if (!texture.sdl) result = kRenderOutOfVideoMemory;
+      }
+      ++generation_;
+    }
+    seenTargetResets_ = host::State().renderTargetResets;
+    seenDeviceResets_ = host::State().renderDeviceResets;
+    Unbind();
+    return result;
+  }
+
+  uint64_t GetTextureGeneration() override { return generation_; }
+  DeviceCaps GetCaps() override { return CapsOf(Usable() ? renderer_ : nullptr); }
+  int32_t GetBackBufferWidth() override { return width_; }
+  int32_t GetBackBufferHeight() override { return height_; }
+
+  int32_t SetViewport(const Rect& viewport) override {
+    if (!Usable()) return kRenderFail;
+    int32_t width = 0, height = 0;
+    TargetSize(&width, &height);
+    if (!Inside(viewport, width, height)) return kRenderInvalidCall;
+    viewport_ = viewport;
+    stateDirty_ = true;
+    return kRenderOk;
+  }
+
+  int32_t Clear(uint32_t argb) override {
+    if (!Usable()) return kRenderFail;
+    if (!Bind()) return kRenderFail;
+    // A filled rectangle without the clip rather than SDL_RenderClear: SDL 2.26's software
+    // renderer on a dummy-driver window was seen to drop a clear where a fill landed.
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, argb >> 24);
+    const int cleared = SDL_RenderFillRect(renderer_, nullptr);
+    stateDirty_ = true;  // the clip comes back before the next drawing
+    Unbind();
+    return cleared == 0 ? kRenderOk : kRenderFail;
+  }
+
+  int32_t BeginScene() override {
+    DrainDestroyed();
+    if (!Usable()) return kRenderFail;
+    if (inScene_) return kRenderInvalidCall;
+    inScene_ = true;
+    return kRenderOk;
+  }
+
+  int32_t EndScene() override {
+    if (!Usable()) return kRenderFail;
+    if (!inScene_) return kRenderInvalidCall;
+    inScene_ = false;
+    Unbind();
+    return kRenderOk;
+  }
+
+  TextureId CreateTexture(int32_t width, int32_t height, bool renderTarget) override {
+    DrainDestroyed();
+    if (!Usable()) return 0;
+    const DeviceCaps caps = CapsOf(renderer_);
+    if (width <= 0 || height <= 0 || width > caps.maxTextureWidth || height > caps.maxTextureHeight) return 0;
+    SDL_Texture* made = MakeTexture(width, height, renderTarget);
+    if (!made) return 0;
+    // Ids are never used twice, so a destroy still queued from another thread can only ever
+    // meet the texture it was meant for.
+    const TextureId id = nextTexture_++;
+    textures_[id] = Texture{made, width, height, renderTarget};
+    return id;
+  }
+
+  void DestroyTexture(TextureId texture) override {
+    if (texture == 0) return;
+    std::lock_guard<std::mutex> lock(destroyMutex_);
+    destroyed_.push_back(texture);
+  }
+
+  int32_t UpdateTexture(TextureId texture, const Rect& area, const uint8_t* pixels, intptr_t pitch) override {
+    if (!Usable()) return kRenderFail;
+    const Texture* found = FindTexture(texture);
+    if (!found || !pixels || !Inside(area, found->width, found->height)) return kRenderInvalidCall;
+    if (area.Width() == 0 || area.Height() == 0) return kRenderOk;
+    if (!found->sdl) return kRenderFail;
+    const SDL_Rect rect{area.left, area.top, area.Width(), area.Height()};
+    return SDL_UpdateTexture(found->sdl, &rect, pixels, static_cast<int>(pitch)) == 0 ? kRenderOk : kRenderFail;
+  }
+
+  int32_t DrawQuad(TextureId texture, const QuadCorner corners[4], bool additive) override {
+    if (!Usable()) return kRenderFail;
+    const Texture* found = nullptr;
+    if (texture != 0) {
+      found = FindTexture(texture);
+      if (!found) return kRenderInvalidCall;
+      if (!found->sdl) return kRenderFail;
+    }
+    // SDL takes an empty clip rectangle as no clipping at all: an empty viewport draws nothing.
+    if (viewport_.Width() <= 0 || viewport_.Height() <= 0) return kRenderOk;
+    if (!Bind()) return kRenderFail;
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+      const QuadCorner& corner = corners[i];
+      vertices[i].position = SDL_FPoint{corner.x, corner.y};
+      vertices[i].color = SDL_Color{static_cast<Uint8>(corner.colour >> 16), static_cast<Uint8>(corner.colour >> 8),
+                                    static_cast<Uint8>(corner.colour), static_cast<Uint8>(corner.colour >> 24)};
+      vertices[i].tex_coord = found ? SDL_FPoint{corner.u / static_cast<float>(found->width),
+                                                 corner.v / static_cast<float>(found->height)}
+                                    : SDL_FPoint{0.0f, 0.0f};
+    }
+    const SDL_BlendMode blend = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    int drawn = 0;
+    if (found) {
+      SDL_SetTextureBlendMode(found->sdl, blend);
+      if (!CopyTurned(found->sdl, corners, &drawn)) {
+        drawn = SDL_RenderGeometry(renderer_, found->sdl, vertices, 4, kQuadIndices, 6);
+      }
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer_, blend);
+      drawn = SDL_RenderGeometry(renderer_, nullptr, vertices, 4, kQuadIndices, 6);
+    }
+    Unbind();
+    return drawn == 0 ? kRenderOk : kRenderFail;
+  }
+
+  int32_t SetRenderTarget(TextureId target) override {
+    if (!Usable()) return kRenderFail;
+    if (target != 0) {
+      const Texture* found = FindTexture(target);
+      if (!found || !found->renderTarget) return kRenderInvalidCall;
+      if (!found->sdl) return kRenderFail;
+    }
+    target_ = target;
+    // A new target brings a viewport of its whole area, as the engine's drawing expects.
+    int32_t width = 0, height = 0;
+    TargetSize(&width, &height);
+    viewport_ = Rect{0, 0, width, height};
+    stateDirty_ = true;
+    return kRenderOk;
+  }
+
+  int32_t ReadPixels(const Rect& area, uint8_t* pixels, intptr_t pitch) override {
+    if (!Usable()) return kRenderFail;
+    int32_t width = 0, height = 0;
+    TargetSize(&width, &height);
+    if (!pixels || !Inside(area, width, height)) return kRenderInvalidCall;
+    if (area.Width() == 0 || area.Height() == 0) return kRenderOk;
+    if (!Bind()) return kRenderFail;
+    // The rectangle is in target pixels: SDL reads within the viewport, which is the whole target.
+    const SDL_Rect rect{area.left, area.top, area.Width(), area.Height()};
+    const int read = SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_ARGB8888, pixels, static_cast<int>(pitch));
+    Unbind();
+    return read == 0 ? kRenderOk : kRenderFail;
+  }
+
+  int32_t Present() override {
+    DrainDestroyed();
+    if (!Usable() || ResetPending()) return kRenderDeviceLost;
+    if (window_ == 0) return kRenderOk;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    stateDirty_ = true;
+    // The window host sets the client area's viewport, calls the painter, draws the menus over
+    // it and shows the frame; a later repaint of the window calls the same painter again.
+    SetClientPainter(window_, [shown = shown_] {
+      if (!shown->texture) return;
+      const SDL_Rect whole{0, 0, shown->width, shown->height};
+      SDL_RenderCopy(shown->renderer, shown->texture, nullptr, &whole);
+    });
+    PresentWindow(window_);
+    return kRenderOk;
+  }
+
+  int32_t GetRasterStatus(bool* inVerticalBlank) override {
+    if (inVerticalBlank) *inVerticalBlank = false;
+    return kRenderFail;  // SDL does not say where the display's beam is
+  }
+
+  int32_t SetVsync(bool vsync) override {
+    vsync_ = vsync;
+    if (window_ == 0) return kRenderOk;
+    if (!Usable()) return kRenderFail;
+    return SDL_RenderSetVSync(renderer_, vsync ? 1 : 0) == 0 ? kRenderOk : kRenderFail;
+  }
+
+ private:
+  struct Texture {
+    SDL_Texture* sdl = nullptr;  // null when re-making it after a reset failed
+    int32_t width = 0;
+    int32_t height = 0;
+    bool renderTarget = false;
+  };
+
+  static constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+  // A quad on whole pixels that shows a whole-texel rectangle upright, turned by quarters or
+  // mirrored, in one colour, is a plain copy. SDL's software triangles step texels by whole
+  // numbers along each triangle and miss texels of a turned picture; its copies are exact. True
+  // when the quad was drawn that way (result in *drawn).
+  bool CopyTurned(SDL_Texture* texture, const QuadCorner corners[4], int* drawn) {
+    const QuadCorner& c0 = corners[0];
+    for (int i = 0; i < 4; ++i) {
+      const QuadCorner& c = corners[i];
+      if (c.colour != c0.colour || c.x != std::floor(c.x) || c.y != std::floor(c.y) || c.u != std::floor(c.u) ||
+          c.v != std::floor(c.v)) {
+        return false;
+      }
+    }
+    // The texels: an upright rectangle with the corners in the texture's order.
+    const QuadCorner &c1 = corners[1], &c2 = corners[2], &c3 = corners[3];
+    if (!(c1.v == c0.v && c3.u == c0.u && c2.u == c1.u && c2.v == c3.v && c1.u > c0.u && c3.v > c0.v)) return false;
+    // The texture's x and y axes on the target: each along one of the target's axes.
+    const float ax = c1.x - c0.x, ay = c1.y - c0.y, bx = c3.x - c0.x, by = c3.y - c0.y;
+    if (c2.x != c1.x + bx || c2.y != c1.y + by) return false;
+    double angle = 0.0;
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    if (ax > 0 && ay == 0 && bx == 0 && by > 0) {
+      angle = 0.0;
+    } else if (ax == 0 && ay > 0 && bx < 0 && by == 0) {
+      angle = 90.0;  // SDL turns clockwise on the screen
+    } else if (ax < 0 && ay == 0 && bx == 0 && by < 0) {
+      angle = 180.0;
+    } else if (ax == 0 && ay < 0 && bx > 0 && by == 0) {
+      angle = 270.0;
+    } else if (ax < 0 && ay == 0 && bx == 0 && by > 0) {
+      flip = SDL_FLIP_HORIZONTAL;
+    } else if (ax > 0 && ay == 0 && bx == 0 && by < 0) {
+      flip = SDL_FLIP_VERTICAL;
+    } else {
+      return false;
+    }
+    const float left = std::min({c0.x, c1.x, c2.x, c3.x}), top = std::min({c0.y, c1.y, c2.y, c3.y});
+    const float width = std::max({c0.x, c1.x, c2.x, c3.x}) - left;
+    const float height = std::max({c0.y, c1.y, c2.y, c3.y}) - top;
+    // SDL turns the unturned rectangle about a point of it. Its centre lies on half pixels when
+    // a quarter turn swaps sides of odd difference, so quarter turns go about the corner that
+    // stays on whole pixels: clockwise the top-left corner lands on the quad's top-right.
+    SDL_FRect to{left, top, width, height};
+    SDL_FPoint pivot{width / 2, height / 2};
+    if (angle == 90.0) {
+      to = SDL_FRect{left + width, top, height, width};
+      pivot = SDL_FPoint{0, 0};
+    } else if (angle == 270.0) {
+      to = SDL_FRect{left, top + height, height, width};
+      pivot = SDL_FPoint{0, 0};
+    }
+    const SDL_Rect from{static_cast<int>(c0.u), static_cast<int>(c0.v), static_cast<int>(c1.u - c0.u),
+                        static_cast<int>(c3.v - c0.v)};
+    SDL_SetTextureColorMod(texture, static_cast<Uint8>(c0.colour >> 16), static_cast<Uint8>(c0.colour >> 8),
+                           static_cast<Uint8>(c0.colour));
+    SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(c0.colour >> 24));
+    *drawn = SDL_RenderCopyExF(renderer_, texture, &from, &to, angle, &pivot, flip);
+    // Geometry takes its colours from the corners only.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    return true;
+  }
+
+  // False once the window (and with it the renderer and all its textures) is gone. The device
+  // then forgets its textures without freeing them: SDL_DestroyRenderer already did.
+  bool Usable() {
+    if (gone_) return false;
+    if (window_ == 0) return true;
+    const host::HostWindow* window = host::Find(window_);
+    if (window && window->renderer == renderer_) return true;
+    gone_ = true;
+    textures_.clear();
+    backBuffer_ = nullptr;
+    renderer_ = nullptr;
+    shown_->texture = nullptr;
+    shown_->renderer = nullptr;
+    return false;
+  }
+
+  bool ResetPending() const {
+    return host::State().renderTargetResets != seenTargetResets_ ||
+           host::State().renderDeviceResets != seenDeviceResets_;
+  }
+
+  // Frees the textures other threads gave up (main thread).
+  void DrainDestroyed() {
+    std::vector<TextureId> destroyed;
+    {
+      std::lock_guard<std::mutex> lock(destroyMutex_);
+      destroyed.swap(destroyed_);
+    }
+    for (TextureId id : destroyed) {
+      auto found = textures_.find(id);
+      if (found == textures_.end()) continue;
+      if (target_ == id) SetRenderTarget(0);
+      if (found->second.sdl && !gone_) {
+        if (SDL_GetRenderTarget(renderer_) == found->second.sdl) SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_DestroyTexture(found->second.sdl);
+      }
+      textures_.erase(found);
+    }
+  }
+
+  const Texture* FindTexture(TextureId id) const {
+    auto found = textures_.find(id);
+    return found == textures_.end() ? nullptr : &found->second;
+  }
+
+  SDL_Texture* MakeTexture(int32_t width, int32_t height, bool renderTarget) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             renderTarget ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC,
+                                             width, height);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    return texture;
+  }
+
+  bool MakeBackBuffer(int32_t width, int32_t height) {
+    SDL_Texture* made = MakeTexture(width, height, true);
+    if (!made) return false;
+    if (backBuffer_) {
+      if (SDL_GetRenderTarget(renderer_) == backBuffer_) SDL_SetRenderTarget(renderer_, nullptr);
+      SDL_DestroyTexture(backBuffer_);
+    }
+    // Copied to the window as it is, alpha and all.
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_NONE);
+    backBuffer_ = made;
+    width_ = width;
+    height_ = height;
+    shown_->texture = made;
+    shown_->width = width;
+    shown_->height = height;
+    target_ = 0;
+    viewport_ = Rect{0, 0, width, height};
+    stateDirty_ = true;
+    // A new texture's pixels are whatever the driver had: start from black.
+    const bool cleared = Clear(0xFF000000u) == kRenderOk;
+    return cleared;
+  }
+
+  void TargetSize(int32_t* width, int32_t* height) const {
+    const Texture* found = target_ != 0 ? FindTexture(target_) : nullptr;
+    *width = found ? found->width : width_;
+    *height = found ? found->height : height_;
+  }
+
+  // Points SDL at the current target with the device's viewport. SDL offsets drawing by its
+  // viewport's origin, while the device's corners are the target's own pixels: so SDL's
+  // viewport stays the whole target and the device's viewport becomes SDL's clip rectangle.
+  bool Bind() {
+    const Texture* found = target_ != 0 ? FindTexture(target_) : nullptr;
+    SDL_Texture* wanted = found ? found->sdl : backBuffer_;
+    if (!wanted) return false;
+    if (!stateDirty_ && SDL_GetRenderTarget(renderer_) == wanted) return true;
+    if (SDL_SetRenderTarget(renderer_, wanted) != 0) return false;
+    SDL_RenderSetViewport(renderer_, nullptr);
+    int32_t width = 0, height = 0;
+    TargetSize(&width, &height);
+    if (viewport_.left == 0 && viewport_.top == 0 && viewport_.right == width && viewport_.bottom == height) {
+      SDL_RenderSetClipRect(renderer_, nullptr);
+    } else {
+      const SDL_Rect clip{viewport_.left, viewport_.top, viewport_.Width(), viewport_.Height()};
+      SDL_RenderSetClipRect(renderer_, &clip);
+    }
+    stateDirty_ = false;
+    return true;
+  }
+
+  // Between scenes a window's renderer points at the window again, so that the window host's
+  // own painting (menus, repaints) never draws into the frame.
+  void Unbind() {
+    if (window_ == 0 || inScene_) return;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    stateDirty_ = true;
+  }
+
+  // Exclusive full screen takes the display mode; going back to a window ends it. The desktop
+  // full screen of a windowed device is the window host's business.
+  bool ApplyScreenMode(const PresentParameters& parameters, int32_t width, int32_t height) {
+    host::HostWindow* window = window_ != 0 ? host::Find(window_) : nullptr;
+    if (!window || !window->sdl) return true;
+    if (!parameters.windowed) {
+      SDL_DisplayMode mode{};
+      mode.format = SdlFormatOf(parameters.fullScreenMode.format);
+      mode.w = parameters.fullScreenMode.width > 0 ? static_cast<int>(parameters.fullScreenMode.width) : width;
+      mode.h = parameters.fullScreenMode.height > 0 ? static_cast<int>(parameters.fullScreenMode.height) : height;
+      mode.refresh_rate = static_cast<int>(parameters.fullScreenMode.refreshRate);
+      if (SDL_SetWindowDisplayMode(window->sdl, &mode) != 0) return false;
+      if (SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN) != 0) return false;
+      // The whole screen is client area: no menu band.
+      window->fullScreen = true;
+      window->menuBar->Close();
+      exclusive_ = true;
+    } else if (exclusive_) {
+      exclusive_ = false;
+      SetWindowFullScreen(window_, false);
+    }
+    return true;
+  }
+
+  WindowHandle window_ = 0;
+  SDL_Surface* canvas_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* backBuffer_ = nullptr;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  std::map<TextureId, Texture> textures_;
+  TextureId nextTexture_ = 1;
+  TextureId target_ = 0;  // 0: the back buffer
+  Rect viewport_;
+  bool stateDirty_ = true;  // SDL's target, viewport and clip must be set again before drawing
+  bool inScene_ = false;
+  bool vsync_ = false;
+  bool exclusive_ = false;
+  bool gone_ = false;
+  uint64_t generation_ = 1;
+  uint64_t seenTargetResets_ = 0;
+  uint64_t seenDeviceResets_ = 0;
+  std::shared_ptr<ShownFrame> shown_;
+  std::mutex destroyMutex_;
+  std::vector<TextureId> destroyed_;  // given up by any thread, freed by the main thread
+};
+
+std::unique_ptr<SdlRenderDevice> MakeSoftwareDevice(const PresentParameters& parameters) {
+  if (parameters.backBufferWidth <= 0 || parameters.backBufferHeight <= 0) return nullptr;
+  // The canvas only stands in for a window: every pixel is drawn into the back-buffer texture,
+  // so one pixel is enough. Neither call needs SDL's video started.
+  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!canvas) return nullptr;
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(canvas);
+  if (!renderer) {
+    SDL_FreeSurface(canvas);
+    return nullptr;
+  }
+  auto device = std::make_unique<SdlRenderDevice>(0, canvas, renderer);
+  if (device->Start(parameters) != kRenderOk) return nullptr;
+  return device;
+}
+
+// Without video: the one display a headless run pretends to have.
+AdapterDescription HeadlessAdapter() {
+  AdapterDescription adapter;
+  adapter.name = "Headless display";
+  adapter.monitor = Rect{0, 0, 1280, 720};
+  adapter.workArea = adapter.monitor;
+  adapter.desktop = DisplayMode{1280, 720, 60, kFormatX8R8G8B8};
+  adapter.modes.push_back(adapter.desktop);
+  return adapter;
+}
+
+class HostRenderSystem final : public IRenderSystem {
+ public:
+  uint32_t GetAdapterCount() override {
+    if (!HasVideo()) return 1;
+    return static_cast<uint32_t>(std::max(0, SDL_GetNumVideoDisplays()));
+  }
+
+  bool GetAdapter(uint32_t ordinal, AdapterDescription* description) override {
+    if (!description || ordinal >= GetAdapterCount()) return false;
+    if (!HasVideo()) {
+      *description = HeadlessAdapter();
+      return true;
+    }
+    const int display = static_cast<int>(ordinal);
+    AdapterDescription adapter;
+    const char* name = SDL_GetDisplayName(display);
+    adapter.name = name ? name : "Display " + std::to_string(ordinal + 1);
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) == 0) adapter.monitor = RectOf(bounds);
+    SDL_Rect usable{};
+    adapter.workArea = SDL_GetDisplayUsableBounds(display, &usable) == 0 ? RectOf(usable) : adapter.monitor;
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(display, &mode) == 0) adapter.desktop = ModeOf(mode);
+    const int count = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < count; ++i) {
+      if (SDL_GetDisplayMode(display, i, &mode) == 0) adapter.modes.push_back(ModeOf(mode));
+    }
+    *description = std::move(adapter);
+    return true;
+  }
+
+  bool GetDeviceCaps(uint32_t ordinal, DeviceCaps* caps) override {
+    if (!caps || ordinal >= GetAdapterCount()) return false;
+    // The limits are the renderer's; before any window has one, the usual ones.
+    SDL_Renderer* renderer = nullptr;
+    for (const auto& [handle, window] : host::State().windows) {
+      if (window.renderer) {
+        renderer = window.renderer;
+        break;
+      }
+    }
+    *caps = CapsOf(renderer);
+    return true;
+  }
+
+  bool GetAdapterDisplayMode(uint32_t ordinal, DisplayMode* mode) override {
+    AdapterDescription adapter;
+    if (!mode || !GetAdapter(ordinal, &adapter)) return false;
+    *mode = adapter.desktop;
+    return true;
+  }
+
+  int32_t CreateDevice(uint32_t ordinal, const PresentParameters& parameters,
+                       std::unique_ptr<IRenderDevice>* device) override {
+    if (!device || ordinal >= GetAdapterCount()) return kRenderInvalidCall;
+    SDL_Renderer* renderer = nullptr;
+    PresentParameters sized = parameters;
+    if (parameters.window != 0) {
+      const host::HostWindow* window = host::Find(parameters.window);
+      if (!window) return kRenderInvalidCall;
+      renderer = window->renderer;
+      if (sized.backBufferWidth <= 0 || sized.backBufferHeight <= 0) {
+        const Rect client = GetClientRect(parameters.window);
+        sized.backBufferWidth = client.Width();
+        sized.backBufferHeight = client.Height();
+      }
+    }
+    if (!renderer) {
+      // No window, or a window record without SDL behind it (headless runs): draw off-screen.
+      if (sized.backBufferWidth <= 0 || sized.backBufferHeight <= 0) return kRenderInvalidCall;
+      std::unique_ptr<SdlRenderDevice> made = MakeSoftwareDevice(sized);
+      if (!made) return kRenderOutOfVideoMemory;
+      *device = std::move(made);
+      return kRenderOk;
+    }
+    auto made = std::make_unique<SdlRenderDevice>(parameters.window, nullptr, renderer);
+    const int32_t result = made->Start(sized);
+    if (result != kRenderOk) return result;
+    *device = std::move(made);
+    return kRenderOk;
+  }
+};
+
+}  // namespace
+
+int FormatColorBits(uint32_t format) {
+  switch (format) {
+    case kFormatR8G8B8:
+    case kFormatA8R8G8B8:
+    case kFormatX8R8G8B8: return 8;
+    case kFormatR5G6B5:
+    case kFormatX1R5G5B5:
+    case kFormatA1R5G5B5: return 5;
+    case kFormatA4R4G4B4:
+    case kFormatX4R4G4B4: return 4;
+    case kFormatR3G3B2:
+    case kFormatA8R3G3B2: return 2;
+    case kFormatA2B10G10R10:
+    case kFormatA2R10G10B10: return 10;
+    default: return 0;
+  }
+}
+
+std::unique_ptr<IRenderSystem> CreateHostRenderSystem() { return std::make_unique<HostRenderSystem>(); }
+
+std::unique_ptr<IRenderDevice> CreateSoftwareRenderDevice(int32_t width, int32_t height) {
+  PresentParameters parameters;
+  parameters.backBufferWidth = width;
+  parameters.backBufferHeight = height;
+  return MakeSoftwareDevice(parameters);
+}
+
+void SimulateRenderReset(bool texturesLost) {
+  if (texturesLost) {
+    ++host::State().renderDeviceResets;
+  } else {
+    ++host::State().renderTargetResets;
+  }
+}
+
+}  // namespace platform

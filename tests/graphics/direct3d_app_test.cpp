@@ -1,0 +1,312 @@
+#include "graphics/direct3d_app.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "fake_render_system.h"
+#include "frame/render_lock.h"
+#include "frame/screen_mapping.h"
+#include "graphics/sprite_layer.h"
+#include "graphics/sprite_manager.h"
+#include "graphics/sprite_texture.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+using platform::DisplayMode;
+using testing_support::FakeRenderSystem;
+using testing_support::FakeSystemConfig;
+using testing_support::MakeAdapter;
+
+constexpr uint32_t kX8 = platform::kFormatX8R8G8B8;
+
+class Direct3DAppTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    LoadApp();
+    config_ = std::make_shared<FakeSystemConfig>();
+    config_->adapters.push_back(MakeAdapter(0, 0, 1920, 1080, {{1920, 1080, 60, kX8}, {1280, 720, 60, kX8}}));
+    SetRenderSystemFactory([config = config_] { return std::make_unique<FakeRenderSystem>(config); });
+  }
+  void TearDown() override {
+    DeleteDirect3DApp();
+    SetRenderSystemFactory(nullptr);
+    AppFixture::TearDown();
+  }
+  CDirect3DApp* CreateApp() {
+    CDirect3DApp* app = GetDirect3DApp();
+    EXPECT_EQ(app->Create(), 1);
+    return app;
+  }
+  testing_support::FakeDeviceScript& Script() { return *config_->script; }
+
+  std::shared_ptr<FakeSystemConfig> config_;
+};
+
+TEST(DrawnSize, FollowsTheDrawMode) {
+  struct Case {
+    int32_t w, h, mode;
+    DrawnSize expected;
+  };
+  const Case cases[] = {
+      {1920, 1080, 1, {1920, 1080}},  // the same shape fills the screen
+      {1280, 1024, 1, {1280, 720}},   // one side equal: the logical size
+      {1600, 800, 1, {1422, 800}},    // too tall at full width: full height
+      {1920, 1200, 2, {1920, 1080}},  {1920, 1200, 3, {2133, 1200}},
+      {1920, 1200, 4, {1920, 1200}},  {1920, 1200, 9, {1280, 720}},
+  };
+  for (const Case& c : cases) {
+    const DrawnSize size = ComputeDrawnSize(c.w, c.h, 1280, 720, c.mode);
+    EXPECT_EQ(size.width, c.expected.width) << c.w << "x" << c.h << " mode " << c.mode;
+    EXPECT_EQ(size.height, c.expected.height) << c.w << "x" << c.h << " mode " << c.mode;
+  }
+}
+
+TEST_F(Direct3DAppTest, CreatesTheWindowDeviceAndThePrimaryLayer) {
+  SetConfigInt("/Screen/Window/Width", 1920);
+  SetConfigInt("/Screen/Window/Height", 1080);
+  CDirect3DApp* app = CreateApp();
+  ASSERT_EQ(config_->created.size(), 1u);
+  EXPECT_TRUE(config_->created[0].windowed);
+  EXPECT_EQ(config_->created[0].backBufferWidth, 1920);
+  EXPECT_EQ(config_->created[0].backBufferHeight, 1080);
+  EXPECT_EQ(app->GetState(), CDirect3DApp::kStateCreated | CDirect3DApp::kStateRestored);
+  EXPECT_EQ(app->GetScreenMode(), 0u);
+  EXPECT_FLOAT_EQ(app->GetScaleX(), 1280.0f / 1920.0f);
+  EXPECT_FLOAT_EQ(GetScreenMapping().scaleY, 720.0f / 1080.0f);
+
+  CSpriteTexture* primary = app->GetPrimaryLayer();
+  ASSERT_NE(primary, nullptr);
+  EXPECT_EQ(primary->GetPriority(), 0u);
+  EXPECT_EQ(primary->IsVisible(), 1);
+  EXPECT_EQ(GetSpriteManager(), app->GetSpriteManager());
+  EXPECT_EQ(GetSpriteManager()->GetSprites().front(), static_cast<CSprite*>(primary));
+  EXPECT_TRUE(IsDrawingReady());
+  EXPECT_EQ(GetDrawingDevice(), app);
+
+  // An empty screen is the opaque clear colour, drawn at the back buffer's size.
+  Redraw();
+  EXPECT_EQ(Script().presents, 1);
+  uint8_t pixel[4];
+  ASSERT_EQ(config_->lastDevice->ReadPixels(platform::Rect{1900, 1000, 1901, 1001}, pixel, 4), 0);
+  EXPECT_EQ(pixel[3], 255);
+  EXPECT_EQ(pixel[0] | pixel[1] | pixel[2], 0);
+}
+
+TEST_F(Direct3DAppTest, RefusesDisplaysWithoutAUsableDevice) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeSystemConfig&)> setUp;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {"no display", [](FakeSystemConfig& c) { c.adapters.clear(); }, kD3dNoDevice},
+      {"16-bit colours only",
+       [](FakeSystemConfig& c) {
+         c.adapters[0].modes = {{1280, 720, 60, platform::kFormatA4R4G4B4}};
+         c.adapters[0].desktop.format = platform::kFormatA4R4G4B4;
+       },
+       kD3dNoDevice},
+      {"a device that draws nothing", [](FakeSystemConfig& c) { c.caps.nullReference = true; }, kD3dNoReferenceDevice},
+  };
+  for (const Case& c : cases) {
+    auto config = std::make_shared<FakeSystemConfig>();
+    config->adapters.push_back(MakeAdapter(0, 0, 1280, 720));
+    c.setUp(*config);
+    SetRenderSystemFactory([config] { return std::make_unique<FakeRenderSystem>(config); });
+    EXPECT_EQ(static_cast<uint32_t>(GetDirect3DApp()->Create()), c.expected) << c.name;
+    EXPECT_FALSE(IsDrawingReady()) << c.name;
+    DeleteDirect3DApp();
+  }
+}
+
+TEST_F(Direct3DAppTest, SwitchesToFullScreenAndBack) {
+  SetConfigInt("/Screen/ChangeMode", 1);
+  CDirect3DApp* app = CreateApp();
+
+  // The display offers the logical size: an exclusive mode of that size.
+  ASSERT_EQ(app->ChangeScreenMode(), 0);
+  EXPECT_EQ(app->GetScreenMode(), 1u);
+  EXPECT_FALSE(app->GetPresentParameters().windowed);
+  EXPECT_EQ(app->GetPresentParameters().fullScreenMode.width, 1280u);
+  EXPECT_EQ(app->GetDestination().width, 1280);
+  EXPECT_EQ(app->GetState() & CDirect3DApp::kStateRestored, CDirect3DApp::kStateRestored);
+  EXPECT_EQ(app->GetActive() & 1u, 1u);
+
+  ASSERT_EQ(app->ChangeScreenMode(), 0);
+  EXPECT_EQ(app->GetScreenMode(), 0u);
+  EXPECT_TRUE(app->GetPresentParameters().windowed);
+  EXPECT_EQ(app->GetPresentParameters().backBufferWidth, 1280);
+}
+
+TEST_F(Direct3DAppTest, WithoutAModeOfTheLogicalSizeTheFullScreenIsAWindowOverTheDisplay) {
+  SetConfigInt("/Screen/ChangeMode", 1);
+  config_->adapters[0].modes = {{1920, 1080, 60, kX8}};
+  CDirect3DApp* app = CreateApp();
+  ASSERT_EQ(app->ChangeScreenMode(), 0);
+  EXPECT_EQ(app->GetScreenMode(), 2u);
+  EXPECT_TRUE(app->GetPresentParameters().windowed);
+  EXPECT_EQ(app->GetPresentParameters().backBufferWidth, 1920);
+  EXPECT_EQ(app->GetDestination().width, 1920);
+  EXPECT_EQ(app->GetDestination().x, 0);
+  EXPECT_NEAR(app->GetScaleX(), 0.6667f, 1e-4f);
+}
+
+TEST_F(Direct3DAppTest, AWiderDrawnScreenIsCentredAndTheViewportStartsAtZero) {
+  SetConfigInt("/Screen/Full/DrawMode", 3);
+  config_->adapters[0] = MakeAdapter(0, 0, 1920, 1200);
+  CDirect3DApp* app = CreateApp();
+  ASSERT_EQ(app->ChangeScreenMode(), 0);
+  EXPECT_EQ(app->GetDestination().x, -106);
+  EXPECT_EQ(app->GetDestination().width, 2133);
+  ASSERT_FALSE(Script().viewports.empty());
+  EXPECT_EQ(Script().viewports.back().left, 0);
+  EXPECT_EQ(GetScreenMapping().offsetX, -106.0f);
+}
+
+TEST_F(Direct3DAppTest, NearestMonitor) {
+  config_->adapters = {MakeAdapter(0, 0, 1000, 1000), MakeAdapter(2000, 0, 1000, 1000)};
+  CDirect3DApp* app = CreateApp();
+  struct Case {
+    int32_t x, y;
+    int32_t expectedLeft;
+  };
+  const Case cases[] = {
+      {1500, 500, 0},      // equally far: the first display
+      {2400, 500, 2000},   // nearer the second
+      {90000, 500, 0},     // both too far: the first
+  };
+  for (const Case& c : cases) {
+    platform::Rect monitor;
+    app->FindNearestMonitor(&monitor, c.x, c.y);
+    EXPECT_EQ(monitor.left, c.expectedLeft) << c.x;
+  }
+}
+
+TEST_F(Direct3DAppTest, ALostDeviceSkipsFramesUntilItCanBeReset) {
+  CDirect3DApp* app = CreateApp();
+  Script().presentResults.push_back(platform::kRenderDeviceLost);
+  EXPECT_EQ(app->Present(), 0);
+  EXPECT_EQ(app->GetState() & CDirect3DApp::kStateLost, CDirect3DApp::kStateLost);
+
+  Script().cooperativeLevels = {platform::kRenderDeviceLost};
+  EXPECT_LT(app->Render(), 0);  // not drawn
+  EXPECT_EQ(Script().resets, 0);
+
+  Script().cooperativeLevels = {platform::kRenderDeviceNotReset, platform::kRenderDeviceNotReset};
+  EXPECT_LT(app->Render(), 0);  // reset, still not drawn in this frame
+  EXPECT_EQ(Script().resets, 1);
+  EXPECT_EQ(app->GetState() & CDirect3DApp::kStateRestored, CDirect3DApp::kStateRestored);
+
+  EXPECT_EQ(app->Render(), 0);
+  EXPECT_EQ(app->GetState() & CDirect3DApp::kStateLost, 0u);
+}
+
+TEST_F(Direct3DAppTest, ResetTriesSixtyTimesThenResetsAnywayAndStopsOnAnInternalError) {
+  CDirect3DApp* app = CreateApp();
+  Script().cooperativeLevels.assign(60, platform::kRenderFail);
+  EXPECT_EQ(app->ResetDevice(), 0);
+  EXPECT_EQ(Script().resets, 1);
+  EXPECT_EQ(Script().cooperativeTests, 60);
+
+  Script().cooperativeLevels = {platform::kRenderDriverInternalError};
+  EXPECT_THROW(app->ResetDevice(), tagDirect3DExecException);
+}
+
+TEST_F(Direct3DAppTest, WaitingForTheVerticalBlankDropsFramesOutsideIt) {
+  SetConfigInt("/Direct3D/VSyncWait", 1);
+  CDirect3DApp* app = CreateApp();
+  EXPECT_TRUE(Script().vsync);
+  Script().rasterResult = 0;
+  Script().inVerticalBlank = false;
+  EXPECT_EQ(app->Present(), 0);
+  EXPECT_EQ(Script().presents, 0);
+  Script().inVerticalBlank = true;
+  EXPECT_EQ(app->Present(), 0);
+  EXPECT_EQ(Script().presents, 1);
+  Script().rasterResult = platform::kRenderFail;  // the host cannot tell: present
+  Script().inVerticalBlank = false;
+  EXPECT_EQ(app->Present(), 0);
+  EXPECT_EQ(Script().presents, 2);
+}
+
+TEST_F(Direct3DAppTest, PresentReportsFailuresOtherThanLossAndOcclusion) {
+  CDirect3DApp* app = CreateApp();
+  Script().presentResults = {platform::kRenderPresentOccluded, platform::kRenderFail};
+  EXPECT_EQ(app->Present(), 0);
+  EXPECT_EQ(app->Present(), platform::kRenderFail);
+}
+
+TEST_F(Direct3DAppTest, CaptureDrawsTheSceneAtTheLogicalSize) {
+  SetConfigInt("/Screen/Window/Width", 1920);
+  SetConfigInt("/Screen/Window/Height", 1080);
+  CDirect3DApp* app = CreateApp();
+  CSpriteTexture marker;
+  ASSERT_EQ(marker.Create(100, 100, 10, 10, 5), 1);
+  marker.FillRect(0, 0, 10, 10, 0x80FF0000, 1);  // half-transparent red
+  marker.SetVisible(1);
+
+  CSpriteLayer target;
+  ASSERT_EQ(target.Create(0, 0, 1280, 720, CSprite::kNoPriority), 1);
+  app->CaptureScreen(&target);
+  auto pixel = [&](int32_t x, int32_t y) {
+    target.Lock();
+    uint32_t value;
+    std::memcpy(&value, target.GetPixelAddress(x, y), 4);
+    target.Unlock();
+    return value;
+  };
+  // At its logical place and size, half red on black, opaque.
+  for (const uint32_t inside : {pixel(100, 100), pixel(109, 109)}) {
+    EXPECT_EQ(inside & 0xFF00FFFFu, 0xFF000000u);
+    EXPECT_NEAR(static_cast<int>((inside >> 16) & 0xFF), 128, 1);
+  }
+  EXPECT_EQ(pixel(110, 110), 0xFF000000u);
+  EXPECT_EQ(pixel(99, 100), 0xFF000000u);
+  // The window's drawing comes back afterwards.
+  EXPECT_EQ(app->GetDestination().width, 1920);
+  EXPECT_FLOAT_EQ(app->GetScaleX(), 1280.0f / 1920.0f);
+  EXPECT_FLOAT_EQ(app->GetCaptureScaleX(), 1.0f);
+}
+
+TEST_F(Direct3DAppTest, ResizeFollowsTheClientAreaOnlyWhenItChanged) {
+  platform::WindowDescription description;
+  description.width = 1280;
+  description.height = 720;
+  description.proc = platform::DefWindowProcedure;
+  const platform::WindowHandle window = platform::CreateHostWindow(description);
+  CDirect3DApp* app = GetDirect3DApp();
+  app->SetWindow(window);
+  ASSERT_EQ(app->Create(), 1);
+
+  EXPECT_EQ(app->Resize(), 0);
+  EXPECT_EQ(Script().resets, 0);  // the same size: nothing happens
+
+  platform::SetWindowPosition(window, 0, 0, 640, 360, false, true);
+  EXPECT_EQ(app->Resize(), 0);
+  ASSERT_EQ(Script().resets, 1);
+  EXPECT_EQ(Script().resetParameters[0].backBufferWidth, platform::GetClientRect(window).Width());
+  EXPECT_EQ(app->GetDestination().height, platform::GetClientRect(window).Height());
+  EXPECT_FLOAT_EQ(app->GetScaleX(), 1280.0f / static_cast<float>(platform::GetClientRect(window).Width()));
+  EXPECT_EQ(app->GetActive() & 1u, 1u);
+  DeleteDirect3DApp();
+  platform::DestroyHostWindow(window);
+}
+
+TEST_F(Direct3DAppTest, ARedrawAskedForByAnotherThreadIsDrawnByTheMainThread) {
+  CreateApp();
+  SetMainThread();
+  const int before = Script().presents;
+  std::thread worker([] { CallRedrawHandler(); });
+  worker.join();
+  EXPECT_EQ(Script().presents, before);  // the worker drew nothing
+  EXPECT_TRUE(ServePendingRedraw());
+  EXPECT_EQ(Script().presents, before + 1);
+  EXPECT_FALSE(ServePendingRedraw());
+}
+
+}  // namespace

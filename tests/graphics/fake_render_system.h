@@ -1,0 +1,162 @@
+// A render system for tests: displays and capabilities as the test sets them, and devices that
+// draw on SDL's software renderer (exact pixels) while the test scripts what the device reports
+// (lost, not reset, presenting results, the vertical blank) and reads what was asked of it.
+#pragma once
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render_device.h"
+
+namespace testing_support {
+
+struct FakeDeviceScript {
+  std::deque<int32_t> cooperativeLevels;  // results of TestCooperativeLevel, then kRenderOk
+  std::deque<int32_t> presentResults;     // results of Present, then kRenderOk
+  std::deque<int32_t> resetResults;       // results of Reset, then the real device's
+  int32_t rasterResult = platform::kRenderFail;
+  bool inVerticalBlank = false;
+  int presents = 0;
+  int resets = 0;
+  int cooperativeTests = 0;
+  std::vector<platform::PresentParameters> resetParameters;
+  std::vector<platform::Rect> viewports;
+  bool vsync = false;
+};
+
+class FakeRenderDevice final : public platform::IRenderDevice {
+ public:
+  FakeRenderDevice(const platform::PresentParameters& parameters, const platform::DeviceCaps& caps,
+                   std::shared_ptr<FakeDeviceScript> script)
+      : inner_(platform::CreateSoftwareRenderDevice(parameters.backBufferWidth, parameters.backBufferHeight)),
+        caps_(caps),
+        script_(std::move(script)) {
+    script_->vsync = parameters.vsync;
+  }
+
+  int32_t TestCooperativeLevel() override {
+    ++script_->cooperativeTests;
+    if (script_->cooperativeLevels.empty()) return platform::kRenderOk;
+    const int32_t result = script_->cooperativeLevels.front();
+    script_->cooperativeLevels.pop_front();
+    return result;
+  }
+  int32_t Reset(const platform::PresentParameters& parameters) override {
+    ++script_->resets;
+    script_->resetParameters.push_back(parameters);
+    script_->vsync = parameters.vsync;
+    if (!script_->resetResults.empty()) {
+      const int32_t result = script_->resetResults.front();
+      script_->resetResults.pop_front();
+      if (result != platform::kRenderOk) return result;
+    }
+    return inner_->Reset(parameters);
+  }
+  uint64_t GetTextureGeneration() override { return inner_->GetTextureGeneration(); }
+  platform::DeviceCaps GetCaps() override { return caps_; }
+  int32_t GetBackBufferWidth() override { return inner_->GetBackBufferWidth(); }
+  int32_t GetBackBufferHeight() override { return inner_->GetBackBufferHeight(); }
+  int32_t SetViewport(const platform::Rect& viewport) override {
+    script_->viewports.push_back(viewport);
+    return inner_->SetViewport(viewport);
+  }
+  int32_t Clear(uint32_t argb) override { return inner_->Clear(argb); }
+  int32_t BeginScene() override { return inner_->BeginScene(); }
+  int32_t EndScene() override { return inner_->EndScene(); }
+  platform::TextureId CreateTexture(int32_t width, int32_t height, bool renderTarget) override {
+    return inner_->CreateTexture(width, height, renderTarget);
+  }
+  void DestroyTexture(platform::TextureId texture) override { inner_->DestroyTexture(texture); }
+  int32_t UpdateTexture(platform::TextureId texture, const platform::Rect& area, const uint8_t* pixels,
+                        intptr_t pitch) override {
+    return inner_->UpdateTexture(texture, area, pixels, pitch);
+  }
+  int32_t DrawQuad(platform::TextureId texture, const platform::QuadCorner corners[4], bool additive) override {
+    return inner_->DrawQuad(texture, corners, additive);
+  }
+  int32_t SetRenderTarget(platform::TextureId target) override { return inner_->SetRenderTarget(target); }
+  int32_t ReadPixels(const platform::Rect& area, uint8_t* pixels, intptr_t pitch) override {
+    return inner_->ReadPixels(area, pixels, pitch);
+  }
+  int32_t Present() override {
+    ++script_->presents;
+    if (script_->presentResults.empty()) return inner_->Present();
+    const int32_t result = script_->presentResults.front();
+    script_->presentResults.pop_front();
+    return result;
+  }
+  int32_t GetRasterStatus(bool* inVerticalBlank) override {
+    *inVerticalBlank = script_->inVerticalBlank;
+    return script_->rasterResult;
+  }
+  int32_t SetVsync(bool vsync) override {
+    script_->vsync = vsync;
+    return platform::kRenderOk;
+  }
+
+  platform::IRenderDevice& Inner() { return *inner_; }
+
+ private:
+  std::unique_ptr<platform::IRenderDevice> inner_;
+  platform::DeviceCaps caps_;
+  std::shared_ptr<FakeDeviceScript> script_;
+};
+
+struct FakeSystemConfig {
+  std::vector<platform::AdapterDescription> adapters;
+  platform::DeviceCaps caps;
+  int32_t createResult = platform::kRenderOk;
+  std::shared_ptr<FakeDeviceScript> script = std::make_shared<FakeDeviceScript>();
+  std::vector<platform::PresentParameters> created;  // parameters of every CreateDevice
+  FakeRenderDevice* lastDevice = nullptr;             // owned by whoever took it
+};
+
+// One display of the size, on a 32-bit desktop at 60 Hz, offering the listed modes.
+inline platform::AdapterDescription MakeAdapter(int32_t left, int32_t top, uint32_t width, uint32_t height,
+                                                std::vector<platform::DisplayMode> modes = {}) {
+  platform::AdapterDescription adapter;
+  adapter.name = "fake";
+  adapter.monitor = platform::Rect{left, top, left + static_cast<int32_t>(width), top + static_cast<int32_t>(height)};
+  adapter.workArea = adapter.monitor;
+  adapter.desktop = platform::DisplayMode{width, height, 60, platform::kFormatX8R8G8B8};
+  if (modes.empty()) modes.push_back(adapter.desktop);
+  adapter.modes = std::move(modes);
+  return adapter;
+}
+
+class FakeRenderSystem final : public platform::IRenderSystem {
+ public:
+  explicit FakeRenderSystem(std::shared_ptr<FakeSystemConfig> config) : config_(std::move(config)) {}
+
+  uint32_t GetAdapterCount() override { return static_cast<uint32_t>(config_->adapters.size()); }
+  bool GetAdapter(uint32_t ordinal, platform::AdapterDescription* description) override {
+    if (ordinal >= config_->adapters.size()) return false;
+    *description = config_->adapters[ordinal];
+    return true;
+  }
+  bool GetDeviceCaps(uint32_t ordinal, platform::DeviceCaps* caps) override {
+    if (ordinal >= config_->adapters.size()) return false;
+    *caps = config_->caps;
+    return true;
+  }
+  bool GetAdapterDisplayMode(uint32_t ordinal, platform::DisplayMode* mode) override {
+    if (ordinal >= config_->adapters.size()) return false;
+    *mode = config_->adapters[ordinal].desktop;
+    return true;
+  }
+  int32_t CreateDevice(uint32_t, const platform::PresentParameters& parameters,
+                       std::unique_ptr<platform::IRenderDevice>* device) override {
+    config_->created.push_back(parameters);
+    if (config_->createResult != platform::kRenderOk) return config_->createResult;
+    auto made = std::make_unique<FakeRenderDevice>(parameters, config_->caps, config_->script);
+    config_->lastDevice = made.get();
+    *device = std::move(made);
+    return platform::kRenderOk;
+  }
+
+ private:
+  std::shared_ptr<FakeSystemConfig> config_;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,136 @@
+// A layered picture drawn into a real window on an X server (run under xvfb-run) and read back
+// from the server, as the player would see it: a background composed in software into the
+// primary layer, and texture sprites over it, one of them half transparent and one turned.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "frame/view.h"
+#include "frame/win_app.h"
+#include "graphics/direct3d_app.h"
+#include "graphics/sprite_layer.h"
+#include "graphics/sprite_texture.h"
+#include "platform/clock.h"
+#include "platform/window_host.h"
+#include "support/app_fixture.h"
+#include "x11_capture.h"
+
+namespace {
+
+constexpr uint32_t kSky = 0xFF3060A0;     // background
+constexpr uint32_t kFigure = 0xFFE0C0A0;  // opaque figure
+constexpr uint32_t kGlass = 0x80FFFFFF;   // half-transparent white pane
+constexpr uint32_t kBar = 0xFF20C040;     // the turned bar
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb Blend(uint32_t under, uint32_t over) {
+  const int a = static_cast<int>(over >> 24);
+  auto mix = [a](int d, int s) { return (s * a + d * (255 - a)) / 255; };
+  return {mix((under >> 16) & 0xFF, (over >> 16) & 0xFF), mix((under >> 8) & 0xFF, (over >> 8) & 0xFF),
+          mix(under & 0xFF, over & 0xFF)};
+}
+
+Rgb Opaque(uint32_t colour) { return {static_cast<int>((colour >> 16) & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                                      static_cast<int>(colour & 0xFF)}; }
+
+class ScreenshotTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    AppFixture::SetUp();
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    std::string error;
+    ASSERT_TRUE(platform::StartVideo(&error)) << error;
+    LoadApp();
+  }
+  void TearDown() override {
+    if (!std::getenv("DISPLAY")) return;
+    sprites_.clear();
+    DeleteDirect3DApp();
+    DeleteView();
+    platform::StopVideo();
+    AppFixture::TearDown();
+  }
+
+  void Pump(uint32_t milliseconds) {
+    const uint32_t start = platform::Now();
+    platform::Message message;
+    while (platform::Now() - start < milliseconds) {
+      while (platform::PeekAppMessage(&message)) platform::DispatchAppMessage(message);
+      platform::SleepMs(5);
+    }
+  }
+
+  CSprite* AddTexture(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour, uint32_t priority) {
+    auto sprite = std::make_unique<CSpriteTexture>();
+    EXPECT_EQ(sprite->Create(x, y, w, h, priority), 1);
+    sprite->FillRect(0, 0, w, h, colour, 1);
+    sprite->SetVisible(1);
+    CSprite* raw = sprite.get();
+    sprites_.push_back(std::move(sprite));
+    return raw;
+  }
+
+  std::vector<std::unique_ptr<CSprite>> sprites_;
+};
+
+TEST_F(ScreenshotTest, LayeredPictureAsTheServerShowsIt) {
+  CTalvirView* view = GetView();
+  view->Create();
+  view->Show(SW_SHOW);
+  ASSERT_EQ(GetDirect3DApp()->Create(), 1);
+
+  // Background: a software sprite, composed into the primary layer.
+  auto background = std::make_unique<CSpriteLayer>();
+  ASSERT_EQ(background->Create(0, 0, 1280, 720, 10), 1);
+  background->FillRect(0, 0, 1280, 720, kSky, 1);
+  background->SetVisible(1);
+  sprites_.push_back(std::move(background));
+  AddTexture(100, 100, 200, 300, kFigure, 20);
+  AddTexture(250, 200, 200, 100, kGlass, 30);
+  auto* bar = static_cast<CSpriteTexture*>(AddTexture(800, 300, 200, 20, kBar, 40));
+  bar->SetRotationCenterInt(100, 10);
+  bar->SetAngle(90.0f);  // a vertical bar 20 wide, 200 high, centred on (900, 310)
+
+  Pump(300);
+  Redraw();
+  Pump(200);
+  Redraw();
+  SDL_Window* window = SDL_GetWindowFromID(1);
+  for (uint32_t id = 1; !window && id < 16; ++id) window = SDL_GetWindowFromID(id);
+  ASSERT_NE(window, nullptr);
+  const int band = platform::GetMenuBarHeight();
+  std::vector<uint32_t> pixels;
+  std::string error;
+  ASSERT_TRUE(CaptureWindowArea(window, 0, band, 1280, 720, &pixels, &error)) << error;
+  auto at = [&](int x, int y) {
+    const uint32_t p = pixels[static_cast<size_t>(y) * 1280 + static_cast<size_t>(x)];
+    return Rgb{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+  };
+  struct Probe {
+    const char* what;
+    int x, y;
+    Rgb expected;
+  };
+  const Probe probes[] = {
+      {"background", 20, 20, Opaque(kSky)},
+      {"figure", 150, 150, Opaque(kFigure)},
+      {"glass over the figure", 270, 250, Blend(kFigure, kGlass)},
+      {"glass over the background", 420, 250, Blend(kSky, kGlass)},
+      {"turned bar, upright", 900, 230, Opaque(kBar)},
+      {"beside the turned bar", 960, 310, Opaque(kSky)},
+  };
+  for (const Probe& probe : probes) {
+    const Rgb seen = at(probe.x, probe.y);
+    EXPECT_NEAR(seen.r, probe.expected.r, 2) << probe.what;
+    EXPECT_NEAR(seen.g, probe.expected.g, 2) << probe.what;
+    EXPECT_NEAR(seen.b, probe.expected.b, 2) << probe.what;
+  }
+}
+
+}  // namespace
