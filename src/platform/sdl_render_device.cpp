@@ -76,8 +76,6 @@ bool Inside(const Rect& area, int32_t width, int32_t height) {
 struct ShownFrame {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
-  int32_t width = 0;
-  int32_t height = 0;
 };
 
 class SdlRenderDevice final : public IRenderDevice {
@@ -308,10 +306,10 @@ class SdlRenderDevice final : public IRenderDevice {
     stateDirty_ = true;
     // The window host sets the client area's viewport, calls the painter, draws the menus over
     // it and shows the frame; a later repaint of the window calls the same painter again.
+    // The back buffer is stretched over the whole client area, as a windowed device presents:
+    // a window the desktop sized differently (or did not make full screen) still shows it all.
     SetClientPainter(window_, [shown = shown_] {
-      if (!shown->texture) return;
-      const SDL_Rect whole{0, 0, shown->width, shown->height};
-      SDL_RenderCopy(shown->renderer, shown->texture, nullptr, &whole);
+      if (shown->texture) SDL_RenderCopy(shown->renderer, shown->texture, nullptr, nullptr);
     });
     PresentWindow(window_);
     return kRenderOk;
@@ -470,8 +468,6 @@ class SdlRenderDevice final : public IRenderDevice {
     width_ = width;
     height_ = height;
     shown_->texture = made;
-    shown_->width = width;
-    shown_->height = height;
     target_ = 0;
     viewport_ = Rect{0, 0, width, height};
     stateDirty_ = true;
