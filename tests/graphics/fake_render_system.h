@@ -22,6 +22,9 @@ struct FakeDeviceScript {
   int cooperativeTests = 0;
   std::vector<platform::PresentParameters> resetParameters;
   std::vector<platform::Rect> viewports;
+  int textureCreates = 0;
+  int uploads = 0;
+  uint64_t lostGenerations = 0;  // added to the device's texture generation (pixels the test lost)
   bool vsync = false;
 };
 
@@ -53,7 +56,7 @@ class FakeRenderDevice final : public platform::IRenderDevice {
     }
     return inner_->Reset(parameters);
   }
-  uint64_t GetTextureGeneration() override { return inner_->GetTextureGeneration(); }
+  uint64_t GetTextureGeneration() override { return inner_->GetTextureGeneration() + script_->lostGenerations; }
   platform::DeviceCaps GetCaps() override { return caps_; }
   int32_t GetBackBufferWidth() override { return inner_->GetBackBufferWidth(); }
   int32_t GetBackBufferHeight() override { return inner_->GetBackBufferHeight(); }
@@ -65,11 +68,13 @@ class FakeRenderDevice final : public platform::IRenderDevice {
   int32_t BeginScene() override { return inner_->BeginScene(); }
   int32_t EndScene() override { return inner_->EndScene(); }
   platform::TextureId CreateTexture(int32_t width, int32_t height, bool renderTarget) override {
+    ++script_->textureCreates;
     return inner_->CreateTexture(width, height, renderTarget);
   }
   void DestroyTexture(platform::TextureId texture) override { inner_->DestroyTexture(texture); }
   int32_t UpdateTexture(platform::TextureId texture, const platform::Rect& area, const uint8_t* pixels,
                         intptr_t pitch) override {
+    ++script_->uploads;
     return inner_->UpdateTexture(texture, area, pixels, pitch);
   }
   int32_t DrawQuad(platform::TextureId texture, const platform::QuadCorner corners[4], bool additive) override {

@@ -16,63 +16,36 @@
 
 namespace {
 
-// A software device that counts what is asked of it and whose texture generation the test moves
-// (a device whose textures lost their pixels).
-class CountingDevice final : public platform::IRenderDevice {
- public:
-  CountingDevice() : inner_(platform::CreateSoftwareRenderDevice(64, 64)) {}
-
-  int32_t TestCooperativeLevel() override { return inner_->TestCooperativeLevel(); }
-  int32_t Reset(const platform::PresentParameters& parameters) override { return inner_->Reset(parameters); }
-  uint64_t GetTextureGeneration() override { return generation; }
-  platform::DeviceCaps GetCaps() override { return inner_->GetCaps(); }
-  int32_t GetBackBufferWidth() override { return inner_->GetBackBufferWidth(); }
-  int32_t GetBackBufferHeight() override { return inner_->GetBackBufferHeight(); }
-  int32_t SetViewport(const platform::Rect& viewport) override { return inner_->SetViewport(viewport); }
-  int32_t Clear(uint32_t argb) override { return inner_->Clear(argb); }
-  int32_t BeginScene() override { return inner_->BeginScene(); }
-  int32_t EndScene() override { return inner_->EndScene(); }
-  platform::TextureId CreateTexture(int32_t width, int32_t height, bool renderTarget) override {
-    ++creates;
-    return inner_->CreateTexture(width, height, renderTarget);
+// A software device of its own that counts what is asked of it; the test moves its texture
+// generation (a device whose textures lost their pixels).
+struct CountingDevice {
+  CountingDevice() : script(std::make_shared<testing_support::FakeDeviceScript>()), device(Parameters(), {}, script) {}
+  static platform::PresentParameters Parameters() {
+    platform::PresentParameters parameters;
+    parameters.backBufferWidth = 64;
+    parameters.backBufferHeight = 64;
+    return parameters;
   }
-  void DestroyTexture(platform::TextureId texture) override { inner_->DestroyTexture(texture); }
-  int32_t UpdateTexture(platform::TextureId texture, const platform::Rect& area, const uint8_t* pixels,
-                        intptr_t pitch) override {
-    ++uploads;
-    return inner_->UpdateTexture(texture, area, pixels, pitch);
-  }
-  int32_t DrawQuad(platform::TextureId texture, const platform::QuadCorner corners[4], bool additive) override {
-    return inner_->DrawQuad(texture, corners, additive);
-  }
-  int32_t SetRenderTarget(platform::TextureId target) override { return inner_->SetRenderTarget(target); }
-  int32_t ReadPixels(const platform::Rect& area, uint8_t* pixels, intptr_t pitch) override {
-    return inner_->ReadPixels(area, pixels, pitch);
-  }
-  int32_t Present() override { return inner_->Present(); }
-  int32_t GetRasterStatus(bool* inVerticalBlank) override { return inner_->GetRasterStatus(inVerticalBlank); }
-  int32_t SetVsync(bool vsync) override { return inner_->SetVsync(vsync); }
 
   // The top-left texel of the texture, drawn as it is over black, read back as 0xAARRGGBB.
   uint32_t DrawnCorner(platform::TextureId texture) {
-    inner_->Clear(0xFF000000);
-    inner_->BeginScene();
+    platform::IRenderDevice& inner = device.Inner();
+    inner.Clear(0xFF000000);
+    inner.BeginScene();
     platform::QuadCorner quad[4] = {{0, 0, 0, 0}, {1, 0, 1, 0}, {1, 1, 1, 1}, {0, 1, 0, 1}};
-    EXPECT_EQ(inner_->DrawQuad(texture, quad, false), 0);
-    inner_->EndScene();
+    EXPECT_EQ(inner.DrawQuad(texture, quad, false), 0);
+    inner.EndScene();
     uint8_t bytes[4] = {};
-    EXPECT_EQ(inner_->ReadPixels(platform::Rect{0, 0, 1, 1}, bytes, 4), 0);
+    EXPECT_EQ(inner.ReadPixels(platform::Rect{0, 0, 1, 1}, bytes, 4), 0);
     uint32_t pixel;
     std::memcpy(&pixel, bytes, 4);
     return pixel;
   }
+  int Creates() const { return script->textureCreates; }
+  int Uploads() const { return script->uploads; }
 
-  uint64_t generation = 1;
-  int creates = 0;
-  int uploads = 0;
-
- private:
-  std::unique_ptr<platform::IRenderDevice> inner_;
+  std::shared_ptr<testing_support::FakeDeviceScript> script;
+  testing_support::FakeRenderDevice device;
 };
 
 void SetPixel(ILayer& layer, int32_t x, int32_t y, uint32_t pixel) {
@@ -156,23 +129,23 @@ TEST_F(TextureLayerTest, NestedLocksUploadThePixelsOnceAfterTheLastUnlock) {
   CountingDevice device;
   CTextureLayer layer;
   layer.Create(4, 4);
-  const platform::TextureId texture = layer.PrepareTexture(&device, 1);
+  const platform::TextureId texture = layer.PrepareTexture(&device.device, 1);
   ASSERT_NE(texture, 0u);
-  EXPECT_EQ(device.uploads, 1) << "a new texture gets the pixels";
+  EXPECT_EQ(device.Uploads(), 1) << "a new texture gets the pixels";
 
   ASSERT_EQ(layer.Lock(), 0);
   ASSERT_EQ(layer.Lock(), 0);
   SetPixel(layer, 0, 0, 0xFFFF0000);
   ASSERT_EQ(layer.Unlock(), 0);
-  EXPECT_EQ(layer.PrepareTexture(&device, 1), texture);
-  EXPECT_EQ(device.uploads, 1) << "still locked once";
+  EXPECT_EQ(layer.PrepareTexture(&device.device, 1), texture);
+  EXPECT_EQ(device.Uploads(), 1) << "still locked once";
   EXPECT_EQ(device.DrawnCorner(texture), 0xFF000000u);
   ASSERT_EQ(layer.Unlock(), 0);
-  EXPECT_EQ(layer.PrepareTexture(&device, 1), texture);
-  EXPECT_EQ(device.uploads, 2);
+  EXPECT_EQ(layer.PrepareTexture(&device.device, 1), texture);
+  EXPECT_EQ(device.Uploads(), 2);
   EXPECT_EQ(device.DrawnCorner(texture), 0xFFFF0000u);
-  layer.PrepareTexture(&device, 1);
-  EXPECT_EQ(device.uploads, 2) << "unchanged pixels are not uploaded again";
+  layer.PrepareTexture(&device.device, 1);
+  EXPECT_EQ(device.Uploads(), 2) << "unchanged pixels are not uploaded again";
 }
 
 TEST_F(TextureLayerTest, TheTextureIsMadeAgainForANewDeviceAndUploadedAgainWhenTheDeviceLostItsPixels) {
@@ -180,17 +153,17 @@ TEST_F(TextureLayerTest, TheTextureIsMadeAgainForANewDeviceAndUploadedAgainWhenT
   CountingDevice device;
   CTextureLayer layer;
   layer.Create(4, 4);
-  const platform::TextureId first = layer.PrepareTexture(&device, 1);
+  const platform::TextureId first = layer.PrepareTexture(&device.device, 1);
 
-  device.generation = 2;  // a reset that lost every texture's pixels
-  EXPECT_EQ(layer.PrepareTexture(&device, 1), first);
-  EXPECT_EQ(device.creates, 1);
-  EXPECT_EQ(device.uploads, 2);
+  device.script->lostGenerations = 1;  // a reset that lost every texture's pixels
+  EXPECT_EQ(layer.PrepareTexture(&device.device, 1), first);
+  EXPECT_EQ(device.Creates(), 1);
+  EXPECT_EQ(device.Uploads(), 2);
 
-  const platform::TextureId second = layer.PrepareTexture(&device, 2);  // another device
+  const platform::TextureId second = layer.PrepareTexture(&device.device, 2);  // another device
   EXPECT_NE(second, first);
-  EXPECT_EQ(device.creates, 2);
-  EXPECT_EQ(device.uploads, 3);
+  EXPECT_EQ(device.Creates(), 2);
+  EXPECT_EQ(device.Uploads(), 3);
 }
 
 TEST_F(TextureLayerTest, AnAttachedTextureIsDrawnInPlaceOfThePixels) {
@@ -198,13 +171,13 @@ TEST_F(TextureLayerTest, AnAttachedTextureIsDrawnInPlaceOfThePixels) {
   CountingDevice device;
   CTextureLayer layer;
   layer.Create(4, 4);
-  const platform::TextureId target = device.CreateTexture(32, 16, true);
+  const platform::TextureId target = device.device.CreateTexture(32, 16, true);
   layer.AttachTexture(new CDirect3DTexture(target, 32, 16, 1));
   EXPECT_EQ(layer.GetWidth(), 32);
   EXPECT_EQ(layer.GetBits(), nullptr);
-  EXPECT_EQ(layer.PrepareTexture(&device, 1), target);
-  EXPECT_EQ(layer.PrepareTexture(&device, 2), 0u) << "made on another device";
-  EXPECT_EQ(device.uploads, 0);
+  EXPECT_EQ(layer.PrepareTexture(&device.device, 1), target);
+  EXPECT_EQ(layer.PrepareTexture(&device.device, 2), 0u) << "made on another device";
+  EXPECT_EQ(device.Uploads(), 0);
 }
 
 TEST_F(TextureLayerTest, ALayerWithoutPixelsRefusesLocksAndShowsWhy) {
