@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libimgui-dev fonts-ipafont-gothic
   libpng-dev
-  libgtest-dev libbenchmark-dev libpixman-1-dev xvfb xauth xdotool
+  libgtest-dev libbenchmark-dev libpixman-1-dev liblua5.4-dev xvfb xauth xdotool
 )
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/text_codec.h"
+#include "script/script.h"
 
 namespace {
 
@@ -18,14 +19,10 @@ namespace {
 // system menu open.
 constexpr uint32_t kInitialSystemFlags = 87;
 
+// The start-up script must load as a compiled script (its tables inside the file).
 void ReadStartUpScript() {
-  CXMLDocument* fileInfo = GetApp() ? GetApp()->GetGameFileInfo() : nullptr;
-  const bool compressed = fileInfo && fileInfo->GetInt("/GameFile/ScriptArchive/Encode", 1) == 1;
-  CArchiveManager scripts(GetScriptArchiveName(), compressed ? 1 : 0, 1);
-  scripts.OpenFile(GetStartUpScriptName());
-  std::vector<char> bytes(scripts.GetSize());
-  scripts.Read(bytes.data());
-  scripts.CloseFile();
+  CScript script;
+  script.Load(GetStartUpScriptName());
 }
 
 // The start-up picture: the background, and the figure standing in front of it.

@@ -1,0 +1,167 @@
+// Interpreter speed on an integer loop: the script machine steps a loop that sums 1 .. N in its
+// value store, one instruction per Step, as the document runs a script; Lua 5.4 runs the
+// equivalent loop (locals, a while loop) in the same process. Each side counts its own
+// instructions: the script machine one per Step, Lua through a count hook on a first run. Both
+// report instructions per second and check the loop's sum.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include "mesasm/assembler.h"
+#include "script/save_data.h"
+#include "script/script.h"
+#include "script/script_document.h"
+#include "script/script_engine.h"
+#include "script/script_flags.h"
+
+namespace {
+
+constexpr int32_t kIterations = 100000;
+constexpr int64_t kSum = static_cast<int64_t>(kIterations) * (kIterations + 1) / 2;
+
+// What the loop needs of a document: the stores; nothing else is asked.
+class LoopDocument final : public IScriptDocument {
+ public:
+  LoopDocument() {
+    flags.values.resize(2);
+    SetScriptDocument(this);
+  }
+  ~LoopDocument() override { SetScriptDocument(nullptr); }
+  CScriptEngine& GetScriptEngine() override { return engine; }
+  CScriptFlags& GetFlags() override { return flags; }
+  CSaveData& GetSaveData() override { return saveData; }
+  CSaveData& GetSavePointData() override { return saveData; }
+  CScript* GetCurrentScript() override { return nullptr; }
+  void CallScript(CScript*) override {}
+  void RunScriptToEnd(CScript*) override {}
+  void OpenCurrentScript(const std::string&) override {}
+  void PushFrame(ScriptValues) override {}
+  ScriptValues* GetLocalFrame() override { return nullptr; }
+  void StoreScriptStack(CSaveData&) override {}
+  void RestoreScriptStack() override {}
+  void JumpToRestoreLabel() override {}
+  void TakeChoiceSnapshot() override {}
+  void DrawTextRun(TextRun&) override {}
+  void AddMeasuredBytes(uint32_t) override {}
+  void BeginMeasuredLine() override {}
+
+  CScriptEngine engine;
+  CScriptFlags flags;
+  CSaveData saveData;
+};
+
+// value 0 = sum, value 1 = i; while i <= N: sum += i, i += 1.
+const char kLoopSource[] =
+    "stval 0 0\n"
+    "stval 1 1\n"
+    "loop:\n"
+    "ldval 1\n"
+    "push %d\n"
+    "le\n"
+    "jz done\n"
+    "ldval 0\n"
+    "ldval 1\n"
+    "add\n"
+    "push 0\n"
+    "stval\n"
+    "ldval 1\n"
+    "push 1\n"
+    "add\n"
+    "push 1\n"
+    "stval\n"
+    "jmp loop\n"
+    "done:\n"
+    "end\n";
+
+std::vector<uint8_t> AssembleLoop() {
+  char source[sizeof(kLoopSource) + 16];
+  std::snprintf(source, sizeof(source), kLoopSource, kIterations);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!mesasm::Assemble(source, &bytes, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    std::abort();
+  }
+  return bytes;
+}
+
+// Runs the script to its end, in batches of up to `batch` instructions (1: one Step at a time,
+// as the document's main loop runs a script); the number of instructions run.
+int64_t RunLoop(LoopDocument& document, CScript& script, uint64_t batch) {
+  script.SetPos(0);
+  const uint64_t before = document.engine.GetInstructionCount();
+  try {
+    for (;;) document.engine.Run(&script, batch);
+  } catch (const tagDOCUMENT_CODE&) {
+    // the end instruction
+  }
+  return static_cast<int64_t>(document.engine.GetInstructionCount() - before);
+}
+
+// Argument: the batch size (1: one Step per instruction; 0: unlimited).
+void BM_ScriptMachineLoop(benchmark::State& state) {
+  LoopDocument document;
+  CScript script;
+  script.LoadBytes(AssembleLoop(), "loop.mes");
+  const uint64_t batch = state.range(0) == 0 ? UINT64_MAX : static_cast<uint64_t>(state.range(0));
+  int64_t instructions = 0;
+  for (auto _ : state) instructions += RunLoop(document, script, batch);
+  if (document.flags.values[0].integer != static_cast<int32_t>(kSum)) state.SkipWithError("wrong sum");
+  state.SetItemsProcessed(instructions);
+  state.counters["instructions_per_loop"] = static_cast<double>(instructions) / static_cast<double>(state.iterations());
+}
+
+const char kLuaLoop[] =
+    "local s, i = 0, 1\n"
+    "while i <= 100000 do\n"
+    "  s = s + i\n"
+    "  i = i + 1\n"
+    "end\n"
+    "return s\n";
+
+int64_t g_luaInstructions = 0;
+void CountInstruction(lua_State*, lua_Debug*) { ++g_luaInstructions; }
+
+void BM_LuaLoop(benchmark::State& state) {
+  lua_State* lua = luaL_newstate();
+  luaL_openlibs(lua);
+  if (luaL_loadstring(lua, kLuaLoop) != LUA_OK) std::abort();
+  // One counted run: how many Lua instructions the loop takes.
+  lua_pushvalue(lua, -1);
+  g_luaInstructions = 0;
+  lua_sethook(lua, CountInstruction, LUA_MASKCOUNT, 1);
+  lua_call(lua, 0, 1);
+  lua_sethook(lua, nullptr, 0, 0);
+  lua_pop(lua, 1);
+  const int64_t perRun = g_luaInstructions;
+
+  int64_t sum = 0;
+  for (auto _ : state) {
+    lua_pushvalue(lua, -1);
+    lua_call(lua, 0, 1);
+    sum = lua_tointeger(lua, -1);
+    lua_pop(lua, 1);
+  }
+  if (sum != kSum) state.SkipWithError("wrong sum");
+  state.SetItemsProcessed(perRun * static_cast<int64_t>(state.iterations()));
+  state.counters["instructions_per_loop"] = static_cast<double>(perRun);
+  lua_close(lua);
+}
+
+BENCHMARK(BM_ScriptMachineLoop)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuaLoop)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

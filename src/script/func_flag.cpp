@@ -1,0 +1,221 @@
+#include "script/func_flag.h"
+
+#include <algorithm>
+
+#include "frame/file.h"
+#include "frame/text_util.h"
+#include "frame/win_app.h"
+#include "platform/file_system.h"
+#include "platform/text_codec.h"
+#include "script/flag_file.h"
+#include "script/func_save.h"
+#include "script/script_document.h"
+#include "script/script_flags.h"
+
+namespace {
+
+// A script may size a store up to this many elements; far more than any game needs, and small
+// enough that a wrong count cannot exhaust memory.
+constexpr int32_t kMaxStoreCount = 1 << 24;
+
+void ReportFile(const char* utf8Format, const std::string& fileName) {
+  ShowScriptError(Format(platform::Sjis(utf8Format).c_str(), fileName.c_str()));
+}
+
+void ReportReadBeyond() { ShowScriptError(platform::Sjis("フラグバッファを超えて読み込もうとしています")); }
+void ReportWriteBeyond() { ShowScriptError(platform::Sjis("フラグバッファを超えて書き込みを行おうとしています")); }
+
+uint32_t FileNumber(int32_t popped) { return static_cast<uint32_t>(popped); }
+
+// Copies elements start .. start+count-1 from one store to the other while both hold the index;
+// false (after the range message) at the first index either lacks. What was copied stays.
+template <typename T>
+bool CopyRange(const std::vector<T>& from, std::vector<T>& to, int32_t start, int32_t count) {
+  for (int64_t i = start; i < static_cast<int64_t>(start) + count; ++i) {
+    if (i < 0 || static_cast<uint64_t>(i) >= from.size() || static_cast<uint64_t>(i) >= to.size()) {
+      ReportReadBeyond();
+      return false;
+    }
+    to[static_cast<size_t>(i)] = from[static_cast<size_t>(i)];
+  }
+  return true;
+}
+
+}  // namespace
+
+int IFuncFlag::LoadFlagFile(uint32_t number, CScriptFlags* store) {
+  const std::string name = MakeFlagFileName(number);
+  std::vector<uint8_t> bytes;
+  const WholeFileRead read = ReadWholeFile(name, &bytes);
+  if (read == WholeFileRead::kNotFound || read == WholeFileRead::kNotOpened) {
+    ReportFile("%s が存在しません", name);
+    return 0;
+  }
+  CScriptFlags& target = store ? *store : *flags_;
+  if (read != WholeFileRead::kRead || !target.Deserialize(bytes)) {
+    ReportFile("%s を読み込めません", name);
+    return 0;
+  }
+  return 1;
+}
+
+int IFuncFlag::WriteFlagFile(uint32_t number, const CScriptFlags* store) {
+  CSectionLock lock(lock_);
+  const std::string name = MakeFlagFileName(number);
+  const std::vector<uint8_t> bytes = (store ? *store : *flags_).Serialize();
+  if (!WriteWholeFile(name, bytes.data(), bytes.size())) {
+    const std::string error = FileErrorText(platform::LastFileError());
+    ShowScriptError(Format(platform::Sjis("%s が作成出来ません。\n%s").c_str(), name.c_str(), error.c_str()));
+    return 0;
+  }
+  return 1;
+}
+
+int IFuncFlag::SaveFlagFile(uint32_t number, const CScriptFlags* store) {
+  const CScriptFlags& given = store ? *store : *flags_;
+  CScriptFlags file;
+  if (!LoadFlagFile(number, &file)) return 0;
+  if (file.byteFlags.size() > given.byteFlags.size()) {
+    ReportWriteBeyond();
+    return 0;
+  }
+  for (size_t i = 0; i < file.byteFlags.size(); ++i) {
+    file.byteFlags[i] = std::max(file.byteFlags[i], given.byteFlags[i]);
+  }
+  return WriteFlagFile(number, &file);
+}
+
+void IFuncFlag::SetFlags(const CScriptFlags& store) { *flags_ = store; }
+
+int CFuncFlag::SaveFlagFile(uint32_t number, const CScriptFlags* store) {
+  const CScriptFlags& given = store ? *store : *flags_;
+  CScriptFlags file;
+  // Without the file there is nothing to merge into; a file shorter than the store would need
+  // flags it does not hold.
+  if (!LoadFlagFile(number, &file)) return 0;
+  if (file.byteFlags.size() < given.byteFlags.size()) {
+    ReportWriteBeyond();
+    return 0;
+  }
+  for (size_t i = CScriptFlags::kSharedFlagStart; i < given.byteFlags.size(); ++i) {
+    file.byteFlags[i] = std::max(file.byteFlags[i], given.byteFlags[i]);
+  }
+  return WriteFlagFile(number, &file);
+}
+
+template <typename T>
+void CFuncFlag::LoadRange(uint32_t number, int32_t start, int32_t count, std::vector<T> CScriptFlags::*field) {
+  CScriptFlags file;
+  if (!LoadFlagFile(number, &file)) return;
+  CopyRange(file.*field, flags_->*field, start, count);
+}
+
+template <typename T>
+void CFuncFlag::SaveRange(uint32_t number, int32_t start, int32_t count, std::vector<T> CScriptFlags::*field) {
+  CScriptFlags file;
+  if (!LoadFlagFile(number, &file)) return;
+  if (!CopyRange(flags_->*field, file.*field, start, count)) return;
+  WriteFlagFile(number, &file);
+}
+
+void CFuncFlag::Resize() {
+  const int32_t bytes = PopInt();
+  const int32_t words = PopInt();
+  const int32_t raw = PopInt();
+  const int32_t values = PopInt();
+  for (int32_t count : {bytes, words, raw, values}) {
+    if (count < 0 || count > kMaxStoreCount) {
+      ShowScriptError(Format(platform::Sjis("フラグバッファの大きさが不正です (%d, %d, %d, %d)").c_str(), bytes,
+                             words, raw, values));
+      return;
+    }
+  }
+  flags_->byteFlags.resize(static_cast<size_t>(bytes));
+  flags_->wordFlags.resize(static_cast<size_t>(words));
+  flags_->raw.resize(static_cast<size_t>(raw));
+  flags_->values.resize(static_cast<size_t>(values));
+}
+
+void CFuncFlag::ClearAll() {
+  std::fill(flags_->byteFlags.begin(), flags_->byteFlags.end(), 0);
+  std::fill(flags_->wordFlags.begin(), flags_->wordFlags.end(), 0);
+  std::fill(flags_->raw.begin(), flags_->raw.end(), 0);
+  for (CScriptValue& value : flags_->values) {
+    value.type = CScriptValue::kInteger;
+    value.integer = 0;
+  }
+}
+
+void CFuncFlag::FillBytes() {
+  const int32_t start = PopInt();
+  const int32_t end = PopInt();
+  const int32_t byte = PopInt();
+  if (start >= end) return;
+  if (start < 0 || static_cast<uint32_t>(end) > flags_->byteFlags.size()) {
+    ReportWriteBeyond();
+    return;
+  }
+  std::fill(flags_->byteFlags.begin() + start, flags_->byteFlags.begin() + end, static_cast<uint8_t>(byte));
+}
+
+void CFuncFlag::Execute(CScript*) {
+  const int32_t function = PopInt();
+  if (!flags_) return;
+  switch (function) {
+    case 0:
+      Resize();
+      break;
+    case 1: {
+      // Loading a saved game: the document reopens the saved script and rebuilds its call stack
+      // from the save data. A file that cannot be loaded leaves the game where it is.
+      if (!LoadFlagFile(FileNumber(PopInt()))) return;
+      document_->OpenCurrentScript(flags_->name);
+      throw tagDOCUMENT_CODE{3};
+    }
+    case 2:
+      WriteFlagFile(FileNumber(PopInt()));
+      break;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10: {
+      const uint32_t number = FileNumber(PopInt());
+      const int32_t start = PopInt();
+      const int32_t count = PopInt();
+      switch (function) {
+        case 3: LoadRange(number, start, count, &CScriptFlags::byteFlags); break;
+        case 4: LoadRange(number, start, count, &CScriptFlags::wordFlags); break;
+        case 5: LoadRange(number, start, count, &CScriptFlags::raw); break;
+        case 6: LoadRange(number, start, count, &CScriptFlags::values); break;
+        case 7: SaveRange(number, start, count, &CScriptFlags::byteFlags); break;
+        case 8: SaveRange(number, start, count, &CScriptFlags::wordFlags); break;
+        case 9: SaveRange(number, start, count, &CScriptFlags::raw); break;
+        default: SaveRange(number, start, count, &CScriptFlags::values); break;
+      }
+      break;
+    }
+    case 11:
+      SaveFlagFile(FileNumber(PopInt()));
+      break;
+    case 12:
+      ReadFlagFile(FileNumber(PopInt()));
+      break;
+    case 13:
+      ClearAll();
+      break;
+    case 14:
+      FillBytes();
+      break;
+    default:
+      break;
+  }
+}
+
+void RegisterFlagAndSaveLibraries() {
+  RegisterLibrary(14, [] { return std::make_unique<CFuncFlag>(); });
+  RegisterLibrary(27, [] { return std::make_unique<CFuncSave>(); });
+}

@@ -1,0 +1,74 @@
+#include "script/func_onemes.h"
+
+#include "frame/file.h"
+#include "frame/win_app.h"
+#include "platform/text_codec.h"
+#include "script/read_buffer.h"
+#include "script/script_document.h"
+#include "script/script_engine.h"
+
+CFuncOneMes::CFuncOneMes() : readBuffer_(engine_ ? engine_->GetReadBuffer() : nullptr) {}
+
+void CFuncOneMes::Execute(CScript*) {
+  switch (PopInt()) {
+    case 0: {
+      const int32_t count = PopInt();
+      if (readBuffer_) readBuffer_->Resize(count);
+      break;
+    }
+    case 1:
+      if (readBuffer_) readBuffer_->Clear();
+      break;
+    case 2:
+      Load();
+      break;
+    case 3:
+      Save();
+      break;
+    case 4: {
+      const int32_t n = PopInt();
+      if (readBuffer_ && n >= 0) readBuffer_->Mark(static_cast<uint32_t>(n));
+      break;
+    }
+    case 5: {
+      // A message without a number (negative) is never held back by skip mode: it counts as read.
+      const int32_t n = PopInt();
+      PushInt(n < 0 || (readBuffer_ && readBuffer_->Test(static_cast<uint32_t>(n))) ? 1 : 0);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void CFuncOneMes::Load() {
+  if (!readBuffer_ || readBuffer_->Bytes().empty()) {
+    ShowScriptError(platform::Sjis("既読バッファが作成されていません"));
+    return;
+  }
+  const std::string name = MakeOneMesFileName();
+  CFile file;
+  if (!file.OpenRead(name)) {
+    ShowScriptError(name + platform::Sjis(" が存在しません"));
+    return;
+  }
+  // Exactly the buffer's size: a shorter file (written with a smaller buffer) fills only its
+  // length and the rest stays; a longer one is read no further.
+  std::vector<uint8_t>& bytes = readBuffer_->Bytes();
+  size_t done = 0;
+  while (done < bytes.size()) {
+    if (!file.Read(bytes.data() + done, static_cast<uint32_t>(bytes.size() - done)) || file.GetMoved() == 0) break;
+    done += file.GetMoved();
+  }
+  file.Close();
+}
+
+void CFuncOneMes::Save() {
+  if (!readBuffer_ || readBuffer_->Bytes().empty()) {
+    ShowScriptError(platform::Sjis("既読バッファが作成されていません"));
+    return;
+  }
+  const std::string name = MakeOneMesFileName();
+  const std::vector<uint8_t>& bytes = readBuffer_->Bytes();
+  if (WriteWholeFile(name, bytes.data(), bytes.size()) != 1) ShowScriptError(name + platform::Sjis(" が作成出来ません"));
+}

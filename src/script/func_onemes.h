@@ -1,0 +1,18 @@
+// Library 24: the scripts' side of the read-already record. Sizes and clears it, loads it from
+// and saves it to "%sonemes.dat", marks messages and asks whether they were read.
+#pragma once
+#include "script/ifunc.h"
+
+class CReadBuffer;
+
+class CFuncOneMes : public IFunc {
+ public:
+  CFuncOneMes();
+  void Execute(CScript* script) override;
+
+ private:
+  void Load();
+  void Save();
+
+  CReadBuffer* readBuffer_;
+};

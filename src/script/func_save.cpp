@@ -1,0 +1,150 @@
+#include "script/func_save.h"
+
+#include <algorithm>
+
+#include "frame/text_util.h"
+#include "frame/win_app.h"
+#include "platform/file_system.h"
+#include "platform/text_codec.h"
+#include "script/flag_file.h"
+#include "script/save_data.h"
+#include "script/script_document.h"
+#include "script/script_flags.h"
+
+namespace {
+
+// Groups and indices are 16-bit in the table; anything else a script gives is refused.
+bool ToKeyPart(int32_t popped, uint16_t* part) {
+  if (popped < 0 || popped > 0xFFFF) {
+    ShowScriptError(Format(platform::Sjis("セーブデータの番号が範囲外です (%d)").c_str(), popped));
+    return false;
+  }
+  *part = static_cast<uint16_t>(popped);
+  return true;
+}
+
+// Whether values[start] .. values[start+count-1] exist; a script error when they do not.
+bool CheckValueRange(const ScriptValues& values, int32_t start, size_t count) {
+  if (start >= 0 && static_cast<uint64_t>(start) + count <= values.size()) return true;
+  ShowScriptError(Format(platform::Sjis("値バッファを超えてアクセスしようとしています (%d, %zu)").c_str(), start, count));
+  return false;
+}
+
+}  // namespace
+
+CFuncSave::CFuncSave() {
+  if (document_) {
+    current_ = &document_->GetSaveData();
+    savePoint_ = &document_->GetSavePointData();
+  }
+}
+
+void CFuncSave::RecordToValues() {
+  const int32_t start = PopInt();
+  uint16_t group = 0, index = 0;
+  const bool key = ToKeyPart(PopInt(), &group);
+  if (!(ToKeyPart(PopInt(), &index) && key)) {
+    PushInt(0);
+    return;
+  }
+  const SaveDataRecord* record = current_->Find(group, index);
+  if (!record || !CheckValueRange(flags_->values, start, record->values.size())) {
+    PushInt(0);
+    return;
+  }
+  std::copy(record->values.begin(), record->values.end(), flags_->values.begin() + start);
+  PushInt(1);
+}
+
+void CFuncSave::GroupToValues() {
+  const int32_t start = PopInt();
+  uint16_t group = 0;
+  if (!ToKeyPart(PopInt(), &group)) {
+    PushInt(0);
+    return;
+  }
+  const std::vector<const SaveDataRecord*> records = current_->CollectGroup(group);
+  if (!records.empty() && !CheckValueRange(flags_->values, start, records.size())) {
+    PushInt(0);
+    return;
+  }
+  for (size_t k = 0; k < records.size(); ++k) {
+    CScriptValue& value = flags_->values[static_cast<size_t>(start) + k];
+    value.type = CScriptValue::kInteger;
+    value.integer = records[k]->index;
+  }
+  PushInt(static_cast<int32_t>(records.size()));
+}
+
+void CFuncSave::ValuesToRecord() {
+  const int32_t start = PopInt();
+  const int32_t count = PopInt();
+  SaveDataRecord record;
+  const bool group = ToKeyPart(PopInt(), &record.group);
+  if (!(ToKeyPart(PopInt(), &record.index) && group)) return;
+  if (count > 0) {
+    if (!CheckValueRange(flags_->values, start, static_cast<size_t>(count))) return;
+    record.values.assign(flags_->values.begin() + start, flags_->values.begin() + start + count);
+  }
+  current_->Set(record);
+}
+
+void CFuncSave::Execute(CScript*) {
+  const int32_t function = PopInt();
+  if (!current_ || !flags_) return;
+  switch (function) {
+    case 0: {
+      const std::string name = MakeSaveDataFileName(static_cast<uint32_t>(PopInt()));
+      if (!savePoint_->SaveFile(name)) {
+        const std::string error = FileErrorText(platform::LastFileError());
+        ShowScriptError(Format(platform::Sjis("%s が作成出来ません。\n%s").c_str(), name.c_str(), error.c_str()));
+      }
+      break;
+    }
+    case 1: {
+      const std::string name = MakeSaveDataFileName(static_cast<uint32_t>(PopInt()));
+      if (!current_->LoadFile(name)) {
+        ShowScriptError(Format(platform::Sjis("%s を読み込めません").c_str(), name.c_str()));
+      }
+      savePoint_->Assign(*current_);
+      break;
+    }
+    case 2:
+      RecordToValues();
+      break;
+    case 3:
+      GroupToValues();
+      break;
+    case 4:
+      ValuesToRecord();
+      break;
+    case 5: {
+      uint16_t group = 0, index = 0;
+      const bool key = ToKeyPart(PopInt(), &group);
+      if (ToKeyPart(PopInt(), &index) && key) current_->Remove(group, index);
+      break;
+    }
+    case 6: {
+      uint16_t group = 0;
+      if (ToKeyPart(PopInt(), &group)) current_->RemoveGroup(group);
+      break;
+    }
+    case 7:
+      current_->Clear();
+      break;
+    case 8:
+      document_->StoreScriptStack(*savePoint_);
+      break;
+    case 9:
+      document_->RestoreScriptStack();
+      break;
+    case 10:
+      document_->JumpToRestoreLabel();
+      break;
+    case 11:
+      savePoint_->Assign(*current_);
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,66 @@
+// What the script machine and its libraries ask of the document that runs the story: the
+// variable store, the two save-data tables, the script call stack and the local frames, nested
+// runs, text drawing and measuring, and the control codes a step throws out to it. The document
+// registers itself here when it is made; tests put their own.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "script/script_value.h"
+
+class CSaveData;
+class CScript;
+class CScriptEngine;
+class CScriptFlags;
+struct TextRun;
+
+// Thrown out of a step to the document: 1 the current script ended, 2 a script-defined function
+// returned, 3 the script call stack is to be rebuilt from the current save data.
+struct tagDOCUMENT_CODE {
+  int32_t code;
+};
+
+class IScriptDocument {
+ public:
+  virtual ~IScriptDocument() = default;
+
+  virtual CScriptEngine& GetScriptEngine() = 0;
+  virtual CScriptFlags& GetFlags() = 0;
+  virtual CSaveData& GetSaveData() = 0;       // the table scripts change
+  virtual CSaveData& GetSavePointData() = 0;  // the copy taken at the last save or choice point
+  virtual CScript* GetCurrentScript() = 0;
+
+  // The script call stack: the current script and its position go onto the return stack and
+  // the given script becomes current.
+  virtual void CallScript(CScript* script) = 0;
+  // Runs the script from its position until its own end (control code 1), nested in this step.
+  virtual void RunScriptToEnd(CScript* script) = 0;
+  // Loads the script by name from the script archive and makes it the current script.
+  virtual void OpenCurrentScript(const std::string& name) = 0;
+  // The local frames of script-defined functions; GetLocalFrame is the top one, or null.
+  virtual void PushFrame(ScriptValues frame) = 0;
+  virtual ScriptValues* GetLocalFrame() = 0;
+
+  // Writes the script call stack into the table as group 0xFFFF.
+  virtual void StoreScriptStack(CSaveData& table) = 0;
+  // Reopens the scripts of group 0xFFFF of the current table and rebuilds the call stack.
+  virtual void RestoreScriptStack() = 0;
+  // The current script continues at the restore label system value 52 names.
+  virtual void JumpToRestoreLabel() = 0;
+  // A choice point: the choice store takes the flags and the current table, when there is one.
+  virtual void TakeChoiceSnapshot() = 0;
+
+  // Draws the run onto its target and leaves the pen where the text ended.
+  virtual void DrawTextRun(TextRun& run) = 0;
+  // While a screen measures text: bytes added to the current count; a new count of 0.
+  virtual void AddMeasuredBytes(uint32_t bytes) = 0;
+  virtual void BeginMeasuredLine() = 0;
+};
+
+IScriptDocument* GetScriptDocument();
+void SetScriptDocument(IScriptDocument* document);
+
+// "%s(%u)\n%s": the current script's name and line, then the message; shown in the application's
+// error box. The script goes on.
+std::string FormatScriptError(const std::string& message);
+void ShowScriptError(const std::string& message);

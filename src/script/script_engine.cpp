@@ -1,0 +1,762 @@
+#include "script/script_engine.h"
+
+#include <climits>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <random>
+
+#include "frame/exceptions.h"
+#include "frame/text_util.h"
+#include "frame/win_app.h"
+#include "platform/text_codec.h"
+#include "script/history.h"
+#include "script/ifunc.h"
+#include "script/read_buffer.h"
+#include "script/save_data.h"
+#include "script/script.h"
+#include "script/script_document.h"
+#include "script/script_flags.h"
+#include "script/text_run.h"
+
+namespace {
+
+std::optional<uint32_t> g_seedOverride;
+
+bool IsLeadByte(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xEF); }
+
+IScriptDocument& Document() {
+  IScriptDocument* document = GetScriptDocument();
+  if (!document) throw CExecException(platform::Sjis("スクリプトを実行するドキュメントがありません"));
+  return *document;
+}
+
+CScriptFlags& Flags() { return Document().GetFlags(); }
+
+void ReportOutOfRange(const char* storeUtf8, int64_t index) {
+  ShowScriptError(Format("%s%s (%lld)", platform::Sjis(storeUtf8).c_str(),
+                         platform::Sjis(" の範囲外を指定しています").c_str(), static_cast<long long>(index)));
+}
+
+// System values by number, as integers.
+int32_t Sv(size_t n) {
+  const ScriptValues& values = Flags().systemValues;
+  return n < values.size() ? values[n].integer : 0;
+}
+
+void SetSv(size_t n, int32_t value) {
+  ScriptValues& values = Flags().systemValues;
+  if (n >= values.size()) return;
+  values[n].type = CScriptValue::kInteger;
+  values[n].integer = value;
+}
+
+bool StatusAll(uint32_t bits) { return (Flags().GetStatus() & bits) == bits; }
+
+// The Shift-JIS character of a byte of the one-byte text code.
+uint16_t TextCodeCharacter(uint8_t byte) {
+  return static_cast<uint16_t>(static_cast<int32_t>(static_cast<int8_t>(byte)) - 0x7D62);
+}
+
+// An index into a store of size elements (each elementSize bytes of it), or none.
+std::optional<size_t> CheckedIndex(int32_t index, size_t size, size_t elementSize, const char* storeUtf8) {
+  if (index < 0 || static_cast<uint64_t>(index) * elementSize + elementSize > size) {
+    ReportOutOfRange(storeUtf8, index);
+    return std::nullopt;
+  }
+  return static_cast<size_t>(index) * elementSize;
+}
+
+}  // namespace
+
+void CScriptEngine::SetSeedOverride(const uint32_t* seed) {
+  if (seed) {
+    g_seedOverride = *seed;
+  } else {
+    g_seedOverride.reset();
+  }
+}
+
+CScriptEngine::CScriptEngine() {
+  if (g_seedOverride) {
+    seed_ = *g_seedOverride;
+  } else {
+    std::random_device source;
+    seed_ = source();
+  }
+}
+
+CScriptEngine::~CScriptEngine() = default;
+
+void CScriptEngine::Init() {
+  history_.reset(new (std::nothrow) CHistoryBuffer());
+  if (!history_) throw CExecException(platform::Sjis("履歴バッファの作成に失敗しました"));
+  readBuffer_.reset(new (std::nothrow) CReadBuffer());
+  if (!readBuffer_) throw CExecException(platform::Sjis("既読バッファの作成に失敗しました"));
+  if (LibraryFactory exec = FindLibrary(kExecLibrary)) exec_ = exec();
+}
+
+CScriptValue& CScriptEngine::PushSlot() {
+  if (top_ == stack_.size()) stack_.emplace_back();
+  return stack_[top_++];
+}
+
+void CScriptEngine::Push(const CScriptValue& value) { PushSlot() = value; }
+
+CScriptValue CScriptEngine::Pop() {
+  if (top_ == 0) {
+    ShowScriptError(platform::Sjis("スタックが存在しません"));
+    return CScriptValue();
+  }
+  return std::move(stack_[--top_]);
+}
+
+int CScriptEngine::RegisterFunction(int32_t id, int32_t argumentCount, CScript* script, uint32_t entry) {
+  if (functions_.count(id)) {
+    ShowScriptError(Format(platform::Sjis("Liblary ID:%u は既に登録されている関数です").c_str(), static_cast<uint32_t>(id)));
+    return 0;
+  }
+  functions_[id] = ScriptFunction{entry, argumentCount, script};
+  return 1;
+}
+
+const ScriptFunction* CScriptEngine::FindFunction(int32_t id) {
+  const auto found = functions_.find(id);
+  if (found == functions_.end()) {
+    ShowScriptError(Format(platform::Sjis("Liblary ID:%u は登録されていない関数です").c_str(), static_cast<uint32_t>(id)));
+    return nullptr;
+  }
+  return &found->second;
+}
+
+void CScriptEngine::ForgetFunctionsOf(CScript* script) {
+  for (auto it = functions_.begin(); it != functions_.end();) {
+    it = it->second.script == script ? functions_.erase(it) : std::next(it);
+  }
+}
+
+std::vector<SelectItem>* CScriptEngine::GetSelectGroup(int32_t group) {
+  const auto found = groups_.find(group);
+  return found == groups_.end() ? nullptr : &found->second;
+}
+
+uint32_t CScriptEngine::FirstRandom() const {
+  std::mt19937 generator(seed_);
+  return static_cast<uint32_t>(generator());
+}
+
+// --- Fetching ----------------------------------------------------------------------------------
+
+void CScriptEngine::RecordCode(uint8_t byte) {
+  if (!history_) return;
+  if (CHistoryEntry* entry = history_->GetCurrentEntry()) entry->AppendByte(byte);
+}
+
+uint8_t CScriptEngine::FetchByte(CScript* script) {
+  const uint8_t byte = script->ReadByte(1);
+  if (StatusAll(CScriptFlags::kStatusRecording | CScriptFlags::kStatusRecordCode)) RecordCode(byte);
+  return byte;
+}
+
+uint8_t CScriptEngine::FetchTextByte(CScript* script) {
+  const uint8_t byte = script->ReadByte(1);
+  if (StatusAll(CScriptFlags::kStatusRecording | CScriptFlags::kStatusEntryOpen)) RecordCode(byte);
+  return byte;
+}
+
+int32_t CScriptEngine::ReadInt(CScript* script) {
+  uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value = (value << 8) + FetchByte(script);
+  return static_cast<int32_t>(value);
+}
+
+std::string CScriptEngine::ReadString(CScript* script) {
+  std::string text;
+  for (uint8_t byte = FetchByte(script); byte != 0; byte = FetchByte(script)) text.push_back(static_cast<char>(byte));
+  return text;
+}
+
+void CScriptEngine::BeginHistoryEntry() {
+  if (history_) history_->BeginEntry();
+}
+
+// --- The step ----------------------------------------------------------------------------------
+
+uint64_t CScriptEngine::Run(CScript* script, uint64_t limit) {
+  if (!script || limit == 0) return 0;
+  CScriptFlags& flags = Flags();
+  // While history recording is on every fetched byte may have to be recorded: no fast path.
+  // Only the instructions that end a batch can change the status word.
+  const bool fast = flags.systemValues.size() > CScriptFlags::kStatus &&
+                    (flags.GetStatus() & CScriptFlags::kStatusRecording) == 0;
+  const uint8_t* const code = script->GetCodePtr() - script->GetPos();
+  const uint32_t size = script->GetCodeSize();
+  uint32_t pos = script->GetPos();
+  CScriptValue* const values = flags.values.data();
+  const size_t valueCount = flags.values.size();
+  // The stack in locals: its slots stay put unless a push needs a new one.
+  CScriptValue* stack = stack_.data();
+  size_t slots = stack_.size();
+  size_t top = top_;
+  uint64_t remaining = limit;  // counts down: one register, no spilled limit
+  // Below this position every instruction's operand lies inside the code.
+  const uint32_t fastEnd = size >= 5 ? size - 4 : 0;
+  // Operands are big-endian: one load and a byte swap.
+  auto operand = [code](uint32_t at) {
+    uint32_t word;
+    std::memcpy(&word, code + at, 4);
+    return static_cast<int32_t>(__builtin_bswap32(word));
+  };
+  // An integer result written over the slot: the text a default result carries is empty.
+  auto setInteger = [](CScriptValue& slot, int32_t value) {
+    slot.type = CScriptValue::kInteger;
+    slot.integer = value;
+    if (!slot.text.empty()) [[unlikely]] slot.text.clear();
+  };
+  // Threaded dispatch: each handler jumps straight to the next instruction's handler. An
+  // instruction runs here only with its whole operand inside the code (5 bytes are enough for
+  // any of them); everything else takes the full step.
+  static void* const kHandlers[256] = {
+#define VORLENT_SLOW_ROW &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow
+      // 0-7
+      &&slow, &&slow, &&slow, &&slow, &&slow, &&loadValue, &&slow, &&slow,
+      // 8-15
+      &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&storeValue,
+      // 16-23
+      &&slow, &&slow, &&slow, &&slow, &&jumpIfZero, &&jump, &&slow, &&slow,
+      // 24-31, 32-39, 40-47
+      VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW,
+      // 48-55
+      &&slow, &&slow, &&pushInteger, &&slow, &&add, &&subtract, &&slow, &&slow,
+      // 56-63
+      &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&less, &&greater,
+      // 64-71
+      &&lessEqual, &&greaterEqual, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow,
+      // 72-255
+      VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW,
+#undef VORLENT_SLOW_ROW
+  };
+#define VORLENT_NEXT()                                               \
+  do {                                                               \
+    if ((remaining == 0) | (pos >= fastEnd)) [[unlikely]] goto finished; \
+    goto* kHandlers[code[pos]];                                      \
+  } while (0)
+
+  if (!fast) goto slow;
+  VORLENT_NEXT();
+
+
+pushInteger:
+  if (top == slots) [[unlikely]] {
+    stack_.emplace_back();
+    stack = stack_.data();
+    slots = stack_.size();
+  }
+  setInteger(stack[top++], operand(pos + 1));
+  pos += 5;
+  --remaining;
+  VORLENT_NEXT();
+
+loadValue: {  // the index on top becomes the value
+  if (top == 0) goto slow;
+  CScriptValue& slot = stack[top - 1];
+  const int32_t index = slot.integer;
+  if (index < 0 || static_cast<size_t>(index) >= valueCount) goto slow;
+  const CScriptValue& value = values[index];
+  slot.type = value.type;
+  slot.integer = value.integer;
+  if (!value.text.empty() || !slot.text.empty()) [[unlikely]] slot.text = value.text;
+  pos += 1;
+  --remaining;
+  VORLENT_NEXT();
+}
+
+storeValue: {  // pops the index, then the value
+  if (top < 2) goto slow;
+  const int32_t index = stack[top - 1].integer;
+  if (index < 0 || static_cast<size_t>(index) >= valueCount) goto slow;
+  CScriptValue& target = values[index];
+  CScriptValue& value = stack[top - 2];
+  target.type = value.type;
+  target.integer = value.integer;
+  if (!value.text.empty() || !target.text.empty()) [[unlikely]] target.text.swap(value.text);
+  top -= 2;
+  pos += 1;
+  --remaining;
+  VORLENT_NEXT();
+}
+
+  // Integer addition, subtraction and comparisons; a string on the left takes the full step.
+#define VORLENT_BINARY(label, expression)                   \
+  label: {                                                  \
+    if (top < 2) goto slow;                                 \
+    CScriptValue& a = stack[top - 2];                       \
+    const CScriptValue& b = stack[top - 1];                 \
+    if (a.type != CScriptValue::kInteger) goto slow;        \
+    const auto x = static_cast<uint32_t>(a.integer);        \
+    const auto y = static_cast<uint32_t>(b.integer);        \
+    (void)x, (void)y;                                       \
+    setInteger(a, static_cast<int32_t>(expression));        \
+    --top;                                                  \
+    pos += 1;                                               \
+    --remaining;                                                 \
+    VORLENT_NEXT();                                         \
+  }
+  VORLENT_BINARY(add, x + y)
+  VORLENT_BINARY(subtract, x - y)
+  VORLENT_BINARY(less, a.integer < b.integer)
+  VORLENT_BINARY(greater, a.integer > b.integer)
+  VORLENT_BINARY(lessEqual, a.integer <= b.integer)
+  VORLENT_BINARY(greaterEqual, a.integer >= b.integer)
+#undef VORLENT_BINARY
+
+jumpIfZero: {  // the condition is popped before the operand is read
+  if (top == 0) goto slow;
+  const uint32_t target = static_cast<uint32_t>(operand(pos + 1));
+  const bool taken = stack[top - 1].integer == 0;
+  if (taken && target > size) goto slow;
+  --top;
+  pos = taken ? target : pos + 5;
+  --remaining;
+  VORLENT_NEXT();
+}
+
+jump: {
+  const uint32_t target = static_cast<uint32_t>(operand(pos + 1));
+  if (target > size) goto slow;
+  pos = target;
+  --remaining;
+  VORLENT_NEXT();
+}
+#undef VORLENT_NEXT
+
+finished:
+  if (remaining == 0) {
+    top_ = top;
+    instructionCount_ += limit;
+    script->SetPos(pos);
+    return limit;
+  }
+slow:
+  top_ = top;
+  // Counted before it runs: a control code thrown by it still counts as run.
+  const uint64_t done = limit - remaining + 1;
+  instructionCount_ += done;
+  script->SetPos(pos);
+  StepInstruction(script);
+  return done;
+}
+
+void CScriptEngine::StepInstruction(CScript* script) {
+  CScriptFlags& flags = Flags();
+  const uint8_t next = script->ReadByte(0);
+  if (IsLeadByte(next)) {
+    // Message text without an opcode: the text instruction with the one-byte text code.
+    BeginHistoryEntry();
+    TextInstruction(script, true);
+    return;
+  }
+  bool recorded = false;
+  if (next == 10 || next == 11 || next == 28) {
+    BeginHistoryEntry();
+    if (!flags.systemValues.empty() && flags.TestStatus(CScriptFlags::kStatusRecording)) {
+      RecordCode(next);
+      recorded = true;
+    }
+  }
+  // A byte already recorded is not recorded twice: the history must replay the same text.
+  const uint8_t opcode = recorded ? script->ReadByte(1) : FetchByte(script);
+  Execute(script, opcode);
+}
+
+void CScriptEngine::Execute(CScript* script, uint8_t opcode) {
+  IScriptDocument& document = Document();
+  switch (opcode) {
+    case 0:
+      throw tagDOCUMENT_CODE{1};
+    case 1:
+      throw tagDOCUMENT_CODE{2};
+    case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9:
+      LoadStore(opcode);
+      return;
+    case 10:
+      TextInstruction(script, true);
+      return;
+    case 11:
+      TextInstruction(script, false);
+      return;
+    case 12: case 13: case 14: case 15: case 16: case 17: case 18: case 19:
+      StoreStore(opcode);
+      return;
+    case 20: {
+      const CScriptValue condition = Pop();
+      const int32_t target = ReadInt(script);
+      if (condition.integer == 0) Jump(script, target);
+      return;
+    }
+    case 21:
+      Jump(script, ReadInt(script));
+      return;
+    case 22: {
+      const int32_t end = ReadInt(script);
+      const int32_t id = Pop().integer;
+      const int32_t count = Pop().integer;
+      if (count < 0) {
+        ReportOutOfRange("引数の数", count);
+      } else {
+        RegisterFunction(id, count, script, script->GetPos());
+      }
+      Jump(script, end);
+      return;
+    }
+    case 23:
+      CallFunction();
+      return;
+    case 24:
+      CallLibrary(script);
+      return;
+    case 25:
+    case 26: {
+      const int32_t index = ReadInt(script);
+      SetSv(opcode == 25 ? CScriptFlags::kRestoreLabel : CScriptFlags::kChoiceLabel, index);
+      document.GetSavePointData().Assign(document.GetSaveData());
+      if (opcode == 26) document.TakeChoiceSnapshot();
+      return;
+    }
+    case 27: {
+      const int32_t end = ReadInt(script);
+      const CScriptValue value = Pop();
+      groups_[currentGroup_].push_back(SelectItem{script->GetCodePtr(), value.integer});
+      Jump(script, end);
+      return;
+    }
+    case 28:
+      TextEscape(script);
+      return;
+    case 50:
+      Push(CScriptValue(ReadInt(script)));
+      return;
+    case 51:
+      Push(CScriptValue(ReadString(script)));
+      return;
+    case 52: case 53: case 54: case 55: case 56: case 57: case 58: case 59:
+    case 60: case 61: case 62: case 63: case 64: case 65: case 66: case 67:
+      Arithmetic(opcode);
+      return;
+    case 254:
+      for (int i = 0; i < 3; ++i) Pop();
+      return;
+    case 255:
+      script->SetLine(static_cast<uint32_t>(Pop().integer));
+      return;
+    default:
+      return;  // unused opcodes are consumed and ignored
+  }
+}
+
+void CScriptEngine::Jump(CScript* script, int32_t target) {
+  if (target < 0 || !script->SetPos(static_cast<uint32_t>(target))) ReportOutOfRange("ジャンプ先", target);
+}
+
+// --- Stores ------------------------------------------------------------------------------------
+
+void CScriptEngine::LoadStore(uint8_t opcode) {
+  const int32_t index = Pop().integer;
+  CScriptFlags& flags = Flags();
+  std::optional<size_t> at;
+  switch (opcode) {
+    case 2:
+      if ((at = CheckedIndex(index, flags.byteFlags.size(), 1, "バイトフラグ"))) {
+        Push(CScriptValue(static_cast<int32_t>(flags.byteFlags[*at])));
+        return;
+      }
+      break;
+    case 3:
+      if ((at = CheckedIndex(index, flags.wordFlags.size(), 1, "ワードフラグ"))) {
+        Push(CScriptValue(static_cast<int32_t>(flags.wordFlags[*at])));
+        return;
+      }
+      break;
+    case 4:
+      if ((at = CheckedIndex(index, flags.systemValues.size(), 1, "システム値"))) {
+        Push(flags.systemValues[*at]);
+        return;
+      }
+      break;
+    case 5:
+      if ((at = CheckedIndex(index, flags.values.size(), 1, "変数"))) {
+        Push(flags.values[*at]);
+        return;
+      }
+      break;
+    case 6: {
+      ScriptValues* frame = Document().GetLocalFrame();
+      if ((at = CheckedIndex(index, frame ? frame->size() : 0, 1, "ローカル変数"))) {
+        Push((*frame)[*at]);
+        return;
+      }
+      break;
+    }
+    default: {
+      const size_t width = opcode == 7 ? 1 : opcode == 8 ? 2 : 4;
+      if ((at = CheckedIndex(index, flags.raw.size(), width, "バッファ"))) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < width; ++i) value |= static_cast<uint32_t>(flags.raw[*at + i]) << (8 * i);
+        Push(CScriptValue(static_cast<int32_t>(value)));
+        return;
+      }
+      break;
+    }
+  }
+  Push(CScriptValue());  // a read outside the store gives 0
+}
+
+void CScriptEngine::StoreStore(uint8_t opcode) {
+  const int32_t index = Pop().integer;
+  const CScriptValue value = Pop();
+  CScriptFlags& flags = Flags();
+  std::optional<size_t> at;
+  switch (opcode) {
+    case 12:
+      if ((at = CheckedIndex(index, flags.byteFlags.size(), 1, "バイトフラグ"))) {
+        flags.byteFlags[*at] = static_cast<uint8_t>(value.integer);
+      }
+      return;
+    case 13:
+      if ((at = CheckedIndex(index, flags.wordFlags.size(), 1, "ワードフラグ"))) {
+        flags.wordFlags[*at] = value.integer < 0 ? 0 : static_cast<uint16_t>(value.integer);
+      }
+      return;
+    case 14:
+      if ((at = CheckedIndex(index, flags.systemValues.size(), 1, "システム値"))) flags.systemValues[*at] = value;
+      return;
+    case 15:
+      if ((at = CheckedIndex(index, flags.values.size(), 1, "変数"))) flags.values[*at] = value;
+      return;
+    case 16: {
+      ScriptValues* frame = Document().GetLocalFrame();
+      if ((at = CheckedIndex(index, frame ? frame->size() : 0, 1, "ローカル変数"))) (*frame)[*at] = value;
+      return;
+    }
+    default: {
+      const size_t width = opcode == 17 ? 1 : opcode == 18 ? 2 : 4;
+      if ((at = CheckedIndex(index, flags.raw.size(), width, "バッファ"))) {
+        const auto bits = static_cast<uint32_t>(value.integer);
+        for (size_t i = 0; i < width; ++i) flags.raw[*at + i] = static_cast<uint8_t>(bits >> (8 * i));
+      }
+      return;
+    }
+  }
+}
+
+// --- Calls -------------------------------------------------------------------------------------
+
+void CScriptEngine::CallFunction() {
+  const int32_t id = Pop().integer;
+  const ScriptFunction* function = FindFunction(id);
+  if (!function) return;
+  ScriptValues frame;
+  try {
+    frame.resize(static_cast<size_t>(function->argumentCount));
+  } catch (const std::bad_alloc&) {
+    throw CExecException(platform::Sjis("排他的フラグの作成に失敗しました"));
+  }
+  for (CScriptValue& argument : frame) argument = Pop();
+  IScriptDocument& document = Document();
+  const ScriptFunction called = *function;
+  document.PushFrame(std::move(frame));
+  document.CallScript(called.script);
+  called.script->SetPos(called.entry);
+}
+
+void CScriptEngine::CallLibrary(CScript* script) {
+  const int32_t id = Pop().integer;
+  if (id == kExecLibrary && exec_) {
+    exec_->Execute(script);
+    return;
+  }
+  const LibraryFactory factory = id == kExecLibrary ? LibraryFactory() : FindLibrary(id);
+  if (!factory) {
+    ShowScriptError(platform::Sjis("登録されていないファンクションの呼び出しです"));
+    return;
+  }
+  std::unique_ptr<IFunc> library = factory();
+  library->Execute(script);
+}
+
+// --- Arithmetic --------------------------------------------------------------------------------
+
+void CScriptEngine::Arithmetic(uint8_t opcode) {
+  if (opcode == 57) {
+    const CScriptValue limit = Pop();
+    if (limit.integer == 0) {
+      ShowScriptError(platform::Sjis("乱数の範囲に 0 が指定されています"));
+      Push(CScriptValue());
+      return;
+    }
+    Push(CScriptValue(static_cast<int32_t>(FirstRandom() % static_cast<uint32_t>(limit.integer))));
+    return;
+  }
+  const CScriptValue b = Pop();
+  const CScriptValue a = Pop();
+  switch (opcode) {
+    case 52: Push(a + b); return;
+    case 53: Push(a - b); return;
+    case 54: Push(a * b); return;
+    case 55:
+    case 56:
+      if (!CScriptValue::IsValidDivision(a, b)) {
+        ShowScriptError(platform::Sjis(b.integer == 0 ? "0 で除算しようとしています" : "除算の結果が範囲を超えています"));
+        Push(CScriptValue());
+        return;
+      }
+      Push(opcode == 55 ? a / b : a % b);
+      return;
+    case 58: Push(a.LogicalAnd(b)); return;
+    case 59: Push(a.LogicalOr(b)); return;
+    case 60: Push(a.BitAnd(b)); return;
+    case 61: Push(a.BitOr(b)); return;
+    case 62: Push(a.Less(b)); return;
+    case 63: Push(a.Greater(b)); return;
+    case 64: Push(a.LessEqual(b)); return;
+    case 65: Push(a.GreaterEqual(b)); return;
+    case 66: Push(a.Equal(b)); return;
+    default: Push(a.NotEqual(b)); return;
+  }
+}
+
+// --- Text --------------------------------------------------------------------------------------
+
+void CScriptEngine::TextInstruction(CScript* script, bool textCode) {
+  std::string text;
+  for (uint8_t byte = FetchTextByte(script); byte != 0; byte = FetchTextByte(script)) {
+    if (!textCode) {
+      text.push_back(static_cast<char>(byte));
+    } else if (IsLeadByte(byte)) {
+      text.push_back(static_cast<char>(byte));
+      const uint8_t trail = FetchTextByte(script);
+      if (trail == 0) break;  // a lead byte cut off by the end of the string
+      text.push_back(static_cast<char>(trail));
+    } else {
+      const uint16_t character = TextCodeCharacter(byte);
+      text.push_back(static_cast<char>(character >> 8));
+      text.push_back(static_cast<char>(character & 0xFF));
+    }
+  }
+  CScriptFlags& flags = Flags();
+  const bool offsetBlock = flags.TestStatus(CScriptFlags::kStatusOffsetBlock);
+  if (StatusAll(CScriptFlags::kStatusRecording | CScriptFlags::kStatusEntryOpen) && !offsetBlock && history_) {
+    if (CHistoryEntry* entry = history_->GetCurrentEntry()) {
+      for (char byte : text) entry->AppendTextByte(static_cast<uint8_t>(byte));
+    }
+  }
+  if (GetConfigInt("/Config/SceneSkip", 0) == 1) return;
+
+  TextRun run;
+  run.text = text;
+  if (offsetBlock) {
+    run.penX = Sv(50);
+    run.penY = Sv(51);
+    run.advance = Sv(38) / 2;
+    run.lineHeight = Sv(39);
+  } else {
+    run.penX = (Sv(30) - Sv(34)) / 2 + Sv(50);
+    run.penY = Sv(31) - Sv(35) + Sv(51);
+    run.advance = Sv(30) / 2;
+    run.lineHeight = Sv(31);
+  }
+  run.colour = static_cast<uint32_t>(Sv(33));
+  run.edgeColour = static_cast<uint32_t>(Sv(32));
+  run.style = static_cast<uint32_t>(Sv(29));
+  if (offsetBlock && (run.style & 2)) run.style = (run.style & ~2u) | 8u;
+  run.frameLeft = Sv(46);
+  run.frameTop = Sv(47);
+  run.frameRight = Sv(48);
+  run.frameBottom = Sv(49);
+  run.wrapMode = 1;
+  run.layerNumber = Sv(CScriptFlags::kTextLayer);
+
+  if (flags.TestStatus(CScriptFlags::kStatusMeasure | CScriptFlags::kStatusMeasureLines)) {
+    if (!offsetBlock) Document().AddMeasuredBytes(static_cast<uint32_t>(text.size()));
+    return;
+  }
+  Document().DrawTextRun(run);
+  if (offsetBlock) {
+    SetSv(50, run.penX);
+    SetSv(51, run.penY);
+  } else {
+    SetSv(50, run.penX - (Sv(30) - Sv(34)) / 2);
+    SetSv(51, run.penY + Sv(35) - Sv(31));
+  }
+}
+
+void CScriptEngine::TextEscape(CScript* script) {
+  // The sub-code is recorded once: by the escape's own rule when it has one, else by the fetch.
+  const uint8_t sub = script->ReadByte(1);
+  CScriptFlags& flags = Flags();
+  const bool measuring = flags.TestStatus(CScriptFlags::kStatusMeasure | CScriptFlags::kStatusMeasureLines);
+  const bool entryOpen = StatusAll(CScriptFlags::kStatusRecording | CScriptFlags::kStatusEntryOpen);
+  bool recorded = false;
+  auto recordFetch = [&] {
+    if (!recorded && StatusAll(CScriptFlags::kStatusRecording | CScriptFlags::kStatusRecordCode)) RecordCode(sub);
+  };
+  if (sub == 0) {
+    if (measuring) {
+      recordFetch();
+      if (flags.TestStatus(CScriptFlags::kStatusMeasureLines)) Document().BeginMeasuredLine();
+      return;
+    }
+    if (entryOpen) {
+      RecordCode(sub);
+      recorded = true;
+      if (CHistoryEntry* entry = history_ ? history_->GetCurrentEntry() : nullptr) {
+        entry->AppendTextByte(28);
+        entry->AppendTextByte(sub);
+      }
+    }
+    recordFetch();
+    if (GetConfigInt("/Config/SceneSkip", 0) == 1) return;
+    SetSv(50, Sv(46));
+    SetSv(51, Sv(51) + Sv(31));
+    lineStartFlag_ = false;
+    return;
+  }
+  if (sub == 1) {
+    if (!measuring && entryOpen) {
+      RecordCode(sub);
+      recorded = true;
+    }
+    recordFetch();
+    OffsetBlock(script);
+    return;
+  }
+  recordFetch();
+  ShowScriptError(platform::Sjis("不明なエスケープシーケンスが使われています。"));
+}
+
+void CScriptEngine::OffsetBlock(CScript* script) {
+  CScriptFlags& flags = Flags();
+  flags.SetStatusBits(CScriptFlags::kStatusOffsetBlock);
+  int32_t kept[6];
+  for (size_t i = 0; i < 6; ++i) kept[i] = Sv(46 + i);
+  SetSv(50, Sv(50) + Sv(36));
+  SetSv(51, Sv(51) + Sv(37));
+  SetSv(46, Sv(46) + Sv(36));
+  SetSv(47, Sv(47) + Sv(37));
+  // The registers come back however the nested run ends.
+  struct Restore {
+    int32_t* kept;
+    ~Restore() {
+      Flags().ClearStatusBits(CScriptFlags::kStatusOffsetBlock);
+      for (size_t i = 0; i < 6; ++i) SetSv(46 + i, kept[i]);
+    }
+  };
+  {
+    Restore restore{kept};
+    Document().RunScriptToEnd(script);
+  }
+  if (StatusAll(CScriptFlags::kStatusRecording | CScriptFlags::kStatusEntryOpen)) RecordCode(0);
+}

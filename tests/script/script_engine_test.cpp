@@ -1,0 +1,304 @@
+#include "script/script_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/exceptions.h"
+#include "platform/text_codec.h"
+#include "script/history.h"
+#include "script_runner.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+// A value as the tests write it: "i:5" or "s:text" (UTF-8).
+std::string Show(const CScriptValue& value) {
+  return value.type == CScriptValue::kString ? "s:" + platform::Cp932ToUtf8(value.text).value_or("?")
+                                             : "i:" + std::to_string(value.integer);
+}
+
+class ScriptEngineTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    LoadApp();
+    messages_.clear();  // the test game has no game-file information
+    const uint32_t seed = 5489;  // the generator's standard default seed
+    CScriptEngine::SetSeedOverride(&seed);
+    document_ = std::make_unique<RunningDocument>();
+    CScriptFlags& flags = document_->flags;
+    flags.byteFlags.resize(10);
+    flags.wordFlags.resize(10);
+    flags.raw.resize(16);
+    flags.values.resize(10);
+  }
+  void TearDown() override {
+    document_.reset();
+    CScriptEngine::SetSeedOverride(nullptr);
+    AppFixture::TearDown();
+  }
+
+  // Runs the program to its end and gives the stack as the tests write values.
+  std::vector<std::string> RunProgram(const std::string& source) {
+    CScript* script = document_->Load(source);
+    if (!script) return {"(did not assemble)"};
+    EXPECT_TRUE(document_->Run(script)) << source;
+    std::vector<std::string> stack;
+    for (const CScriptValue& value : document_->engine.GetStack()) stack.push_back(Show(value));
+    return stack;
+  }
+
+  void SetSystemValue(size_t n, int32_t value) { document_->flags.systemValues[n] = CScriptValue(value); }
+  int32_t SystemValue(size_t n) { return document_->flags.systemValues[n].integer; }
+
+  std::unique_ptr<RunningDocument> document_;
+};
+
+TEST_F(ScriptEngineTest, ProgramsLeaveTheirResultsOnTheStack) {
+  struct Case {
+    const char* name;
+    const char* source;
+    std::vector<std::string> stack;
+    size_t errors;
+  };
+  const Case cases[] = {
+      {"subtraction pops the right operand first", "push 5\npush 3\nsub\nend", {"i:2"}, 0},
+      {"signed comparison", "push 3\npush 5\nlt\npush -1\npush 0\ngt\nend", {"i:1", "i:0"}, 0},
+      {"strings join", "pushs \"ab\"\npushs \"cd\"\nadd\nend", {"s:abcd"}, 0},
+      {"integer plus string adds the string's integer", "push 1\npushs \"x\"\nadd\nend", {"i:1"}, 0},
+      {"string plus integer appends an empty text", "pushs \"x\"\npush 9\nadd\nend", {"s:x"}, 0},
+      {"a string minus anything is 0", "pushs \"x\"\npush 1\nsub\nend", {"i:0"}, 0},
+      {"equality by type and bytes",
+       "pushs \"abc\"\npushs \"abc\"\neq\npushs \"abc\"\npushs \"ab\"\neq\npush 0\npushs \"\"\neq\npush 0\npushs \"\"\nne\nend",
+       {"i:1", "i:0", "i:0", "i:1"},
+       0},
+      {"logical operators test for exactly 1", "push 3\npush 2\nland\npush 1\npush 5\nlor\nend", {"i:0", "i:1"}, 0},
+      {"bitwise operators", "push 12\npush 10\nband\npush 12\npush 3\nbor\nend", {"i:8", "i:15"}, 0},
+      {"division truncates toward zero", "push -7\npush 2\ndiv\npush -7\npush 2\nmod\nend", {"i:-3", "i:-1"}, 0},
+      {"multiplication wraps", "push 65536\npush 65536\nmul\nend", {"i:0"}, 0},
+      {"division by zero is an error", "push 1\npush 0\ndiv\npush 1\npush 0\nmod\nend", {"i:0", "i:0"}, 2},
+      {"the one overflowing quotient is an error", "push -2147483648\npush -1\ndiv\nend", {"i:0"}, 1},
+      {"random with a limit of zero is an error", "push 0\nrand\nend", {"i:0"}, 1},
+      {"an unused opcode is consumed", ".byte 40\npush 1\nend", {"i:1"}, 0},
+      {"popping an empty stack gives 0 and an error", "add\nend", {"i:0"}, 2},
+      {"three values discarded", "push 1\npush 2\npush 3\npush 4\ndiscard3\nend", {"i:1"}, 0},
+      {"a string condition jumps on its integer field",
+       "pushs \"yes\"\njz over\npush 1\nover:\npush 2\nend",
+       {"i:2"},
+       0},
+      {"a loop sums one to ten",
+       "stval 0 0\nstval 1 1\nloop:\nldval 0\nldval 1\nadd\npush 0\nstval\nldval 1\npush 1\nadd\npush 1\nstval\n"
+       "ldval 1\npush 11\nlt\njz done\njmp loop\ndone:\nldval 0\nend",
+       {"i:55"},
+       0},
+      {"recursive function with its own frames",
+       "func 1 1\nldloc 0\npush 1\nle\njz deeper\npush 1\nret\ndeeper:\nldloc 0\nldloc 0\npush 1\nsub\npush 1\nfcall\nmul\n"
+       "ret\nendfunc\npush 5\npush 1\nfcall\nend",
+       {"i:120"},
+       0},
+      {"a function's arguments: local 0 is the one pushed last",
+       "func 2 2\nldloc 0\nldloc 1\nsub\nret\nendfunc\npush 10\npush 3\npush 2\nfcall\nend",
+       {"i:-7"},
+       0},
+      {"calling an unknown function is an error", "push 9\nfcall\npush 1\nend", {"i:1"}, 1},
+      {"defining a function twice keeps the first",
+       "func 3 0\npush 1\nret\nendfunc\nfunc 3 0\npush 2\nret\nendfunc\npush 3\nfcall\nend",
+       {"i:1"},
+       1},
+      {"an unregistered library leaves its number and arguments", "push 7\npush 3\npush 5\nlib\nend", {"i:7", "i:3"}, 1},
+      {"the same random limit gives the same number", "push 1000\nrand\npush 1000\nrand\nend", {"i:612", "i:612"}, 0},
+      {"stores pop the index first", "push 200\npush 3\nstb\npush 3\nldb\nend", {"i:200"}, 0},
+      {"word flags keep 16 bits and no negatives",
+       "push -5\npush 1\nstw\npush 70000\npush 2\nstw\nldw 1\nldw 2\nend",
+       {"i:0", "i:4464"},
+       0},
+      {"raw buffer words are little-endian",
+       "push 16909060\npush 1\nstrd\nldrb 4\nldrw 2\nldrd 1\nend",
+       {"i:4", "i:772", "i:16909060"},
+       0},
+      {"indices outside a store are refused",
+       "push 1\npush 10\nstb\nldb 10\nldval -1\npush 1\npush 4\nstrd\nldloc 0\nend",
+       {"i:0", "i:0", "i:0"},
+       5},
+      {"a jump outside the code is refused", ".byte 21 0 1 0x86 0xA0\npush 1\nend", {"i:1"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    document_.reset();  // the old document unregisters itself before the new one registers
+    document_ = std::make_unique<RunningDocument>();
+    document_->flags.byteFlags.resize(10);
+    document_->flags.wordFlags.resize(10);
+    document_->flags.raw.resize(16);
+    document_->flags.values.resize(10);
+    messages_.clear();
+    EXPECT_EQ(RunProgram(c.source), c.stack);
+    EXPECT_EQ(messages_.size(), c.errors);
+  }
+}
+
+TEST_F(ScriptEngineTest, ScriptErrorsNameTheScriptAndItsLine) {
+  RunProgram("line 42\nadd\nend");
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_[0], "test.mes(42)\nスタックが存在しません");
+}
+
+TEST_F(ScriptEngineTest, TheFirstRandomOutputIsTheStandardGenerators) {
+  EXPECT_EQ(document_->engine.FirstRandom(), 3499211612u);
+}
+
+TEST_F(ScriptEngineTest, ChoiceItemsGoIntoTheCurrentSelectionGroup) {
+  document_->engine.SetCurrentSelectGroup(4);
+  EXPECT_EQ(RunProgram("item 3 \"はい\"\nitem 7 \"いいえ\"\npush 1\nend"), std::vector<std::string>{"i:1"});
+  const std::vector<SelectItem>* items = document_->engine.GetSelectGroup(4);
+  ASSERT_NE(items, nullptr);
+  ASSERT_EQ(items->size(), 2u);
+  EXPECT_EQ((*items)[0].value, 3);
+  EXPECT_EQ((*items)[1].value, 7);
+  EXPECT_EQ((*items)[0].text[0], 10);  // the item's text, skipped by the run, follows the operand
+  EXPECT_EQ(document_->runs.size(), 0u);
+}
+
+TEST_F(ScriptEngineTest, TextIsLaidOutThroughTheLayoutRegisters) {
+  const struct {
+    size_t n;
+    int32_t value;
+  } registers[] = {{30, 24}, {34, 4}, {50, 100}, {31, 30}, {35, 6}, {51, 200}, {33, 0xFFFFFF}, {32, 0x102030},
+                   {29, 2},  {46, 40}, {47, 50},  {48, 600}, {49, 700}, {53, 3}, {36, 5}, {37, 7},
+                   {38, 10}, {39, 12}};
+  for (const auto& r : registers) SetSystemValue(r.n, r.value);
+  RunProgram("text \"あい\"\nbr\nrawtext \"Ab\"\noffset\ntext \"う\"\nend\ntext \"え\"\nend");
+
+  ASSERT_EQ(document_->runs.size(), 4u);
+  const TextRun& first = document_->runs[0];
+  EXPECT_EQ(first.text, platform::Sjis("あい"));
+  EXPECT_EQ(first.penX, (24 - 4) / 2 + 100);
+  EXPECT_EQ(first.penY, 30 - 6 + 200);
+  EXPECT_EQ(first.advance, 12);
+  EXPECT_EQ(first.lineHeight, 30);
+  EXPECT_EQ(first.colour, 0xFFFFFFu);
+  EXPECT_EQ(first.edgeColour, 0x102030u);
+  EXPECT_EQ(first.style, 2u);
+  EXPECT_EQ(first.frameLeft, 40);
+  EXPECT_EQ(first.frameBottom, 700);
+  EXPECT_EQ(first.wrapMode, 1);
+  EXPECT_EQ(first.layerNumber, 3);
+
+  // The line break took the pen to the frame's left edge, one line down.
+  const TextRun& second = document_->runs[1];
+  EXPECT_EQ(second.text, "Ab");
+  EXPECT_EQ(second.penX, (24 - 4) / 2 + 40);
+  EXPECT_EQ(second.penY, 30 - 6 + 230);
+
+  // Inside the offset block: the registers moved by the offsets, the block's own size, and the
+  // outline style bit became the block's.
+  const TextRun& inner = document_->runs[2];
+  EXPECT_EQ(inner.text, platform::Sjis("う"));
+  EXPECT_EQ(inner.penX, 40 + 2 * 12 + 5);
+  EXPECT_EQ(inner.penY, 230 + 7);
+  EXPECT_EQ(inner.advance, 5);
+  EXPECT_EQ(inner.lineHeight, 12);
+  EXPECT_EQ(inner.style, 8u);
+  EXPECT_EQ(inner.frameLeft, 45);
+
+  // After the block the registers came back.
+  const TextRun& last = document_->runs[3];
+  EXPECT_EQ(last.text, platform::Sjis("え"));
+  EXPECT_EQ(last.penX, (24 - 4) / 2 + 40 + 2 * 12);
+  EXPECT_EQ(last.frameLeft, 40);
+  EXPECT_EQ(SystemValue(50), 40 + 2 * 12 + 2 * 12);
+  EXPECT_EQ(SystemValue(51), 230);
+  EXPECT_EQ(document_->flags.GetStatus() & CScriptFlags::kStatusOffsetBlock, 0u);
+}
+
+TEST_F(ScriptEngineTest, OneByteTextCodeAndImplicitText) {
+  // Bytes 1 and 2 are the first two hiragana; a script starting with a two-byte character is
+  // text without an opcode.
+  RunProgram(".byte 10 1 2 0\n.byte 0x82 0xA0 0\nend");
+  ASSERT_EQ(document_->runs.size(), 2u);
+  EXPECT_EQ(document_->runs[0].text, "\x82\x9F\x82\xA0");
+  EXPECT_EQ(document_->runs[1].text, "\x82\xA0");
+}
+
+TEST_F(ScriptEngineTest, MeasuringCountsBytesInsteadOfDrawing) {
+  document_->flags.SetStatusBits(CScriptFlags::kStatusMeasureLines);
+  RunProgram("text \"あい\"\nbr\nend");
+  EXPECT_TRUE(document_->runs.empty());
+  const std::vector<std::string> expected = {"AddMeasuredBytes:4", "BeginMeasuredLine"};
+  EXPECT_EQ(document_->calls, expected);
+}
+
+TEST_F(ScriptEngineTest, RecordedMessagesReplayTheSameText) {
+  CScriptEngine& engine = document_->engine;
+  engine.Init();
+  engine.GetHistory()->Create(2);
+  document_->flags.SetStatusBits(CScriptFlags::kStatusRecording);
+  RunProgram("text \"あい\"\nbr\nrawtext \"B\"\nend");
+  CHistoryEntry* entry = engine.GetHistory()->GetCurrentEntry();
+  ASSERT_NE(entry, nullptr);
+
+  // Running the recorded code block again draws the same text.
+  const std::vector<uint8_t> code = entry->code;
+  std::vector<uint8_t> file = {0, 0, 0, 0, 0, 0, 0, 0};
+  file.insert(file.end(), code.begin(), code.end());
+  RunningDocument replay;
+  replay.flags.values.resize(1);
+  auto script = std::make_unique<CScript>();
+  script->LoadBytes(file, "replay");
+  ASSERT_TRUE(replay.Run(script.get()));
+  std::string original, replayed;
+  for (const TextRun& run : document_->runs) original += run.text;
+  for (const TextRun& run : replay.runs) replayed += run.text;
+  EXPECT_EQ(replayed, original);
+  EXPECT_EQ(original, platform::Sjis("あい") + "B");
+}
+
+TEST(LineStartRule, KeepsClosingPunctuationOffTheStartOfALine) {
+  struct Case {
+    const char* name;
+    uint16_t character;
+    int32_t penX;
+    bool flag;
+    int32_t expectedX, expectedY;
+    bool expectedFlag;
+  };
+  // Frame 10..100, characters 20 wide, lines 30 high; the pen starts at y 0.
+  const Case cases[] = {
+      {"inside the frame nothing happens", 0x82A0, 90, false, 90, 0, false},
+      {"an ordinary character at the limit starts the next line", 0x82A0, 100, false, 10, 30, false},
+      {"a closing character at the limit stays", 0x8142, 100, false, 100, 0, false},
+      {"a closing character one width past the limit defers the break", 0x8142, 120, false, 120, 0, true},
+      {"a deferred break moves any character down", 0x8142, 140, true, 10, 30, false},
+  };
+  for (const Case& c : cases) {
+    int32_t x = c.penX, y = 0;
+    bool flag = c.flag;
+    ApplyLineStartRule(c.character, &x, &y, 20, 30, 10, 100, &flag);
+    EXPECT_EQ(x, c.expectedX) << c.name;
+    EXPECT_EQ(y, c.expectedY) << c.name;
+    EXPECT_EQ(flag, c.expectedFlag) << c.name;
+  }
+}
+
+TEST(ScriptFile, TablesAndCodeAreFoundAndDamagedFilesRefused) {
+  CScript script;
+  // One restore point (at 2), no choice targets, three bytes of code.
+  script.LoadBytes({1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 50, 0, 0}, "t");
+  EXPECT_EQ(script.GetCodeSize(), 3u);
+  EXPECT_EQ(script.ReadByte(0), 50);
+  EXPECT_TRUE(script.JumpLabel(0));
+  EXPECT_EQ(script.GetPos(), 2u);
+  EXPECT_FALSE(script.JumpLabel(1));
+  EXPECT_FALSE(script.JumpChoice(0));
+  EXPECT_FALSE(script.SetPos(4));
+  script.SetPos(3);
+  EXPECT_EQ(script.ReadByte(1), 0);  // past the code: the end opcode
+  EXPECT_EQ(script.GetPos(), 3u);
+
+  CScript damaged;
+  EXPECT_THROW(damaged.LoadBytes({5, 0, 0, 0, 0, 0, 0, 0}, "short"), CExecException);
+  EXPECT_THROW(damaged.LoadBytes({0, 0, 0}, "tiny"), CExecException);
+}
+
+}  // namespace
