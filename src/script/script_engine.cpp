@@ -148,7 +148,8 @@ uint32_t CScriptEngine::FirstRandom() const {
 // --- Fetching ----------------------------------------------------------------------------------
 
 void CScriptEngine::RecordCode(uint8_t byte) {
-  if (!history_) return;
+  // Only an open entry takes bytes: a closed message's code block must replay just that message.
+  if (!history_ || !Flags().TestStatus(CScriptFlags::kStatusEntryOpen)) return;
   if (CHistoryEntry* entry = history_->GetCurrentEntry()) entry->AppendByte(byte);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ class ScriptEngineTest : public AppFixture {
     messages_.clear();  // the test game has no game-file information
     const uint32_t seed = 5489;  // the generator's standard default seed
     CScriptEngine::SetSeedOverride(&seed);
+    RegisterScriptLibraries();
     document_ = std::make_unique<RunningDocument>();
     CScriptFlags& flags = document_->flags;
     flags.byteFlags.resize(10);
@@ -252,6 +254,23 @@ TEST_F(ScriptEngineTest, RecordedMessagesReplayTheSameText) {
   for (const TextRun& run : replay.runs) replayed += run.text;
   EXPECT_EQ(replayed, original);
   EXPECT_EQ(original, platform::Sjis("あい") + "B");
+}
+
+TEST_F(ScriptEngineTest, OnlyAnOpenHistoryEntryTakesRecordedBytes) {
+  CScriptEngine& engine = document_->engine;
+  engine.Init();
+  engine.GetHistory()->Create(2);
+  document_->flags.SetStatusBits(CScriptFlags::kStatusRecording | CScriptFlags::kStatusRecordCode);
+  // "push 7" is recorded while the message's entry is open; after the entry is closed, "push 8"
+  // is not appended to it.
+  RunProgram("text \"あ\"\npush 7\ncall 22 3\npush 8\nend");
+  const CHistoryEntry* entry = engine.GetHistory()->GetCurrentEntry();
+  ASSERT_NE(entry, nullptr);
+  const std::vector<uint8_t>& code = entry->code;
+  const std::vector<uint8_t> push7 = {50, 0, 0, 0, 7};
+  const std::vector<uint8_t> push8 = {50, 0, 0, 0, 8};
+  EXPECT_NE(std::search(code.begin(), code.end(), push7.begin(), push7.end()), code.end());
+  EXPECT_EQ(std::search(code.begin(), code.end(), push8.begin(), push8.end()), code.end());
 }
 
 TEST(LineStartRule, KeepsClosingPunctuationOffTheStartOfALine) {
