@@ -192,7 +192,7 @@ uint64_t CScriptEngine::Run(CScript* script, uint64_t limit) {
                     (flags.GetStatus() & CScriptFlags::kStatusRecording) == 0;
   const uint8_t* const code = script->GetCodePtr() - script->GetPos();
   const uint32_t size = script->GetCodeSize();
-  uint32_t pos = script->GetPos();
+  const uint8_t* pc = code + script->GetPos();
   CScriptValue* const values = flags.values.data();
   const size_t valueCount = flags.values.size();
   // The stack in locals: its slots stay put unless a push needs a new one.
@@ -200,12 +200,12 @@ uint64_t CScriptEngine::Run(CScript* script, uint64_t limit) {
   size_t slots = stack_.size();
   size_t top = top_;
   uint64_t remaining = limit;  // counts down: one register, no spilled limit
-  // Below this position every instruction's operand lies inside the code.
-  const uint32_t fastEnd = size >= 5 ? size - 4 : 0;
+  // Below this point every instruction's operand lies inside the code.
+  const uint8_t* const fastEnd = code + (size >= 5 ? size - 4 : 0);
   // Operands are big-endian: one load and a byte swap.
-  auto operand = [code](uint32_t at) {
+  auto operand = [](const uint8_t* at) {
     uint32_t word;
-    std::memcpy(&word, code + at, 4);
+    std::memcpy(&word, at, 4);
     return static_cast<int32_t>(__builtin_bswap32(word));
   };
   // An integer result written over the slot: the text a default result carries is empty.
@@ -242,8 +242,8 @@ uint64_t CScriptEngine::Run(CScript* script, uint64_t limit) {
   };
 #define VORLENT_NEXT()                                               \
   do {                                                               \
-    if ((remaining == 0) | (pos >= fastEnd)) [[unlikely]] goto finished; \
-    goto* kHandlers[code[pos]];                                      \
+    if ((remaining == 0) | (pc >= fastEnd)) [[unlikely]] goto finished; \
+    goto* kHandlers[*pc];                                            \
   } while (0)
 
   if (!fast) goto slow;
@@ -256,8 +256,8 @@ pushInteger:
     stack = stack_.data();
     slots = stack_.size();
   }
-  setInteger(stack[top++], operand(pos + 1));
-  pos += 5;
+  setInteger(stack[top++], operand(pc + 1));
+  pc += 5;
   --remaining;
   VORLENT_NEXT();
 
@@ -270,7 +270,7 @@ loadValue: {  // the index on top becomes the value
   slot.type = value.type;
   slot.integer = value.integer;
   if (!value.text.empty() || !slot.text.empty()) [[unlikely]] slot.text = value.text;
-  pos += 1;
+  pc += 1;
   --remaining;
   VORLENT_NEXT();
 }
@@ -285,7 +285,7 @@ storeValue: {  // pops the index, then the value
   target.integer = value.integer;
   if (!value.text.empty() || !target.text.empty()) [[unlikely]] target.text.swap(value.text);
   top -= 2;
-  pos += 1;
+  pc += 1;
   --remaining;
   VORLENT_NEXT();
 }
@@ -302,7 +302,7 @@ storeValue: {  // pops the index, then the value
     (void)x, (void)y;                                       \
     setInteger(a, static_cast<int32_t>(expression));        \
     --top;                                                  \
-    pos += 1;                                               \
+    pc += 1;                                               \
     --remaining;                                                 \
     VORLENT_NEXT();                                         \
   }
@@ -316,19 +316,19 @@ storeValue: {  // pops the index, then the value
 
 jumpIfZero: {  // the condition is popped before the operand is read
   if (top == 0) goto slow;
-  const uint32_t target = static_cast<uint32_t>(operand(pos + 1));
+  const uint32_t target = static_cast<uint32_t>(operand(pc + 1));
   const bool taken = stack[top - 1].integer == 0;
   if (taken && target > size) goto slow;
   --top;
-  pos = taken ? target : pos + 5;
+  pc = taken ? code + target : pc + 5;
   --remaining;
   VORLENT_NEXT();
 }
 
 jump: {
-  const uint32_t target = static_cast<uint32_t>(operand(pos + 1));
+  const uint32_t target = static_cast<uint32_t>(operand(pc + 1));
   if (target > size) goto slow;
-  pos = target;
+  pc = code + target;
   --remaining;
   VORLENT_NEXT();
 }
@@ -338,7 +338,7 @@ finished:
   if (remaining == 0) {
     top_ = top;
     instructionCount_ += limit;
-    script->SetPos(pos);
+    script->SetPos(static_cast<uint32_t>(pc - code));
     return limit;
   }
 slow:
@@ -346,7 +346,7 @@ slow:
   // Counted before it runs: a control code thrown by it still counts as run.
   const uint64_t done = limit - remaining + 1;
   instructionCount_ += done;
-  script->SetPos(pos);
+  script->SetPos(static_cast<uint32_t>(pc - code));
   StepInstruction(script);
   return done;
 }
