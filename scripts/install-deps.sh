@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libimgui-dev fonts-ipafont-gothic
-  libpng-dev
+  libpng-dev libogg-dev libvorbis-dev
   libgtest-dev libbenchmark-dev libpixman-1-dev liblua5.4-dev xvfb xauth xdotool
 )
 

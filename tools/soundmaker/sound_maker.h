@@ -1,0 +1,45 @@
+// Test sounds made from a recipe: a sine tone or seeded noise of a given length, written as a
+// 16-bit stereo 44,100 Hz WAV file (optionally with a "smpl" loop) or as a mono 44,100 Hz Ogg
+// Vorbis stream through libvorbisenc (optionally with "SampleStart="/"SampleEnd=" comments).
+// The same recipe always gives the same bytes: the noise comes from a fixed generator and the
+// Ogg stream has a fixed serial number.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace soundmaker {
+
+constexpr uint32_t kRate = 44100;
+
+enum class Source { Tone, Noise };
+
+struct Recipe {
+  double seconds = 1.0;
+  Source source = Source::Tone;
+  double toneHz = 440.0;
+  uint32_t seed = 1;
+  double amplitude = 0.5;  // peak, of full scale 1.0
+};
+
+// The recipe's samples at kRate, channels interleaved (a tone is the same in every channel,
+// noise differs per channel).
+std::vector<float> Generate(const Recipe& recipe, uint32_t channels);
+
+struct WavLoop {
+  uint32_t start = 0;  // sample frames
+  uint32_t end = 0;
+};
+std::vector<uint8_t> MakeWav(const Recipe& recipe, std::optional<WavLoop> loop = std::nullopt);
+
+struct OggOptions {
+  std::optional<uint32_t> loopStart;  // "SampleStart=N"
+  std::optional<uint32_t> loopEnd;    // "SampleEnd=M"
+  std::vector<std::string> comments;  // further comments, written after the loop ones, as given
+  float quality = 0.4f;               // libvorbisenc's VBR quality, -0.1 to 1.0
+};
+// Empty when libvorbisenc refuses the settings.
+std::vector<uint8_t> MakeOgg(const Recipe& recipe, const OggOptions& options = {});
+
+}  // namespace soundmaker
