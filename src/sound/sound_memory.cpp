@@ -3,7 +3,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 
 #include "frame/win_app.h"
@@ -32,6 +34,8 @@ struct WorkArea {
   uint8_t* base = nullptr;
   size_t mappedBytes = 0;
   uint32_t remaining = 0;
+  // The live pieces: offset -> bytes they span. Pieces given back out of order leave gaps.
+  std::map<uint32_t, uint32_t> pieces;
 };
 
 WorkArea& Area() {
@@ -109,6 +113,7 @@ void ReleaseSoundWorkArea() {
   area.base = nullptr;
   area.mappedBytes = 0;
   area.remaining = 0;
+  area.pieces.clear();
 }
 
 void* AllocSoundWorkMemory(uint32_t bytes, uint32_t* charged) {
@@ -119,14 +124,21 @@ void* AllocSoundWorkMemory(uint32_t bytes, uint32_t* charged) {
   {
     std::lock_guard<std::mutex> lock(area.lock);
     if (!area.base || bytes == 0) return nullptr;
-    // The next piece follows from the remaining count alone: pieces go back in reverse order.
-    const uint32_t offset = kSoundWorkAreaBytes - area.remaining;
-    if (bytes > kSoundWorkAreaBytes - offset) return nullptr;
+    // The count decides whether a commit may be made; the place is the first gap that holds it.
+    // Given back in reverse order, pieces follow one another exactly as the count says; given
+    // back in any other order, a new piece still never lands on a live one.
+    if (bytes > area.remaining) return nullptr;
+    const uint32_t span = std::max<uint32_t>(SoundWorkCharge(bytes), static_cast<uint32_t>(RoundUpToPage(bytes)));
+    uint32_t offset = 0;
+    for (const auto& [start, length] : area.pieces) {
+      if (start - offset >= span) break;
+      offset = start + length;
+    }
+    if (offset > kSoundWorkAreaBytes || RoundUpToPage(bytes) > kSoundWorkAreaBytes - offset) return nullptr;
     uint8_t* piece = area.base + offset;
-    // Pieces start on 64 KiB boundaries of a page-aligned base, except the one after an
-    // over-charge, which the check above refuses already (nothing remains).
     if (mprotect(piece, RoundUpToPage(bytes), PROT_READ | PROT_WRITE) != 0) return nullptr;
     address = piece;
+    area.pieces[offset] = std::min<uint32_t>(span, kSoundWorkAreaBytes - offset);
     const uint32_t charge = SoundWorkCharge(bytes);
     overCharged = area.remaining < charge;
     const uint32_t taken = overCharged ? area.remaining : charge;
@@ -147,6 +159,7 @@ void FreeSoundWorkMemory(void* address, uint32_t bytes, uint32_t charged) {
   // Decommitted pages read back as zeros when they are committed again.
   madvise(address, length, MADV_DONTNEED);
   mprotect(address, length, PROT_NONE);
+  area.pieces.erase(static_cast<uint32_t>(static_cast<uint8_t*>(address) - area.base));
   // Gives back what the commit took, not the byte count, so that the count balances.
   area.remaining = charged > kSoundWorkAreaBytes - area.remaining ? kSoundWorkAreaBytes : area.remaining + charged;
 }

@@ -571,3 +571,29 @@ TEST_F(WaveSoundTest, DeviceStartRefusesAFormatItCannotPlay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WaveSoundTest, WorkMemoryGivenBackOutOfOrderIsNeverHandedOutTwice) {
+  const uint32_t before = GetSoundWorkRemaining();
+  uint32_t chargeA = 0, chargeB = 0, chargeC = 0;
+  auto* a = static_cast<uint8_t*>(AllocSoundWorkMemory(0x20000, &chargeA));
+  auto* b = static_cast<uint8_t*>(AllocSoundWorkMemory(0x20000, &chargeB));
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  std::memset(b, 0x5A, 0x20000);
+  FreeSoundWorkMemory(a, 0x20000, chargeA);
+  // The first piece went back before the second: the next one takes the gap, not the second's
+  // place, and the second keeps its bytes.
+  auto* c = static_cast<uint8_t*>(AllocSoundWorkMemory(0x10000, &chargeC));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c, a);
+  std::memset(c, 0x11, 0x10000);
+  EXPECT_EQ(b[0], 0x5A);
+  EXPECT_EQ(b[0x1FFFF], 0x5A);
+  FreeSoundWorkMemory(b, 0x20000, chargeB);
+  FreeSoundWorkMemory(c, 0x10000, chargeC);
+  EXPECT_EQ(GetSoundWorkRemaining(), before);
+}
+
+}  // namespace
