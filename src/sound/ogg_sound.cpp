@@ -219,13 +219,7 @@ int COggSoundNotify::OpenOgg(platform::FileHandle handle, uint32_t position, uin
 }
 
 int COggSoundNotify::Fade(uint32_t steps, int32_t target, uint8_t stopAtEnd) {
-  CSectionLock lock(lock_);
-  const int result = CWaveSoundThread::Fade(steps, target, stopAtEnd);
-  if (fadeState_ != kFadeNone) {
-    link_.fadeWait.store(SoundFadePeriod());
-    link_.fade.Set();
-  }
-  return result;
+  return FadeAndWake(link_, steps, target, stopAtEnd);
 }
 
 int COggSoundNotify::SetVolume(int32_t volume) {
@@ -254,24 +248,10 @@ int COggSoundNotify::StopBuffer() {
   return COggSoundThread::StopBuffer();
 }
 
-int COggSoundNotify::SetNotifyPositions() {
-  CSectionLock lock(lock_);
-  if (!buffer_) return Fail(kSoundErrorNoBuffer);
-  const int32_t hr =
-      link_.SetPositions(buffer_.get(), BytesPerQuarter(), loopEnd_, loopStart_ != kNoLoop, format_.blockAlign);
-  SetResult(hr);
-  if (hr != platform::kSoundOk) return Fail(kSoundErrorNotifyPositions);
-  return Succeed();
-}
+// Without a loop the sound ends at its decoded length (the loop end).
+int COggSoundNotify::SetNotifyPositions() { return SetNotifyPositionsFor(link_, loopEnd_); }
 
-int COggSoundNotify::RefillQuarter(uint32_t quarter) {
-  CSectionLock lock(lock_);
-  if (!buffer_) return Fail(kSoundErrorNoBuffer);
-  int32_t result1 = -1;
-  int32_t result2 = -1;
-  uint32_t bytes1 = 0;
-  return FillQuarter(quarter, &result1, &result2, &bytes1);
-}
+int COggSoundNotify::RefillQuarter(uint32_t quarter) { return RefillOneQuarter(quarter); }
 
 COggSoundThread* CreateOggPlayer() {
   if (GetConfigInt("DirectSound/Notify", 1) == 1) return new COggSoundNotify;

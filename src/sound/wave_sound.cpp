@@ -647,6 +647,35 @@ void CWaveSoundThread::StopThreads(SoundNotifyLink& link) {
   StopWorker();
 }
 
+int CWaveSoundThread::FadeAndWake(SoundNotifyLink& link, uint32_t steps, int32_t target, uint8_t stopAtEnd) {
+  CSectionLock lock(lock_);
+  const int result = CWaveSoundThread::Fade(steps, target, stopAtEnd);
+  if (fadeState_ != kFadeNone) {
+    link.fadeWait.store(SoundFadePeriod());
+    link.fade.Set();
+  }
+  return result;
+}
+
+int CWaveSoundThread::SetNotifyPositionsFor(SoundNotifyLink& link, uint32_t dataBytes) {
+  CSectionLock lock(lock_);
+  if (!buffer_) return Fail(kSoundErrorNoBuffer);
+  const int32_t hr =
+      link.SetPositions(buffer_.get(), BytesPerQuarter(), dataBytes, loopStart_ != kNoLoop, format_.blockAlign);
+  SetResult(hr);
+  if (hr != platform::kSoundOk) return Fail(kSoundErrorNotifyPositions);
+  return Succeed();
+}
+
+int CWaveSoundThread::RefillOneQuarter(uint32_t quarter) {
+  CSectionLock lock(lock_);
+  if (!buffer_) return Fail(kSoundErrorNoBuffer);
+  int32_t result1 = -1;
+  int32_t result2 = -1;
+  uint32_t bytes1 = 0;
+  return FillQuarter(quarter, &result1, &result2, &bytes1);
+}
+
 // ---- CWaveSoundNotify ----
 
 CWaveSoundNotify::~CWaveSoundNotify() { CWaveSoundNotify::Close(); }
@@ -683,13 +712,7 @@ int CWaveSoundNotify::OpenWave(platform::FileHandle handle) {
 }
 
 int CWaveSoundNotify::Fade(uint32_t steps, int32_t target, uint8_t stopAtEnd) {
-  CSectionLock lock(lock_);
-  const int result = CWaveSoundThread::Fade(steps, target, stopAtEnd);
-  if (fadeState_ != kFadeNone) {
-    link_.fadeWait.store(SoundFadePeriod());
-    link_.fade.Set();
-  }
-  return result;
+  return FadeAndWake(link_, steps, target, stopAtEnd);
 }
 
 int CWaveSoundNotify::SetVolume(int32_t volume) {
@@ -718,24 +741,9 @@ int CWaveSoundNotify::StopBuffer() {
   return CWaveSoundThread::StopBuffer();
 }
 
-int CWaveSoundNotify::SetNotifyPositions() {
-  CSectionLock lock(lock_);
-  if (!buffer_) return Fail(kSoundErrorNoBuffer);
-  const int32_t hr = link_.SetPositions(buffer_.get(), BytesPerQuarter(), dataEnd_, loopStart_ != kNoLoop,
-                                        format_.blockAlign);
-  SetResult(hr);
-  if (hr != platform::kSoundOk) return Fail(kSoundErrorNotifyPositions);
-  return Succeed();
-}
+int CWaveSoundNotify::SetNotifyPositions() { return SetNotifyPositionsFor(link_, dataEnd_); }
 
-int CWaveSoundNotify::RefillQuarter(uint32_t quarter) {
-  CSectionLock lock(lock_);
-  if (!buffer_) return Fail(kSoundErrorNoBuffer);
-  int32_t result1 = -1;
-  int32_t result2 = -1;
-  uint32_t bytes1 = 0;
-  return FillQuarter(quarter, &result1, &result2, &bytes1);
-}
+int CWaveSoundNotify::RefillQuarter(uint32_t quarter) { return RefillOneQuarter(quarter); }
 
 CWaveSoundThread* CreateWavePlayer() {
   if (GetConfigInt("DirectSound/Notify", 1) == 1) return new CWaveSoundNotify;

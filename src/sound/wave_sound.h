@@ -133,6 +133,11 @@ class CWaveSoundThread : public CDirectSound {
   bool StartFadeThread(SoundNotifyLink& link);
   // Sets the stop event and joins the fade thread, then the worker.
   void StopThreads(SoundNotifyLink& link);
+  // The notification players' own steps, for the PCM and the Ogg ones alike: a fade that wakes
+  // the fade thread, the notification table for a sound of dataBytes, one quarter's refill.
+  int FadeAndWake(SoundNotifyLink& link, uint32_t steps, int32_t target, uint8_t stopAtEnd);
+  int SetNotifyPositionsFor(SoundNotifyLink& link, uint32_t dataBytes);
+  int RefillOneQuarter(uint32_t quarter);
 
   SoundLoop loop_{};
   int32_t volume_ = 0;

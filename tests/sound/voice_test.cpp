@@ -15,14 +15,14 @@
 #include "sound/ogg_sound.h"
 #include "soundmaker/sound_maker.h"
 #include "sound/wave_manager.h"
+#include "pull_mode.h"
 #include "support/app_fixture.h"
 #include "common/archive_writer.h"
 
 namespace {
 
 const platform::WaveFormat kVoice{1, 1, 44100, 88200, 2, 16, 0};
-const platform::WaveFormat kStereo16{1, 2, 44100, 176400, 4, 16, 0};
-constexpr uint32_t kChunk = 4410;
+using pull_mode::kChunk;
 
 enum class Variant { Polling, Notify };
 
@@ -32,33 +32,9 @@ std::string VariantName(const ::testing::TestParamInfo<Variant>& info) {
 
 bool Playing(CWaveSoundThread& player) { return (player.GetStatus() & platform::kBufferPlaying) != 0; }
 
-// Lets the player's worker do what the last piece of mixing asked of it.
-void CatchUp(CWaveSoundThread& player) {
-  auto pending = [&player] {
-    if (auto* ogg = dynamic_cast<COggSoundNotify*>(&player)) return ogg->NotificationsPending();
-    if (auto* wave = dynamic_cast<CWaveSoundNotify*>(&player)) return wave->NotificationsPending();
-    return false;
-  };
-  if (dynamic_cast<COggSoundNotify*>(&player) || dynamic_cast<CWaveSoundNotify*>(&player)) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (pending()) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the notification worker never caught up";
-      std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-  } else {
-    player.Update();
-  }
-}
-
-// Mixes frames of output in pieces, letting the worker step after each; the left channel.
+// The left channel of mixed frames (and the right one when asked).
 std::vector<int16_t> PullLeft(CWaveSoundThread& player, uint32_t frames, std::vector<int16_t>* right = nullptr) {
-  std::vector<int16_t> out(2 * size_t{frames});
-  for (uint32_t done = 0; done < frames;) {
-    const uint32_t n = std::min(kChunk, frames - done);
-    GetSoundDevice()->Mix(out.data() + 2 * size_t{done}, n);
-    done += n;
-    CatchUp(player);
-  }
+  const std::vector<int16_t> out = pull_mode::Pull(player, frames);
   std::vector<int16_t> left(frames);
   if (right) right->resize(frames);
   for (uint32_t i = 0; i < frames; ++i) {
@@ -94,21 +70,12 @@ std::vector<int16_t> DecodeWhole(const std::string& path) {
   return samples;
 }
 
-class VoiceTest : public AppFixture {
+class VoiceTest : public pull_mode::PullModeTest {
  protected:
   void SetUp() override {
-    AppFixture::SetUp();
+    PullModeTest::SetUp();
     LoadApp();
     messages_.clear();
-    SetSoundDeviceOutput(false);
-    SetSoundWorkerPeriods(CEvent::kInfinite, CEvent::kInfinite);
-    InitDirectSound(0, kStereo16);
-  }
-  void TearDown() override {
-    ReleaseDirectSound();
-    SetSoundWorkerPeriods(50, 15);
-    SetSoundDeviceOutput(true);
-    AppFixture::TearDown();
   }
 
   std::string WriteOgg(const std::string& name, double seconds, soundmaker::OggOptions options = {}) {

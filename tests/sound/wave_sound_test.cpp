@@ -15,17 +15,18 @@
 
 #include "frame/exceptions.h"
 #include "platform/file_system.h"
+#include "pull_mode.h"
 #include "support/app_fixture.h"
 
 namespace {
 
 using Player = std::unique_ptr<CWaveSoundThread>;
 
-const platform::WaveFormat kStereo16{1, 2, 44100, 176400, 4, 16, 0};
+using pull_mode::kStereo16;
 const platform::WaveFormat kMono8{1, 1, 44100, 44100, 1, 8, 0};
 constexpr uint32_t kFramesPerSecond = 44100;
 constexpr uint32_t kStaging = 0x10000;  // small: the reader refills it many times a quarter
-constexpr uint32_t kChunk = 4410;       // frames mixed between two worker steps
+using pull_mode::kChunk;
 
 // ---- a small RIFF/WAVE writer ----
 
@@ -112,21 +113,8 @@ std::string VariantName(const ::testing::TestParamInfo<Variant>& info) {
   return info.param == Variant::Polling ? "Polling" : "Notify";
 }
 
-class WaveSoundTest : public AppFixture {
+class WaveSoundTest : public pull_mode::PullModeTest {
  protected:
-  void SetUp() override {
-    AppFixture::SetUp();
-    SetSoundDeviceOutput(false);
-    SetSoundWorkerPeriods(CEvent::kInfinite, CEvent::kInfinite);
-    InitDirectSound(0, kStereo16);
-  }
-  void TearDown() override {
-    ReleaseDirectSound();
-    SetSoundWorkerPeriods(50, 15);
-    SetSoundDeviceOutput(true);
-    AppFixture::TearDown();
-  }
-
   Player Make(Variant variant, const platform::WaveFormat& format = kStereo16, uint32_t work = kStaging) {
     Player player(variant == Variant::Notify ? static_cast<CWaveSoundThread*>(new CWaveSoundNotify)
                                              : new CWaveSoundThread);
@@ -146,30 +134,8 @@ class WaveSoundTest : public AppFixture {
     return result;
   }
 
-  // Lets the worker do what the last piece of mixing asked of it.
-  static void CatchUp(CWaveSoundThread& player) {
-    if (auto* notify = dynamic_cast<CWaveSoundNotify*>(&player)) {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (notify->NotificationsPending()) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the notification worker never caught up";
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-      }
-    } else {
-      player.Update();
-    }
-  }
-
-  // Mixes frames of output in pieces, letting the worker step after each.
-  static std::vector<int16_t> Pull(CWaveSoundThread& player, uint32_t frames) {
-    std::vector<int16_t> out(2 * size_t{frames});
-    for (uint32_t done = 0; done < frames;) {
-      const uint32_t n = std::min(kChunk, frames - done);
-      GetSoundDevice()->Mix(out.data() + 2 * size_t{done}, n);
-      done += n;
-      CatchUp(player);
-    }
-    return out;
-  }
+  static void CatchUp(CWaveSoundThread& player) { pull_mode::CatchUp(player); }
+  static std::vector<int16_t> Pull(CWaveSoundThread& player, uint32_t frames) { return pull_mode::Pull(player, frames); }
 
   int files_ = 0;
 };
