@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "sound/ogg_decode.h"
+#include "media/ogg_decode.h"
 #include "soundmaker/sound_maker.h"
 
 namespace {

@@ -13,7 +13,8 @@ cat > "$work/drive.sh" <<'DRIVE'
 set -eu
 "$1" > "$2/out.txt" 2>&1 &
 pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Vorlent$' | head -1)
+# Only a mapped window can take the focus: wait until it is shown, not just made.
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlent$' | head -1)
 xdotool windowfocus --sync "$window"
 sleep 0.5
 for key in F10 Right Right Down Return; do

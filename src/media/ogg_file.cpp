@@ -1,4 +1,4 @@
-#include "sound/ogg_file.h"
+#include "media/ogg_file.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Background voice players against channels that record what is asked of them; the test says
 // when a channel falls silent and runs the task list by hand.
-#include "sound/background_voice.h"
+#include "media/background_voice.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "frame/exceptions.h"
 #include "frame/settings.h"
 #include "support/app_fixture.h"
-#include "sound/wave_manager.h"
+#include "media/wave_manager.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sound/background_voice.h"
+#include "media/background_voice.h"
 
 #include <memory>
 #include <mutex>
@@ -6,7 +6,7 @@
 #include "frame/exceptions.h"
 #include "frame/settings.h"
 #include "frame/talvir_app.h"
-#include "sound/wave_manager.h"
+#include "media/wave_manager.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sound/ogg_decode.h"
+#include "media/ogg_decode.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "sound/direct_sound.h"
-#include "sound/ogg_sound.h"
-#include "sound/wave_sound.h"
+#include "media/direct_sound.h"
+#include "media/ogg_sound.h"
+#include "media/wave_sound.h"
 #include "support/app_fixture.h"
 
 namespace pull_mode {

@@ -17,8 +17,8 @@
 #include <thread>
 
 #include "frame/file.h"
-#include "sound/direct_sound.h"
-#include "sound/sound_loop.h"
+#include "media/direct_sound.h"
+#include "media/sound_loop.h"
 
 // Buffer flags the players ask for (the mixer gives every buffer all of them).
 enum : uint32_t {

@@ -16,7 +16,7 @@
 #include "platform/event.h"
 #include "platform/sound_device.h"
 #include "platform/window_host.h"
-#include "sound/sound_memory.h"
+#include "media/sound_memory.h"
 
 // The outcome of a player's last operation.
 enum SoundError : uint32_t {

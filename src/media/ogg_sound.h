@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "sound/ogg_decode.h"
-#include "sound/wave_sound.h"
+#include "media/ogg_decode.h"
+#include "media/wave_sound.h"
 
 class COggSoundThread : public CWaveSoundThread {
  public:

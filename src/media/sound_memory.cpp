@@ -1,4 +1,4 @@
-#include "sound/sound_memory.h"
+#include "media/sound_memory.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -13,7 +13,7 @@
 
 #include "frame/archive_manager.h"
 #include "platform/sound_device.h"
-#include "sound/wave_sound.h"
+#include "media/wave_sound.h"
 
 class IWaveManager {
  public:

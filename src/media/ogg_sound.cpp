@@ -1,4 +1,4 @@
-#include "sound/ogg_sound.h"
+#include "media/ogg_sound.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "sound/direct_sound.h"
+#include "media/direct_sound.h"
 
 #include <mutex>
 #include <optional>

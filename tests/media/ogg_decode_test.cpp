@@ -1,4 +1,4 @@
-#include "sound/ogg_decode.h"
+#include "media/ogg_decode.h"
 
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>

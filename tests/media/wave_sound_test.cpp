@@ -1,7 +1,7 @@
 // The PCM players on the pull-mode device: the test mixes the output itself, and after each
 // piece lets the player's worker catch up (the polling step by hand, the notification worker's
 // own thread until it has handled every notification), so every cursor move is exact.
-#include "sound/wave_sound.h"
+#include "media/wave_sound.h"
 
 #include <gtest/gtest.h>
 

@@ -16,8 +16,8 @@
 
 #include "platform/file_system.h"
 #include "platform/sound_device.h"
-#include "sound/ogg_file.h"
-#include "sound/sound_loop.h"
+#include "media/ogg_file.h"
+#include "media/sound_loop.h"
 
 class COggDecodeBase {
  public:

@@ -1,4 +1,4 @@
-#include "sound/wave_sound.h"
+#include "media/wave_sound.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,11 @@
-#include "sound/wave_manager.h"
+#include "media/wave_manager.h"
 
 #include <new>
 
 #include "frame/exceptions.h"
 #include "platform/file_system.h"
 #include "platform/text_codec.h"
-#include "sound/ogg_sound.h"
+#include "media/ogg_sound.h"
 
 IWaveManager::~IWaveManager() {
   Release();
