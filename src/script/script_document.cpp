@@ -16,8 +16,8 @@ void SetScriptDocument(IScriptDocument* document) { g_document.store(document); 
 std::string FormatScriptError(const std::string& message) {
   IScriptDocument* document = GetScriptDocument();
   const CScript* script = document ? document->GetCurrentScript() : nullptr;
-  return Format("%s(%u)\n%s", script ? script->GetName().c_str() : "", script ? script->GetLine() : 0u,
-                message.c_str());
+  if (!script) return message;
+  return Format("%s(%u)\n%s", script->GetName().c_str(), script->GetLine(), message.c_str());
 }
 
 void ShowScriptError(const std::string& message) { ShowAppError(FormatScriptError(message), 0); }

@@ -1,0 +1,392 @@
+#include "script/document.h"
+
+#include <algorithm>
+#include <new>
+
+#include "frame/archive_file.h"
+#include "frame/archive_manager.h"
+#include "frame/exceptions.h"
+#include "frame/text_util.h"
+#include "frame/win_app.h"
+#include "frame/xml_document.h"
+#include "graphics/fade_sprite.h"
+#include "graphics/glyph_font.h"
+#include "graphics/layer_file.h"
+#include "graphics/sprite_anime.h"
+#include "graphics/sprite_layer.h"
+#include "platform/clock.h"
+#include "platform/text_codec.h"
+#include "script/script.h"
+
+namespace {
+
+DocumentParts& Parts() {
+  static DocumentParts parts;
+  return parts;
+}
+
+constexpr int32_t kLastAnimeNumber = 65534;
+
+// System values the document starts with.
+constexpr struct {
+  size_t number;
+  int32_t value;
+} kInitialSystemValues[] = {{55, 87}, {35, 0xFFFFFF}, {32, 0}, {40, 1}};
+
+template <typename T>
+std::unique_ptr<T> Make(const char* failureUtf8) {
+  std::unique_ptr<T> made(new (std::nothrow) T());
+  if (!made) throw CExecException(platform::Sjis(failureUtf8));
+  return made;
+}
+
+// A code block as a script: no restore points, no choice targets.
+std::vector<uint8_t> AsScriptFile(const std::vector<uint8_t>& code) {
+  std::vector<uint8_t> file(8 + code.size(), 0);
+  std::copy(code.begin(), code.end(), file.begin() + 8);
+  return file;
+}
+
+}  // namespace
+
+void SetDocumentParts(DocumentParts parts) { Parts() = std::move(parts); }
+
+CTalvirDoc::CTalvirDoc() { SetScriptDocument(this); }
+
+CTalvirDoc::~CTalvirDoc() {
+  if (partsMade_ && Parts().destroy) Parts().destroy();
+  // Scripts first: the engine's function registry points into them.
+  current_ = nullptr;
+  returns_.clear();
+  loaded_.clear();
+  resident_.clear();
+  owned_.clear();
+  engine_.reset();
+  events_.reset();
+  animes_.clear();
+  spriteLayers_.clear();
+  captureLayer_.reset();
+  screenLayer_.reset();
+  effectSprite_.reset();
+  for (auto& font : fonts_) font.reset();
+  if (GetScriptDocument() == this) SetScriptDocument(nullptr);
+}
+
+void CTalvirDoc::Create() {
+  if (Parts().startSound) Parts().startSound();
+  flags_ = Make<CScriptFlags>("フラグの作成に失敗しました");
+  saveData_ = Make<CSaveData>("セーブデータの作成に失敗しました");
+  savePointData_ = Make<CSaveData>("セーブデータの作成に失敗しました");
+  events_ = Make<CEventManager>("イベントマネージャーの作成に失敗しました");
+  {
+    // The update archive is optional: one that does not open is simply not there.
+    auto update = std::make_unique<CArchiveFile>();
+    if (update->OpenArchive(GetUpdateArchiveName(), 0, 0)) updateArchive_ = std::move(update);
+  }
+  for (auto& font : fonts_) {
+    font = Make<CGlyphFont>("フォントの作成に失敗しました");
+    font->Create(GetFontFace());
+  }
+  layerFile_.reset(new (std::nothrow) CSpriteLayerFile(GetLayerArchiveName()));
+  if (!layerFile_) throw CExecException(platform::Sjis("Sprite Archive の作成に失敗しました"));
+  effectSprite_ = Make<CFadeSprite>("演出スプライトの作成に失敗しました");
+  effectSprite_->Create(0);
+  const ScreenSize screen = GetOriginalScreenSize();
+  screenLayer_.reset(CreateSpriteLayer(0));
+  captureLayer_.reset(CreateSpriteLayer(1));
+  if (!screenLayer_ || !captureLayer_) throw CExecException(platform::Sjis("スプライトレイヤーの作成に失敗しました"));
+  screenLayer_->Create(0, 0, screen.width, screen.height, CSprite::kNoPriority);
+  captureLayer_->Create(0, 0, screen.width, screen.height, CSprite::kNoPriority);
+  if (Parts().createMoviePlayer) Parts().createMoviePlayer();
+  for (const auto& initial : kInitialSystemValues) flags_->systemValues[initial.number] = CScriptValue(initial.value);
+  CXMLDocument* fileInfo = GetApp() ? GetApp()->GetGameFileInfo() : nullptr;
+  const bool encoded = !fileInfo || fileInfo->GetInt("/GameFile/DataArchive/Encode", 1) == 1;
+  dataArchive_.reset(new (std::nothrow) CArchiveManager(GetDataArchiveName(), encoded ? 1 : 0, 1));
+  if (!dataArchive_) throw CExecException(platform::Sjis("Data Archive の作成に失敗しました"));
+  SetPatternArchive(dataArchive_.get());
+  engine_ = Make<CScriptEngine>("スクリプトオブジェクトの作成に失敗しました");
+  engine_->Init();
+  if (Parts().createGameParts) Parts().createGameParts();
+  partsMade_ = true;
+  SetMainScript(LoadScript(GetStartUpScriptName()));
+}
+
+bool CTalvirDoc::TestSystemFlags(uint32_t bits) { return flags_ && flags_->TestStatus(bits); }
+
+// --- Steps -------------------------------------------------------------------------------------
+
+int CTalvirDoc::Step() {
+  if (events_) events_->Process();
+  return RunInstruction();
+}
+
+int CTalvirDoc::RunInstruction() {
+  if (!current_ || !engine_) return 0;
+  try {
+    engine_->Step(current_);
+  } catch (const tagDOCUMENT_CODE& code) {
+    switch (code.code) {
+      case 0:
+        return 0;
+      case 2:
+        if (!frames_.empty()) frames_.pop_back();
+        [[fallthrough]];
+      case 1:
+        return EndScript();
+      case 3:
+        RestoreScriptStack();
+        return 1;
+      default:
+        return 1;
+    }
+  } catch (const CString& failure) {
+    // A member the archive does not hold (a script, a picture, a sound): the script goes on.
+    ShowScriptError(failure.GetText());
+  }
+  return 1;
+}
+
+void CTalvirDoc::RunScriptToEnd(CScript* script) {
+  for (;;) {
+    if (CWinApp* app = GetApp(); app && !app->PumpMessage()) return;
+    platform::SleepMs(0);
+    if (events_) events_->Process();
+    try {
+      engine_->Step(script);
+    } catch (const tagDOCUMENT_CODE& code) {
+      if (code.code == 1) return;
+      throw;
+    }
+  }
+}
+
+// --- The script stack --------------------------------------------------------------------------
+
+std::unique_ptr<CScript> CTalvirDoc::LoadScript(const std::string& name) {
+  std::unique_ptr<CScript> script(new (std::nothrow) CScript());
+  if (!script) throw CExecException(platform::Sjis("スクリプトオブジェクトの作成に失敗しました"));
+  script->Load(name);
+  return script;
+}
+
+CScript* CTalvirDoc::Keep(std::unique_ptr<CScript> script) {
+  CScript* raw = script.get();
+  owned_[raw] = std::move(script);
+  return raw;
+}
+
+void CTalvirDoc::Forget(CScript* script) {
+  // A script still waiting on the return stack (a function of the caller's own script) stays.
+  for (const auto& [position, caller] : returns_) {
+    if (caller == script) return;
+  }
+  if (script == current_) return;
+  engine_->ForgetFunctionsOf(script);
+  owned_.erase(script);
+}
+
+void CTalvirDoc::DeleteLoadedScripts() {
+  std::vector<CScript*> kept;
+  for (CScript* script : loaded_) {
+    if (script->IsResident()) {
+      kept.push_back(script);
+    } else if (script != current_) {
+      engine_->ForgetFunctionsOf(script);
+      owned_.erase(script);
+    }
+  }
+  loaded_ = kept;
+}
+
+void CTalvirDoc::SetMainScript(std::unique_ptr<CScript> script) {
+  returns_.clear();
+  current_ = nullptr;
+  DeleteLoadedScripts();
+  current_ = Keep(std::move(script));
+  flags_->name = current_->GetName();
+  loaded_.push_back(current_);
+}
+
+void CTalvirDoc::CallScript(CScript* script) {
+  if (!script) return;
+  if (current_) returns_.emplace_back(current_->GetPos(), current_);
+  current_ = script;
+  script->SetPos(0);
+  if (!script->IsResident()) {
+    flags_->name = script->GetName();
+    loaded_.push_back(script);
+  }
+}
+
+void CTalvirDoc::CallScriptOwned(std::unique_ptr<CScript> script) { CallScript(Keep(std::move(script))); }
+
+CScript* CTalvirDoc::AddResidentScript(std::unique_ptr<CScript> script) {
+  script->SetResident();
+  CScript* raw = Keep(std::move(script));
+  resident_.push_back(raw);
+  return raw;
+}
+
+int CTalvirDoc::EndScript() {
+  CScript* ended = current_;
+  if (ended && !ended->IsResident() && !loaded_.empty()) loaded_.pop_back();
+  if (returns_.empty()) {
+    current_ = nullptr;
+    if (ended && !ended->IsResident()) Forget(ended);
+    return 0;
+  }
+  const auto [position, caller] = returns_.back();
+  returns_.pop_back();
+  current_ = caller;
+  caller->SetPos(position);
+  if (ended && !ended->IsResident()) Forget(ended);
+  return 1;
+}
+
+void CTalvirDoc::OpenCurrentScript(const std::string& name) { SetMainScript(LoadScript(name)); }
+
+void CTalvirDoc::StoreScriptStack(CSaveData& table) {
+  table.RemoveGroup(CSaveData::kScriptStackGroup);
+  for (size_t i = 0; i < loaded_.size(); ++i) {
+    const bool last = i + 1 == loaded_.size();
+    SaveDataRecord record;
+    record.index = static_cast<uint16_t>(i);
+    record.group = CSaveData::kScriptStackGroup;
+    record.values.emplace_back(loaded_[i]->GetName());
+    record.values.emplace_back(last ? flags_->systemValues[CScriptFlags::kRestoreLabel].integer
+                                    : static_cast<int32_t>(loaded_[i]->GetPos()));
+    record.values.emplace_back(last ? 1 : 0);
+    table.Set(record);
+  }
+}
+
+void CTalvirDoc::RestoreScriptStack() {
+  for (uint16_t i = 0;; ++i) {
+    const SaveDataRecord* record = saveData_->Find(CSaveData::kScriptStackGroup, i);
+    if (!record || record->values.size() < 3) return;
+    const ScriptValues values = record->values;  // the table may change under the loads
+    std::unique_ptr<CScript> script;
+    try {
+      script = LoadScript(values[0].text);
+    } catch (const CString& failure) {
+      ShowScriptError(failure.GetText());
+      return;
+    }
+    CScript* raw = script.get();
+    if (i == 0) {
+      SetMainScript(std::move(script));
+    } else {
+      CallScriptOwned(std::move(script));
+    }
+    if (values[2].integer == 0 && !raw->SetPos(static_cast<uint32_t>(values[1].integer))) {
+      ShowScriptError(Format(platform::Sjis("保存された位置がスクリプトの外です (%d)").c_str(), values[1].integer));
+    }
+  }
+}
+
+void CTalvirDoc::JumpToRestoreLabel() {
+  if (!current_) return;
+  for (const SaveDataRecord* record : saveData_->CollectGroup(CSaveData::kScriptStackGroup)) {
+    if (record->values.size() < 3 || record->values[2].integer == 0) continue;
+    if (!current_->JumpLabel(static_cast<uint32_t>(record->values[1].integer))) {
+      ShowScriptError(Format(platform::Sjis("復帰ラベルの番号が範囲外です (%d)").c_str(), record->values[1].integer));
+    }
+  }
+}
+
+// --- Measured runs -----------------------------------------------------------------------------
+
+uint32_t CTalvirDoc::RunMeasured(const std::vector<uint8_t>& code, uint32_t statusBit) {
+  const int32_t sceneSkip = GetConfigInt("/Config/SceneSkip", 0);
+  SetConfigInt("/Config/SceneSkip", 0);
+  flags_->SetStatusBits(statusBit);
+  measureTotal_ = 0;
+  CScript block;
+  block.LoadBytes(AsScriptFile(code), "Attach Script");
+  CScript* caller = current_;
+  current_ = &block;
+  try {
+    RunScriptToEnd(&block);
+  } catch (...) {
+    current_ = caller;
+    flags_->ClearStatusBits(statusBit);
+    SetConfigInt("/Config/SceneSkip", sceneSkip == 1 ? 1 : 0);
+    throw;
+  }
+  current_ = caller;
+  flags_->ClearStatusBits(statusBit);
+  SetConfigInt("/Config/SceneSkip", sceneSkip == 1 ? 1 : 0);
+  return measureTotal_;
+}
+
+uint32_t CTalvirDoc::AttachScript(const std::vector<uint8_t>& code) {
+  return RunMeasured(code, CScriptFlags::kStatusMeasure);
+}
+
+std::vector<uint32_t> CTalvirDoc::AttachScriptValues(const std::vector<uint8_t>& code) {
+  measureCounts_.clear();
+  RunMeasured(code, CScriptFlags::kStatusMeasureLines);
+  return measureCounts_;
+}
+
+void CTalvirDoc::AddMeasuredBytes(uint32_t bytes) {
+  if (measureCounts_.empty()) measureCounts_.push_back(0);
+  measureCounts_.back() += bytes;
+  measureTotal_ += bytes;
+}
+
+void CTalvirDoc::DrawTextRun(TextRun&) {
+  ShowScriptError(platform::Sjis("テキストの描画はまだ用意されていません"));
+}
+
+// --- Registries --------------------------------------------------------------------------------
+
+CSpriteLayer* CTalvirDoc::FindSpriteLayer(int32_t number) {
+  const auto found = spriteLayers_.find(number);
+  return found == spriteLayers_.end() ? nullptr : found->second.get();
+}
+
+void CTalvirDoc::RegisterSpriteLayer(int32_t number, std::unique_ptr<CSpriteLayer> layer) {
+  auto& slot = spriteLayers_[number];
+  const bool taken = slot != nullptr;
+  slot = std::move(layer);
+  if (taken) {
+    ShowScriptError(Format(platform::Sjis("既に%u番のスプライトレイヤーは登録されています。").c_str(),
+                           static_cast<uint32_t>(number)));
+  }
+}
+
+void CTalvirDoc::RemoveSpriteLayer(int32_t number) { spriteLayers_.erase(number); }
+
+int32_t CTalvirDoc::NewAnime() {
+  for (int32_t number = 0; number <= kLastAnimeNumber; ++number) {
+    if (animes_.count(number)) continue;
+    animes_[number] = std::make_unique<CSpriteAnime>();
+    return number;
+  }
+  return -1;
+}
+
+CSpriteAnime* CTalvirDoc::FindAnime(int32_t number) {
+  const auto found = animes_.find(number);
+  return found == animes_.end() ? nullptr : found->second.get();
+}
+
+void CTalvirDoc::RemoveAnime(int32_t number) { animes_.erase(number); }
+
+bool CTalvirDoc::EventFlags(int32_t operation, uint32_t mask) {
+  if (!events_ || operation < 0 || operation >= 4) return false;
+  switch (operation) {
+    case 0:
+      events_->Clear(mask);
+      return false;
+    case 1:
+      events_->Set(mask);
+      return false;
+    case 2:
+      return events_->Test(mask);
+    default:
+      events_->Process();
+      return false;
+  }
+}

@@ -1,0 +1,144 @@
+// The document: the one object that owns the game state and steps the story. The main loop calls
+// Step once per turn; a step serves the pending application requests and runs one instruction of
+// the current script. The document makes the engine's objects in a fixed order, keeps the current
+// script, the scripts loaded for it and the return stack of script calls, catches the control
+// codes that end or unwind scripts, stores the script stack into save data and restores it, runs
+// code blocks that screens hand it (measuring their text), formats script errors, and keeps the
+// registries of numbered sprite layers and animations.
+//
+// What the document starts from the subsystems above it (the sound device, the game parts with
+// their screens, the movie player) comes through DocumentParts, which those subsystems register.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frame/app_services.h"
+#include "frame/event_manager.h"
+#include "script/save_data.h"
+#include "script/script_document.h"
+#include "script/script_engine.h"
+#include "script/script_flags.h"
+
+class CArchiveFile;
+class CArchiveManager;
+class CFadeSprite;
+class CGlyphFont;
+class CScript;
+class CSpriteAnime;
+class CSpriteLayer;
+class CSpriteLayerFile;
+
+// The parts of the document that higher subsystems provide; each may be empty.
+struct DocumentParts {
+  std::function<void()> startSound;        // the sound device, before any channel exists
+  std::function<void()> createMoviePlayer;  // throws CExecException with its message on failure
+  std::function<void()> createGameParts;    // the game parts and their screens
+  std::function<void()> destroy;            // what the three made, at the document's end
+};
+void SetDocumentParts(DocumentParts parts);
+
+class CTalvirDoc final : public IAppDocument, public IScriptDocument {
+ public:
+  CTalvirDoc();
+  ~CTalvirDoc() override;
+
+  // Makes the engine's objects in order (see document.cpp); throws CExecException with the
+  // failing step's message.
+  void Create();
+  // Serves the application requests and runs one instruction: 1 to go on, 0 to end the program.
+  int Step() override;
+  bool TestSystemFlags(uint32_t bits) override;
+  CEventManager* GetEventManager() override { return events_.get(); }
+
+  // --- Scripts ---
+  // A script loaded from the script archive (the archive's message when it has no such member).
+  std::unique_ptr<CScript> LoadScript(const std::string& name);
+  void SetMainScript(std::unique_ptr<CScript> script);
+  void CallScriptOwned(std::unique_ptr<CScript> script);
+  // Ends the current script: 0 when it had no caller.
+  int EndScript();
+  void DeleteLoadedScripts();
+  // A script loaded as resident: it outlives its end and is never in the loaded list.
+  CScript* AddResidentScript(std::unique_ptr<CScript> script);
+
+  // Runs a code block as a nested script while measuring its text: the bytes in all, or the
+  // bytes of each line.
+  uint32_t AttachScript(const std::vector<uint8_t>& code);
+  std::vector<uint32_t> AttachScriptValues(const std::vector<uint8_t>& code);
+
+  // --- Registries ---
+  CSpriteLayer* FindSpriteLayer(int32_t number);
+  void RegisterSpriteLayer(int32_t number, std::unique_ptr<CSpriteLayer> layer);
+  void RemoveSpriteLayer(int32_t number);
+  // The lowest free number from 0 to 65534 with a new animation under it; -1 when all are taken.
+  int32_t NewAnime();
+  CSpriteAnime* FindAnime(int32_t number);
+  void RemoveAnime(int32_t number);
+  // 0 clears the mask's request bits, 1 sets them, 2 tests them, 3 serves the requests.
+  bool EventFlags(int32_t operation, uint32_t mask);
+
+  // --- IScriptDocument ---
+  CScriptEngine& GetScriptEngine() override { return *engine_; }
+  CScriptFlags& GetFlags() override { return *flags_; }
+  CSaveData& GetSaveData() override { return *saveData_; }
+  CSaveData& GetSavePointData() override { return *savePointData_; }
+  CScript* GetCurrentScript() override { return current_; }
+  void CallScript(CScript* script) override;
+  void RunScriptToEnd(CScript* script) override;
+  void OpenCurrentScript(const std::string& name) override;
+  void PushFrame(ScriptValues frame) override { frames_.push_back(std::move(frame)); }
+  ScriptValues* GetLocalFrame() override { return frames_.empty() ? nullptr : &frames_.back(); }
+  void StoreScriptStack(CSaveData& table) override;
+  void RestoreScriptStack() override;
+  void JumpToRestoreLabel() override;
+  void TakeChoiceSnapshot() override {}
+  void DrawTextRun(TextRun& run) override;
+  void AddMeasuredBytes(uint32_t bytes) override;
+  void BeginMeasuredLine() override { measureCounts_.push_back(0); }
+
+  CArchiveManager* GetDataArchive() { return dataArchive_.get(); }
+  CSpriteLayerFile* GetLayerFile() { return layerFile_.get(); }
+  CFadeSprite* GetEffectSprite() { return effectSprite_.get(); }
+  CGlyphFont* GetFont(int index) { return fonts_[index & 1].get(); }
+  CSpriteLayer* GetScreenLayer() { return screenLayer_.get(); }
+  CSpriteLayer* GetCaptureLayer() { return captureLayer_.get(); }
+  const std::vector<CScript*>& GetLoadedScripts() const { return loaded_; }
+  size_t GetReturnDepth() const { return returns_.size(); }
+
+ private:
+  // Runs the step's instruction, turning the control codes into the step's result.
+  int RunInstruction();
+  uint32_t RunMeasured(const std::vector<uint8_t>& code, uint32_t statusBit);
+  // Takes ownership of a script that becomes loaded (or resident).
+  CScript* Keep(std::unique_ptr<CScript> script);
+  void Forget(CScript* script);
+
+  std::unique_ptr<CEventManager> events_;
+  std::unique_ptr<CScriptFlags> flags_;
+  std::unique_ptr<CSaveData> saveData_;
+  std::unique_ptr<CSaveData> savePointData_;
+  std::vector<ScriptValues> frames_;
+  std::unique_ptr<CArchiveManager> dataArchive_;
+  std::unique_ptr<CSpriteLayerFile> layerFile_;
+  std::unique_ptr<CArchiveFile> updateArchive_;
+  std::unique_ptr<CFadeSprite> effectSprite_;
+  std::unique_ptr<CSpriteLayer> screenLayer_;
+  std::unique_ptr<CSpriteLayer> captureLayer_;
+  std::unique_ptr<CGlyphFont> fonts_[2];
+  std::map<int32_t, std::unique_ptr<CSpriteLayer>> spriteLayers_;
+  std::map<int32_t, std::unique_ptr<CSpriteAnime>> animes_;
+  std::unique_ptr<CScriptEngine> engine_;
+  CScript* current_ = nullptr;
+  std::vector<CScript*> loaded_;
+  std::vector<CScript*> resident_;
+  std::vector<std::pair<uint32_t, CScript*>> returns_;
+  std::map<CScript*, std::unique_ptr<CScript>> owned_;  // every loaded or resident script
+  uint32_t measureTotal_ = 0;
+  std::vector<uint32_t> measureCounts_;
+  bool partsMade_ = false;
+};

@@ -1,0 +1,228 @@
+#include "script/document.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/archive_writer.h"
+#include "graphics/direct3d_app.h"
+#include "graphics/fake_render_system.h"
+#include "graphics/fade_sprite.h"
+#include "graphics/layer_file.h"
+#include "graphics/sprite_layer.h"
+#include "mesasm/assembler.h"
+#include "platform/text_codec.h"
+#include "script/ifunc.h"
+#include "script/script.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+std::vector<uint8_t> Assemble(const std::string& source) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  EXPECT_TRUE(mesasm::Assemble(source, &bytes, &error)) << error;
+  return bytes;
+}
+
+// A library whose function n throws control code n (0 to 4).
+class ControlLibrary : public IFunc {
+ public:
+  void Execute(CScript*) override { throw tagDOCUMENT_CODE{PopInt()}; }
+};
+
+class DocumentTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    LoadApp();
+    config_ = std::make_shared<testing_support::FakeSystemConfig>();
+    config_->adapters.push_back(testing_support::MakeAdapter(0, 0, 1280, 720));
+    SetRenderSystemFactory([config = config_] { return std::make_unique<testing_support::FakeRenderSystem>(config); });
+    ASSERT_EQ(GetDirect3DApp()->Create(), 1);
+    RegisterLibrary(90, [] { return std::make_unique<ControlLibrary>(); });
+  }
+  void TearDown() override {
+    document_.reset();
+    DeleteDirect3DApp();
+    SetRenderSystemFactory(nullptr);
+    AppFixture::TearDown();
+  }
+
+  // The game's archives: the scripts given (assembled), empty layer and data archives.
+  void MakeGame(const std::vector<std::pair<std::string, std::string>>& scripts) {
+    std::vector<ArchiveMember> members;
+    for (const auto& [name, source] : scripts) members.push_back({name, Assemble(source)});
+    WriteArchive(GameFile("script.arc"), members, true);
+    WriteArchive(GameFile("layer.arc"), {}, false);
+    WriteArchive(GameFile("data.arc"), {}, true);
+  }
+
+  CTalvirDoc& Start(const std::vector<std::pair<std::string, std::string>>& scripts) {
+    MakeGame(scripts);
+    document_ = std::make_unique<CTalvirDoc>();
+    document_->Create();
+    messages_.clear();
+    return *document_;
+  }
+
+  // Steps until the document ends (0) or the limit; the number of steps that returned 1.
+  int RunToEnd(int limit = 1000) {
+    for (int i = 0; i < limit; ++i) {
+      if (document_->Step() == 0) return i;
+    }
+    ADD_FAILURE() << "the document never ended";
+    return limit;
+  }
+
+  std::vector<int32_t> Stack() {
+    std::vector<int32_t> values;
+    for (const CScriptValue& value : document_->GetScriptEngine().GetStack()) values.push_back(value.integer);
+    return values;
+  }
+
+  std::shared_ptr<testing_support::FakeSystemConfig> config_;
+  std::unique_ptr<CTalvirDoc> document_;
+};
+
+TEST_F(DocumentTest, CreationMakesTheStoresAndStartsTheStartUpScript) {
+  CTalvirDoc& document = Start({{"start.mes", "push 1\nend"}});
+  EXPECT_EQ(document.GetCurrentScript()->GetName(), "start.mes");
+  EXPECT_EQ(document.GetFlags().name, "start.mes");
+  EXPECT_EQ(document.GetFlags().systemValues[55].integer, 87);
+  EXPECT_EQ(document.GetFlags().systemValues[35].integer, 0xFFFFFF);
+  EXPECT_EQ(document.GetFlags().systemValues[40].integer, 1);
+  ASSERT_NE(document.GetEffectSprite(), nullptr);
+  EXPECT_EQ(document.GetEffectSprite()->GetPriority(), 15u);
+  EXPECT_EQ(document.GetScreenLayer()->GetPriority(), CSprite::kNoPriority);
+  EXPECT_EQ(GetScriptDocument(), &document);
+  EXPECT_EQ(RunToEnd(), 1);
+  EXPECT_EQ(Stack(), std::vector<int32_t>{1});
+}
+
+TEST_F(DocumentTest, AMissingStartUpArchiveMemberEndsTheStartUp) {
+  MakeGame({{"other.mes", "end"}});
+  document_ = std::make_unique<CTalvirDoc>();
+  EXPECT_THROW(document_->Create(), CString);
+}
+
+TEST_F(DocumentTest, ControlCodesEndAndUnwindScripts) {
+  CTalvirDoc& document =
+      Start({{"start.mes", "push 1\nfunc 7 0\npush 5\nret\nendfunc\npush 7\nfcall\npush 2\ncall 90 4\npush 3\nend"},
+             {"sub.mes", "push 10\nend"}});
+  // A called script ends: its caller goes on after the call.
+  document.Step();  // push 1
+  document.CallScriptOwned(document.LoadScript("sub.mes"));
+  EXPECT_EQ(document.GetLoadedScripts().size(), 2u);
+  EXPECT_EQ(document.Step(), 1);  // push 10
+  EXPECT_EQ(document.Step(), 1);  // end of sub: back to start
+  EXPECT_EQ(document.GetCurrentScript()->GetName(), "start.mes");
+  EXPECT_EQ(document.GetLoadedScripts().size(), 1u);
+  // The function returns through code 2 (its frame goes), an unknown code 4 goes on, and the end
+  // of the last script ends the program.
+  RunToEnd();
+  EXPECT_EQ(Stack(), (std::vector<int32_t>{1, 10, 5, 2, 3}));
+  EXPECT_EQ(document.GetLocalFrame(), nullptr);
+}
+
+TEST_F(DocumentTest, CodeZeroEndsTheProgramAndCodeThreeRestoresTheScriptStack) {
+  CTalvirDoc& document = Start({{"start.mes", "call 90 3\npush 1\ncall 90 0\npush 2\nend"},
+                                {"saved.mes", ".restore 0 back\npush 40\nback:\npush 41\nend"}});
+  // The current table holds a stack of one script, "saved.mes", marked as the last one.
+  SaveDataRecord record;
+  record.group = CSaveData::kScriptStackGroup;
+  record.values = {CScriptValue(platform::Sjis("saved.mes")), CScriptValue(0), CScriptValue(1)};
+  document.GetSaveData().Set(record);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(document.Step(), 1);  // the call; code 3 on its last step
+  EXPECT_EQ(document.GetCurrentScript()->GetName(), "saved.mes");
+  document.JumpToRestoreLabel();
+  EXPECT_EQ(RunToEnd(), 1);
+  EXPECT_EQ(Stack(), std::vector<int32_t>{41});
+
+  // Code 0 ends at once, whatever follows.
+  Start({{"start.mes", "push 1\ncall 90 0\npush 2\nend"}});
+  RunToEnd();
+  EXPECT_EQ(Stack(), std::vector<int32_t>{1});
+}
+
+TEST_F(DocumentTest, AScriptStackRecordNamingAMissingScriptIsAScriptError) {
+  CTalvirDoc& document = Start({{"start.mes", "call 90 3\npush 1\nend"}});
+  SaveDataRecord record;
+  record.group = CSaveData::kScriptStackGroup;
+  record.values = {CScriptValue(std::string("../../etc/passwd")), CScriptValue(0), CScriptValue(1)};
+  document.GetSaveData().Set(record);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(document.Step(), 1);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(document.GetCurrentScript()->GetName(), "start.mes");
+}
+
+TEST_F(DocumentTest, TheScriptStackIsStoredWithTheRestorePointOfTheLastScript) {
+  CTalvirDoc& document = Start({{"start.mes", "push 1\npush 2\nend"}, {"sub.mes", "savepoint 3\npush 9\nend"}});
+  document.Step();
+  document.CallScriptOwned(document.LoadScript("sub.mes"));
+  document.Step();  // the save point
+  document.StoreScriptStack(document.GetSavePointData());
+  const auto records = document.GetSavePointData().CollectGroup(CSaveData::kScriptStackGroup);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]->values[0].text, "start.mes");
+  EXPECT_EQ(records[0]->values[1].integer, 5);  // after "push 1"
+  EXPECT_EQ(records[0]->values[2].integer, 0);
+  EXPECT_EQ(records[1]->values[0].text, "sub.mes");
+  EXPECT_EQ(records[1]->values[1].integer, 3);  // the restore point, not the position
+  EXPECT_EQ(records[1]->values[2].integer, 1);
+}
+
+TEST_F(DocumentTest, AResidentScriptOutlivesItsEnd) {
+  CTalvirDoc& document = Start({{"start.mes", "push 1\nend"}, {"lib.mes", "push 2\nend"}});
+  CScript* resident = document.AddResidentScript(document.LoadScript("lib.mes"));
+  document.CallScript(resident);
+  EXPECT_EQ(document.Step(), 1);
+  EXPECT_EQ(document.Step(), 1);  // its end returns to start.mes
+  EXPECT_EQ(resident->GetName(), "lib.mes");  // still alive
+  EXPECT_EQ(document.GetLoadedScripts().size(), 1u);
+}
+
+TEST_F(DocumentTest, RegistriesOfSpriteLayersAndAnimations) {
+  CTalvirDoc& document = Start({{"start.mes", "end"}});
+  document.RegisterSpriteLayer(5, std::unique_ptr<CSpriteLayer>(CreateSpriteLayer(0)));
+  auto second = std::unique_ptr<CSpriteLayer>(CreateSpriteLayer(0));
+  CSpriteLayer* kept = second.get();
+  document.RegisterSpriteLayer(5, std::move(second));
+  EXPECT_EQ(document.FindSpriteLayer(5), kept);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("既に5番のスプライトレイヤーは登録されています。"), std::string::npos);
+  document.RemoveSpriteLayer(5);
+  document.RemoveSpriteLayer(6);
+  EXPECT_EQ(document.FindSpriteLayer(5), nullptr);
+
+  EXPECT_EQ(document.NewAnime(), 0);
+  EXPECT_EQ(document.NewAnime(), 1);
+  document.RemoveAnime(0);
+  EXPECT_EQ(document.NewAnime(), 0);
+  EXPECT_NE(document.FindAnime(1), nullptr);
+}
+
+TEST_F(DocumentTest, AttachedBlocksAreMeasuredNotDrawn) {
+  CTalvirDoc& document = Start({{"start.mes", "end"}});
+  // Ten bytes of text, a line break, four bytes.
+  std::vector<uint8_t> block = Assemble("rawtext \"0123456789\"\nbr\nrawtext \"abcd\"\nend");
+  block.erase(block.begin(), block.begin() + 8);  // the code alone
+  EXPECT_EQ(document.AttachScript(block), 14u);
+  EXPECT_EQ(document.AttachScriptValues(block), (std::vector<uint32_t>{10, 4}));
+  EXPECT_TRUE(messages_.empty());  // nothing was drawn
+  EXPECT_EQ(document.GetFlags().GetStatus() & 0xA0000000u, 0u);
+  EXPECT_EQ(document.GetCurrentScript()->GetName(), "start.mes");
+}
+
+TEST_F(DocumentTest, EventFlagsServeTheRequestWord) {
+  CTalvirDoc& document = Start({{"start.mes", "end"}});
+  document.EventFlags(1, CEventManager::kConfiguration);
+  EXPECT_TRUE(document.EventFlags(2, CEventManager::kConfiguration));
+  document.EventFlags(0, CEventManager::kConfiguration);
+  EXPECT_FALSE(document.EventFlags(2, CEventManager::kConfiguration));
+  EXPECT_FALSE(document.EventFlags(4, CEventManager::kConfiguration));
+}
+
+}  // namespace
