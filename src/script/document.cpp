@@ -390,3 +390,5 @@ bool CTalvirDoc::EventFlags(int32_t operation, uint32_t mask) {
       return false;
   }
 }
+
+CTalvirDoc* GetTalvirDoc() { return dynamic_cast<CTalvirDoc*>(GetScriptDocument()); }

@@ -142,3 +142,6 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   std::vector<uint32_t> measureCounts_;
   bool partsMade_ = false;
 };
+
+// The running document (null before it is made, and while another script document is registered).
+CTalvirDoc* GetTalvirDoc();
