@@ -33,10 +33,16 @@ constexpr struct {
   int32_t value;
 } kInitialSystemValues[] = {{55, 87}, {35, 0xFFFFFF}, {32, 0}, {40, 1}};
 
+// The test seam for failed allocations: the nth object the creation makes fails (0: none).
+int g_failingObject = 0;
+int g_objectsMade = 0;
+
+bool Allocated(bool made) { return made && ++g_objectsMade != g_failingObject; }
+
 template <typename T>
 std::unique_ptr<T> Make(const char* failureUtf8) {
   std::unique_ptr<T> made(new (std::nothrow) T());
-  if (!made) throw CExecException(platform::Sjis(failureUtf8));
+  if (!Allocated(made != nullptr)) throw CExecException(platform::Sjis(failureUtf8));
   return made;
 }
 
@@ -50,6 +56,11 @@ std::vector<uint8_t> AsScriptFile(const std::vector<uint8_t>& code) {
 }  // namespace
 
 void SetDocumentParts(DocumentParts parts) { Parts() = std::move(parts); }
+
+void SetDocumentCreateFault(int object) {
+  g_failingObject = object;
+  g_objectsMade = 0;
+}
 
 CTalvirDoc::CTalvirDoc() { SetScriptDocument(this); }
 
@@ -88,7 +99,7 @@ void CTalvirDoc::Create() {
     font->Create(GetFontFace());
   }
   layerFile_.reset(new (std::nothrow) CSpriteLayerFile(GetLayerArchiveName()));
-  if (!layerFile_) throw CExecException(platform::Sjis("Sprite Archive の作成に失敗しました"));
+  if (!Allocated(layerFile_ != nullptr)) throw CExecException(platform::Sjis("Sprite Archive の作成に失敗しました"));
   effectSprite_ = Make<CFadeSprite>("演出スプライトの作成に失敗しました");
   effectSprite_->Create(0);
   const ScreenSize screen = GetOriginalScreenSize();
@@ -102,7 +113,7 @@ void CTalvirDoc::Create() {
   CXMLDocument* fileInfo = GetApp() ? GetApp()->GetGameFileInfo() : nullptr;
   const bool encoded = !fileInfo || fileInfo->GetInt("/GameFile/DataArchive/Encode", 1) == 1;
   dataArchive_.reset(new (std::nothrow) CArchiveManager(GetDataArchiveName(), encoded ? 1 : 0, 1));
-  if (!dataArchive_) throw CExecException(platform::Sjis("Data Archive の作成に失敗しました"));
+  if (!Allocated(dataArchive_ != nullptr)) throw CExecException(platform::Sjis("Data Archive の作成に失敗しました"));
   SetPatternArchive(dataArchive_.get());
   engine_ = Make<CScriptEngine>("スクリプトオブジェクトの作成に失敗しました");
   engine_->Init();

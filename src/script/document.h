@@ -41,6 +41,8 @@ struct DocumentParts {
   std::function<void()> destroy;            // what the three made, at the document's end
 };
 void SetDocumentParts(DocumentParts parts);
+// Test seam: the nth object Create makes counts as not made (0: none), from the next Create on.
+void SetDocumentCreateFault(int object);
 
 class CTalvirDoc final : public IAppDocument, public IScriptDocument {
  public:

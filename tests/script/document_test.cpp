@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/archive_writer.h"
+#include "frame/exceptions.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/fake_render_system.h"
 #include "graphics/fade_sprite.h"
@@ -106,6 +107,27 @@ TEST_F(DocumentTest, AMissingStartUpArchiveMemberEndsTheStartUp) {
   MakeGame({{"other.mes", "end"}});
   document_ = std::make_unique<CTalvirDoc>();
   EXPECT_THROW(document_->Create(), CString);
+}
+
+TEST_F(DocumentTest, EachObjectThatCannotBeMadeEndsTheCreationWithItsMessage) {
+  MakeGame({{"start.mes", "end"}});
+  const char* const messages[] = {"フラグの作成に失敗しました",     "セーブデータの作成に失敗しました",
+                                  "セーブデータの作成に失敗しました", "イベントマネージャーの作成に失敗しました",
+                                  "フォントの作成に失敗しました",     "フォントの作成に失敗しました",
+                                  "Sprite Archive の作成に失敗しました", "演出スプライトの作成に失敗しました",
+                                  "Data Archive の作成に失敗しました", "スクリプトオブジェクトの作成に失敗しました"};
+  for (int object = 1; object <= 10; ++object) {
+    SetDocumentCreateFault(object);
+    document_ = std::make_unique<CTalvirDoc>();
+    try {
+      document_->Create();
+      ADD_FAILURE() << "object " << object << " made";
+    } catch (const CExecException& failure) {
+      EXPECT_EQ(failure.GetMessage(), platform::Sjis(messages[object - 1])) << object;
+    }
+    document_.reset();
+  }
+  SetDocumentCreateFault(0);
 }
 
 TEST_F(DocumentTest, ControlCodesEndAndUnwindScripts) {
