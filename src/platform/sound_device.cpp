@@ -290,14 +290,27 @@ class SoundDevice final : public ISoundDevice {
   SoundDevice() : core_(std::make_shared<MixerCore>()) {}
 
   ~SoundDevice() override {
-    if (device_ != 0) {
-      SDL_CloseAudioDevice(device_);  // returns once the callback has finished for good
+    if (device_ != 0) SDL_CloseAudioDevice(device_);  // returns once the callback has finished for good
+    if (driverOnly_) {
+      SDL_AudioQuit();
+    } else if (device_ != 0) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
   }
 
+  // The desktop's audio output; without one (no sound server, no card), SDL's dummy driver, which
+  // consumes the mix in real time: the game then runs silently with its sounds keeping time.
   bool OpenOutput() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      if (OpenDevice()) return true;
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (SDL_AudioInit("dummy") != 0) return false;
+    driverOnly_ = true;
+    return OpenDevice();
+  }
+
+  bool OpenDevice() {
     SDL_AudioSpec desired{};
     desired.freq = static_cast<int>(mixer::kOutputRate);
     desired.format = AUDIO_S16SYS;
@@ -308,10 +321,7 @@ class SoundDevice final : public ISoundDevice {
     SDL_AudioSpec obtained{};
     // No changes allowed: SDL converts whatever the hardware wants from 44,100 Hz 16-bit stereo.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, 0);
-    if (device_ == 0) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      return false;
-    }
+    if (device_ == 0) return false;
     {
       std::lock_guard<std::mutex> lock(core_->mutex);
       core_->latencyFrames = obtained.samples;
@@ -353,6 +363,7 @@ class SoundDevice final : public ISoundDevice {
 
   std::shared_ptr<MixerCore> core_;
   SDL_AudioDeviceID device_ = 0;
+  bool driverOnly_ = false;  // the dummy driver was started on its own
 };
 
 }  // namespace

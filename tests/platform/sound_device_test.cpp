@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -375,3 +376,21 @@ TEST(SoundDevice, PlaysOutThroughAnAudioDevice) {
   EXPECT_EQ(Status(*buffer), 0u);
   EXPECT_EQ(PlayCursor(*buffer), 0u);
 }
+
+namespace {
+
+TEST(SoundDeviceFallback, WithoutAnAudioOutputTheDummyDriverKeepsTime) {
+  const char* previous = std::getenv("SDL_AUDIODRIVER");
+  const std::string kept = previous ? previous : "";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  std::unique_ptr<platform::ISoundDevice> device = platform::CreateSoundDevice(true);
+  if (previous) {
+    setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
+  } else {
+    unsetenv("SDL_AUDIODRIVER");
+  }
+  ASSERT_NE(device, nullptr);
+  EXPECT_TRUE(device->HasAudioOutput());
+}
+
+}  // namespace
