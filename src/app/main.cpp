@@ -3,9 +3,15 @@
 #include <cstdio>
 #include <string>
 
-#include "app/stand_in_document.h"
+#include "app/game_document.h"
 #include "frame/talvir_app.h"
+#include "frame/view.h"
 #include "graphics/direct3d_app.h"
+#include "media/background_voice.h"
+#include "media/direct_sound.h"
+#include "media/func_sound.h"
+#include "script/document.h"
+#include "script/ifunc.h"
 #include "platform/message_box.h"
 #include "platform/window_host.h"
 
@@ -29,11 +35,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vorlent: %s\n", error.c_str());
     return 1;
   }
+  RegisterScriptLibraries();
+  RegisterSoundLibraries();
+  DocumentParts parts;
+  // The primary format: 16-bit stereo at 44,100 Hz.
+  parts.startSound = [] {
+    CTalvirView* view = FindView();
+    InitDirectSound(view ? view->GetHandle() : 0, platform::WaveFormat{1, 2, 44100, 176400, 4, 16, 0});
+  };
+  parts.destroy = [] {
+    DeleteBGVPlayers();
+    ReleaseSoundChannels();
+  };
+  SetDocumentParts(parts);
   {
-    CTalvirApp app([] { return std::make_unique<CStandInDocument>(); });
+    CTalvirApp app([] { return std::make_unique<CGameDocument>(); });
     app.SetDrawing([]() -> IDrawingDevice* { return GetDirect3DApp(); }, [] { DeleteDirect3DApp(); });
     RunApplication(app, JoinArguments(argc, argv));
   }
+  ReleaseDirectSound();
   platform::StopVideo();
   return 0;
 }

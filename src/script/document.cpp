@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/text_codec.h"
 #include "script/script.h"
+#include "script/text_run.h"
 
 namespace {
 
@@ -346,8 +347,9 @@ void CTalvirDoc::AddMeasuredBytes(uint32_t bytes) {
   measureTotal_ += bytes;
 }
 
-void CTalvirDoc::DrawTextRun(TextRun&) {
-  ShowScriptError(platform::Sjis("テキストの描画はまだ用意されていません"));
+void CTalvirDoc::DrawTextRun(TextRun& run) {
+  if (!run.target) run.target = FindSpriteLayer(run.layerNumber);
+  ::DrawTextRun(run, GetFont(0), engine_ ? engine_->LineStartFlag() : nullptr);
 }
 
 // --- Registries --------------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 // The engine's own libraries register themselves through these.
 void RegisterFlagAndSaveLibraries();
 void RegisterHistoryAndReadLibraries();
+void RegisterControlLibraries();
+void RegisterSpriteLibrary();
 
 namespace {
 
@@ -52,6 +54,8 @@ LibraryFactory FindLibrary(int32_t id) {
 void RegisterScriptLibraries() {
   RegisterFlagAndSaveLibraries();
   RegisterHistoryAndReadLibraries();
+  RegisterControlLibraries();
+  RegisterSpriteLibrary();
 }
 
 bool TestStatusFlags(uint32_t mask) {

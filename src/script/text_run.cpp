@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "frame/win_app.h"
+#include "graphics/glyph_font.h"
+#include "script/document.h"
+
 namespace {
 
 // Closing brackets and punctuation that may not begin a line.
@@ -24,4 +28,38 @@ void ApplyLineStartRule(uint16_t character, int32_t* penX, int32_t* penY, int32_
   // A closing character at the limit stays on the line; one exactly a character past it means
   // the next character breaks the line whatever it is.
   if (*penX == frameRight + width) *lineStartFlag = true;
+}
+
+void DrawTextRun(TextRun& run, CGlyphFont* font, bool* lineStartFlag) {
+  if (GetConfigInt("/Config/SceneSkip", 0) == 1) return;
+  if (!font) {
+    CTalvirDoc* document = GetTalvirDoc();
+    font = document ? document->GetFont(0) : nullptr;
+  }
+  if (!font || !run.target) return;
+  bool ownFlag = false;
+  if (!lineStartFlag) lineStartFlag = &ownFlag;
+  const std::string& text = run.text;
+  size_t i = 0;
+  while (i < text.size() && text[i] != '\0') {
+    const uint8_t lead = static_cast<uint8_t>(text[i]);
+    const bool twoBytes = ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEF)) && i + 1 < text.size();
+    const size_t length = twoBytes ? 2 : 1;
+    char character[3] = {text[i], twoBytes ? text[i + 1] : '\0', '\0'};
+    const uint16_t code =
+        twoBytes ? static_cast<uint16_t>((lead << 8) | static_cast<uint8_t>(text[i + 1])) : static_cast<uint16_t>(lead);
+    if (run.wrapMode == 1) {
+      ApplyLineStartRule(code, &run.penX, &run.penY, run.advance * 2, run.lineHeight, run.frameLeft, run.frameRight,
+                         lineStartFlag);
+    }
+    if (run.penY + run.lineHeight > run.frameBottom) return;
+    font->DrawText(character, run.penX, run.penY, run.colour, run.edgeColour, run.target, run.style);
+    run.penX += static_cast<int32_t>(length) * run.advance;
+    i += length;
+    if (run.wrapMode == 0 && run.penX >= run.frameRight) {
+      run.penX = run.frameLeft;
+      run.penY += run.lineHeight;
+      if (run.penY + run.lineHeight >= run.frameBottom) return;
+    }
+  }
 }

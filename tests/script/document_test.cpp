@@ -15,18 +15,12 @@
 #include "graphics/sprite_layer.h"
 #include "mesasm/assembler.h"
 #include "platform/text_codec.h"
+#include "script/document_fixture.h"
 #include "script/ifunc.h"
 #include "script/script.h"
 #include "support/app_fixture.h"
 
 namespace {
-
-std::vector<uint8_t> Assemble(const std::string& source) {
-  std::vector<uint8_t> bytes;
-  std::string error;
-  EXPECT_TRUE(mesasm::Assemble(source, &bytes, &error)) << error;
-  return bytes;
-}
 
 // A library whose function n throws control code n (0 to 4).
 class ControlLibrary : public IFunc {
@@ -34,58 +28,12 @@ class ControlLibrary : public IFunc {
   void Execute(CScript*) override { throw tagDOCUMENT_CODE{PopInt()}; }
 };
 
-class DocumentTest : public AppFixture {
+class DocumentTest : public DocumentFixture {
  protected:
   void SetUp() override {
-    AppFixture::SetUp();
-    LoadApp();
-    config_ = std::make_shared<testing_support::FakeSystemConfig>();
-    config_->adapters.push_back(testing_support::MakeAdapter(0, 0, 1280, 720));
-    SetRenderSystemFactory([config = config_] { return std::make_unique<testing_support::FakeRenderSystem>(config); });
-    ASSERT_EQ(GetDirect3DApp()->Create(), 1);
+    DocumentFixture::SetUp();
     RegisterLibrary(90, [] { return std::make_unique<ControlLibrary>(); });
   }
-  void TearDown() override {
-    document_.reset();
-    DeleteDirect3DApp();
-    SetRenderSystemFactory(nullptr);
-    AppFixture::TearDown();
-  }
-
-  // The game's archives: the scripts given (assembled), empty layer and data archives.
-  void MakeGame(const std::vector<std::pair<std::string, std::string>>& scripts) {
-    std::vector<ArchiveMember> members;
-    for (const auto& [name, source] : scripts) members.push_back({name, Assemble(source)});
-    WriteArchive(GameFile("script.arc"), members, true);
-    WriteArchive(GameFile("layer.arc"), {}, false);
-    WriteArchive(GameFile("data.arc"), {}, true);
-  }
-
-  CTalvirDoc& Start(const std::vector<std::pair<std::string, std::string>>& scripts) {
-    MakeGame(scripts);
-    document_ = std::make_unique<CTalvirDoc>();
-    document_->Create();
-    messages_.clear();
-    return *document_;
-  }
-
-  // Steps until the document ends (0) or the limit; the number of steps that returned 1.
-  int RunToEnd(int limit = 1000) {
-    for (int i = 0; i < limit; ++i) {
-      if (document_->Step() == 0) return i;
-    }
-    ADD_FAILURE() << "the document never ended";
-    return limit;
-  }
-
-  std::vector<int32_t> Stack() {
-    std::vector<int32_t> values;
-    for (const CScriptValue& value : document_->GetScriptEngine().GetStack()) values.push_back(value.integer);
-    return values;
-  }
-
-  std::shared_ptr<testing_support::FakeSystemConfig> config_;
-  std::unique_ptr<CTalvirDoc> document_;
 };
 
 TEST_F(DocumentTest, CreationMakesTheStoresAndStartsTheStartUpScript) {

@@ -1,0 +1,296 @@
+#include "media/func_sound.h"
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "frame/settings.h"
+#include "frame/text_util.h"
+#include "frame/win_app.h"
+#include "media/background_voice.h"
+#include "media/wave_manager.h"
+#include "platform/text_codec.h"
+#include "script/history.h"
+#include "script/script_document.h"
+#include "script/script_engine.h"
+#include "script/script_flags.h"
+
+namespace {
+
+constexpr int32_t kFadeOutVolume = -5000;
+
+struct LibraryTraits {
+  bool voice;
+  const char* enableKey;
+  const char* errorKey;
+  std::string (*archive)();
+  int32_t (*volume)();
+};
+
+const std::array<LibraryTraits, 4> kTraits{{
+    {false, "/Config/Music/Enable", "/Config/Music/Error", GetMusicArchiveName, GetMusicVolume},
+    {false, "/Config/Effect/Enable", "/Config/Effect/Error", GetEffectArchiveName, GetEffectVolume},
+    {false, "/Config/HEffect/Enable", "/Config/HEffect/Error", GetEffectArchiveName, GetHEffectVolume},
+    {true, "/Config/Voice/Enable", "/Config/Voice/Error", GetVoiceArchiveName, nullptr},  // per speaker
+}};
+
+const LibraryTraits& Traits(SoundLibrary library) { return kTraits[static_cast<size_t>(library)]; }
+
+// The channels of the four libraries and the voice last played on each voice channel.
+struct SoundChannels {
+  std::array<std::vector<std::unique_ptr<IWaveManager>>, 4> lists;
+  std::vector<std::string> lastVoices;
+  std::vector<std::string> redrawVoiceNames;
+};
+
+SoundChannels& Channels() {
+  static SoundChannels channels;
+  return channels;
+}
+
+std::vector<std::unique_ptr<IWaveManager>>& List(SoundLibrary library) {
+  return Channels().lists[static_cast<size_t>(library)];
+}
+
+void PublishVoiceChannels() { SetVoiceChannels(GetSoundChannels(SoundLibrary::kVoice)); }
+
+}  // namespace
+
+void IFuncMusic::Execute(CScript*) {
+  switch (PopInt()) {
+    case 0:
+      CreateChannels(PopInt());
+      break;
+    case 1: {
+      const std::string name = PopValue().text;
+      const int32_t ch = PopInt();
+      Play(name, ch, 1);
+      break;
+    }
+    case 2:
+      Stop(PopInt());
+      break;
+    case 3: {
+      const int32_t time = PopInt();
+      FadeOut(time, PopInt());
+      break;
+    }
+    case 4: {
+      const int32_t time = PopInt();
+      FadeIn(time, PopInt());
+      break;
+    }
+    case 5: {
+      const std::string name = PopValue().text;
+      const int32_t ch = PopInt();
+      Reserve(name, ch);
+      break;
+    }
+    case 6:
+      Replay(PopInt());
+      break;
+    case 7:
+      PushInt(IsPlaying(PopInt()));
+      break;
+    case 8:
+      PushInt(IsReserved(PopInt()));
+      break;
+    default:
+      break;
+  }
+}
+
+void IFuncMusic::CreateChannels(int32_t n) {
+  const LibraryTraits& traits = Traits(library_);
+  auto& list = List(library_);
+  const int errorFlag = GetConfigInt(traits.errorKey, 1) == 1 ? 1 : 0;
+  for (int32_t i = 0; i < n; ++i) {
+    list.push_back(CreateWaveChannel(traits.voice, traits.archive(), errorFlag));
+  }
+  if (traits.voice) {
+    Channels().lastVoices.resize(list.size());
+    PublishVoiceChannels();
+  }
+}
+
+void IFuncMusic::Start(int32_t ch) {
+  if (IWaveManager* channel = GetChannel(ch)) channel->Start();
+}
+
+void IFuncMusic::Play(const std::string& name, int32_t ch, int32_t applyVolume) {
+  IWaveManager* channel = GetChannel(ch);
+  if (!channel) return;
+  if (applyVolume != 0) channel->SetVolume(GetVolume(ch));
+  channel->Play(name);
+}
+
+void IFuncMusic::Prepare(const std::string& name, int32_t ch) {
+  IWaveManager* channel = GetChannel(ch);
+  if (!channel) return;
+  channel->SetVolume(GetVolume(ch));
+  channel->Prepare(name);
+}
+
+void IFuncMusic::Stop(int32_t ch) {
+  if (IWaveManager* channel = GetChannel(ch)) channel->Stop(true);
+}
+
+void IFuncMusic::FadeOut(int32_t time, int32_t ch) {
+  IWaveManager* channel = GetChannel(ch);
+  if (!channel) return;
+  if (IsEnabled()) {
+    channel->Fade(static_cast<uint32_t>(time), kFadeOutVolume, true);
+  } else {
+    channel->Stop(true);
+  }
+}
+
+void IFuncMusic::FadeIn(int32_t time, int32_t ch) {
+  IWaveManager* channel = GetChannel(ch);
+  if (!channel) return;
+  const bool enabled = IsEnabled();
+  if (channel->IsNameSet()) {
+    if (enabled) channel->SetVolume(kFadeOutVolume);
+    channel->PlayNamed();
+  }
+  if (enabled) {
+    channel->Fade(static_cast<uint32_t>(time), GetVolume(ch), false);
+  } else {
+    channel->SetVolume(GetVolume(ch));
+  }
+}
+
+void IFuncMusic::Reserve(const std::string& name, int32_t ch) {
+  if (IWaveManager* channel = GetChannel(ch)) channel->Reserve(name);
+}
+
+void IFuncMusic::Replay(int32_t ch) {
+  IWaveManager* channel = GetChannel(ch);
+  if (!channel) return;
+  channel->SetVolume(GetVolume(ch));
+  channel->PlayNamed();
+}
+
+int IFuncMusic::IsPlaying(int32_t ch) {
+  IWaveManager* channel = GetChannel(ch);
+  return channel && channel->IsPlaying() != 0 ? 1 : 0;
+}
+
+int IFuncMusic::IsReserved(int32_t ch) {
+  IWaveManager* channel = GetChannel(ch);
+  return channel && channel->IsNameSet() != 0 ? 1 : 0;
+}
+
+std::string IFuncMusic::GetChannelName(int32_t ch) {
+  IWaveManager* channel = GetChannel(ch);
+  return channel ? channel->GetName() : std::string();
+}
+
+bool IFuncMusic::IsEnabled() { return GetConfigInt(Traits(library_).enableKey, 1) != 0; }
+
+int32_t IFuncMusic::GetVolume(int32_t) {
+  const LibraryTraits& traits = Traits(library_);
+  return traits.volume ? traits.volume() : kSilence;
+}
+
+IWaveManager* IFuncMusic::GetChannel(int32_t ch) {
+  const auto& list = List(library_);
+  if (ch < 0 || static_cast<size_t>(ch) >= list.size() || !list[static_cast<size_t>(ch)]) {
+    ShowScriptError(Format(platform::Sjis("サウンドチャンネルの番号が範囲外です (%d)").c_str(), ch));
+    return nullptr;
+  }
+  return list[static_cast<size_t>(ch)].get();
+}
+
+void CFuncVoice::Play(const std::string& name, int32_t ch, int32_t) {
+  IWaveManager* channel = GetChannel(ch);
+  if (!channel) return;
+  std::string requested = name;
+  const std::string playable = GetPlayableVoiceName(requested);
+  if (playable.empty()) return;
+  SetLastVoice(ch, playable);
+  channel->SetVolume(GetVolume(ch));
+  channel->Play(playable);
+}
+
+void CFuncVoice::Stop(int32_t ch) {
+  IWaveManager* channel = GetChannel(ch);
+  if (!channel) return;
+  const auto& list = List(library_);
+  if (!list.empty() && list[0] && list[0]->IsPlaying()) {
+    channel->SetVolume(kSilence);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  channel->Stop(true);
+  SetLastVoice(ch, "");
+}
+
+void CFuncVoice::Reserve(const std::string& name, int32_t ch) {
+  IWaveManager* channel = GetChannel(ch);
+  if (!channel) return;
+  if (TestStatusFlags(CScriptFlags::kStatusNoVoiceMark)) {
+    Channels().redrawVoiceNames.push_back(name);
+  } else if (TestStatusFlags(CScriptFlags::kStatusRecording) && TestStatusFlags(CScriptFlags::kStatusRecordCode)) {
+    CHistoryBuffer* history = engine_ ? engine_->GetHistory() : nullptr;
+    CHistoryEntry* entry = history ? history->GetCurrentEntry() : nullptr;
+    if (entry) entry->mark = 1;
+  }
+  channel->Reserve(name);
+}
+
+void CFuncVoice::Replay(int32_t ch) {
+  IWaveManager* channel = GetChannel(ch);
+  if (!channel) return;
+  std::string stored = channel->GetName();
+  const std::string playable = GetPlayableVoiceName(stored);
+  if (playable.empty()) return;
+  SetLastVoice(ch, playable);
+  channel->SetVolume(GetVolume(ch));
+  channel->Play(playable);
+}
+
+int32_t CFuncVoice::GetVolume(int32_t ch) { return GetVoiceVolume(GetVoiceCharIndex(GetLastVoice(ch))); }
+
+std::string CFuncVoice::GetLastVoice(int32_t ch) {
+  const auto& voices = Channels().lastVoices;
+  if (ch < 0 || static_cast<size_t>(ch) >= voices.size()) return std::string();
+  return voices[static_cast<size_t>(ch)];
+}
+
+void CFuncVoice::SetLastVoice(int32_t ch, const std::string& name) {
+  auto& voices = Channels().lastVoices;
+  if (ch < 0 || static_cast<size_t>(ch) >= voices.size()) return;
+  voices[static_cast<size_t>(ch)] = name;
+  if (ch == 0) SetCurrentVoiceName(name);
+}
+
+std::vector<IWaveManager*> GetSoundChannels(SoundLibrary library) {
+  std::vector<IWaveManager*> channels;
+  for (const auto& channel : List(library)) channels.push_back(channel.get());
+  return channels;
+}
+
+void ReleaseSoundChannels() {
+  SetVoiceChannels({});
+  SoundChannels& channels = Channels();
+  for (auto& list : channels.lists) {
+    for (auto& channel : list) {
+      if (channel) channel->Release();
+    }
+    list.clear();
+  }
+  channels.lastVoices.clear();
+  channels.redrawVoiceNames.clear();
+  SetCurrentVoiceName("");
+}
+
+const std::vector<std::string>& GetRedrawVoiceNames() { return Channels().redrawVoiceNames; }
+void ClearRedrawVoiceNames() { Channels().redrawVoiceNames.clear(); }
+
+void RegisterSoundLibraries() {
+  RegisterLibrary(15, [] { return std::make_unique<CFuncMusic>(); });
+  RegisterLibrary(16, [] { return std::make_unique<CFuncEffect>(); });
+  RegisterLibrary(17, [] { return std::make_unique<CFuncHEffect>(); });
+  RegisterLibrary(18, [] { return std::make_unique<CFuncVoice>(); });
+}

@@ -1,0 +1,267 @@
+#include "script/func_control.h"
+
+#include <memory>
+#include <string>
+
+#include "frame/effect_wait.h"
+#include "frame/event_manager.h"
+#include "frame/exceptions.h"
+#include "frame/input.h"
+#include "frame/screen_mapping.h"
+#include "frame/view.h"
+#include "frame/win_app.h"
+#include "frame/xml_document.h"
+#include "platform/clock.h"
+#include "platform/win_constants.h"
+#include "platform/window_host.h"
+#include "script/document.h"
+#include "script/script.h"
+#include "script/script_document.h"
+#include "script/script_engine.h"
+#include "script/script_flags.h"
+
+namespace {
+
+// DirectInput scan codes the waits read.
+constexpr uint32_t kScanEnter = 28;
+constexpr uint32_t kScanKeypadEnter = 156;
+constexpr uint32_t kScanLeftCtrl = 29;
+constexpr uint32_t kScanRightCtrl = 157;
+constexpr uint32_t kScanLeftShift = 42;
+constexpr uint32_t kScanRightShift = 54;
+
+// System values the mouse library writes its position into.
+constexpr size_t kMouseX = 27;
+constexpr size_t kMouseY = 28;
+
+// One turn of a waiting loop: false once the application is closing.
+bool PumpTurn() {
+  CWinApp* app = GetApp();
+  if (!app || !app->PumpMessage()) return false;
+  platform::SleepMs(0);
+  ProcessAppRequests();
+  return true;
+}
+
+void ClearValueStack(CScriptEngine* engine) {
+  if (!engine) return;
+  while (engine->GetStackSize() > 0) engine->Pop();
+}
+
+// A script of the script archive, or null after the archive's complaint was shown.
+std::unique_ptr<CScript> OpenScript(CTalvirDoc& document, const std::string& name) {
+  try {
+    return document.LoadScript(name);
+  } catch (const CString& failure) {
+    ShowScriptError(failure.GetText());
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// --- 21: scripts --------------------------------------------------------------------------------
+
+void CFuncScript::Execute(CScript*) {
+  const int32_t function = PopInt();
+  if (function < 0 || function > 2) return;
+  const CScriptValue name = PopValue();
+  CTalvirDoc* document = GetTalvirDoc();
+  if (!document) return;
+  std::unique_ptr<CScript> script = OpenScript(*document, name.text);
+  switch (function) {
+    case 0:
+      // The jump leaves nothing of the old script's values behind, even when the name fails.
+      if (script) document->SetMainScript(std::move(script));
+      ClearValueStack(engine_);
+      break;
+    case 1:
+      // A script that does not open is refused; the caller goes on with its values.
+      if (!script) return;
+      document->CallScriptOwned(std::move(script));
+      ClearValueStack(engine_);
+      break;
+    case 2:
+      if (!script) return;
+      document->CallScript(document->AddResidentScript(std::move(script)));
+      break;
+  }
+}
+
+// --- 12: the mouse --------------------------------------------------------------------------------
+
+void CFuncMouse::Execute(CScript*) {
+  const int32_t function = PopInt();
+  IMouse* mouse = input_ ? input_->GetMouse() : nullptr;
+  switch (function) {
+    case 0:
+    case 1:
+      if (mouse) mouse->ShowCursor(function == 0 ? 1 : 0);
+      break;
+    case 2: {
+      if (!mouse || !flags_ || flags_->systemValues.size() <= kMouseY) return;
+      const platform::Point client = mouse->GetPos();
+      const ScreenMapping mapping = GetScreenMapping();
+      const auto x = static_cast<int32_t>((static_cast<float>(client.x) - mapping.offsetX) * mapping.scaleX);
+      const auto y = static_cast<int32_t>((static_cast<float>(client.y) - mapping.offsetY) * mapping.scaleY);
+      flags_->systemValues[kMouseX] = CScriptValue(x);
+      flags_->systemValues[kMouseY] = CScriptValue(y);
+      break;
+    }
+    case 3: {
+      const int32_t x = PopInt();
+      const int32_t y = PopInt();
+      if (!mouse) return;
+      const ScreenMapping mapping = GetScreenMapping();
+      if (mapping.scaleX == 0.0f || mapping.scaleY == 0.0f) return;
+      mouse->SetPos(static_cast<int32_t>(static_cast<float>(x) / mapping.scaleX + mapping.offsetX),
+                    static_cast<int32_t>(static_cast<float>(y) / mapping.scaleY + mapping.offsetY));
+      break;
+    }
+    case 4:
+      PushInt(mouse ? mouse->GetWheel() : 0);
+      break;
+    case 5: {
+      const int32_t value = PopInt();
+      if (mouse) mouse->SetWheel(value);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// --- 26: input and the main window ------------------------------------------------------------------
+
+bool CFuncUI::ModifiersOff() { return flags_ && flags_->TestStatus(CInput::kNoModifierFlag); }
+
+bool CFuncUI::CtrlDown() {
+  return input_ && (input_->GetButton(kScanLeftCtrl, false) || input_->GetButton(kScanRightCtrl, false));
+}
+
+bool CFuncUI::SkipHeld() {
+  if (ModifiersOff() || !input_) return false;
+  return CtrlDown() || input_->GetSkipLatch() || input_->GetReadSkipLatch();
+}
+
+bool CFuncUI::DecisionDown() {
+  if (!input_) return false;
+  if (input_->GetButton(kScanEnter, false) || input_->GetButton(kScanKeypadEnter, false)) return true;
+  IMouse* mouse = input_->GetMouse();
+  return mouse && (mouse->IsLeftDown() || mouse->IsTapped());
+}
+
+void CFuncUI::WaitInput(int32_t ms) {
+  if (ms < 1) {
+    // Until a decision is given (or skipping starts) ...
+    for (;;) {
+      if (!PumpTurn()) return;
+      if (!ModifiersOff() && SkipHeld()) return;
+      if (DecisionDown()) break;
+    }
+    // ... and released, so that it is not taken again by what follows.
+    while (DecisionDown() && PumpTurn()) {
+      const bool latched = input_ && input_->GetButton(CInput::kLatch, false);
+      if (ModifiersOff() ? latched : CtrlDown() || latched) return;
+    }
+    return;
+  }
+  if (!ModifiersOff()) {
+    const bool shift =
+        input_ && (input_->GetButton(kScanLeftShift, false) || input_->GetButton(kScanRightShift, false));
+    if (shift || SkipHeld()) return;
+  }
+  if (DecisionDown()) return;
+  CEffectWait wait;
+  wait.SetFlags(CEffectWait::kSkipOnDecide | CEffectWait::kSkipOnLatch | CEffectWait::kSkipOnControl |
+                CEffectWait::kSkipOnShift);
+  wait.SetStartTime(GetTime());
+  wait.Wait(static_cast<uint32_t>(ms), 1);
+}
+
+void CFuncUI::Execute(CScript*) {
+  const int32_t function = PopInt();
+  switch (function) {
+    case 0:
+      WaitInput(PopInt());
+      break;
+    case 1: {
+      const int32_t code = PopInt();
+      PushInt(input_ ? static_cast<int32_t>(input_->GetButton(static_cast<uint32_t>(code), false)) : 0);
+      break;
+    }
+    case 2:
+      // The menu band is drawn with the window's frame: showing a frame brings it up to date.
+      if (CTalvirView* view = FindView(); view && view->GetHandle()) platform::PresentWindow(view->GetHandle());
+      break;
+    case 3:
+      if (CTalvirView* view = FindView()) view->Show(SW_SHOW);
+      break;
+    case 4: {
+      const uint32_t on = PopInt() != 0 ? 1 : 0;
+      if (input_) {
+        input_->SetSkipLatch(on);
+        input_->SetReadSkipLatch(on);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// --- 28: timed waits ----------------------------------------------------------------------------------
+
+void CFuncWait::Execute(CScript*) {
+  const int32_t function = PopInt();
+  if (function != 0 && function != 1) return;
+  const int32_t ms = PopInt();
+  const int32_t check = PopInt();
+  CEffectWait wait;
+  wait.SetFlags(function == 0 ? 0u
+                              : CEffectWait::kSkipOnLatch | CEffectWait::kSkipOnControl | CEffectWait::kSkipOnShift);
+  wait.SetStartTime(GetTime());
+  wait.Wait(static_cast<uint32_t>(ms), check);
+}
+
+// --- 25: the user configuration ---------------------------------------------------------------------
+
+void CFuncXML::Execute(CScript*) {
+  const int32_t function = PopInt();
+  switch (function) {
+    case 0: {
+      const CScriptValue path = PopValue();
+      const CScriptValue fallback = PopValue();
+      if (fallback.type == CScriptValue::kString) {
+        CWinApp* app = GetApp();
+        PushValue(CScriptValue(app ? app->GetConfigString(path.text, fallback.text.c_str()) : fallback.text));
+      } else {
+        CXMLDocument* config = GetUserConfig();
+        PushInt(config ? config->GetInt(path.text, fallback.integer) : fallback.integer);
+      }
+      break;
+    }
+    case 1: {
+      const CScriptValue path = PopValue();
+      const CScriptValue value = PopValue();
+      CXMLDocument* config = GetUserConfig();
+      if (!config) return;
+      if (value.type == CScriptValue::kString) {
+        config->SetString(path.text, value.text);
+      } else {
+        config->SetInt(path.text, value.integer);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void RegisterControlLibraries() {
+  RegisterLibrary(21, [] { return std::make_unique<CFuncScript>(); });
+  RegisterLibrary(12, [] { return std::make_unique<CFuncMouse>(); });
+  RegisterLibrary(26, [] { return std::make_unique<CFuncUI>(); });
+  RegisterLibrary(28, [] { return std::make_unique<CFuncWait>(); });
+  RegisterLibrary(25, [] { return std::make_unique<CFuncXML>(); });
+}

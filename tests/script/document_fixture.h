@@ -1,0 +1,84 @@
+// A real document on a temporary game: the application object, a drawing object on the fake
+// render system, and archives written for the test (scripts assembled from source text, pictures
+// and other layer-archive members as given).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/archive_writer.h"
+#include "graphics/direct3d_app.h"
+#include "graphics/fake_render_system.h"
+#include "mesasm/assembler.h"
+#include "platform/font_lookup.h"
+#include "script/document.h"
+#include "script/script_engine.h"
+#include "support/app_fixture.h"
+
+inline std::vector<uint8_t> Assemble(const std::string& source) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  EXPECT_TRUE(mesasm::Assemble(source, &bytes, &error)) << error;
+  return bytes;
+}
+
+class DocumentFixture : public AppFixture {
+ protected:
+  using Scripts = std::vector<std::pair<std::string, std::string>>;
+
+  void SetUp() override {
+    AppFixture::SetUp();
+    LoadApp();
+    config_ = std::make_shared<testing_support::FakeSystemConfig>();
+    config_->adapters.push_back(testing_support::MakeAdapter(0, 0, 1280, 720));
+    SetRenderSystemFactory([config = config_] { return std::make_unique<testing_support::FakeRenderSystem>(config); });
+    ASSERT_EQ(GetDirect3DApp()->Create(), 1);
+  }
+  void TearDown() override {
+    document_.reset();
+    DeleteDirect3DApp();
+    SetRenderSystemFactory(nullptr);
+    // The documents' fonts filled fontconfig's cache: let it go with the test.
+    platform::ReleaseFontLookup();
+    AppFixture::TearDown();
+  }
+
+  // The game's archives: the scripts given (assembled), the layer members given, an empty data
+  // archive.
+  void MakeGame(const Scripts& scripts, const std::vector<ArchiveMember>& layerMembers = {}) {
+    std::vector<ArchiveMember> members;
+    for (const auto& [name, source] : scripts) members.push_back({name, Assemble(source)});
+    WriteArchive(GameFile("script.arc"), members, true);
+    WriteArchive(GameFile("layer.arc"), layerMembers, false);
+    WriteArchive(GameFile("data.arc"), {}, true);
+  }
+
+  CTalvirDoc& Start(const Scripts& scripts, const std::vector<ArchiveMember>& layerMembers = {}) {
+    MakeGame(scripts, layerMembers);
+    document_ = std::make_unique<CTalvirDoc>();
+    document_->Create();
+    messages_.clear();
+    return *document_;
+  }
+
+  // Steps until the document ends (0) or the limit; the number of steps that returned 1.
+  int RunToEnd(int limit = 1000) {
+    for (int i = 0; i < limit; ++i) {
+      if (document_->Step() == 0) return i;
+    }
+    ADD_FAILURE() << "the document never ended";
+    return limit;
+  }
+
+  std::vector<int32_t> Stack() {
+    std::vector<int32_t> values;
+    for (const CScriptValue& value : document_->GetScriptEngine().GetStack()) values.push_back(value.integer);
+    return values;
+  }
+
+  std::shared_ptr<testing_support::FakeSystemConfig> config_;
+  std::unique_ptr<CTalvirDoc> document_;
+};
