@@ -89,6 +89,7 @@ void CTalvirDoc::Create() {
   flags_ = Make<CScriptFlags>("フラグの作成に失敗しました");
   saveData_ = Make<CSaveData>("セーブデータの作成に失敗しました");
   savePointData_ = Make<CSaveData>("セーブデータの作成に失敗しました");
+  choiceSave_ = Make<CChoiceSave>("選択肢保存の作成に失敗しました");
   events_ = Make<CEventManager>("イベントマネージャーの作成に失敗しました");
   {
     // The update archive is optional: one that does not open is simply not there.
@@ -294,6 +295,10 @@ void CTalvirDoc::RestoreScriptStack() {
       ShowScriptError(Format(platform::Sjis("保存された位置がスクリプトの外です (%d)").c_str(), values[1].integer));
     }
   }
+}
+
+void CTalvirDoc::TakeChoiceSnapshot() {
+  if (choiceSave_ && flags_ && saveData_) choiceSave_->Take(*flags_, *saveData_, *this);
 }
 
 void CTalvirDoc::JumpToRestoreLabel() {

@@ -19,6 +19,7 @@
 
 #include "frame/app_services.h"
 #include "frame/event_manager.h"
+#include "script/choice_save.h"
 #include "script/save_data.h"
 #include "script/script_document.h"
 #include "script/script_engine.h"
@@ -98,11 +99,12 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   void StoreScriptStack(CSaveData& table) override;
   void RestoreScriptStack() override;
   void JumpToRestoreLabel() override;
-  void TakeChoiceSnapshot() override {}
+  void TakeChoiceSnapshot() override;
   void DrawTextRun(TextRun& run) override;
   void AddMeasuredBytes(uint32_t bytes) override;
   void BeginMeasuredLine() override { measureCounts_.push_back(0); }
 
+  CChoiceSave* GetChoiceSave() { return choiceSave_.get(); }
   CArchiveManager* GetDataArchive() { return dataArchive_.get(); }
   CSpriteLayerFile* GetLayerFile() { return layerFile_.get(); }
   CFadeSprite* GetEffectSprite() { return effectSprite_.get(); }
@@ -124,6 +126,7 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   std::unique_ptr<CScriptFlags> flags_;
   std::unique_ptr<CSaveData> saveData_;
   std::unique_ptr<CSaveData> savePointData_;
+  std::unique_ptr<CChoiceSave> choiceSave_;
   std::vector<ScriptValues> frames_;
   std::unique_ptr<CArchiveManager> dataArchive_;
   std::unique_ptr<CSpriteLayerFile> layerFile_;

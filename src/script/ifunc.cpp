@@ -13,6 +13,8 @@ void RegisterFlagAndSaveLibraries();
 void RegisterHistoryAndReadLibraries();
 void RegisterControlLibraries();
 void RegisterSpriteLibrary();
+void RegisterChoiceLibraries();
+void RegisterScreenLibraries();
 
 namespace {
 
@@ -56,6 +58,8 @@ void RegisterScriptLibraries() {
   RegisterHistoryAndReadLibraries();
   RegisterControlLibraries();
   RegisterSpriteLibrary();
+  RegisterScreenLibraries();
+  RegisterChoiceLibraries();
 }
 
 bool TestStatusFlags(uint32_t mask) {

@@ -60,11 +60,12 @@ TEST_F(DocumentTest, AMissingStartUpArchiveMemberEndsTheStartUp) {
 TEST_F(DocumentTest, EachObjectThatCannotBeMadeEndsTheCreationWithItsMessage) {
   MakeGame({{"start.mes", "end"}});
   const char* const messages[] = {"フラグの作成に失敗しました",     "セーブデータの作成に失敗しました",
-                                  "セーブデータの作成に失敗しました", "イベントマネージャーの作成に失敗しました",
+                                  "セーブデータの作成に失敗しました", "選択肢保存の作成に失敗しました",
+                                  "イベントマネージャーの作成に失敗しました",
                                   "フォントの作成に失敗しました",     "フォントの作成に失敗しました",
                                   "Sprite Archive の作成に失敗しました", "演出スプライトの作成に失敗しました",
                                   "Data Archive の作成に失敗しました", "スクリプトオブジェクトの作成に失敗しました"};
-  for (int object = 1; object <= 10; ++object) {
+  for (int object = 1; object <= 11; ++object) {
     SetDocumentCreateFault(object);
     document_ = std::make_unique<CTalvirDoc>();
     try {

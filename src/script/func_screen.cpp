@@ -1,0 +1,319 @@
+#include "script/func_screen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "frame/effect_wait.h"
+#include "frame/render_lock.h"
+#include "frame/win_app.h"
+#include "graphics/direct3d_app.h"
+#include "graphics/fade_sprite.h"
+#include "graphics/glyph_font.h"
+#include "graphics/layer_file.h"
+#include "graphics/sprite_layer.h"
+#include "graphics/sprite_manager.h"
+#include "platform/text_codec.h"
+#include "script/document.h"
+#include "script/history.h"
+#include "script/script_engine.h"
+#include "script/script_flags.h"
+#include "script/text_run.h"
+
+namespace {
+
+// One shake position is held this long (milliseconds).
+constexpr uint32_t kShakeStepTime = 28;
+// The shake copies are half transparent.
+constexpr uint32_t kShakeAlpha = 128;
+// A zero-padding width beyond this is taken as this.
+constexpr uint32_t kMaxNumberWidth = 64;
+// Status-word bits of the movie functions.
+constexpr uint32_t kStatusMoviePlaying = 0x2000;
+
+bool SceneSkipping() { return GetConfigInt("/Config/SceneSkip", 0) == 1; }
+
+void RedrawWhenReady() {
+  if (IsDrawingReady()) Redraw();
+}
+
+int32_t SystemInt(const CScriptFlags* flags, size_t index) {
+  return flags && index < flags->systemValues.size() ? flags->systemValues[index].integer : 0;
+}
+
+void SetSystemInt(CScriptFlags* flags, size_t index, int32_t value) {
+  if (flags && index < flags->systemValues.size()) flags->systemValues[index] = CScriptValue(value);
+}
+
+// A fade time from a script: below 1 is 0.
+int32_t FadeTime(int32_t time) { return time < 1 ? 0 : time; }
+
+void MovieNotReady() { ShowScriptError(platform::Sjis("ムービーの再生はまだ用意されていません")); }
+
+}  // namespace
+
+std::string FormatScriptNumber(uint32_t n, uint32_t width, bool fullWidth) {
+  char digits[kMaxNumberWidth + 16];
+  if (width != 0) {
+    std::snprintf(digits, sizeof digits, "%0*u", static_cast<int>(std::min(width, kMaxNumberWidth)), n);
+  } else {
+    std::snprintf(digits, sizeof digits, "%u", n);
+  }
+  std::string text;
+  for (const char* p = digits; *p; ++p) {
+    if (fullWidth && *p >= '0' && *p <= '9') {
+      // "０" to "９" in Shift-JIS: 0x824F to 0x8258.
+      text.push_back(static_cast<char>(0x82));
+      text.push_back(static_cast<char>(0x4F + (*p - '0')));
+    } else {
+      text.push_back(*p);
+    }
+  }
+  return text;
+}
+
+// --- 3: the screen shake ------------------------------------------------------------------------
+
+void CFuncShake::Execute(CScript*) {
+  switch (PopInt()) {
+    case 0:
+      Begin();
+      break;
+    case 1: {
+      const int32_t x = PopInt();
+      const int32_t y = PopInt();
+      Shake(x, y);
+      break;
+    }
+    case 2:
+      End();
+      break;
+    default:
+      break;
+  }
+}
+
+void CFuncShake::Begin() {
+  End();
+  CTalvirDoc* doc = GetTalvirDoc();
+  if (!doc) return;
+  const int32_t width = GetConfigInt("/Screen/Original/Width", 1280);
+  const int32_t height = GetConfigInt("/Screen/Original/Height", 720);
+  const struct {
+    int32_t number;
+    uint32_t priority;
+  } layers[] = {{kFrontLayer, 1}, {kTrailLayer, 0}};
+  for (const auto& [number, priority] : layers) {
+    std::unique_ptr<CSpriteLayer> layer(CreateSpriteLayer(ILayer::kTexture));
+    if (!layer || layer->Create(0, 0, width, height, priority) == 0) {
+      ShowScriptError(platform::Sjis("画面揺れのレイヤーの作成に失敗しました。"));
+      End();
+      return;
+    }
+    if (CSpriteManager* manager = GetSpriteManager()) {
+      // The current screen, composed into the copy.
+      std::optional<CSectionLock> lock;
+      if (IsDrawingReady()) lock.emplace(GetRenderLock());
+      manager->DrawTo(layer.get());
+    }
+    layer->SetAlphaRect(0, 0, width, height, kShakeAlpha);
+    doc->RegisterSpriteLayer(number, std::move(layer));
+  }
+}
+
+void CFuncShake::Shake(int32_t x, int32_t y) {
+  CTalvirDoc* doc = GetTalvirDoc();
+  CSpriteLayer* front = doc ? doc->FindSpriteLayer(kFrontLayer) : nullptr;
+  CSpriteLayer* trail = doc ? doc->FindSpriteLayer(kTrailLayer) : nullptr;
+  if (!front || !trail) {
+    ShowScriptError(platform::Sjis("画面揺れが始まっていません。"));
+    return;
+  }
+  front->SetVisible(1);
+  trail->SetVisible(1);
+  trail->SetPosition(x / 2, y / 2);
+  front->SetPosition(x, y);
+  RedrawWhenReady();
+  CEffectWait wait;
+  wait.SetFlags(CEffectWait::kSkipOnLatch | CEffectWait::kSkipOnControl | CEffectWait::kSkipOnShift);
+  wait.SetStartTime(GetTime());
+  wait.Wait(kShakeStepTime, 0);
+}
+
+void CFuncShake::End() {
+  CTalvirDoc* doc = GetTalvirDoc();
+  CSpriteLayer* front = doc ? doc->FindSpriteLayer(kFrontLayer) : nullptr;
+  if (!front) return;
+  CSpriteLayer* trail = doc->FindSpriteLayer(kTrailLayer);
+  for (CSpriteLayer* layer : {front, trail}) {
+    if (!layer) continue;
+    layer->SetVisible(0);
+    layer->SetPosition(0, 0);
+  }
+  RedrawWhenReady();
+  doc->RemoveSpriteLayer(kFrontLayer);
+  doc->RemoveSpriteLayer(kTrailLayer);
+}
+
+// --- 10: the fonts ----------------------------------------------------------------------------------
+
+void CFuncFont::Execute(CScript*) {
+  const int32_t function = PopInt();
+  if (function != 0 && function != 1) return;
+  const int32_t width = PopInt();
+  const int32_t height = PopInt();
+  CTalvirDoc* doc = GetTalvirDoc();
+  if (CGlyphFont* font = doc ? doc->GetFont(function) : nullptr) font->SetSize(width, height);
+}
+
+// --- 11: numbers in the message text -----------------------------------------------------------
+
+void CFuncValue::Execute(CScript*) {
+  if (PopInt() != 0) return;
+  DrawNumber(static_cast<uint32_t>(PopInt()));
+}
+
+void CFuncValue::DrawNumber(uint32_t n) {
+  const bool fullWidth = SystemInt(flags_, 40) == 1;
+  TextRun run;
+  run.text = FormatScriptNumber(n, static_cast<uint32_t>(SystemInt(flags_, 41)), fullWidth);
+  run.penX = SystemInt(flags_, 50);
+  run.penY = SystemInt(flags_, 51);
+  run.advance = SystemInt(flags_, 30) / 2;
+  run.lineHeight = SystemInt(flags_, 31);
+  run.colour = static_cast<uint32_t>(SystemInt(flags_, 33));
+  run.edgeColour = static_cast<uint32_t>(SystemInt(flags_, 32));
+  run.style = 0;
+  run.frameLeft = SystemInt(flags_, 46);
+  run.frameTop = SystemInt(flags_, 47);
+  run.frameRight = SystemInt(flags_, 48);
+  run.frameBottom = SystemInt(flags_, 49);
+  run.wrapMode = 1;
+  run.layerNumber = SystemInt(flags_, CScriptFlags::kTextLayer);
+
+  if (CHistoryBuffer* history = engine_ ? engine_->GetHistory() : nullptr) {
+    history->BeginEntry();
+    if (flags_ && flags_->TestStatus(CScriptFlags::kStatusRecording) &&
+        flags_->TestStatus(CScriptFlags::kStatusEntryOpen)) {
+      if (CHistoryEntry* entry = history->GetCurrentEntry()) {
+        // Recorded as the text instruction that draws the same digits.
+        entry->AppendByte(fullWidth ? 10 : 11);
+        for (char byte : run.text) entry->AppendByte(static_cast<uint8_t>(byte));
+        entry->AppendByte(0);
+      }
+    }
+  }
+
+  if (!document_) return;
+  document_->DrawTextRun(run);
+  SetSystemInt(flags_, 50, run.penX);
+  SetSystemInt(flags_, 51, run.penY);
+}
+
+// --- 13: animation functions that only take their arguments --------------------------------------
+
+void CFuncAnime::Execute(CScript*) {
+  const int32_t function = PopInt();
+  int popped = 0;
+  switch (function) {
+    case 0:
+      popped = 1;
+      break;
+    case 1: case 2: case 3: case 4: case 5: case 8: case 9:
+      popped = 2;
+      break;
+    default:
+      break;
+  }
+  for (int i = 0; i < popped; ++i) PopValue();
+}
+
+// --- 20: screen fades ------------------------------------------------------------------------------
+
+void CFuncScreen::Execute(CScript*) {
+  const int32_t function = PopInt();
+  CTalvirDoc* doc = GetTalvirDoc();
+  CFadeSprite* fade = doc ? doc->GetEffectSprite() : nullptr;
+  switch (function) {
+    case 0: {
+      const uint32_t colour = static_cast<uint32_t>(PopInt());
+      const int32_t time = PopInt();
+      if (!SceneSkipping() && fade) fade->FadeOut(colour, FadeTime(time));
+      break;
+    }
+    case 1: {
+      const int32_t time = PopInt();
+      if (!SceneSkipping() && fade) fade->FadeIn(FadeTime(time));
+      break;
+    }
+    case 2: {
+      const uint32_t colour = static_cast<uint32_t>(PopInt());
+      const int32_t pattern = PopInt();
+      const int32_t time = PopInt();
+      if (!SceneSkipping() && fade) fade->FadeOutColor(colour, pattern, time);
+      break;
+    }
+    case 3: {
+      const int32_t pattern = PopInt();
+      const int32_t time = PopInt();
+      if (!SceneSkipping() && fade) fade->FadePattern(pattern, time);
+      break;
+    }
+    case 4:
+      PushInt(fade ? fade->IsVisible() : 0);
+      break;
+    default:
+      break;
+  }
+}
+
+// --- 23: movies ---------------------------------------------------------------------------------------
+
+void CFuncMovie::Execute(CScript*) {
+  switch (PopInt()) {
+    case 0:
+      PopValue();  // the name
+      if (!SceneSkipping()) MovieNotReady();
+      break;
+    case 1:
+      PopValue();  // the name
+      PopValue();  // the segment
+      if (!SceneSkipping()) MovieNotReady();
+      break;
+    case 2:
+      // No player, so no stream to stop.
+      break;
+    case 3:
+      PushInt(WaitEnd());
+      break;
+    case 4:
+      // Pausing: no stream is current to pause; the movie no longer counts as running.
+      if (flags_) flags_->ClearStatusBits(kStatusMoviePlaying);
+      break;
+    case 5:
+      // Resuming needs a current stream; there is none.
+      break;
+    case 6:
+      PopValue();  // the name
+      PopValue();  // the segment
+      MovieNotReady();
+      break;
+    default:
+      break;
+  }
+}
+
+int32_t CFuncMovie::WaitEnd() {
+  // The wait ends with 0 as soon as no stream is current, which is always so without a player.
+  return 0;
+}
+
+void RegisterScreenLibraries() {
+  RegisterLibrary(3, [] { return std::make_unique<CFuncShake>(); });
+  RegisterLibrary(10, [] { return std::make_unique<CFuncFont>(); });
+  RegisterLibrary(11, [] { return std::make_unique<CFuncValue>(); });
+  RegisterLibrary(13, [] { return std::make_unique<CFuncAnime>(); });
+  RegisterLibrary(20, [] { return std::make_unique<CFuncScreen>(); });
+  RegisterLibrary(23, [] { return std::make_unique<CFuncMovie>(); });
+}

@@ -1,0 +1,144 @@
+#include "script/func_select.h"
+
+#include "frame/text_util.h"
+#include "frame/win_app.h"
+#include "platform/file_system.h"
+#include "platform/text_codec.h"
+#include "script/choice_save.h"
+#include "script/document.h"
+#include "script/func_meswnd.h"
+#include "script/flag_file.h"
+#include "script/save_data.h"
+#include "script/script.h"
+#include "script/script_engine.h"
+#include "script/script_flags.h"
+
+namespace {
+
+// Status bits a restore sets: the state came from a snapshot.
+constexpr uint32_t kRestoredBits = 0x10000 | CScriptFlags::kStatusSnapshot;
+
+}  // namespace
+
+CFuncSelect::CFuncSelect() {
+  CTalvirDoc* doc = GetTalvirDoc();
+  choices_ = doc ? doc->GetChoiceSave() : nullptr;
+}
+
+void CFuncSelect::Execute(CScript* script) {
+  const int32_t function = PopInt();
+  if (!engine_ || !flags_) return;
+  switch (function) {
+    case 0: {
+      const int32_t group = PopInt();
+      if (std::vector<SelectItem>* items = engine_->GetSelectGroup(group)) items->clear();
+      engine_->SetCurrentSelectGroup(group);
+      break;
+    }
+    case 1:
+      if (choices_) choices_->Clear();
+      break;
+    case 2:
+      ShowScriptError(platform::Sjis("選択肢画面はまだ用意されていません"));
+      PushInt(-1);
+      break;
+    case 3:
+      MoveTo(-1);
+      break;
+    case 4:
+      MoveTo(1);
+      break;
+    case 5:
+      if (choices_ && choices_->GetCurrent() != -1 && CheckCurrent()) {
+        RestoreChoice(choices_->Get(choices_->GetCurrent()));
+      }
+      break;
+    case 6:
+      SaveFile(static_cast<uint32_t>(PopInt()));
+      break;
+    case 7:
+      LoadFile(static_cast<uint32_t>(PopInt()));
+      break;
+    case 8:
+      JumpToChoice(script);
+      break;
+    default:
+      ShowScriptError(Format(platform::Sjis("選択肢ライブラリに%d番の関数はありません。").c_str(), function));
+      break;
+  }
+}
+
+bool CFuncSelect::CheckCurrent() {
+  const int32_t current = choices_->GetCurrent();
+  if (current == -1 || choices_->IsValid(current)) return true;
+  ShowScriptError(Format(platform::Sjis("選択肢保存の位置が範囲外です (%d / %zu)").c_str(), current,
+                         choices_->GetCount()));
+  return false;
+}
+
+void CFuncSelect::MoveTo(int32_t step) {
+  if (!choices_ || !CheckCurrent()) return;
+  const int32_t target = choices_->GetCurrent() + step;
+  if (!choices_->IsValid(target)) return;
+  choices_->SetCurrent(target);
+  RestoreChoice(choices_->Get(target));
+}
+
+void CFuncSelect::RestoreChoice(const ChoiceSnapshot& snapshot) {
+  const ChoiceSnapshot& stores = snapshot.Stores();
+  flags_->name = stores.name;
+  flags_->byteFlags = stores.byteFlags;
+  flags_->wordFlags = stores.wordFlags;
+  flags_->systemValues = stores.systemValues;
+  flags_->values = stores.values;
+  // A store read from a file may hold fewer system values than the engine uses.
+  if (flags_->systemValues.size() < CScriptFlags::kSystemValueCount) {
+    flags_->systemValues.resize(CScriptFlags::kSystemValueCount);
+  }
+  flags_->systemValues[CScriptFlags::kChoiceLabel] = snapshot.Label();
+  flags_->SetStatusBits(kRestoredBits);
+  document_->GetSaveData().Assign(snapshot.saveData);
+  document_->GetSavePointData().Assign(snapshot.saveData);
+  throw tagDOCUMENT_CODE{3};
+}
+
+void CFuncSelect::SaveFile(uint32_t number) {
+  if (!choices_) return;
+  const std::string name = MakeSelectionFileName(number);
+  if (!choices_->SaveFile(name)) {
+    const std::string error = FileErrorText(platform::LastFileError());
+    ShowScriptError(Format(platform::Sjis("%s が作成出来ません。\n%s").c_str(), name.c_str(), error.c_str()));
+  }
+}
+
+void CFuncSelect::LoadFile(uint32_t number) {
+  if (!choices_) return;
+  const std::string name = MakeSelectionFileName(number);
+  switch (choices_->LoadFile(name)) {
+    case CChoiceSave::LoadResult::kLoaded:
+      break;
+    case CChoiceSave::LoadResult::kNotFound:
+      ShowScriptError(Format(platform::Sjis("%s が存在しません").c_str(), name.c_str()));
+      break;
+    case CChoiceSave::LoadResult::kNotRead:
+    case CChoiceSave::LoadResult::kDamaged:
+      ShowScriptError(Format(platform::Sjis("%s を読み込めません").c_str(), name.c_str()));
+      break;
+  }
+}
+
+void CFuncSelect::JumpToChoice(CScript*) {
+  document_->JumpToRestoreLabel();
+  CScript* current = document_->GetCurrentScript();
+  if (!current) return;
+  const ScriptValues& system = flags_->systemValues;
+  const int32_t index = system.size() > CScriptFlags::kChoiceLabel ? system[CScriptFlags::kChoiceLabel].integer : -1;
+  if (!current->JumpChoice(static_cast<uint32_t>(index))) {
+    ShowScriptError(Format(platform::Sjis("選択肢ラベルの番号が範囲外です (%d)").c_str(), index));
+  }
+}
+
+void RegisterChoiceLibraries() {
+  RegisterLibrary(1, [] { return std::make_unique<CFuncSelect>(); });
+  RegisterMesWndLibrary();
+}

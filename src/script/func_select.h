@@ -1,0 +1,39 @@
+// Library 1: choices. Scripts make a selection group current for the choice items that follow,
+// run the choice menu, move between the choice snapshots the document keeps (back, forward,
+// retry), write and read the snapshot file of a save slot, and jump to the choice target of the
+// restored state.
+//
+// Moving to a snapshot restores the variable store (but its raw bytes) and both save-data tables
+// from it and throws control code 3, so that the document rebuilds the script call stack there.
+// A current index that names no snapshot (after a clear or a file read) is refused with a script
+// error. The choice menu belongs to the game's screens; until they are there, function 2 reports
+// a script error and pushes -1.
+#pragma once
+#include <cstdint>
+
+#include "script/ifunc.h"
+
+class CChoiceSave;
+struct ChoiceSnapshot;
+
+class CFuncSelect : public IFunc {
+ public:
+  CFuncSelect();
+  void Execute(CScript* script) override;
+
+  // Restores the document from the snapshot and restarts there (throws tagDOCUMENT_CODE 3).
+  void RestoreChoice(const ChoiceSnapshot& snapshot);
+
+ private:
+  // Makes the snapshot at `current + step` current and restores it; nothing when there is none.
+  void MoveTo(int32_t step);
+  bool CheckCurrent();
+  void SaveFile(uint32_t number);
+  void LoadFile(uint32_t number);
+  void JumpToChoice(CScript* script);
+
+  CChoiceSave* choices_;
+};
+
+// Libraries 1 (choices) and 2 (the message window).
+void RegisterChoiceLibraries();
