@@ -1,5 +1,6 @@
 // Draws the menu bands and open lists with Dear ImGui's draw lists on the window's renderer,
 // with a Japanese gothic face so that the menu's texts show as written.
+#include <functional>
 #include <SDL.h>
 #include <imgui.h>
 #include <imgui_impl_sdlrenderer.h>
@@ -82,11 +83,22 @@ bool StartMenuPainter(SDL_Window* window, SDL_Renderer* renderer) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
+  // The atlas holds the characters the menus use (made before their window), ASCII and the kana,
+  // not every kanji: rasterising thousands of glyphs would cost more than the rest of start-up.
   static ImVector<ImWchar> ranges;
   if (ranges.empty()) {
     ImFontGlyphRangesBuilder builder;
-    builder.AddRanges(io.Fonts->GetGlyphRangesJapanese());
+    builder.AddRanges(io.Fonts->GetGlyphRangesDefault());
+    static const ImWchar kKana[] = {0x3000, 0x30FF, 0xFF00, 0xFFEF, 0};
+    builder.AddRanges(kKana);
     builder.AddText("\xE2\x9C\x93\xE2\x98\x85");  // the check mark and the star
+    std::function<void(const std::vector<HostMenuItem>&)> addTexts = [&](const std::vector<HostMenuItem>& items) {
+      for (const HostMenuItem& item : items) {
+        builder.AddText(item.text.c_str());
+        addTexts(item.children);
+      }
+    };
+    for (const auto& [handle, items] : State().menus) addTexts(items);
     builder.BuildRanges(&ranges);
   }
   if (const auto file = FindFontFile("IPAGothic")) {
