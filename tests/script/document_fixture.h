@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "common/archive_writer.h"
 #include "graphics/direct3d_app.h"
+#include "graphics/layer.h"
 #include "graphics/fake_render_system.h"
 #include "mesasm/assembler.h"
 #include "platform/font_lookup.h"
@@ -23,6 +25,22 @@ inline std::vector<uint8_t> Assemble(const std::string& source) {
   std::string error;
   EXPECT_TRUE(mesasm::Assemble(source, &bytes, &error)) << error;
   return bytes;
+}
+
+// A library call as a script line: the arguments given in the order the function pops them.
+inline std::string LibraryCall(int library, int function, const std::vector<std::string>& popped = {}) {
+  std::string line = "call " + std::to_string(library) + " " + std::to_string(function);
+  for (auto it = popped.rbegin(); it != popped.rend(); ++it) line += " " + *it;
+  return line + "\n";
+}
+
+// One pixel of a layer, B, G, R, A from the low byte up.
+inline uint32_t LayerPixel(ILayer* layer, int32_t x, int32_t y) {
+  layer->Lock();
+  uint32_t value = 0;
+  std::memcpy(&value, layer->GetPixelAddress(x, y), 4);
+  layer->Unlock();
+  return value;
 }
 
 class DocumentFixture : public AppFixture {

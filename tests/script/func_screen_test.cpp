@@ -25,22 +25,14 @@ constexpr int32_t kStatus = 87;         // the status word a new document starts
 
 // One call; the arguments in the order the function pops them.
 std::string Call(int library, int function, const std::vector<std::string>& popped = {}) {
-  std::string line = "call " + std::to_string(library) + " " + std::to_string(function);
-  for (auto it = popped.rbegin(); it != popped.rend(); ++it) line += " " + *it;
-  return line + "\n";
+  return LibraryCall(library, function, popped);
 }
 
 std::string SetSystem(int index, int64_t value) {
   return "push " + std::to_string(value) + "\npush " + std::to_string(index) + "\nstsys\n";
 }
 
-uint32_t Pixel(ILayer* layer, int32_t x, int32_t y) {
-  layer->Lock();
-  uint32_t value = 0;
-  std::memcpy(&value, layer->GetPixelAddress(x, y), 4);
-  layer->Unlock();
-  return value;
-}
+uint32_t Pixel(ILayer* layer, int32_t x, int32_t y) { return LayerPixel(layer, x, y); }
 
 class FuncScreenTest : public DocumentFixture {
  protected:

@@ -45,18 +45,10 @@ std::vector<uint8_t> Picture() {
 
 // One library-19 call; the arguments in the order the function pops them.
 std::string Call(int function, const std::vector<std::string>& popped = {}) {
-  std::string line = "call 19 " + std::to_string(function);
-  for (auto it = popped.rbegin(); it != popped.rend(); ++it) line += " " + *it;
-  return line + "\n";
+  return LibraryCall(19, function, popped);
 }
 
-uint32_t Pixel(ILayer* layer, int32_t x, int32_t y) {
-  layer->Lock();
-  uint32_t value = 0;
-  std::memcpy(&value, layer->GetPixelAddress(x, y), 4);
-  layer->Unlock();
-  return value;
-}
+uint32_t Pixel(ILayer* layer, int32_t x, int32_t y) { return LayerPixel(layer, x, y); }
 
 class FuncSpriteTest : public DocumentFixture {
  protected:
