@@ -154,21 +154,20 @@ int COggDecodeBase::ScanLength() {
   return file_->Rewind();
 }
 
+bool COggDecodeBase::NextHeaderPage() {
+  const Next next = NextPage();
+  // Input that ends before the headers do is no Vorbis stream; a failed read said so already.
+  if (next == Next::Exhausted) ShowError(kBadData);
+  return next == Next::Page;
+}
+
 int COggDecodeBase::ReadHeaders() {
   ogg_sync_clear(&sync_);
   ogg_sync_init(&sync_);
   vorbis_info_init(&info_);
   vorbis_comment_init(&comment_);
 
-  switch (NextPage()) {
-    case Next::Page:
-      break;
-    case Next::Exhausted:
-      ShowError(kBadData);
-      return 0;
-    case Next::Failed:
-      return 0;
-  }
+  if (!NextHeaderPage()) return 0;
   if (ogg_stream_init(&stream_, ogg_page_serialno(&page_)) != 0) {
     ShowError("return error [ ogg_stream_init() ]");
     return 0;
@@ -200,15 +199,7 @@ int COggDecodeBase::ReadHeaders() {
       ++headers;
       continue;
     }
-    switch (NextPage()) {
-      case Next::Page:
-        break;
-      case Next::Exhausted:
-        ShowError(kBadData);
-        return 0;
-      case Next::Failed:
-        return 0;
-    }
+    if (!NextHeaderPage()) return 0;
     if (ogg_stream_pagein(&stream_, &page_) != 0) {
       ShowError("return error [ ogg_stream_pagein() ]");
       return 0;

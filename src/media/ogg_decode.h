@@ -70,6 +70,8 @@ class COggDecodeBase {
   enum class Pages { Full, Ended, Failed };
   Feed FeedInput();
   Next NextPage();
+  // The next page while the headers are read; false (after the message) when there is none.
+  bool NextHeaderPage();
   void ClearCodec();
   // Takes decoded samples out of libvorbis into the output buffer, then the carry buffer. False
   // when both are full and samples wait.

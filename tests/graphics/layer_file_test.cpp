@@ -1,3 +1,4 @@
+#include "common/archive_writer.h"
 #include "graphics/layer_file.h"
 
 #include <gtest/gtest.h>
@@ -55,35 +56,12 @@ std::unique_ptr<CountingLayer> Counting(int32_t width, int32_t height, uint32_t 
   return layer;
 }
 
-std::string BigEndian(uint32_t value) {
-  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
-          static_cast<char>(value)};
-}
-
-// An uncompressed archive: names upper-cased and scrambled, members after the index.
+// An uncompressed archive, as the archive tools write it.
 std::string Archive(const std::map<std::string, Bytes>& members) {
-  std::string index;
-  for (const auto& [name, bytes] : members) index += std::string(13 + name.size(), '\0');
-  uint32_t offset = static_cast<uint32_t>(4 + index.size());
-  index.clear();
-  std::string data;
-  for (const auto& [name, bytes] : members) {
-    const size_t n = name.size();
-    index += static_cast<char>(n);
-    for (size_t i = 0; i < n; ++i) {
-      char c = name[i];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      index += static_cast<char>(static_cast<uint8_t>(c) - (n - i));
-    }
-    index += BigEndian(static_cast<uint32_t>(bytes.size())) + BigEndian(static_cast<uint32_t>(bytes.size())) +
-             BigEndian(offset);
-    data.append(bytes.begin(), bytes.end());
-    offset += static_cast<uint32_t>(bytes.size());
-  }
-  const uint32_t size = static_cast<uint32_t>(index.size());
-  return std::string{static_cast<char>(size), static_cast<char>(size >> 8), static_cast<char>(size >> 16),
-                     static_cast<char>(size >> 24)} +
-         index + data;
+  std::vector<ArchiveMember> list;
+  for (const auto& [name, bytes] : members) list.push_back({name, bytes});
+  const std::vector<uint8_t> archive = BuildArchive(list, false);
+  return std::string(archive.begin(), archive.end());
 }
 
 // The rule of a difference: inside its rectangle every pixel that is not pure green takes the

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/archive_writer.h"
 #include "frame/archive_manager.h"
 #include "graphics/sprite_layer.h"
 #include "platform/folders.h"
@@ -34,35 +35,12 @@ Bytes Pattern(int32_t width, int32_t height, F&& rank) {
   return bytes;
 }
 
-inline std::string BigEndian(uint32_t value) {
-  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
-          static_cast<char>(value)};
-}
-
-// An uncompressed archive: names upper-cased and scrambled, members after the index.
+// An uncompressed archive, as the archive tools write it.
 inline std::string Archive(const std::map<std::string, Bytes>& members) {
-  size_t indexSize = 0;
-  for (const auto& [name, bytes] : members) indexSize += 13 + name.size();
-  uint32_t offset = static_cast<uint32_t>(4 + indexSize);
-  std::string index;
-  std::string data;
-  for (const auto& [name, bytes] : members) {
-    const size_t n = name.size();
-    index += static_cast<char>(n);
-    for (size_t i = 0; i < n; ++i) {
-      char c = name[i];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      index += static_cast<char>(static_cast<uint8_t>(c) - (n - i));
-    }
-    index += BigEndian(static_cast<uint32_t>(bytes.size())) + BigEndian(static_cast<uint32_t>(bytes.size())) +
-             BigEndian(offset);
-    data += bytes;
-    offset += static_cast<uint32_t>(bytes.size());
-  }
-  const uint32_t size = static_cast<uint32_t>(index.size());
-  return std::string{static_cast<char>(size), static_cast<char>(size >> 8), static_cast<char>(size >> 16),
-                     static_cast<char>(size >> 24)} +
-         index + data;
+  std::vector<ArchiveMember> list;
+  for (const auto& [name, bytes] : members) list.push_back({name, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+  const std::vector<uint8_t> archive = BuildArchive(list, false);
+  return std::string(archive.begin(), archive.end());
 }
 
 // Counts the members opened, to show which loads read the archive.

@@ -17,6 +17,7 @@
 #include "mesasm/assembler.h"
 #include "platform/font_lookup.h"
 #include "script/document.h"
+#include "script/ifunc.h"
 #include "script/script_engine.h"
 #include "support/app_fixture.h"
 
@@ -54,8 +55,10 @@ class DocumentFixture : public AppFixture {
     config_->adapters.push_back(testing_support::MakeAdapter(0, 0, 1280, 720));
     SetRenderSystemFactory([config = config_] { return std::make_unique<testing_support::FakeRenderSystem>(config); });
     ASSERT_EQ(GetDirect3DApp()->Create(), 1);
+    RegisterScriptLibraries();
   }
   void TearDown() override {
+    SetConfigInt("/Config/SceneSkip", 0);
     document_.reset();
     DeleteDirect3DApp();
     SetRenderSystemFactory(nullptr);

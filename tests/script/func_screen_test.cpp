@@ -36,14 +36,6 @@ uint32_t Pixel(ILayer* layer, int32_t x, int32_t y) { return LayerPixel(layer, x
 
 class FuncScreenTest : public DocumentFixture {
  protected:
-  void SetUp() override {
-    DocumentFixture::SetUp();
-    RegisterScriptLibraries();
-  }
-  void TearDown() override {
-    SetConfigInt("/Config/SceneSkip", 0);
-    DocumentFixture::TearDown();
-  }
 
   // The calls after a set-up: layer 1 (64 x 32, software, on the draw list) filled with kFill and
   // shown, the message text going into it at (100, 10) with 20-pixel cells, a history of four

@@ -52,14 +52,6 @@ uint32_t Pixel(ILayer* layer, int32_t x, int32_t y) { return LayerPixel(layer, x
 
 class FuncSpriteTest : public DocumentFixture {
  protected:
-  void SetUp() override {
-    DocumentFixture::SetUp();
-    RegisterScriptLibraries();
-  }
-  void TearDown() override {
-    SetConfigInt("/Config/SceneSkip", 0);
-    DocumentFixture::TearDown();
-  }
 
   // Layer 1 (64 x 32, priority 5) and layer 2 (16 x 8, off the draw list) holding the picture,
   // then the calls given (with scenes skipped, when asked, from the first of them on).
