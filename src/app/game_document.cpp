@@ -3,8 +3,8 @@
 #include "frame/exceptions.h"
 #include "frame/view.h"
 #include "frame/win_app.h"
-#include "platform/text_codec.h"
 #include "script/document.h"
+#include "script/game_parts.h"
 
 CGameDocument::CGameDocument() : document_(std::make_unique<CTalvirDoc>()) {
   try {
@@ -25,16 +25,12 @@ bool CGameDocument::TestSystemFlags(uint32_t bits) { return document_->TestSyste
 
 CEventManager* CGameDocument::GetEventManager() { return document_->GetEventManager(); }
 
-void CGameDocument::ConfirmQuit() {
-  if (CEventManager* events = GetEventManager()) events->Clear(CEventManager::kQuit);
-  if (CTalvirView* view = FindView()) view->Destroy();
-}
+void CGameDocument::ConfirmQuit() { GetGameParts()->ConfirmQuit(); }
+void CGameDocument::ConfirmReturnToTitle(int target, int proceed) { GetGameParts()->ConfirmReturnToTitle(target, proceed); }
+void CGameDocument::RunSystemMenu(int page) { GetGameParts()->RunSystemMenu(page); }
+void CGameDocument::ShowWindowSettings() { GetGameParts()->ShowWindowSettings(); }
 
-void CGameDocument::NotYetAvailable(uint32_t request) {
-  if (CEventManager* events = GetEventManager()) events->Clear(request);
-  ShowAppError(platform::Sjis("この画面はまだ用意されていません。"), 0);
+uint32_t CGameDocument::GetOpenScreens() {
+  CGameParts* parts = FindGameParts();
+  return parts ? parts->GetLockStatus() : 0;
 }
-
-void CGameDocument::ConfirmReturnToTitle(int, int) { NotYetAvailable(CEventManager::kReturnToTitle); }
-void CGameDocument::RunSystemMenu(int) { NotYetAvailable(CEventManager::kConfiguration); }
-void CGameDocument::ShowWindowSettings() { NotYetAvailable(CEventManager::kWindowSettings); }

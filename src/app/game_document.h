@@ -1,7 +1,6 @@
 // The game's document as the application steps it: the script document, made and started, and
-// the answers to the application's requests (quit, return to title, system menu, window settings).
-// Quitting closes the main window; the screens of the other requests do not exist yet and say so
-// instead of pretending to open.
+// the answers to the application's requests (quit, return to title, system menu, window
+// settings), which the game parts serve.
 #pragma once
 #include <memory>
 
@@ -20,13 +19,11 @@ class CGameDocument final : public IAppDocument, public IRequestScreens {
   CEventManager* GetEventManager() override;
 
   void ConfirmQuit() override;
-  void ConfirmReturnToTitle(int first, int second) override;
+  void ConfirmReturnToTitle(int target, int proceed) override;
   void RunSystemMenu(int page) override;
   void ShowWindowSettings() override;
-  uint32_t GetOpenScreens() override { return 0; }
+  uint32_t GetOpenScreens() override;
 
  private:
-  void NotYetAvailable(uint32_t request);
-
   std::unique_ptr<CTalvirDoc> document_;
 };

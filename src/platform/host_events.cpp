@@ -342,15 +342,20 @@ void GatherHostEvents() {
       case SDL_RENDER_DEVICE_RESET:
         ++State().renderDeviceResets;
         break;
-      case SDL_QUIT:
-        // The desktop or a signal asks the program to end: as the close box of the main window.
+      case SDL_QUIT: {
+        // Only a signal or the desktop's session end sends this (closing the window does not, see
+        // StartVideo): the system, not the player, ends the program, so nobody is asked to
+        // confirm and the main window goes at once, as when the game quits.
+        WindowHandle main = 0;
         for (const auto& [handle, window] : State().windows) {
-          if (window.sdl) {
-            Post(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+          if (window.sdl && !window.parent) {
+            main = handle;
             break;
           }
         }
+        if (main) DestroyHostWindow(main);
         break;
+      }
       default:
         break;
     }

@@ -79,6 +79,8 @@ bool StartVideo(std::string* error) {
   // Touch and mouse stay apart: the engine handles each itself.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // The close box asks the game (which may ask the player); the quit event is kept for signals.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = std::string("no display could be opened (") + SDL_GetError() + ")";
     return false;

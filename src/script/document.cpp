@@ -16,6 +16,7 @@
 #include "graphics/sprite_layer.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
+#include "script/game_parts.h"
 #include "script/script.h"
 #include "script/text_run.h"
 
@@ -66,6 +67,7 @@ void SetDocumentCreateFault(int object) {
 CTalvirDoc::CTalvirDoc() { SetScriptDocument(this); }
 
 CTalvirDoc::~CTalvirDoc() {
+  DeleteGameParts();
   if (partsMade_ && Parts().destroy) Parts().destroy();
   // Scripts first: the engine's function registry points into them.
   current_ = nullptr;
@@ -119,8 +121,8 @@ void CTalvirDoc::Create() {
   SetPatternArchive(dataArchive_.get());
   engine_ = Make<CScriptEngine>("スクリプトオブジェクトの作成に失敗しました");
   engine_->Init();
-  if (Parts().createGameParts) Parts().createGameParts();
   partsMade_ = true;
+  GetGameParts()->CreateParts();
   SetMainScript(LoadScript(GetStartUpScriptName()));
 }
 
@@ -129,13 +131,12 @@ bool CTalvirDoc::TestSystemFlags(uint32_t bits) { return flags_ && flags_->TestS
 // --- Steps -------------------------------------------------------------------------------------
 
 int CTalvirDoc::Step() {
-  if (events_) events_->Process();
-  return RunInstruction();
-}
-
-int CTalvirDoc::RunInstruction() {
-  if (!current_ || !engine_) return 0;
+  if (!engine_) return 0;
+  // The requests are served inside the step's catch: a confirmed quit or return to the title ends
+  // with a control code as a script does.
   try {
+    if (events_) events_->Process();
+    if (!current_) return 0;
     engine_->Step(current_);
   } catch (const tagDOCUMENT_CODE& code) {
     switch (code.code) {

@@ -6,8 +6,9 @@
 // code blocks that screens hand it (measuring their text), formats script errors, and keeps the
 // registries of numbered sprite layers and animations.
 //
-// What the document starts from the subsystems above it (the sound device, the game parts with
-// their screens, the movie player) comes through DocumentParts, which those subsystems register.
+// What the document starts from the subsystems above it (the sound device, the movie player)
+// comes through DocumentParts, which those subsystems register; the game parts (game_parts.h) are
+// made after the engine and deleted first.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -38,8 +39,7 @@ class CSpriteLayerFile;
 struct DocumentParts {
   std::function<void()> startSound;        // the sound device, before any channel exists
   std::function<void()> createMoviePlayer;  // throws CExecException with its message on failure
-  std::function<void()> createGameParts;    // the game parts and their screens
-  std::function<void()> destroy;            // what the three made, at the document's end
+  std::function<void()> destroy;            // what the two made, at the document's end
 };
 void SetDocumentParts(DocumentParts parts);
 // Test seam: the nth object Create makes counts as not made (0: none), from the next Create on.
@@ -115,8 +115,6 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   size_t GetReturnDepth() const { return returns_.size(); }
 
  private:
-  // Runs the step's instruction, turning the control codes into the step's result.
-  int RunInstruction();
   uint32_t RunMeasured(const std::vector<uint8_t>& code, uint32_t statusBit);
   // Takes ownership of a script that becomes loaded (or resident).
   CScript* Keep(std::unique_ptr<CScript> script);

@@ -9,10 +9,11 @@ class CFuncOneMes : public IFunc {
  public:
   CFuncOneMes();
   void Execute(CScript* script) override;
+  // Writes the record to "%sonemes.dat" (a script error when there is none or it cannot be written).
+  void Save();
 
  private:
   void Load();
-  void Save();
 
   CReadBuffer* readBuffer_;
 };

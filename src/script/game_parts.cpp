@@ -1,0 +1,422 @@
+#include "script/game_parts.h"
+
+#include <new>
+#include <optional>
+#include <utility>
+
+#include "frame/event_manager.h"
+#include "frame/exceptions.h"
+#include "frame/input.h"
+#include "frame/text_util.h"
+#include "frame/view.h"
+#include "frame/win_app.h"
+#include "graphics/direct3d_app.h"
+#include "platform/text_codec.h"
+#include "platform/win_constants.h"
+#include "platform/window_host.h"
+#include "script/confirm_dialog.h"
+#include "script/document.h"
+#include "script/func_flag.h"
+#include "script/func_onemes.h"
+#include "script/script.h"
+#include "script/script_document.h"
+#include "script/script_flags.h"
+#include "script/unbuilt_screens.h"
+
+namespace {
+
+GameScreenMakers& Makers() {
+  static GameScreenMakers makers;
+  return makers;
+}
+
+std::unique_ptr<CGameParts>& Instance() {
+  static std::unique_ptr<CGameParts> parts;
+  return parts;
+}
+
+// The test seam for failed allocations: the nth object CreateParts makes fails (0: none).
+int g_failingObject = 0;
+int g_objectsMade = 0;
+
+// The part the maker gives (the stand-in without a maker); CExecException with the step's message
+// when it is not made.
+template <typename T, typename Maker, typename Fallback>
+std::unique_ptr<T> MakePart(const Maker& maker, Fallback fallback, const char* failureUtf8) {
+  std::unique_ptr<T> part = maker ? maker() : fallback();
+  if (!part || ++g_objectsMade == g_failingObject) throw CExecException(platform::Sjis(failureUtf8));
+  return part;
+}
+
+template <typename T>
+std::unique_ptr<T> MakePlain(const char* failureUtf8) {
+  return MakePart<T>(std::function<std::unique_ptr<T>()>(), [] { return std::unique_ptr<T>(new (std::nothrow) T()); },
+                     failureUtf8);
+}
+
+std::unique_ptr<IGamePart> MakeUnbuilt(const char* failureUtf8) {
+  return MakePart<IGamePart>(std::function<std::unique_ptr<IGamePart>()>(),
+                             [] { return std::unique_ptr<IGamePart>(new (std::nothrow) IGamePart()); }, failureUtf8);
+}
+
+// Status-word bits of the script's system value 55 that the menus read.
+constexpr uint32_t kReturnToTitleAllowed = 4;
+constexpr uint32_t kConfigurationAllowed = 8;
+// The main view's status bit that asks for the full-screen menu strip to be hidden.
+constexpr uint32_t kViewHidePopUp = 8;
+
+// What a confirmed return goes back to.
+struct ReturnTarget {
+  int32_t kind;
+  const char* script;
+  const char* wordUtf8;
+};
+constexpr ReturnTarget kReturnTargets[] = {
+    {6, "main.mes", "タイトル"},
+    {7, "scmode.mes", "シーン回想選択"},
+};
+
+CScriptFlags* DocumentFlags() {
+  IScriptDocument* document = GetScriptDocument();
+  return document ? &document->GetFlags() : nullptr;
+}
+
+void ClearRequest(uint32_t bits) {
+  if (CTalvirDoc* document = GetTalvirDoc()) document->EventFlags(0, bits);
+}
+
+void ResetWheel() {
+  CInput* input = GetInput();
+  if (IMouse* mouse = input ? input->GetMouse() : nullptr) mouse->SetWheel(0);
+}
+
+void HidePopUpMenu() {
+  if (CTalvirView* view = FindView()) view->HidePopUpMenu();
+}
+
+// The close box does nothing while a confirmation runs.
+void SetCloseEnabled(bool enabled) {
+  if (CTalvirView* view = FindView()) platform::SetSystemCloseState(view->GetHandle(), enabled ? MF_ENABLED : MF_GRAYED);
+}
+
+// Before the game ends or returns to the title: what the player has read and the shared flags.
+void SaveReadRecordAndSharedFlags() {
+  CFuncOneMes().Save();
+  CFuncFlag().SaveFlagFile(0);
+}
+
+}  // namespace
+
+void SetGameScreenMakers(GameScreenMakers makers) { Makers() = std::move(makers); }
+
+void SetGamePartsCreateFault(int object) {
+  g_failingObject = object;
+  g_objectsMade = 0;
+}
+
+CGameParts::CGameParts() = default;
+CGameParts::~CGameParts() = default;
+
+void CGameParts::CreateParts() {
+  const GameScreenMakers& makers = Makers();
+  gameStatus_ = MakePlain<uint32_t>("ゲームステータスの作成に失敗しました。");
+  lockStatus_ = MakePlain<uint32_t>("ロックステータスの作成に失敗しました。");
+  letter_ = MakeUnbuilt("全画面テキストスプライトの作成に失敗しました。");
+  messageWindow_ = MakePart<IMesWnd>(makers.messageWindow, MakeUnbuiltMessageWindow, "メッセージ枠オブジェクトの作成に失敗しました。");
+  choiceMenu_ = MakePart<IChoiceMenu>(makers.choiceMenu, MakeUnbuiltChoiceMenu, "選択肢オブジェクトの作成に失敗しました。");
+  messageFadeSprite_ = MakeUnbuilt("メッセージスプライトの作成に失敗しました。");
+  backlog_ = MakePart<IBackLog>(makers.backlog, MakeUnbuiltBacklog, "履歴オブジェクトの作成に失敗しました。");
+  configuration_ = MakePart<ISelect>(makers.configuration, [] { return MakeUnbuiltScreen("環境設定画面"); },
+                                     "環境設定オブジェクトの作成に失敗しました。");
+  notebook_ = MakePart<ISelect>(makers.notebook, [] { return MakeUnbuiltScreen("捜査手帳"); },
+                                "捜査手帳オブジェクトの作成に失敗しました。");
+  soundConfiguration_ = MakePart<ISelect>(makers.soundConfiguration, [] { return MakeUnbuiltScreen("音響環境設定画面"); },
+                                          "音響環境設定オブジェクトの作成に失敗しました。");
+  saveScreen_ = MakePart<ISaveScreen>(makers.saveScreen, MakeUnbuiltSaveScreen, "セーブオブジェクトの作成に失敗しました。");
+  loadScreen_ = MakePart<ISelect>(makers.loadScreen, [] { return MakeUnbuiltScreen("ロード画面"); },
+                                  "セーブオブジェクトの作成に失敗しました。");
+  standingCharacters_ = MakeUnbuilt("キャラクターオブジェクトの作成に失敗しました。");
+  emoteCharacters_ = MakeUnbuilt("e-moteキャラクターオブジェクトの作成に失敗しました。");
+  infoManager_ = MakePart<IInfoManager>(makers.infoManager, MakeUnbuiltInfoManager,
+                                        "インフォメーションマネージャーの作成に失敗しました。");
+  faceVoice_ = MakeUnbuilt("表情オブジェクトの作成に失敗しました。");
+  cgRegistry_ = MakeUnbuilt("CGFlag オブジェクトの作成に失敗しました。");
+  movieVolume_ = MakePlain<MovieVolume>("ムービーボリュームオブジェクトの作成に失敗しました。");
+}
+
+void CGameParts::DeleteParts() {
+  infoManager_.reset();
+  notebook_.reset();
+  cgRegistry_.reset();
+  movieVolume_.reset();
+  messageFadeSprite_.reset();
+  faceVoice_.reset();
+  backlog_.reset();
+  configuration_.reset();
+  soundConfiguration_.reset();
+  emoteCharacters_.reset();
+  standingCharacters_.reset();
+  loadScreen_.reset();
+  saveScreen_.reset();
+  letter_.reset();
+  choiceMenu_.reset();
+  messageWindow_.reset();
+  gameStatus_.reset();
+  lockStatus_.reset();
+}
+
+// --- Menu frame --------------------------------------------------------------------------------
+
+void CGameParts::NestMenu(int32_t delta) {
+  menuNesting_ += delta;
+  // While a menu or confirmation is open the configuration request is greyed in the menu bar,
+  // which reads this bit before every message.
+  if (CScriptFlags* flags = DocumentFlags()) {
+    if (menuNesting_ < 0) {
+      flags->ClearStatusBits(kConfigurationAllowed);
+    } else {
+      flags->SetStatusBits(kConfigurationAllowed);
+    }
+  }
+}
+
+uint32_t CGameParts::HideForMenu() {
+  uint32_t hidden = 0;
+  if (messageWindow_ && messageWindow_->IsShown()) {
+    messageWindow_->Hide();
+    hidden |= 1;
+  }
+  if (choiceMenu_ && choiceMenu_->IsShown()) {
+    choiceMenu_->HideForMenu();
+    hidden |= 2;
+  }
+  return hidden;
+}
+
+void CGameParts::ShowAfterMenu(uint32_t hidden) {
+  if ((hidden & 1) && messageWindow_) {
+    CScriptFlags* flags = DocumentFlags();
+    const bool instant = flags && flags->systemValues.size() > 73 && flags->systemValues[73].integer == 1;
+    messageWindow_->ShowWindowAnimated(!instant);
+  }
+  if ((hidden & 2) && choiceMenu_) choiceMenu_->Show();
+}
+
+void CGameParts::CaptureScreen() {
+  if (!(GetGameStatus() & kCaptureAllowed) || (GetGameStatus() & kCaptured)) return;
+  CTalvirDoc* document = GetTalvirDoc();
+  CDirect3DApp* direct3d = FindDirect3DApp();
+  if (document && direct3d && document->GetCaptureLayer()) direct3d->CaptureScreen(document->GetCaptureLayer());
+  SetGameStatus(kCaptured);
+}
+
+// --- System menu -------------------------------------------------------------------------------
+
+int32_t CGameParts::RunPages(int32_t page) {
+  int32_t state = page;
+  while (state != kPageClose) {
+    switch (state) {
+      case kPageConfiguration:
+        state = configuration_->DoModal().integer;
+        messageWindow_->ApplyWindowColor();
+        break;
+      case kPageSoundConfiguration:
+        state = soundConfiguration_->DoModal().integer;
+        break;
+      case kPageBacklog: {
+        CScriptValue result = backlog_->Run(0);
+        while (result.integer == 100 || result.integer == 101) result = backlog_->Run(backlog_->GetScrollPosition());
+        state = result.integer;
+        break;
+      }
+      case kPageSave: state = saveScreen_->DoModal().integer; break;
+      case kPageLoad: state = loadScreen_->DoModal().integer; break;
+      case kPageNotebook: state = notebook_->DoModal().integer; break;
+      case kPageReturnToTitle:
+      case kPageQuit:
+        return state;
+      default:
+        // A page no screen gives: the menu closes rather than loop on it.
+        state = kPageClose;
+        break;
+    }
+  }
+  return kPageClose;
+}
+
+void CGameParts::RunSystemMenu(int32_t page) {
+  if (!lockStatus_) return;  // before CreateParts there is no screen to run
+  CaptureScreen();
+  *lockStatus_ |= kLockSystemMenu;
+  ClearRequest(CEventManager::kConfiguration);
+  const uint32_t hidden = HideForMenu();
+  if (CTalvirView* view = FindView()) {
+    view->ClearStatusBits(kViewHidePopUp);
+    view->HidePopUpMenu();
+  }
+  NestMenu(-1);
+
+  std::optional<tagDOCUMENT_CODE> thrown;
+  int32_t pending = kPageClose;
+  try {
+    pending = RunPages(page);
+  } catch (const tagDOCUMENT_CODE& code) {
+    thrown = code;
+  }
+
+  NestMenu(+1);
+  ResetWheel();
+  *lockStatus_ &= ~kLockSystemMenu;
+  try {
+    if (pending == kPageQuit) ConfirmQuit();
+    if (pending == kPageReturnToTitle) ConfirmReturnToTitle(0, 1);
+  } catch (const tagDOCUMENT_CODE& code) {
+    thrown = code;
+  }
+  if (thrown) {
+    // A load, a return to the title or the quit: the story goes on elsewhere, so nothing that was
+    // hidden comes back.
+    ClearGameStatus(kCaptured);
+    throw *thrown;
+  }
+  if (hidden) {
+    ClearGameStatus(kCaptured);
+    CDirect3DApp* direct3d = FindDirect3DApp();
+    if (direct3d && direct3d->HasDrawingControl()) Redraw();
+    ShowAfterMenu(hidden);
+    ClearGameStatus(kCaptured);
+  }
+}
+
+void CGameParts::OpenTopMenu() { RunSystemMenu(GetConfigInt("/Config/TopPage", 0)); }
+
+namespace {
+
+// The menu opened at one page, framed by a fresh capture for the save thumbnails.
+void RunCapturedMenu(CGameParts& parts, int32_t page) {
+  parts.ClearGameStatus(CGameParts::kCaptured);
+  parts.CaptureScreen();
+  try {
+    parts.RunSystemMenu(page);
+  } catch (...) {
+    parts.ClearGameStatus(CGameParts::kCaptured);
+    throw;
+  }
+  parts.ClearGameStatus(CGameParts::kCaptured);
+}
+
+}  // namespace
+
+void CGameParts::OpenSave() { RunCapturedMenu(*this, kPageSave); }
+void CGameParts::OpenLoad() { RunCapturedMenu(*this, kPageLoad); }
+void CGameParts::OpenBacklog() { RunCapturedMenu(*this, kPageBacklog); }
+
+// --- Confirmations -----------------------------------------------------------------------------
+
+bool CGameParts::Confirm(int32_t kind, int32_t depth, const std::string& failureText) {
+  const GameScreenMakers& makers = Makers();
+  std::unique_ptr<IConfirmDialog> dialog = makers.dialog ? makers.dialog() : std::make_unique<CQuestionDialog>();
+  const int32_t made = dialog ? dialog->Create(kind, depth) : -1;
+  if (made == -1) {
+    ShowAppError(failureText, 0);
+    return true;
+  }
+  if (made == 0) return true;  // the player switched this question off
+  return dialog->DoModal().integer == 0;
+}
+
+void CGameParts::ConfirmQuit() {
+  ClearRequest(CEventManager::kQuit);
+  HidePopUpMenu();
+  NestMenu(-1);
+  SetCloseEnabled(false);
+  bool quit = false;
+  try {
+    quit = Confirm(4, 200, platform::Sjis("終了ダイアログの作成に失敗しました。\n強制的に終了します。"));
+  } catch (...) {
+    SetCloseEnabled(true);
+    NestMenu(+1);
+    throw;
+  }
+  SetCloseEnabled(true);
+  NestMenu(+1);
+  ResetWheel();
+  if (!quit) return;
+  SaveReadRecordAndSharedFlags();
+  throw tagDOCUMENT_CODE{0};
+}
+
+void CGameParts::ConfirmReturnToTitle(int32_t target, int32_t proceed) {
+  if (!lockStatus_) return;
+  const ReturnTarget& where = kReturnTargets[target == 1 ? 1 : 0];
+  ClearRequest(CEventManager::kReturnToTitle);
+  HidePopUpMenu();
+  NestMenu(-1);
+  SetCloseEnabled(false);
+  *lockStatus_ |= kLockReturnToTitle;
+  bool go = false;
+  try {
+    go = Confirm(where.kind, 105,
+                 Format(platform::Sjis("ダイアログの作成に失敗しました。\n強制的に%sに戻ります。").c_str(),
+                        platform::Sjis(where.wordUtf8).c_str()));
+  } catch (...) {
+    SetCloseEnabled(true);
+    NestMenu(+1);
+    *lockStatus_ &= ~kLockReturnToTitle;
+    throw;
+  }
+  SetCloseEnabled(true);
+  CScriptFlags* flags = DocumentFlags();
+  if (flags) flags->SetStatusBits(kReturnToTitleAllowed);
+  NestMenu(+1);
+  ResetWheel();
+  *lockStatus_ &= ~kLockReturnToTitle;
+  if (!go || !proceed) return;
+
+  if (flags) flags->SetStatusBits(kConfigurationAllowed);
+  SaveReadRecordAndSharedFlags();
+  if (flags && flags->systemValues.size() > 2) flags->systemValues[2] = CScriptValue(0);
+  if (CTalvirDoc* document = GetTalvirDoc()) {
+    try {
+      document->SetMainScript(document->LoadScript(where.script));
+    } catch (const CString& missing) {
+      // A game without the target script keeps its story where it is.
+      ShowScriptError(missing.GetText());
+      return;
+    }
+  }
+  throw tagDOCUMENT_CODE{4};
+}
+
+void CGameParts::ShowWindowSettings() {
+  if (!lockStatus_) return;
+  if (CTalvirView* view = FindView()) {
+    view->ClearStatusBits(kViewHidePopUp);
+    view->HidePopUpMenu();
+  }
+  *lockStatus_ |= kLockWindowSettings;
+  ClearRequest(CEventManager::kWindowSettings);
+  const GameScreenMakers& makers = Makers();
+  if (makers.windowSettings) {
+    makers.windowSettings();
+  } else {
+    ReportUnbuiltScreen("ウィンドウ設定");
+  }
+  ResetWheel();
+  *lockStatus_ &= ~kLockWindowSettings;
+}
+
+// --- The one object ----------------------------------------------------------------------------
+
+CGameParts* GetGameParts() {
+  std::unique_ptr<CGameParts>& parts = Instance();
+  if (!parts) {
+    parts.reset(new (std::nothrow) CGameParts());
+    if (!parts) throw CExecException(platform::Sjis("Document Class の作成に失敗しました"));
+  }
+  return parts.get();
+}
+
+CGameParts* FindGameParts() { return Instance().get(); }
+
+void DeleteGameParts() { Instance().reset(); }

@@ -1,0 +1,192 @@
+// The screens and parts that live as long as the game: the message window, the choice menu, the
+// letter, the save and load screens, the characters, the settings screens, the backlog, the
+// expression sequences, the message fade sprite, the CG registry, the notebook and the
+// information pop-up. The document makes them once at start-up; scripts, menu requests and other
+// screens reach them through GetGameParts. The game parts also run the in-game system menu: a
+// loop of screens in which each screen's result names the next one, and the confirmations for
+// quitting and for returning to the title.
+//
+// The screens come from the subsystems that build them, through GameScreenMakers. A screen no
+// subsystem provides yet is a stand-in that says so through the script-error path when it is
+// used, and closes the menu.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "script/select.h"
+
+// The message window, as the system menu hides and shows it again.
+class IMesWnd : public ISelect {
+ public:
+  virtual void ShowWindowAnimated(bool animated) = 0;
+  virtual void ApplyWindowColor() = 0;
+};
+
+// The choice menu: for the system menu it hides its layers and its own message window and
+// redraws; Show brings it back.
+class IChoiceMenu : public ISelect {
+ public:
+  virtual void HideForMenu() = 0;
+};
+
+// The backlog runs from a scroll position; results 100 and 101 ask to run it again from where it
+// stands.
+class IBackLog : public ISelect {
+ public:
+  virtual CScriptValue Run(int32_t scrollPosition) = 0;
+  virtual int32_t GetScrollPosition() = 0;
+};
+
+// The save screen also keeps the auto saves.
+class ISaveScreen : public ISelect {
+ public:
+  virtual void AutoSave() = 0;
+};
+
+// A yes/no confirmation of a dialog kind, made for one question: Create gives 1 when the box is
+// ready to run with DoModal (result integer 0: confirmed), 0 when the player switched this kind
+// off ("/Config/Dialog/%02u/Enable" 0), -1 when the box cannot be made.
+class IConfirmDialog : public ISelect {
+ public:
+  virtual int32_t Create(int32_t kind, int32_t depth) = 0;
+};
+
+// The information pop-up: lines waiting to be shown, shown together.
+class IInfoManager {
+ public:
+  virtual ~IInfoManager() = default;
+  virtual void AddLine(const std::string& text) = 0;
+  virtual void Show() = 0;
+  virtual void Clear() = 0;
+  virtual void ClearPending() = 0;
+  virtual int32_t GetState() = 0;
+};
+
+// A part whose operations belong to a subsystem not built yet (the letter, the characters, the
+// expression sequences, the message fade sprite, the CG registry).
+class IGamePart {
+ public:
+  virtual ~IGamePart() = default;
+};
+
+// The movie volume override: kind 0 and value -1 mean none.
+struct MovieVolume {
+  int32_t kind = 0;
+  int32_t value = -1;
+};
+
+// Makers for the game's screens and parts; an empty maker gives the stand-in. A maker returns null
+// when its object cannot be made.
+struct GameScreenMakers {
+  std::function<std::unique_ptr<IMesWnd>()> messageWindow;
+  std::function<std::unique_ptr<IChoiceMenu>()> choiceMenu;
+  std::function<std::unique_ptr<IBackLog>()> backlog;
+  std::function<std::unique_ptr<ISelect>()> configuration;
+  std::function<std::unique_ptr<ISelect>()> soundConfiguration;
+  std::function<std::unique_ptr<ISelect>()> notebook;
+  std::function<std::unique_ptr<ISaveScreen>()> saveScreen;
+  std::function<std::unique_ptr<ISelect>()> loadScreen;
+  std::function<std::unique_ptr<IInfoManager>()> infoManager;
+  std::function<std::unique_ptr<IConfirmDialog>()> dialog;  // made for each question
+  std::function<void()> windowSettings;                    // runs the window-settings dialog
+};
+void SetGameScreenMakers(GameScreenMakers makers);
+// Test seam: the nth object CreateParts makes counts as not made (0: none), from the next call on.
+void SetGamePartsCreateFault(int object);
+
+class CGameParts {
+ public:
+  // Game status bits.
+  static constexpr uint32_t kCaptureAllowed = 1;
+  static constexpr uint32_t kCaptured = 2;  // the capture layer holds the current capture
+  // Lock status bits: which system dialog is open (the same bits as the application's requests).
+  static constexpr uint32_t kLockSystemMenu = 2;
+  static constexpr uint32_t kLockReturnToTitle = 4;
+  static constexpr uint32_t kLockWindowSettings = 8;
+  // System-menu pages.
+  enum Page : int32_t {
+    kPageClose = -1,
+    kPageConfiguration = 0,
+    kPageSoundConfiguration = 1,
+    kPageBacklog = 2,
+    kPageSave = 3,
+    kPageLoad = 4,
+    kPageNotebook = 5,
+    kPageReturnToTitle = 8,
+    kPageQuit = 9,
+  };
+
+  CGameParts();
+  ~CGameParts();
+
+  // Makes every part in order; throws CExecException with the failing step's message.
+  void CreateParts();
+  // Deletes every part (the parts object itself stays).
+  void DeleteParts();
+
+  void RunSystemMenu(int32_t page);
+  void OpenTopMenu();  // the page "/Config/TopPage"
+  void OpenSave();
+  void OpenLoad();
+  void OpenBacklog();
+  void CaptureScreen();
+  void ConfirmQuit();
+  // Target 0 returns to the title ("main.mes"), 1 to the scene-replay selection ("scmode.mes");
+  // with proceed set, a confirmed return loads that script as the main script.
+  void ConfirmReturnToTitle(int32_t target, int32_t proceed);
+  void ShowWindowSettings();
+
+  uint32_t GetGameStatus() const { return gameStatus_ ? *gameStatus_ : 0; }
+  void SetGameStatus(uint32_t bits) { if (gameStatus_) *gameStatus_ |= bits; }
+  void ClearGameStatus(uint32_t bits) { if (gameStatus_) *gameStatus_ &= ~bits; }
+  uint32_t GetLockStatus() const { return lockStatus_ ? *lockStatus_ : 0; }
+  int32_t GetMenuNesting() const { return menuNesting_; }
+
+  IMesWnd* GetMessageWindow() { return messageWindow_.get(); }
+  IChoiceMenu* GetChoiceMenu() { return choiceMenu_.get(); }
+  IBackLog* GetBacklog() { return backlog_.get(); }
+  ISaveScreen* GetSaveScreen() { return saveScreen_.get(); }
+  ISelect* GetLoadScreen() { return loadScreen_.get(); }
+  IInfoManager* GetInfoManager() { return infoManager_.get(); }
+  MovieVolume* GetMovieVolume() { return movieVolume_.get(); }
+
+ private:
+  // Menu-bar nesting: -1 on entry to a menu or confirmation, +1 on leaving it.
+  void NestMenu(int32_t delta);
+  // Hides the message window and the choice menu when shown; bit 1 and 2 record which were.
+  uint32_t HideForMenu();
+  void ShowAfterMenu(uint32_t hidden);
+  // The system-menu loop from the page until a screen closes it; the pending 8 or 9, else -1.
+  int32_t RunPages(int32_t page);
+  // Asks a confirmation; true when the action goes ahead.
+  bool Confirm(int32_t kind, int32_t depth, const std::string& failureText);
+
+  int32_t menuNesting_ = 0;
+  std::unique_ptr<uint32_t> lockStatus_;
+  std::unique_ptr<uint32_t> gameStatus_;
+  std::unique_ptr<IMesWnd> messageWindow_;
+  std::unique_ptr<IChoiceMenu> choiceMenu_;
+  std::unique_ptr<IGamePart> letter_;
+  std::unique_ptr<ISaveScreen> saveScreen_;
+  std::unique_ptr<ISelect> loadScreen_;
+  std::unique_ptr<IGamePart> standingCharacters_;
+  std::unique_ptr<IGamePart> emoteCharacters_;
+  std::unique_ptr<ISelect> soundConfiguration_;
+  std::unique_ptr<ISelect> configuration_;
+  std::unique_ptr<IBackLog> backlog_;
+  std::unique_ptr<IGamePart> faceVoice_;
+  std::unique_ptr<IGamePart> messageFadeSprite_;
+  std::unique_ptr<MovieVolume> movieVolume_;
+  std::unique_ptr<IGamePart> cgRegistry_;
+  std::unique_ptr<ISelect> notebook_;
+  std::unique_ptr<IInfoManager> infoManager_;
+};
+
+// The game parts, made empty on first use (CExecException when they cannot be made).
+CGameParts* GetGameParts();
+// The game parts when they exist, else null.
+CGameParts* FindGameParts();
+// Deletes the game parts object.
+void DeleteGameParts();

@@ -1,0 +1,89 @@
+#include "script/unbuilt_screens.h"
+
+#include <string>
+
+#include "platform/text_codec.h"
+#include "script/script_document.h"
+
+namespace {
+
+const CScriptValue kClose(-1);
+
+class CUnbuiltScreen final : public ISelect {
+ public:
+  explicit CUnbuiltScreen(const char* name) : name_(name) {}
+  CScriptValue DoModal() override {
+    ReportUnbuiltScreen(name_);
+    return kClose;
+  }
+
+ private:
+  const char* name_;
+};
+
+// Never shown, so the system menu neither hides nor brings it back.
+class CUnbuiltMessageWindow final : public IMesWnd {
+ public:
+  CScriptValue DoModal() override {
+    ReportUnbuiltScreen("メッセージウィンドウ");
+    return kClose;
+  }
+  void ShowWindowAnimated(bool) override { ReportUnbuiltScreen("メッセージウィンドウ"); }
+  void ApplyWindowColor() override {}  // no window whose colour could change
+};
+
+class CUnbuiltChoiceMenu final : public IChoiceMenu {
+ public:
+  CScriptValue DoModal() override {
+    ReportUnbuiltScreen("選択肢画面");
+    return kClose;
+  }
+  void HideForMenu() override {}  // never shown
+};
+
+class CUnbuiltBacklog final : public IBackLog {
+ public:
+  CScriptValue DoModal() override { return Run(0); }
+  CScriptValue Run(int32_t) override {
+    ReportUnbuiltScreen("履歴画面");
+    return kClose;
+  }
+  int32_t GetScrollPosition() override { return 0; }
+};
+
+class CUnbuiltSaveScreen final : public ISaveScreen {
+ public:
+  CScriptValue DoModal() override {
+    ReportUnbuiltScreen("セーブ画面");
+    return kClose;
+  }
+  void AutoSave() override { ReportUnbuiltScreen("オートセーブ"); }
+};
+
+class CUnbuiltInfoManager final : public IInfoManager {
+ public:
+  void AddLine(const std::string&) override { Report(); }
+  void Show() override { Report(); }
+  void Clear() override { Report(); }
+  void ClearPending() override { Report(); }
+  int32_t GetState() override {
+    Report();
+    return 0;
+  }
+
+ private:
+  static void Report() { ReportUnbuiltScreen("インフォメーション"); }
+};
+
+}  // namespace
+
+void ReportUnbuiltScreen(const char* nameUtf8) {
+  ShowScriptError(platform::Sjis(std::string(nameUtf8) + "はまだ用意されていません"));
+}
+
+std::unique_ptr<IMesWnd> MakeUnbuiltMessageWindow() { return std::make_unique<CUnbuiltMessageWindow>(); }
+std::unique_ptr<IChoiceMenu> MakeUnbuiltChoiceMenu() { return std::make_unique<CUnbuiltChoiceMenu>(); }
+std::unique_ptr<IBackLog> MakeUnbuiltBacklog() { return std::make_unique<CUnbuiltBacklog>(); }
+std::unique_ptr<ISaveScreen> MakeUnbuiltSaveScreen() { return std::make_unique<CUnbuiltSaveScreen>(); }
+std::unique_ptr<IInfoManager> MakeUnbuiltInfoManager() { return std::make_unique<CUnbuiltInfoManager>(); }
+std::unique_ptr<ISelect> MakeUnbuiltScreen(const char* nameUtf8) { return std::make_unique<CUnbuiltScreen>(nameUtf8); }

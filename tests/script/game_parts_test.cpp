@@ -1,0 +1,419 @@
+// The game parts: their creation order and messages, the system-menu loop over its screens, the
+// confirmations for quitting and returning to the title, and the stand-ins of screens not built.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document_fixture.h"
+#include "frame/exceptions.h"
+#include "platform/message_box.h"
+#include "platform/text_codec.h"
+#include "frame/event_manager.h"
+#include "frame/view.h"
+#include "script/game_parts.h"
+#include "script/func_flag.h"
+#include "script/script.h"
+#include "script/script_flags.h"
+
+namespace {
+
+// What the fake screens saw, in order.
+struct Journal {
+  std::vector<std::string> events;
+  void Add(const std::string& event) { events.push_back(event); }
+};
+
+// A screen that answers with scripted results and records the state the menu left it in.
+class FakeScreen : public ISelect {
+ public:
+  FakeScreen(Journal* journal, std::string name, std::vector<int32_t> results)
+      : journal_(journal), name_(std::move(name)), results_(std::move(results)) {}
+  CScriptValue DoModal() override {
+    const CGameParts* parts = FindGameParts();
+    journal_->Add(name_ + " lock=" + std::to_string(parts->GetLockStatus()) +
+                  " nest=" + std::to_string(parts->GetMenuNesting()) +
+                  " captured=" + std::to_string((parts->GetGameStatus() & CGameParts::kCaptured) ? 1 : 0));
+    if (throwCode_ >= 0) throw tagDOCUMENT_CODE{throwCode_};
+    const int32_t result = next_ < results_.size() ? results_[next_++] : -1;
+    return CScriptValue(result);
+  }
+  int32_t throwCode_ = -1;
+
+ protected:
+  Journal* journal_;
+  std::string name_;
+  std::vector<int32_t> results_;
+  size_t next_ = 0;
+};
+
+class FakeMessageWindow final : public IMesWnd {
+ public:
+  explicit FakeMessageWindow(Journal* journal) : journal_(journal) {}
+  CScriptValue DoModal() override { return CScriptValue(0); }
+  void Show() override { shown_ = true; }
+  void Hide() override {
+    shown_ = false;
+    journal_->Add("window hidden");
+  }
+  bool IsShown() override { return shown_; }
+  void ShowWindowAnimated(bool animated) override {
+    shown_ = true;
+    journal_->Add(animated ? "window shown animated" : "window shown at once");
+  }
+  void ApplyWindowColor() override { journal_->Add("window colour"); }
+  bool shown_ = false;
+
+ private:
+  Journal* journal_;
+};
+
+class FakeBacklog final : public IBackLog {
+ public:
+  FakeBacklog(Journal* journal, std::vector<int32_t> results) : journal_(journal), results_(std::move(results)) {}
+  CScriptValue DoModal() override { return Run(0); }
+  CScriptValue Run(int32_t scroll) override {
+    journal_->Add("backlog from " + std::to_string(scroll));
+    scroll_ = 7;  // the player scrolled
+    return CScriptValue(next_ < results_.size() ? results_[next_++] : -1);
+  }
+  int32_t GetScrollPosition() override { return scroll_; }
+
+ private:
+  Journal* journal_;
+  std::vector<int32_t> results_;
+  size_t next_ = 0;
+  int32_t scroll_ = 0;
+};
+
+class FakeSaveScreen final : public ISaveScreen {
+ public:
+  FakeSaveScreen(Journal* journal, std::vector<int32_t> results) : screen_(journal, "save", std::move(results)) {}
+  CScriptValue DoModal() override { return screen_.DoModal(); }
+  void AutoSave() override {}
+
+ private:
+  FakeScreen screen_;
+};
+
+// A confirmation whose Create and answer are given.
+class FakeDialog final : public IConfirmDialog {
+ public:
+  FakeDialog(Journal* journal, int32_t made, int32_t answer) : journal_(journal), made_(made), answer_(answer) {}
+  int32_t Create(int32_t kind, int32_t depth) override {
+    const CGameParts* parts = FindGameParts();
+    journal_->Add("dialog " + std::to_string(kind) + "@" + std::to_string(depth) +
+                  " lock=" + std::to_string(parts->GetLockStatus()) + " nest=" + std::to_string(parts->GetMenuNesting()));
+    return made_;
+  }
+  CScriptValue DoModal() override { return CScriptValue(answer_); }
+
+ private:
+  Journal* journal_;
+  int32_t made_;
+  int32_t answer_;
+};
+
+constexpr const char* kStartScript =
+    "line 1\n"
+    "call 14 0 8 16 4 1100\n"  // values 8, raw bytes 16, word flags 4, byte flags 1100
+    "call 24 0 64\n"           // a read record of 64 bytes
+    "call 14 2 0\n"            // flag file 0
+    "stb 5 1000\n"             // shared flag 1000 := 5, after the file was written
+    "loop:\n"
+    "jmp loop\n";
+
+class GamePartsTest : public DocumentFixture {
+ protected:
+  void TearDown() override {
+    SetGameScreenMakers({});
+    SetGamePartsCreateFault(0);
+    DocumentFixture::TearDown();
+  }
+
+  // The document on a game whose start script sizes the stores and writes flag file 0; the
+  // makers given are the screens.
+  CGameParts& StartWith(GameScreenMakers makers, bool withTitle = true) {
+    SetGameScreenMakers(std::move(makers));
+    Scripts scripts = {{"start.mes", kStartScript}};
+    if (withTitle) scripts.push_back({"main.mes", "line 1\nend\n"});
+    Start(scripts);
+    for (int i = 0; i < 100; ++i) document_->Step();  // through the set-up into the loop
+    CGameParts* parts = FindGameParts();
+    parts->SetGameStatus(CGameParts::kCaptureAllowed);
+    return *parts;
+  }
+
+  // Every screen the menu can run, scripted.
+  GameScreenMakers AllScreens(std::vector<int32_t> configuration, std::vector<int32_t> sound = {},
+                              std::vector<int32_t> backlog = {}, std::vector<int32_t> save = {},
+                              std::vector<int32_t> load = {}) {
+    GameScreenMakers makers;
+    Journal* journal = &journal_;
+    makers.messageWindow = [this] {
+      auto window = std::make_unique<FakeMessageWindow>(&journal_);
+      window_ = window.get();
+      return window;
+    };
+    makers.configuration = [=] { return std::make_unique<FakeScreen>(journal, "configuration", configuration); };
+    makers.soundConfiguration = [=] { return std::make_unique<FakeScreen>(journal, "sound", sound); };
+    makers.backlog = [=] { return std::make_unique<FakeBacklog>(journal, backlog); };
+    makers.saveScreen = [=] { return std::make_unique<FakeSaveScreen>(journal, save); };
+    makers.loadScreen = [this, journal, load] {
+      auto screen = std::make_unique<FakeScreen>(journal, "load", load);
+      load_ = screen.get();
+      return screen;
+    };
+    makers.dialog = [this] { return std::make_unique<FakeDialog>(&journal_, dialogMade_, dialogAnswer_); };
+    return makers;
+  }
+
+  Journal journal_;
+  FakeMessageWindow* window_ = nullptr;
+  FakeScreen* load_ = nullptr;
+  int32_t dialogMade_ = 1;
+  int32_t dialogAnswer_ = 0;
+};
+
+TEST_F(GamePartsTest, EachCreationStepThatFailsGivesItsMessage) {
+  const char* const messages[] = {
+      "ゲームステータスの作成に失敗しました。",
+      "ロックステータスの作成に失敗しました。",
+      "全画面テキストスプライトの作成に失敗しました。",
+      "メッセージ枠オブジェクトの作成に失敗しました。",
+      "選択肢オブジェクトの作成に失敗しました。",
+      "メッセージスプライトの作成に失敗しました。",
+      "履歴オブジェクトの作成に失敗しました。",
+      "環境設定オブジェクトの作成に失敗しました。",
+      "捜査手帳オブジェクトの作成に失敗しました。",
+      "音響環境設定オブジェクトの作成に失敗しました。",
+      "セーブオブジェクトの作成に失敗しました。",
+      "セーブオブジェクトの作成に失敗しました。",
+      "キャラクターオブジェクトの作成に失敗しました。",
+      "e-moteキャラクターオブジェクトの作成に失敗しました。",
+      "インフォメーションマネージャーの作成に失敗しました。",
+      "表情オブジェクトの作成に失敗しました。",
+      "CGFlag オブジェクトの作成に失敗しました。",
+      "ムービーボリュームオブジェクトの作成に失敗しました。",
+  };
+  MakeGame({{"start.mes", "end\n"}});
+  for (size_t step = 0; step < std::size(messages); ++step) {
+    SetGamePartsCreateFault(static_cast<int>(step + 1));
+    CGameParts parts;
+    try {
+      parts.CreateParts();
+      ADD_FAILURE() << "step " << step + 1 << " did not fail";
+    } catch (const CExecException& failure) {
+      EXPECT_EQ(platform::ToDisplayUtf8(failure.GetMessage()), messages[step]) << "step " << step + 1;
+    }
+  }
+  // A maker that cannot make its screen fails its own step; the document's creation ends with it.
+  SetGamePartsCreateFault(0);
+  GameScreenMakers makers;
+  makers.backlog = [] { return std::unique_ptr<IBackLog>(); };
+  SetGameScreenMakers(makers);
+  document_ = std::make_unique<CTalvirDoc>();
+  try {
+    document_->Create();
+    ADD_FAILURE() << "the document was made without its backlog";
+  } catch (const CExecException& failure) {
+    EXPECT_EQ(platform::ToDisplayUtf8(failure.GetMessage()), "履歴オブジェクトの作成に失敗しました。");
+  }
+}
+
+TEST_F(GamePartsTest, EachScreenResultNamesTheNextPage) {
+  // Configuration -> sound (1) -> backlog (2, run again at its scroll position on 100 and 101)
+  // -> save (3) -> load (4) -> closed (-1).
+  CGameParts& parts = StartWith(AllScreens({1}, {2}, {100, 101, 3}, {4}, {-1}));
+  window_->shown_ = true;
+  parts.RunSystemMenu(CGameParts::kPageConfiguration);
+  const std::vector<std::string> expected = {
+      "window hidden",
+      "configuration lock=2 nest=-1 captured=1",
+      "window colour",
+      "sound lock=2 nest=-1 captured=1",
+      "backlog from 0",
+      "backlog from 7",
+      "backlog from 7",
+      "save lock=2 nest=-1 captured=1",
+      "load lock=2 nest=-1 captured=1",
+      "window shown animated",
+  };
+  EXPECT_EQ(journal_.events, expected);
+  EXPECT_EQ(parts.GetLockStatus(), 0u);
+  EXPECT_EQ(parts.GetMenuNesting(), 0);
+  EXPECT_EQ(parts.GetGameStatus() & CGameParts::kCaptured, 0u);
+  EXPECT_TRUE(document_->TestSystemFlags(8)) << "the configuration request is available again";
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(GamePartsTest, QuitChosenInAScreenClosesTheMenuBeforeAsking) {
+  CGameParts& parts = StartWith(AllScreens({9}));
+  window_->shown_ = true;
+  dialogAnswer_ = 0;  // yes
+  try {
+    parts.RunSystemMenu(CGameParts::kPageConfiguration);
+    ADD_FAILURE() << "a confirmed quit did not end the game";
+  } catch (const tagDOCUMENT_CODE& code) {
+    EXPECT_EQ(code.code, 0);
+  }
+  const std::vector<std::string> expected = {
+      "window hidden",
+      "configuration lock=2 nest=-1 captured=1",
+      "window colour",
+      "dialog 4@200 lock=0 nest=-1",  // the menu has closed: only the dialog's own nesting
+  };
+  EXPECT_EQ(journal_.events, expected) << "the hidden window stays hidden when the game ends";
+  EXPECT_EQ(parts.GetMenuNesting(), 0);
+  EXPECT_EQ(parts.GetGameStatus() & CGameParts::kCaptured, 0u);
+
+  // The shared flags went into flag file 0 before the end.
+  CScriptFlags stored;
+  ASSERT_EQ(CFuncFlag().LoadFlagFile(0, &stored), 1);
+  ASSERT_GT(stored.byteFlags.size(), 1000u);
+  EXPECT_EQ(stored.byteFlags[1000], 5);
+}
+
+TEST_F(GamePartsTest, ACodeThrownByAScreenClosesTheMenuAndGoesOn) {
+  CGameParts& parts = StartWith(AllScreens({}, {}, {}, {}, {}));
+  window_->shown_ = true;
+  load_->throwCode_ = 3;  // a load restarts the story from the loaded state
+  try {
+    parts.OpenLoad();
+    ADD_FAILURE() << "the load's code was swallowed";
+  } catch (const tagDOCUMENT_CODE& code) {
+    EXPECT_EQ(code.code, 3);
+  }
+  EXPECT_EQ(journal_.events, (std::vector<std::string>{"window hidden", "load lock=2 nest=-1 captured=1"}));
+  EXPECT_EQ(parts.GetLockStatus(), 0u);
+  EXPECT_EQ(parts.GetMenuNesting(), 0);
+  EXPECT_FALSE(window_->shown_);
+}
+
+TEST_F(GamePartsTest, QuitConfirmationOutcomes) {
+  struct Case {
+    int32_t made;
+    int32_t answer;
+    bool quits;
+    const char* message;  // the error box, if any
+  } const cases[] = {
+      {1, 0, true, nullptr},   // confirmed
+      {1, 1, false, nullptr},  // refused
+      {0, 1, true, nullptr},   // switched off by the player: no question
+      {-1, 1, true, "終了ダイアログの作成に失敗しました。\n強制的に終了します。"},
+  };
+  CGameParts& parts = StartWith(AllScreens({}));
+  for (const Case& c : cases) {
+    dialogMade_ = c.made;
+    dialogAnswer_ = c.answer;
+    messages_.clear();
+    bool quit = false;
+    try {
+      parts.ConfirmQuit();
+    } catch (const tagDOCUMENT_CODE& code) {
+      quit = code.code == 0;
+    }
+    EXPECT_EQ(quit, c.quits) << "made " << c.made << " answer " << c.answer;
+    EXPECT_EQ(messages_, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    EXPECT_EQ(parts.GetMenuNesting(), 0);
+  }
+}
+
+TEST_F(GamePartsTest, TheQuestionBoxAsksUnlessThePlayerSwitchedItOff) {
+  CGameParts& parts = StartWith({});
+  std::vector<std::string> asked;
+  int answer = platform::kIdNo;
+  platform::SetMessageBoxResponder([&](const std::string& text, const std::string&, uint32_t flags) {
+    asked.push_back(text);
+    EXPECT_EQ(flags & platform::kMbTypeMask, platform::kMbYesNo);
+    return answer;
+  });
+  EXPECT_NO_THROW(parts.ConfirmQuit());
+  answer = platform::kIdYes;
+  EXPECT_THROW(parts.ConfirmQuit(), tagDOCUMENT_CODE);
+  EXPECT_EQ(asked, (std::vector<std::string>{"ゲームを終了しますか？", "ゲームを終了しますか？"}));
+
+  SetConfigInt("/Config/Dialog/04/Enable", 0);
+  asked.clear();
+  EXPECT_THROW(parts.ConfirmQuit(), tagDOCUMENT_CODE);
+  EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(GamePartsTest, ReturnToTitleLoadsTheTitleScriptAndTheStepGoesOnThere) {
+  CGameParts& parts = StartWith(AllScreens({}));
+  try {
+    parts.ConfirmReturnToTitle(0, 1);
+    ADD_FAILURE() << "a confirmed return did not throw";
+  } catch (const tagDOCUMENT_CODE& code) {
+    EXPECT_EQ(code.code, 4);
+  }
+  EXPECT_EQ(journal_.events, (std::vector<std::string>{"dialog 6@105 lock=4 nest=-1"}));
+  ASSERT_NE(document_->GetCurrentScript(), nullptr);
+  EXPECT_EQ(document_->GetCurrentScript()->GetName(), "main.mes");
+  EXPECT_EQ(parts.GetLockStatus(), 0u);
+  EXPECT_TRUE(document_->TestSystemFlags(4));
+  EXPECT_TRUE(document_->TestSystemFlags(8));
+  EXPECT_EQ(RunToEnd(), 2) << "the title script (push, line, end) runs from its start and its end ends the game";
+
+  // Without proceed nothing is loaded; a dialog that cannot be made says so and goes ahead.
+  dialogMade_ = -1;
+  EXPECT_NO_THROW(parts.ConfirmReturnToTitle(1, 0));
+  EXPECT_EQ(messages_, (std::vector<std::string>{"ダイアログの作成に失敗しました。\n強制的にシーン回想選択に戻ります。"}));
+}
+
+TEST_F(GamePartsTest, ReturnToAScriptTheGameLacksIsAScriptError) {
+  CGameParts& parts = StartWith(AllScreens({}), false);
+  EXPECT_NO_THROW(parts.ConfirmReturnToTitle(0, 1));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("main.mes"), std::string::npos) << messages_[0];
+  EXPECT_EQ(document_->GetCurrentScript()->GetName(), "start.mes") << "the story stays where it was";
+}
+
+TEST_F(GamePartsTest, ScreensNotBuiltSayTheyAreNotAvailable) {
+  CGameParts& parts = StartWith({});
+  parts.RunSystemMenu(CGameParts::kPageConfiguration);
+  parts.OpenBacklog();
+  parts.ShowWindowSettings();
+  ASSERT_EQ(messages_.size(), 3u);
+  EXPECT_NE(messages_[0].find("環境設定画面はまだ用意されていません"), std::string::npos) << messages_[0];
+  EXPECT_NE(messages_[1].find("履歴画面はまだ用意されていません"), std::string::npos) << messages_[1];
+  EXPECT_NE(messages_[2].find("ウィンドウ設定はまだ用意されていません"), std::string::npos) << messages_[2];
+  EXPECT_EQ(parts.GetLockStatus(), 0u);
+  EXPECT_EQ(parts.GetMenuNesting(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The application's requests served by the game parts, as the program's document does.
+class PartsServeRequests final : public IRequestScreens {
+ public:
+  PartsServeRequests() { SetRequestScreens(this); }
+  ~PartsServeRequests() override { SetRequestScreens(nullptr); }
+  void ConfirmQuit() override { GetGameParts()->ConfirmQuit(); }
+  void ConfirmReturnToTitle(int target, int proceed) override { GetGameParts()->ConfirmReturnToTitle(target, proceed); }
+  void RunSystemMenu(int page) override { GetGameParts()->RunSystemMenu(page); }
+  void ShowWindowSettings() override { GetGameParts()->ShowWindowSettings(); }
+  uint32_t GetOpenScreens() override { return GetGameParts()->GetLockStatus(); }
+};
+
+TEST_F(GamePartsTest, AConfirmedQuitRequestEndsTheStep) {
+  StartWith(AllScreens({}));
+  PartsServeRequests screens;
+  CTalvirView* view = GetView();
+  view->Create();
+  view->SetStatusBits(CTalvirView::kActive);
+  document_->EventFlags(1, CEventManager::kQuit);
+  dialogAnswer_ = 1;  // no
+  EXPECT_EQ(document_->Step(), 1);
+  document_->EventFlags(1, CEventManager::kQuit);
+  dialogAnswer_ = 0;  // yes
+  EXPECT_EQ(document_->Step(), 0) << "the quit's code ends the step, and with it the program";
+  EXPECT_EQ(journal_.events.size(), 2u);
+  DeleteView();
+}
+
+}  // namespace
