@@ -2,34 +2,39 @@
 
 #include "frame/text_util.h"
 #include "platform/text_codec.h"
+#include "script/game_parts.h"
 #include "script/script_document.h"
-
-namespace {
-
-void ReportMissingWindow(const char* operationUtf8) {
-  ShowScriptError(platform::Sjis("メッセージウィンドウはまだ用意されていません") + " (" +
-                  platform::Sjis(operationUtf8) + ")");
-}
-
-}  // namespace
+#include "script/unbuilt_screens.h"
 
 void CFuncMesWnd::Execute(CScript*) {
   const int32_t function = PopInt();
+  // Before the game parts are made there is no window: the stand-in says so.
+  std::unique_ptr<IMesWnd> missing;
+  IMesWnd* window = GetGameParts()->GetMessageWindow();
+  if (!window) {
+    missing = MakeUnbuiltMessageWindow();
+    window = missing.get();
+  }
   switch (function) {
     case 0:
-      ReportMissingWindow("色の設定");
+      window->ApplyWindowColor();
       break;
     case 1:
-      ReportMissingWindow("リセット");
+      window->ResetWindow();
       break;
-    case 2:
-      ReportMissingWindow(PopInt() == 1 ? "表示" : "非表示");
+    case 2: {
+      const int32_t flag = PopInt();
+      if (flag == 1) {
+        window->Show();
+      } else {
+        window->Hide();
+      }
       break;
+    }
     case 3: {
-      PopValue();  // the message id
-      PopValue();  // its argument
-      ReportMissingWindow("クリック待ち");
-      PushInt(-1);
+      const CScriptValue messageId = PopValue();
+      const CScriptValue argument = PopValue();
+      PushValue(window->WaitClick(messageId, argument));
       break;
     }
     default:

@@ -3,8 +3,8 @@
 // and the click wait after a message (3, pushing the value that ended the wait). The library
 // keeps no state of its own.
 //
-// The message window belongs to the game's screens; until they are there, every function reports
-// a script error, pops its arguments, and function 3 pushes -1 so the script's stack stays whole.
+// The window is the game parts' message window; while it is not built, its stand-in reports each
+// use as a script error and its click wait gives -1, so the script's stack stays whole.
 #pragma once
 
 #include "script/ifunc.h"

@@ -17,11 +17,15 @@
 
 #include "script/select.h"
 
-// The message window, as the system menu hides and shows it again.
+// The message window: the scripts recolour, reset and wait on it; the system menu hides it and
+// shows it again.
 class IMesWnd : public ISelect {
  public:
   virtual void ShowWindowAnimated(bool animated) = 0;
   virtual void ApplyWindowColor() = 0;
+  virtual void ResetWindow() = 0;
+  // The click wait after a message; the value that ended it.
+  virtual CScriptValue WaitClick(const CScriptValue& messageId, const CScriptValue& argument) = 0;
 };
 
 // The choice menu: for the system menu it hides its layers and its own message window and

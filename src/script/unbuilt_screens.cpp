@@ -24,12 +24,21 @@ class CUnbuiltScreen final : public ISelect {
 // Never shown, so the system menu neither hides nor brings it back.
 class CUnbuiltMessageWindow final : public IMesWnd {
  public:
-  CScriptValue DoModal() override {
-    ReportUnbuiltScreen("メッセージウィンドウ");
+  CScriptValue DoModal() override { return WaitClick(CScriptValue(), CScriptValue()); }
+  void Show() override { Report("表示"); }
+  void Hide() override { Report("非表示"); }
+  void ShowWindowAnimated(bool) override { Report("表示"); }
+  void ApplyWindowColor() override { Report("色の設定"); }
+  void ResetWindow() override { Report("リセット"); }
+  CScriptValue WaitClick(const CScriptValue&, const CScriptValue&) override {
+    Report("クリック待ち");
     return kClose;
   }
-  void ShowWindowAnimated(bool) override { ReportUnbuiltScreen("メッセージウィンドウ"); }
-  void ApplyWindowColor() override {}  // no window whose colour could change
+
+ private:
+  static void Report(const char* operationUtf8) {
+    ShowScriptError(platform::Sjis(std::string("メッセージウィンドウはまだ用意されていません (") + operationUtf8 + ")"));
+  }
 };
 
 class CUnbuiltChoiceMenu final : public IChoiceMenu {

@@ -64,6 +64,11 @@ class FakeMessageWindow final : public IMesWnd {
     journal_->Add(animated ? "window shown animated" : "window shown at once");
   }
   void ApplyWindowColor() override { journal_->Add("window colour"); }
+  void ResetWindow() override { journal_->Add("window reset"); }
+  CScriptValue WaitClick(const CScriptValue& messageId, const CScriptValue& argument) override {
+    journal_->Add("click wait " + std::to_string(messageId.integer) + " " + std::to_string(argument.integer));
+    return CScriptValue(42);
+  }
   bool shown_ = false;
 
  private:
@@ -135,9 +140,9 @@ class GamePartsTest : public DocumentFixture {
 
   // The document on a game whose start script sizes the stores and writes flag file 0; the
   // makers given are the screens.
-  CGameParts& StartWith(GameScreenMakers makers, bool withTitle = true) {
+  CGameParts& StartWith(GameScreenMakers makers, bool withTitle = true, Scripts scripts = {}) {
     SetGameScreenMakers(std::move(makers));
-    Scripts scripts = {{"start.mes", kStartScript}};
+    scripts.push_back({"start.mes", kStartScript});
     if (withTitle) scripts.push_back({"main.mes", "line 1\nend\n"});
     Start(scripts);
     for (int i = 0; i < 100; ++i) document_->Step();  // through the set-up into the loop
@@ -247,6 +252,15 @@ TEST_F(GamePartsTest, EachScreenResultNamesTheNextPage) {
   EXPECT_EQ(parts.GetGameStatus() & CGameParts::kCaptured, 0u);
   EXPECT_TRUE(document_->TestSystemFlags(8)) << "the configuration request is available again";
   EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(GamePartsTest, TheMessageWindowLibraryActsOnThePartsWindow) {
+  StartWith(AllScreens({}), true, {{"calls.mes", "call 2 0\ncall 2 1\ncall 2 2 1\ncall 2 2 2\ncall 2 3 5 6\nend\n"}});
+  document_->SetMainScript(document_->LoadScript("calls.mes"));  // the last argument written pops first
+  RunToEnd();
+  EXPECT_EQ(journal_.events, (std::vector<std::string>{"window colour", "window reset", "window hidden", "click wait 6 5"}));
+  EXPECT_EQ(Stack(), std::vector<int32_t>{42});
+  EXPECT_FALSE(window_->shown_) << "only 1 shows the window";
 }
 
 TEST_F(GamePartsTest, QuitChosenInAScreenClosesTheMenuBeforeAsking) {
@@ -376,10 +390,14 @@ TEST_F(GamePartsTest, ScreensNotBuiltSayTheyAreNotAvailable) {
   parts.RunSystemMenu(CGameParts::kPageConfiguration);
   parts.OpenBacklog();
   parts.ShowWindowSettings();
-  ASSERT_EQ(messages_.size(), 3u);
-  EXPECT_NE(messages_[0].find("環境設定画面はまだ用意されていません"), std::string::npos) << messages_[0];
-  EXPECT_NE(messages_[1].find("履歴画面はまだ用意されていません"), std::string::npos) << messages_[1];
-  EXPECT_NE(messages_[2].find("ウィンドウ設定はまだ用意されていません"), std::string::npos) << messages_[2];
+  const char* const expected[] = {
+      "環境設定画面はまだ用意されていません",
+      "メッセージウィンドウはまだ用意されていません (色の設定)",  // the configuration's recolouring
+      "履歴画面はまだ用意されていません",
+      "ウィンドウ設定はまだ用意されていません",
+  };
+  ASSERT_EQ(messages_.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) EXPECT_NE(messages_[i].find(expected[i]), std::string::npos) << messages_[i];
   EXPECT_EQ(parts.GetLockStatus(), 0u);
   EXPECT_EQ(parts.GetMenuNesting(), 0);
 }
