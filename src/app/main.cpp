@@ -5,9 +5,10 @@
 
 #include "app/game_document.h"
 #include "frame/talvir_app.h"
+#include "game/func_exec.h"
+#include "media/background_voice.h"
 #include "frame/view.h"
 #include "graphics/direct3d_app.h"
-#include "media/background_voice.h"
 #include "media/direct_sound.h"
 #include "media/func_sound.h"
 #include "script/document.h"
@@ -37,12 +38,15 @@ int main(int argc, char** argv) {
   }
   RegisterScriptLibraries();
   RegisterSoundLibraries();
+  RegisterGameLibraries();
   DocumentParts parts;
   // The primary format: 16-bit stereo at 44,100 Hz.
   parts.startSound = [] {
     CTalvirView* view = FindView();
     InitDirectSound(view ? view->GetHandle() : 0, platform::WaveFormat{1, 2, 44100, 176400, 4, 16, 0});
   };
+  // The background voices play on the voice channels, so they go first (the game command library
+  // that made them lets go of nothing more when the engine goes).
   parts.destroy = [] {
     DeleteBGVPlayers();
     ReleaseSoundChannels();

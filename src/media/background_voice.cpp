@@ -90,6 +90,14 @@ void IBGVPlay::Stop(bool fade) {
   files_.clear();
 }
 
+void IBGVPlay::Detach() {
+  if (tasks_) tasks_->RemoveTask(this);
+  CSectionLock lock(lock_);
+  started_ = 0;
+  sameSpeaker_ = 0;
+  index_ = -1;
+}
+
 std::vector<std::string> IBGVPlay::GetFiles() {
   CSectionLock lock(lock_);
   return files_;
@@ -183,4 +191,8 @@ void StopBGV(int32_t player) {
 
 void FadeOutBGV(int32_t player) {
   if (IBGVPlay* target = GetBGVPlayer(player)) target->Stop(true);
+}
+
+void DetachBGV(int32_t player) {
+  if (IBGVPlay* target = GetBGVPlayer(player)) target->Detach();
 }

@@ -30,6 +30,9 @@ class IBGVPlay : public IAppTask {
   // Stops the channel at once (fading first when asked), leaves the task list and empties the
   // list.
   void Stop(bool fade);
+  // Forgets where it stands in its list and leaves the task list, while its channel plays on:
+  // a script lets the current voice finish without queueing the next.
+  void Detach();
 
   int32_t GetChannel() const { return channel_; }
   std::vector<std::string> GetFiles();
@@ -65,3 +68,4 @@ void StartBGV(const std::string& name, int32_t player);
 void AddBGVFile(const std::string& name, int32_t player);
 void StopBGV(int32_t player);
 void FadeOutBGV(int32_t player);
+void DetachBGV(int32_t player);

@@ -54,7 +54,7 @@ void CFuncSelect::Execute(CScript* script) {
       }
       break;
     case 6:
-      SaveFile(static_cast<uint32_t>(PopInt()));
+      SaveChoiceFile(static_cast<uint32_t>(PopInt()));
       break;
     case 7:
       LoadFile(static_cast<uint32_t>(PopInt()));
@@ -102,7 +102,7 @@ void CFuncSelect::RestoreChoice(const ChoiceSnapshot& snapshot) {
   throw tagDOCUMENT_CODE{3};
 }
 
-void CFuncSelect::SaveFile(uint32_t number) {
+void CFuncSelect::SaveChoiceFile(uint32_t number) {
   if (!choices_) return;
   const std::string name = MakeSelectionFileName(number);
   if (!choices_->SaveFile(name)) {

@@ -23,12 +23,13 @@ class CFuncSelect : public IFunc {
 
   // Restores the document from the snapshot and restarts there (throws tagDOCUMENT_CODE 3).
   void RestoreChoice(const ChoiceSnapshot& snapshot);
+  // Writes the snapshots to the choice file of a save slot (a script error when it cannot).
+  void SaveChoiceFile(uint32_t number);
 
  private:
   // Makes the snapshot at `current + step` current and restores it; nothing when there is none.
   void MoveTo(int32_t step);
   bool CheckCurrent();
-  void SaveFile(uint32_t number);
   void LoadFile(uint32_t number);
   void JumpToChoice(CScript* script);
 

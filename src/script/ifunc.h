@@ -24,6 +24,10 @@ class IFunc {
   IFunc& operator=(const IFunc&) = delete;
 
   virtual void Execute(CScript* script) = 0;
+  // The game command library lives as long as the engine, which calls Init right after making it
+  // and Release before deleting it; a library made for one call needs neither.
+  virtual int Init() { return 1; }
+  virtual void Release() {}
 
  protected:
   CScriptValue PopValue();

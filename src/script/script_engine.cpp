@@ -86,14 +86,20 @@ CScriptEngine::CScriptEngine() {
   }
 }
 
-CScriptEngine::~CScriptEngine() = default;
+CScriptEngine::~CScriptEngine() {
+  if (exec_) exec_->Release();
+}
 
 void CScriptEngine::Init() {
   history_.reset(new (std::nothrow) CHistoryBuffer());
   if (!history_) throw CExecException(platform::Sjis("履歴バッファの作成に失敗しました"));
   readBuffer_.reset(new (std::nothrow) CReadBuffer());
   if (!readBuffer_) throw CExecException(platform::Sjis("既読バッファの作成に失敗しました"));
-  if (LibraryFactory exec = FindLibrary(kExecLibrary)) exec_ = exec();
+  if (LibraryFactory exec = FindLibrary(kExecLibrary)) {
+    exec_ = exec();
+    if (!exec_) throw CExecException(platform::Sjis("呼び出しファンクションの作成に失敗しました"));
+    exec_->Init();
+  }
 }
 
 CScriptValue& CScriptEngine::PushSlot() {

@@ -39,7 +39,8 @@ class CScriptEngine {
   CScriptEngine(const CScriptEngine&) = delete;
   CScriptEngine& operator=(const CScriptEngine&) = delete;
 
-  // Makes the history buffer, the read buffer and the game command library.
+  // Makes the history buffer, the read buffer and the game command library (and initialises it;
+  // the engine's destructor releases it).
   void Init();
   // One instruction of the script. Control codes (tagDOCUMENT_CODE) pass out to the caller.
   void Step(CScript* script) { Run(script, 1); }

@@ -151,4 +151,21 @@ TEST_F(BackgroundVoiceTest, StopAndFadeOutEndThePlayer) {
   EXPECT_EQ(tasks_.GetCount(), 0u);
 }
 
+TEST_F(BackgroundVoiceTest, DetachLetsTheVoicePlayOnAndQueuesNothingMore) {
+  StartBGV("rv_a001.ogg", 0);
+  AddBGVFile("rv_b002.ogg", 0);
+  Tick();
+  ASSERT_EQ(GetBGVPlayer(0)->GetIndex(), 0);
+  const size_t callsBefore = first_.calls.size();
+  DetachBGV(0);
+  EXPECT_EQ(first_.calls.size(), callsBefore);  // the channel is not stopped
+  EXPECT_EQ(tasks_.GetCount(), 0u);
+  EXPECT_EQ(GetBGVPlayer(0)->GetIndex(), -1);
+  EXPECT_EQ(GetBGVPlayer(0)->IsStarted(), 0u);
+  EXPECT_EQ(GetBGVPlayer(0)->GetFiles(), (std::vector<std::string>{"rv_a001.ogg", "rv_b002.ogg"}));
+  first_.playing = false;
+  Tick();
+  EXPECT_EQ(Plays(first_), std::vector<std::string>{"rv_a001.ogg"});
+}
+
 }  // namespace

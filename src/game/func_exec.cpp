@@ -1,0 +1,254 @@
+#include "game/func_exec.h"
+
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "frame/file.h"
+#include "frame/input.h"
+#include "frame/text_util.h"
+#include "frame/win_app.h"
+#include "graphics/direct3d_app.h"
+#include "graphics/layer_file.h"
+#include "graphics/sprite_layer.h"
+#include "media/background_voice.h"
+#include "platform/file_system.h"
+#include "platform/text_codec.h"
+#include "script/document.h"
+#include "script/flag_file.h"
+#include "script/func_select.h"
+#include "script/game_parts.h"
+#include "script/history.h"
+#include "script/script_document.h"
+#include "script/script_engine.h"
+#include "script/script_flags.h"
+
+namespace {
+
+// The script value that is 1 while an auto save runs (a value of the store, not a system value).
+constexpr size_t kAutoSaveRunning = 54;
+// The largest empty picture command 1010 writes: a whole 4096 x 4096 screen.
+constexpr int64_t kMaxEmptyImageBytes = int64_t{4096} * 4096 * 4;
+
+bool SceneSkipping() { return GetConfigInt("/Config/SceneSkip", 0) == 1; }
+
+void ReportNotWritten(const std::string& name) {
+  const std::string error = FileErrorText(platform::LastFileError());
+  ShowScriptError(Format(platform::Sjis("%s が作成出来ません。\n%s").c_str(), name.c_str(), error.c_str()));
+}
+
+}  // namespace
+
+CFuncExec::~CFuncExec() { Release(); }
+
+int CFuncExec::Init() {
+  CreateBGVPlayers();
+  playersMade_ = true;
+  return 1;
+}
+
+void CFuncExec::Release() {
+  if (playersMade_) {
+    DeleteBGVPlayers();
+    playersMade_ = false;
+  }
+}
+
+void CFuncExec::Execute(CScript*) {
+  const int32_t command = PopInt();
+  const bool skipping = SceneSkipping();
+  switch (command) {
+    case 11:
+      SetHistoryName();
+      break;
+    case 14:
+      AutoSave();
+      break;
+    case 15:
+      SetMovieVolume();
+      break;
+    case 44:
+      Information(skipping);
+      break;
+    case 961:
+      BackgroundVoice();
+      break;
+    case 1009:
+      QueryInput();
+      break;
+    case 1010:
+      WriteEmptyImage();
+      break;
+    case 1011:
+      SaveChoiceFile();
+      break;
+    case 10008:
+      RedrawScreen();
+      break;
+    case 10009:
+      SaveScreenBitmap();
+      break;
+    default:
+      RunPendingCommand(command, skipping);
+      break;
+  }
+}
+
+void CFuncExec::SetHistoryName() {
+  const CScriptValue name = PopValue();
+  if (!engine_ || !flags_) return;
+  // A measured attached script and a message without a voice mark name nothing.
+  if (flags_->TestStatus(CScriptFlags::kStatusMeasure | CScriptFlags::kStatusNoVoiceMark)) return;
+  CHistoryBuffer* history = engine_->GetHistory();
+  if (!history) return;
+  int32_t withText = 0;
+  for (int32_t i = 0; i < history->GetEntryCount(); ++i) {
+    if (!history->GetEntry(i)->text.empty()) ++withText;
+  }
+  if (withText > 0) history->GetEntry(withText - 1)->SetName(name.text);
+}
+
+void CFuncExec::AutoSave() {
+  ScriptValues* values = flags_ ? &flags_->values : nullptr;
+  // A store too short for the running mark still saves, only unmarked.
+  auto setRunning = [values](int32_t value) {
+    if (values && values->size() > kAutoSaveRunning) (*values)[kAutoSaveRunning] = CScriptValue(value);
+  };
+  const bool running = values && values->size() > kAutoSaveRunning && (*values)[kAutoSaveRunning].integer != 0;
+  if (!running) {
+    CGameParts* parts = FindGameParts();
+    ISaveScreen* saveScreen = parts ? parts->GetSaveScreen() : nullptr;
+    if (!saveScreen) {
+      ShowScriptError(platform::Sjis("オートセーブはまだ用意されていません"));
+    } else {
+      parts->SetGameStatus(CGameParts::kCaptureAllowed);
+      setRunning(1);
+      parts->ClearGameStatus(CGameParts::kCaptured);
+      // The save's thumbnail is taken from the capture layer: fill it with the screen as it is.
+      const uint32_t status = parts->GetGameStatus();
+      CTalvirDoc* doc = GetTalvirDoc();
+      CDirect3DApp* drawing = FindDirect3DApp();
+      if ((status & CGameParts::kCaptureAllowed) && !(status & CGameParts::kCaptured) && doc && drawing) {
+        drawing->CaptureScreen(doc->GetCaptureLayer());
+        parts->SetGameStatus(CGameParts::kCaptured);
+      }
+      saveScreen->AutoSave();
+      parts->ClearGameStatus(CGameParts::kCaptureAllowed);
+    }
+  }
+  setRunning(0);
+}
+
+void CFuncExec::SetMovieVolume() {
+  const int32_t sub = PopInt();
+  MovieVolume volume;
+  if (sub == 0) {
+    volume.kind = PopInt();
+    volume.value = PopInt();
+  } else if (sub != 1) {
+    return;
+  }
+  CGameParts* parts = FindGameParts();
+  if (MovieVolume* record = parts ? parts->GetMovieVolume() : nullptr) *record = volume;
+}
+
+void CFuncExec::Information(bool skipping) {
+  CGameParts* parts = FindGameParts();
+  IInfoManager* info = parts ? parts->GetInfoManager() : nullptr;
+  if (!info) return;
+  switch (PopInt()) {
+    case 0: {
+      const CScriptValue line = PopValue();
+      if (!skipping) info->AddLine(line.text);
+      break;
+    }
+    case 1:
+      if (!skipping) info->Show();
+      break;
+    case 2:
+      info->Clear();
+      break;
+    case 3:
+      if (!skipping) info->ClearPending();
+      break;
+    case 4:
+      PushInt(info->GetState());
+      break;
+    default:
+      break;
+  }
+}
+
+void CFuncExec::BackgroundVoice() {
+  switch (PopInt()) {
+    case 0: {
+      const std::string name = PopValue().text;
+      StartBGV(name, PopInt());
+      break;
+    }
+    case 1:
+      StopBGV(PopInt());
+      break;
+    case 2: {
+      const std::string name = PopValue().text;
+      AddBGVFile(name, PopInt());
+      break;
+    }
+    case 3:
+      DetachBGV(PopInt());
+      break;
+    case 4:
+      FadeOutBGV(PopInt());
+      break;
+    default:
+      break;
+  }
+}
+
+void CFuncExec::QueryInput() {
+  // The button bar's two skip latches are the input a script may be asked about; while the
+  // no-modifier status bit is set they count as off, as everywhere else.
+  const bool latched = input_ && (input_->GetSkipLatch() != 0 || input_->GetReadSkipLatch() != 0);
+  PushInt(latched && !TestStatusFlags(CInput::kNoModifierFlag) ? 1 : 0);
+}
+
+void CFuncExec::WriteEmptyImage() {
+  const int32_t slot = PopInt();
+  const int32_t width = PopInt();
+  const int32_t height = PopInt();
+  const int64_t bytes = int64_t{width} * height * 4;
+  if (width < 0 || height < 0 || bytes > kMaxEmptyImageBytes) {
+    ShowScriptError(Format(platform::Sjis("サムネイルの大きさが範囲外です (%d x %d)").c_str(), width, height));
+    return;
+  }
+  const std::string name = MakeThumbnailFileName(static_cast<uint32_t>(slot));
+  const std::vector<uint8_t> zeros(static_cast<size_t>(bytes));
+  if (WriteWholeFile(name, zeros.data(), zeros.size()) != 1) ReportNotWritten(name);
+}
+
+void CFuncExec::SaveChoiceFile() {
+  const int32_t slot = PopInt();
+  CFuncSelect choices;
+  choices.SaveChoiceFile(static_cast<uint32_t>(slot));
+}
+
+void CFuncExec::RedrawScreen() {
+  CDirect3DApp* drawing = FindDirect3DApp();
+  if (drawing && drawing->HasDrawingControl()) Redraw();
+}
+
+void CFuncExec::SaveScreenBitmap() {
+  const std::string path = PopValue().text;
+  CTalvirDoc* doc = GetTalvirDoc();
+  CSpriteLayer* capture = doc ? doc->GetCaptureLayer() : nullptr;
+  if (!capture) return;
+  if (CDirect3DApp* drawing = FindDirect3DApp()) drawing->CaptureScreen(capture);
+  if (!SaveLayerBitmap(capture, path)) ReportNotWritten(path);
+}
+
+void RegisterGameLibraries() {
+  RegisterLibrary(CScriptEngine::kExecLibrary, []() -> std::unique_ptr<IFunc> {
+    return std::unique_ptr<IFunc>(new (std::nothrow) CFuncExec());
+  });
+}

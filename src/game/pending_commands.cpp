@@ -1,0 +1,171 @@
+// The commands whose screens and parts are not built yet. Each takes exactly the arguments it
+// will take when it is built, so that a script runs on with its stack as it expects, and then
+// says through the script-error path that it is not there (pushing -1 where a result is due)
+// rather than seeming to work. While the scene is skipped a command takes what it takes then,
+// and reports only when it would have acted.
+#include <cstdint>
+#include <span>
+
+#include "frame/text_util.h"
+#include "game/func_exec.h"
+#include "platform/text_codec.h"
+#include "script/script_document.h"
+
+namespace {
+
+struct SubCommand {
+  int32_t sub;
+  int32_t arguments;
+  bool actsWhenSkipping;
+  bool hasResult = false;
+};
+
+// What the commands take when skipping besides what the sub table says.
+enum class Skipping {
+  kTakesAll,      // the sub-command and its arguments
+  kTakesSubOnly,  // the sub-command only, leaving its arguments
+  kTakesNothing,
+};
+
+// 10: the message window's face.
+constexpr SubCommand kMessageWindowFace[] = {
+    {4, 0, true},   {5, 0, true},   {6, 2, false},  {7, 2, false},  {8, 1, false},
+    {9, 0, true},   {10, 0, true},  {11, 0, true},  {12, 0, false}, {13, 1, false},
+    {14, 0, true},  {15, 0, false}, {16, 1, false}, {17, 1, false}, {18, 0, false},
+};
+// 12: the screen picture; the CG registry is kept up to date also while skipping.
+constexpr SubCommand kScreenImage[] = {
+    {0, 1, true},  {1, 3, true}, {2, 0, true},  {3, 1, true},  {4, 2, true},  {5, 0, true},
+    {6, 0, true},  {10, 1, true}, {11, 0, true}, {12, 3, true}, {13, 1, true}, {14, 5, true},
+};
+// 13: standing characters.
+constexpr SubCommand kStandingCharacters[] = {
+    {0, 4, false}, {1, 3, false}, {2, 0, false}, {3, 2, false},  {4, 1, false},  {5, 2, false},  {6, 2, false},
+    {7, 3, false}, {8, 3, false}, {9, 2, false}, {10, 3, false}, {11, 4, false}, {12, 5, false}, {13, 3, false},
+};
+// 35: the letter.
+constexpr SubCommand kLetter[] = {{0, 0, false}, {1, 8, false}, {2, 0, false}, {3, 0, false}};
+// 40: the E-mote characters.
+constexpr SubCommand kEmoteCharacters[] = {
+    {0, 5, false},  {1, 3, false},  {2, 0, false},  {3, 2, false},  {4, 1, false},  {8, 3, false},  {9, 2, false},
+    {12, 6, false}, {13, 2, false}, {14, 2, false}, {15, 2, false}, {16, 1, false}, {17, 2, false}, {18, 1, false},
+    {19, 1, false}, {20, 1, false}, {21, 0, false}, {30, 1, false}, {31, 0, false}, {100, 2, false},
+};
+// 993: the screen shake.
+constexpr SubCommand kShake[] = {{0, 0, false}, {1, 0, false}, {2, 1, false}, {3, 0, false}, {4, 0, false}};
+// 999: the full-screen overlay, which runs also while skipping.
+constexpr SubCommand kOverlay[] = {{0, 0, true}, {1, 0, true}, {2, 0, true}, {3, 0, true}};
+// 1001: the scene effects.
+constexpr SubCommand kSceneEffect[] = {{0, 1, false}, {1, 0, false}, {2, 0, false}};
+// 1002: the scripted effect sequences.
+constexpr SubCommand kEffectSequence[] = {{0, 6, false}, {1, 0, false}, {2, 1, false}, {3, 0, false},
+                                          {4, 1, false}, {5, 0, false}, {6, 0, false}};
+// 1003: the message fade sprite's own functions, which know no skipping.
+constexpr SubCommand kMessageFadeSprite[] = {{0, 0, true}, {1, 0, true}, {2, 0, true}, {3, 3, true},
+                                             {4, 1, true}, {5, 1, true}, {6, 1, true}};
+// 1006: floating sprites.
+constexpr SubCommand kFloatingSprites[] = {{0, 3, false, true}, {1, 1, false}, {10, 1, false}, {11, 0, false}};
+// 1007: expression sequences.
+constexpr SubCommand kFaceVoice[] = {{0, 1, false}, {1, 0, false}};
+
+const SubCommand* FindSub(std::span<const SubCommand> table, int32_t sub) {
+  for (const SubCommand& entry : table) {
+    if (entry.sub == sub) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void CFuncExec::DropArguments(int32_t count) {
+  for (int32_t i = 0; i < count; ++i) PopValue();
+}
+
+void CFuncExec::ReportPending(int32_t command, bool hasResult) {
+  ShowScriptError(Format(platform::Sjis("ゲームコマンド%dはまだ用意されていません").c_str(), command));
+  if (hasResult) PushInt(-1);
+}
+
+void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
+  // A command with sub-commands: what it takes by its table, and whether it reports.
+  auto withSubs = [&](std::span<const SubCommand> table, Skipping whenSkipping) {
+    if (skipping && whenSkipping == Skipping::kTakesNothing) return;
+    const SubCommand* entry = FindSub(table, PopInt());
+    if (!entry || (skipping && whenSkipping == Skipping::kTakesSubOnly)) return;
+    DropArguments(entry->arguments);
+    if (!skipping || entry->actsWhenSkipping) ReportPending(command, entry->hasResult);
+  };
+  // A command that takes a fixed number of arguments and acts also while skipping.
+  auto plain = [&](int32_t arguments, bool hasResult) {
+    DropArguments(arguments);
+    ReportPending(command, hasResult);
+  };
+
+  switch (command) {
+    case 10:
+      return withSubs(kMessageWindowFace, Skipping::kTakesAll);
+    case 12:
+      return withSubs(kScreenImage, Skipping::kTakesAll);
+    case 13:
+      return withSubs(kStandingCharacters, Skipping::kTakesAll);
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+      return plain(0, true);  // the extras screens
+    case 35:
+      return withSubs(kLetter, Skipping::kTakesAll);
+    case 40:
+      return withSubs(kEmoteCharacters, Skipping::kTakesAll);
+    case 41:
+      return plain(2, true);  // the exploration screen: text, n
+    case 42:
+    case 43:
+      return plain(1, true);  // the action and room-movement screens: n
+    case 45:
+    case 46:
+      return plain(0, true);  // the paged action and evidence screens
+    case 47: {
+      // One evidence item: mode, item, and a value unless the mode is 0.
+      const int32_t mode = PopInt();
+      PopValue();
+      if (mode != 0) PopValue();
+      ReportPending(command, false);
+      return;
+    }
+    case 110:
+    case 990:
+      return plain(1, true);  // the title and the staff roll: n
+    case 989:
+      // The spiral: skipped whole, its mode included.
+      if (skipping) return;
+      return plain(1, false);
+    case 993:
+      return withSubs(kShake, Skipping::kTakesSubOnly);
+    case 999:
+      return withSubs(kOverlay, Skipping::kTakesAll);
+    case 1000:
+      // The click wait: skipped whole, its seven arguments included.
+      if (skipping) return;
+      return plain(7, false);
+    case 1001:
+      return withSubs(kSceneEffect, Skipping::kTakesSubOnly);
+    case 1002:
+      return withSubs(kEffectSequence, Skipping::kTakesSubOnly);
+    case 1003:
+      return withSubs(kMessageFadeSprite, Skipping::kTakesAll);
+    case 1005: {
+      // The zoom flash: while skipping only mode 0 acts (it recomposes the screen).
+      const int32_t mode = PopInt();
+      if (!skipping || mode == 0) ReportPending(command, false);
+      return;
+    }
+    case 1006:
+      // While skipping the floating sprites are cleared; none can exist before they are built.
+      return withSubs(kFloatingSprites, Skipping::kTakesNothing);
+    case 1007:
+      return withSubs(kFaceVoice, Skipping::kTakesNothing);
+    default:
+      return;  // no command: nothing more is taken
+  }
+}

@@ -1,0 +1,116 @@
+// A real document whose engine owns the game command library, background-voice channels that
+// record what is asked of them, and game parts whose save screen and information pop-up log
+// their calls. Commands run on the engine's own library object with the arguments pushed on the
+// engine's stack.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/win_app.h"
+#include "game/func_exec.h"
+#include "media/background_voice.h"
+#include "media/wave_manager.h"
+#include "script/document.h"
+#include "script/document_fixture.h"
+#include "script/game_parts.h"
+#include "script/script_engine.h"
+
+class RecordingVoiceChannel : public IWaveManager {
+ public:
+  int PlayEntry(const std::string& name) override {
+    calls.push_back("play " + name);
+    playing = true;
+    return 1;
+  }
+  int SetVolume(int32_t) override { return 1; }
+  int Fade(uint32_t steps, int32_t target, bool stopAtEnd) override {
+    calls.push_back("fade " + std::to_string(steps) + " " + std::to_string(target) + (stopAtEnd ? " stop" : ""));
+    return 1;
+  }
+  int Stop(bool clearName) override {
+    calls.push_back(clearName ? "stop clear" : "stop");
+    playing = false;
+    return 1;
+  }
+  int IsPlaying() override { return playing ? 1 : 0; }
+
+  bool playing = false;
+  std::vector<std::string> calls;
+};
+
+// What the game parts' save screen and information pop-up were asked.
+struct PartsLog {
+  std::vector<std::string> info;
+  int32_t infoState = 7;
+  std::vector<uint32_t> statusAtAutoSave;
+  std::vector<int32_t> markAtAutoSave;  // script value 54 while the auto save ran
+};
+
+class LoggingSaveScreen : public ISaveScreen {
+ public:
+  explicit LoggingSaveScreen(PartsLog* log) : log_(log) {}
+  CScriptValue DoModal() override { return CScriptValue(-1); }
+  void AutoSave() override {
+    log_->statusAtAutoSave.push_back(FindGameParts()->GetGameStatus());
+    log_->markAtAutoSave.push_back(GetTalvirDoc()->GetFlags().values.at(54).integer);
+  }
+
+ private:
+  PartsLog* log_;
+};
+
+class LoggingInfoManager : public IInfoManager {
+ public:
+  explicit LoggingInfoManager(PartsLog* log) : log_(log) {}
+  void AddLine(const std::string& text) override { log_->info.push_back("add " + text); }
+  void Show() override { log_->info.push_back("show"); }
+  void Clear() override { log_->info.push_back("clear"); }
+  void ClearPending() override { log_->info.push_back("clear pending"); }
+  int32_t GetState() override { return log_->infoState; }
+
+ private:
+  PartsLog* log_;
+};
+
+class GameCommandTest : public DocumentFixture {
+ protected:
+  void SetUp() override {
+    DocumentFixture::SetUp();
+    RegisterGameLibraries();
+    SetVoiceChannels({&voices_[0], &voices_[1], &voices_[2]});
+    Start({{"start.mes", "end\n"}});
+  }
+  void TearDown() override {
+    DeleteGameParts();
+    SetGameScreenMakers({});
+    DocumentFixture::TearDown();
+    SetVoiceChannels({});
+  }
+
+  // The game parts, with the logging save screen and information pop-up.
+  void MakeGameParts() {
+    GameScreenMakers makers;
+    makers.saveScreen = [this] { return std::make_unique<LoggingSaveScreen>(&log_); };
+    makers.infoManager = [this] { return std::make_unique<LoggingInfoManager>(&log_); };
+    SetGameScreenMakers(std::move(makers));
+    GetGameParts()->CreateParts();
+  }
+
+  // Runs a command; the arguments in the order the command pops them.
+  void Command(int32_t number, const std::vector<CScriptValue>& popped = {}) {
+    CScriptEngine& engine = document_->GetScriptEngine();
+    for (auto it = popped.rbegin(); it != popped.rend(); ++it) engine.Push(*it);
+    engine.Push(CScriptValue(number));
+    ASSERT_NE(engine.GetExecLibrary(), nullptr);
+    engine.GetExecLibrary()->Execute(nullptr);
+  }
+
+  RecordingVoiceChannel voices_[3];
+  PartsLog log_;
+};
+
+inline CScriptValue Int(int32_t value) { return CScriptValue(value); }
+inline CScriptValue Text(const std::string& text) { return CScriptValue(text); }

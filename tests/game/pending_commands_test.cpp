@@ -1,0 +1,116 @@
+// The commands whose parts are not built yet: each takes what it will take, reports once that it
+// is not there (only where it would have acted) and pushes -1 where a result is due; other
+// numbers take nothing.
+#include <string>
+#include <vector>
+
+#include "game/game_command_fixture.h"
+
+namespace {
+
+constexpr int32_t kBelow = 99;  // a value the script left under the command's arguments
+
+struct PendingCase {
+  int32_t command;
+  std::vector<int32_t> popped;  // what the script pushed, in the order the command pops it
+  bool skipping;
+  std::vector<int32_t> after;  // the whole stack afterwards
+  bool reports;
+};
+
+TEST_F(GameCommandTest, PendingCommandsTakeTheirArgumentsAndSaySoWhereTheyWouldAct) {
+  const PendingCase cases[] = {
+      // 10, the message window's face: by sub; while skipping only some subs act.
+      {10, {6, 1, 2, 3}, false, {kBelow, 3}, true},
+      {10, {2, 1, 2}, false, {kBelow, 2, 1}, false},
+      {10, {7, 1, 2}, true, {kBelow}, false},
+      {10, {9, 1}, true, {kBelow, 1}, true},
+      // 12, the screen picture: the CG registry acts also while skipping.
+      {12, {14, 1, 2, 3, 4, 5, 6}, false, {kBelow, 6}, true},
+      {12, {1, 1, 2, 3}, true, {kBelow}, true},
+      {12, {7, 1}, false, {kBelow, 1}, false},
+      // 13, standing characters: sub 0 takes four arguments also while skipping.
+      {13, {0, 1, 2, 3, 4, 5}, true, {kBelow, 5}, false},
+      {13, {12, 1, 2, 3, 4, 5}, false, {kBelow}, true},
+      // 30-33, the extras screens: a result.
+      {32, {1}, false, {kBelow, 1, -1}, true},
+      {30, {}, true, {kBelow, -1}, true},
+      // 35, the letter.
+      {35, {1, 1, 2, 3, 4, 5, 6, 7, 8, 9}, false, {kBelow, 9}, true},
+      {35, {1, 1, 2, 3, 4, 5, 6, 7, 8}, true, {kBelow}, false},
+      // 40, the E-mote characters.
+      {40, {12, 1, 2, 3, 4, 5, 6, 7}, false, {kBelow, 7}, true},
+      {40, {0, 1, 2, 3, 4, 5}, true, {kBelow}, false},
+      {40, {5, 1}, false, {kBelow, 1}, false},
+      // 41-43, 45, 46, 110, 990: screens with a result.
+      {41, {1, 2, 3}, false, {kBelow, 3, -1}, true},
+      {42, {1, 2}, true, {kBelow, 2, -1}, true},
+      {43, {1}, false, {kBelow, -1}, true},
+      {45, {1}, false, {kBelow, 1, -1}, true},
+      {46, {}, false, {kBelow, -1}, true},
+      {110, {1}, false, {kBelow, -1}, true},
+      {990, {1, 2}, false, {kBelow, 2, -1}, true},
+      // 47, one evidence item: a value only when the mode is not 0.
+      {47, {0, 1, 2}, false, {kBelow, 2}, true},
+      {47, {1, 1, 2, 3}, false, {kBelow, 3}, true},
+      // 989, the spiral: its mode is left while skipping.
+      {989, {1, 2}, false, {kBelow, 2}, true},
+      {989, {1}, true, {kBelow, 1}, false},
+      // 993, the shake: only the sub while skipping.
+      {993, {2, 1, 2}, false, {kBelow, 2}, true},
+      {993, {2, 1}, true, {kBelow, 1}, false},
+      {993, {5, 1}, false, {kBelow, 1}, false},
+      // 999, the overlay: acts while skipping.
+      {999, {0, 1}, true, {kBelow, 1}, true},
+      // 1000, the click wait: seven arguments, none while skipping.
+      {1000, {1, 2, 3, 4, 5, 6, 7, 8}, false, {kBelow, 8}, true},
+      {1000, {1, 2, 3, 4, 5, 6, 7}, true, {kBelow, 7, 6, 5, 4, 3, 2, 1}, false},
+      // 1001, scene effects; 1002, effect sequences: only the sub while skipping.
+      {1001, {0, 4, 1}, false, {kBelow, 1}, true},
+      {1001, {0, 4}, true, {kBelow, 4}, false},
+      {1002, {0, 1, 2, 3, 4, 5, 6, 7}, false, {kBelow, 7}, true},
+      {1002, {0, 1, 2, 3, 4, 5, 6}, true, {kBelow, 6, 5, 4, 3, 2, 1}, false},
+      {1002, {7, 1}, false, {kBelow, 1}, false},
+      // 1003, the message fade sprite: its own functions, skipping or not.
+      {1003, {3, 1, 2, 3, 4}, true, {kBelow, 4}, true},
+      {1003, {7, 1}, false, {kBelow, 1}, false},
+      // 1005, the zoom flash: while skipping only mode 0 acts.
+      {1005, {1, 2}, false, {kBelow, 2}, true},
+      {1005, {1}, true, {kBelow}, false},
+      {1005, {0}, true, {kBelow}, true},
+      // 1006, floating sprites: sub 0 has a result; nothing is taken while skipping.
+      {1006, {0, 1, 2, 3, 4}, false, {kBelow, 4, -1}, true},
+      {1006, {10, 1, 2}, false, {kBelow, 2}, true},
+      {1006, {0, 1, 2, 3}, true, {kBelow, 3, 2, 1, 0}, false},
+      // 1007, expression sequences: nothing is taken while skipping.
+      {1007, {0, 1, 2}, false, {kBelow, 2}, true},
+      {1007, {1, 2}, true, {kBelow, 2, 1}, false},
+      // Numbers that are no command take nothing.
+      {1004, {1}, false, {kBelow, 1}, false},
+      {1008, {1}, false, {kBelow, 1}, false},
+      {959, {1}, true, {kBelow, 1}, false},
+      {5, {1}, false, {kBelow, 1}, false},
+  };
+  for (const PendingCase& c : cases) {
+    SCOPED_TRACE("command " + std::to_string(c.command) + (c.skipping ? " skipping" : "") + " first popped " +
+                 (c.popped.empty() ? std::string("none") : std::to_string(c.popped[0])));
+    SetConfigInt("/Config/SceneSkip", c.skipping ? 1 : 0);
+    messages_.clear();
+    document_->GetScriptEngine().Push(CScriptValue(kBelow));
+    std::vector<CScriptValue> popped;
+    for (int32_t value : c.popped) popped.push_back(Int(value));
+    Command(c.command, popped);
+    EXPECT_EQ(Stack(), c.after);
+    if (c.reports) {
+      ASSERT_EQ(messages_.size(), 1u);
+      EXPECT_NE(messages_[0].find("ゲームコマンド" + std::to_string(c.command) + "はまだ用意されていません"),
+                std::string::npos)
+          << messages_[0];
+    } else {
+      EXPECT_TRUE(messages_.empty()) << messages_.front();
+    }
+    while (document_->GetScriptEngine().GetStackSize() > 0) document_->GetScriptEngine().Pop();
+  }
+}
+
+}  // namespace
