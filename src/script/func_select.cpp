@@ -8,10 +8,12 @@
 #include "script/document.h"
 #include "script/func_meswnd.h"
 #include "script/flag_file.h"
+#include "script/game_parts.h"
 #include "script/save_data.h"
 #include "script/script.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
+#include "script/unbuilt_screens.h"
 
 namespace {
 
@@ -38,10 +40,12 @@ void CFuncSelect::Execute(CScript* script) {
     case 1:
       if (choices_) choices_->Clear();
       break;
-    case 2:
-      ShowScriptError(platform::Sjis("選択肢画面はまだ用意されていません"));
-      PushInt(-1);
+    case 2: {
+      // The game parts' choice menu (its stand-in says it is not built yet and gives -1).
+      IChoiceMenu* menu = GetGameParts()->GetChoiceMenu();
+      PushValue(menu ? menu->DoModal() : MakeUnbuiltChoiceMenu()->DoModal());
       break;
+    }
     case 3:
       MoveTo(-1);
       break;

@@ -263,6 +263,30 @@ TEST_F(GamePartsTest, TheMessageWindowLibraryActsOnThePartsWindow) {
   EXPECT_FALSE(window_->shown_) << "only 1 shows the window";
 }
 
+TEST_F(GamePartsTest, TheChoiceLibraryRunsThePartsChoiceMenu) {
+  GameScreenMakers makers;
+  makers.choiceMenu = [this] {
+    class Menu final : public IChoiceMenu {
+     public:
+      explicit Menu(Journal* journal) : journal_(journal) {}
+      CScriptValue DoModal() override {
+        journal_->Add("choice menu");
+        return CScriptValue(3);
+      }
+      void HideForMenu() override {}
+
+     private:
+      Journal* journal_;
+    };
+    return std::make_unique<Menu>(&journal_);
+  };
+  StartWith(makers, true, {{"choose.mes", "call 1 2\nend\n"}});
+  document_->SetMainScript(document_->LoadScript("choose.mes"));
+  RunToEnd();
+  EXPECT_EQ(journal_.events, std::vector<std::string>{"choice menu"});
+  EXPECT_EQ(Stack(), std::vector<int32_t>{3});
+}
+
 TEST_F(GamePartsTest, QuitChosenInAScreenClosesTheMenuBeforeAsking) {
   CGameParts& parts = StartWith(AllScreens({9}));
   window_->shown_ = true;
