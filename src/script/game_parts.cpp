@@ -314,6 +314,19 @@ void CGameParts::OpenBacklog() { RunCapturedMenu(*this, kPageBacklog); }
 // --- Confirmations -----------------------------------------------------------------------------
 
 bool CGameParts::Confirm(int32_t kind, int32_t depth, const std::string& failureText) {
+  // While the question is open the menu bar is nested and the close box does nothing; both come
+  // back however the question ends.
+  NestMenu(-1);
+  SetCloseEnabled(false);
+  struct Restore {
+    CGameParts* parts;
+    ~Restore() {
+      SetCloseEnabled(true);
+      parts->NestMenu(+1);
+      ResetWheel();
+    }
+  } restore{this};
+
   const GameScreenMakers& makers = Makers();
   std::unique_ptr<IConfirmDialog> dialog = makers.dialog ? makers.dialog() : std::make_unique<CQuestionDialog>();
   const int32_t made = dialog ? dialog->Create(kind, depth) : -1;
@@ -328,20 +341,7 @@ bool CGameParts::Confirm(int32_t kind, int32_t depth, const std::string& failure
 void CGameParts::ConfirmQuit() {
   ClearRequest(CEventManager::kQuit);
   HidePopUpMenu();
-  NestMenu(-1);
-  SetCloseEnabled(false);
-  bool quit = false;
-  try {
-    quit = Confirm(4, 200, platform::Sjis("終了ダイアログの作成に失敗しました。\n強制的に終了します。"));
-  } catch (...) {
-    SetCloseEnabled(true);
-    NestMenu(+1);
-    throw;
-  }
-  SetCloseEnabled(true);
-  NestMenu(+1);
-  ResetWheel();
-  if (!quit) return;
+  if (!Confirm(4, 200, platform::Sjis("終了ダイアログの作成に失敗しました。\n強制的に終了します。"))) return;
   SaveReadRecordAndSharedFlags();
   throw tagDOCUMENT_CODE{0};
 }
@@ -351,8 +351,6 @@ void CGameParts::ConfirmReturnToTitle(int32_t target, int32_t proceed) {
   const ReturnTarget& where = kReturnTargets[target == 1 ? 1 : 0];
   ClearRequest(CEventManager::kReturnToTitle);
   HidePopUpMenu();
-  NestMenu(-1);
-  SetCloseEnabled(false);
   *lockStatus_ |= kLockReturnToTitle;
   bool go = false;
   try {
@@ -360,16 +358,11 @@ void CGameParts::ConfirmReturnToTitle(int32_t target, int32_t proceed) {
                  Format(platform::Sjis("ダイアログの作成に失敗しました。\n強制的に%sに戻ります。").c_str(),
                         platform::Sjis(where.wordUtf8).c_str()));
   } catch (...) {
-    SetCloseEnabled(true);
-    NestMenu(+1);
     *lockStatus_ &= ~kLockReturnToTitle;
     throw;
   }
-  SetCloseEnabled(true);
   CScriptFlags* flags = DocumentFlags();
   if (flags) flags->SetStatusBits(kReturnToTitleAllowed);
-  NestMenu(+1);
-  ResetWheel();
   *lockStatus_ &= ~kLockReturnToTitle;
   if (!go || !proceed) return;
 

@@ -198,14 +198,14 @@ TEST_F(GameCommandTest, BackgroundVoicesGoToTheNamedPlayer) {
   EXPECT_EQ(second->GetFiles(), (std::vector<std::string>{"rv_a001.ogg", "rv_b002.ogg"}));
   EXPECT_TRUE(GetBGVPlayer(0)->GetFiles().empty());
   second->Execute();  // the task's turn: the first file plays
-  ASSERT_EQ(voices_[2].calls.size(), 2u);
-  EXPECT_EQ(voices_[2].calls[0], "play rv_a001.ogg");
+  ASSERT_EQ(voices_[2].calls.size(), 3u);
+  EXPECT_EQ(voices_[2].calls[1], "play rv_a001.ogg");
 
   // 3 forgets the place but lets the voice play on.
   Command(961, {Int(3), Int(1)});
   EXPECT_EQ(second->GetIndex(), -1);
   EXPECT_EQ(second->GetFiles().size(), 2u);
-  EXPECT_EQ(voices_[2].calls.size(), 2u);
+  EXPECT_EQ(voices_[2].calls.size(), 3u) << "nothing stopped";
 
   Command(961, {Int(4), Int(1)});
   EXPECT_EQ(voices_[2].calls.back(), "fade 60 -5000 stop");

@@ -12,34 +12,11 @@
 #include "frame/win_app.h"
 #include "game/func_exec.h"
 #include "media/background_voice.h"
-#include "media/wave_manager.h"
+#include "media/recording_voice_channel.h"
 #include "script/document.h"
 #include "script/document_fixture.h"
 #include "script/game_parts.h"
 #include "script/script_engine.h"
-
-class RecordingVoiceChannel : public IWaveManager {
- public:
-  int PlayEntry(const std::string& name) override {
-    calls.push_back("play " + name);
-    playing = true;
-    return 1;
-  }
-  int SetVolume(int32_t) override { return 1; }
-  int Fade(uint32_t steps, int32_t target, bool stopAtEnd) override {
-    calls.push_back("fade " + std::to_string(steps) + " " + std::to_string(target) + (stopAtEnd ? " stop" : ""));
-    return 1;
-  }
-  int Stop(bool clearName) override {
-    calls.push_back(clearName ? "stop clear" : "stop");
-    playing = false;
-    return 1;
-  }
-  int IsPlaying() override { return playing ? 1 : 0; }
-
-  bool playing = false;
-  std::vector<std::string> calls;
-};
 
 // What the game parts' save screen and information pop-up were asked.
 struct PartsLog {

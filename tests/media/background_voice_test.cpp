@@ -12,35 +12,9 @@
 #include "frame/settings.h"
 #include "support/app_fixture.h"
 #include "media/wave_manager.h"
+#include "recording_voice_channel.h"
 
 namespace {
-
-class RecordingChannel : public IWaveManager {
- public:
-  int PlayEntry(const std::string& name) override {
-    if (name == "rv_missing.ogg") throw CString("ファイルオープンエラー\nrv_missing.ogg");
-    calls.push_back("play " + name);
-    playing = true;
-    return 1;
-  }
-  int SetVolume(int32_t volume) override {
-    calls.push_back("volume " + std::to_string(volume));
-    return 1;
-  }
-  int Fade(uint32_t steps, int32_t target, bool stopAtEnd) override {
-    calls.push_back("fade " + std::to_string(steps) + " " + std::to_string(target) + (stopAtEnd ? " stop" : ""));
-    return 1;
-  }
-  int Stop(bool clearName) override {
-    calls.push_back(clearName ? "stop clear" : "stop");
-    playing = false;
-    return 1;
-  }
-  int IsPlaying() override { return playing ? 1 : 0; }
-
-  bool playing = false;
-  std::vector<std::string> calls;
-};
 
 class BackgroundVoiceTest : public AppFixture {
  protected:
@@ -63,7 +37,7 @@ class BackgroundVoiceTest : public AppFixture {
       tasks_.RunDue();
     }
   }
-  std::vector<std::string> Plays(const RecordingChannel& channel) {
+  std::vector<std::string> Plays(const RecordingVoiceChannel& channel) {
     std::vector<std::string> plays;
     for (const std::string& call : channel.calls) {
       if (call.rfind("play ", 0) == 0) plays.push_back(call.substr(5));
@@ -72,7 +46,7 @@ class BackgroundVoiceTest : public AppFixture {
   }
 
   CAppTask tasks_;
-  RecordingChannel main_, first_, second_;
+  RecordingVoiceChannel main_, first_, second_;
 };
 
 TEST_F(BackgroundVoiceTest, PlaysItsListInOrderFadingEachFileIn) {
