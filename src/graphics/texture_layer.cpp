@@ -1,14 +1,15 @@
 #include "graphics/texture_layer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <new>
 #include <string>
 
 #include "frame/exceptions.h"
 #include "frame/win_app.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/direct3d_error.h"
+#include "platform/large_blocks.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -44,6 +45,8 @@ CDirect3DTexture::~CDirect3DTexture() {
   if (texture_ != 0) ReleaseDeviceTexture(texture_, deviceSerial_);
 }
 
+void CTextureLayer::FreePixels::operator()(uint8_t* pixels) const { platform::FreeZeroed(pixels); }
+
 CTextureLayer::~CTextureLayer() { CTextureLayer::Release(); }
 
 void CTextureLayer::Create(int32_t width, int32_t height) {
@@ -62,13 +65,9 @@ void CTextureLayer::Create(int32_t width, int32_t height) {
   if (!app->GetDevice()) throw tagDirect3DExecException(platform::kRenderFail);
   // The device refuses a texture without pixels.
   if (tw <= 0 || th <= 0) throw tagDirect3DExecException(platform::kRenderInvalidCall);
-  try {
-    pixels_.assign(static_cast<size_t>(tw) * static_cast<size_t>(th) * 4, 0);
-  } catch (const std::bad_alloc&) {
-    ThrowAllocationError(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-  } catch (const std::length_error&) {
-    ThrowAllocationError(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-  }
+  const size_t pixelCount = static_cast<size_t>(tw) * static_cast<size_t>(th);
+  pixels_.reset(pixelCount <= SIZE_MAX / 4 ? static_cast<uint8_t*>(platform::AllocateZeroed(pixelCount * 4)) : nullptr);
+  if (!pixels_) ThrowAllocationError(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
   textureWidth_ = static_cast<int32_t>(tw);
   textureHeight_ = static_cast<int32_t>(th);
   pitch_ = static_cast<intptr_t>(tw) * 4;
@@ -84,7 +83,7 @@ void CTextureLayer::Release() {
 void CTextureLayer::ReleaseLocked() {
   FreeDeviceTexture();
   attached_.reset();
-  std::vector<uint8_t>().swap(pixels_);
+  pixels_.reset();
   textureWidth_ = textureHeight_ = 0;
   pitch_ = 0;
 }
@@ -101,7 +100,7 @@ intptr_t CTextureLayer::GetOffset(int32_t x, int32_t y) {
 
 int CTextureLayer::Lock() {
   lock_.Enter();
-  if (pixels_.empty()) {
+  if (!pixels_) {
     // A refused lock is not followed by an Unlock: the section must not stay held, or every
     // other thread that draws this layer would wait for ever.
     lock_.Leave();
@@ -116,7 +115,7 @@ int CTextureLayer::Unlock() {
   lock_.Enter();
   if (lockCount_ == 0) {
     lock_.Leave();
-    if (pixels_.empty()) {
+    if (!pixels_) {
       ShowDeviceFailure(platform::kRenderFail);
       return platform::kRenderFail;
     }
@@ -147,7 +146,7 @@ platform::TextureId CTextureLayer::PrepareTexture(platform::IRenderDevice* devic
   if (!device) return 0;
   CSectionLock hold(lock_);
   if (attached_) return attached_->GetDeviceSerial() == deviceSerial ? attached_->Get() : 0;
-  if (pixels_.empty()) return 0;
+  if (!pixels_) return 0;
   if (texture_ != 0 && textureSerial_ != deviceSerial) FreeDeviceTexture();
   if (texture_ == 0) {
     texture_ = device->CreateTexture(textureWidth_, textureHeight_, false);
@@ -158,7 +157,7 @@ platform::TextureId CTextureLayer::PrepareTexture(platform::IRenderDevice* devic
   const uint64_t generation = device->GetTextureGeneration();
   if (changed_ || generation != uploadedGeneration_) {
     const platform::Rect whole{0, 0, textureWidth_, textureHeight_};
-    if (device->UpdateTexture(texture_, whole, pixels_.data(), pitch_) < 0) return 0;
+    if (device->UpdateTexture(texture_, whole, pixels_.get(), pitch_) < 0) return 0;
     uploadedGeneration_ = generation;
     changed_ = false;
   }

@@ -8,7 +8,6 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "graphics/device_object.h"
 #include "graphics/layer.h"
@@ -51,7 +50,7 @@ class CTextureLayer : public ILayer, public IDeviceObject {
   int GetType() override { return kTexture; }
   intptr_t GetOffset(int32_t x, int32_t y) override;
   intptr_t GetPitch() override { return pitch_; }
-  uint8_t* GetBits() override { return pixels_.empty() ? nullptr : pixels_.data(); }
+  uint8_t* GetBits() override { return pixels_.get(); }
   platform::DrawingContext* GetDC() override { return nullptr; }
   int32_t GetWidth() override { return textureWidth_; }
   int32_t GetHeight() override { return textureHeight_; }
@@ -78,9 +77,14 @@ class CTextureLayer : public ILayer, public IDeviceObject {
   void ReleaseLocked();
   void FreeDeviceTexture();
 
+  struct FreePixels {
+    void operator()(uint8_t* pixels) const;
+  };
+
   CCriticalSection lock_;
   int32_t lockCount_ = 0;
-  std::vector<uint8_t> pixels_;
+  // Zeroed by the system rather than written: a cleared picture costs only the pages drawn on.
+  std::unique_ptr<uint8_t, FreePixels> pixels_;
   int32_t textureWidth_ = 0;
   int32_t textureHeight_ = 0;
   intptr_t pitch_ = 0;

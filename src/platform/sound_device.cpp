@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -24,14 +25,29 @@ constexpr uint16_t kDevicePeriodFrames = 1024;
 
 class SoundBuffer;
 
+// The device's audio output, opened when a buffer first plays.
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  virtual void Open() = 0;
+};
+
 // What the buffers and the mixer share. The device and every buffer hold it, so either may be
 // destroyed first.
 struct MixerCore {
   std::mutex mutex;
   std::vector<SoundBuffer*> buffers;  // every live buffer of the device
   uint32_t latencyFrames = 0;         // output frames the device has taken ahead of the ear
+  // The device's output while the device lives (null without one); its own lock, since opening
+  // starts the callback, which takes the mixer lock.
+  std::mutex outputMutex;
+  AudioOutput* output = nullptr;
 
   void Mix(int16_t* out, uint32_t frames);
+  void OpenOutput() {
+    std::lock_guard<std::mutex> lock(outputMutex);
+    if (output) output->Open();
+  }
 };
 
 bool IsValidFormat(const WaveFormat& format) {
@@ -71,6 +87,7 @@ class SoundBuffer final : public ISoundBuffer {
   }
 
   int32_t Play(bool looping) override {
+    core_->OpenOutput();
     std::lock_guard<std::mutex> lock(core_->mutex);
     playing_ = true;
     looping_ = looping;
@@ -285,29 +302,83 @@ void MixerCore::Mix(int16_t* out, uint32_t frames) {
   }
 }
 
-class SoundDevice final : public ISoundDevice {
+class SoundDevice final : public ISoundDevice, private AudioOutput {
  public:
   SoundDevice() : core_(std::make_shared<MixerCore>()) {}
 
   ~SoundDevice() override {
+    {
+      std::lock_guard<std::mutex> lock(core_->outputMutex);
+      core_->output = nullptr;
+    }
     if (device_ != 0) SDL_CloseAudioDevice(device_);  // returns once the callback has finished for good
     if (driverOnly_) {
       SDL_AudioQuit();
-    } else if (device_ != 0) {
+    } else if (subsystem_) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
   }
 
   // The desktop's audio output; without one (no sound server, no card), SDL's dummy driver, which
   // consumes the mix in real time: the game then runs silently with its sounds keeping time.
-  bool OpenOutput() {
+  // Only the driver starts here. The device opens when a buffer first plays: an open device runs
+  // a thread that SDL lets drain for two periods when it closes, which a game that never makes a
+  // sound should not wait for.
+  bool StartOutput() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      if (OpenDevice()) return true;
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      subsystem_ = true;
+    } else if (SDL_AudioInit("dummy") == 0) {
+      driverOnly_ = true;
+    } else {
+      return false;
     }
-    if (SDL_AudioInit("dummy") != 0) return false;
-    driverOnly_ = true;
-    return OpenDevice();
+    wantsOutput_ = true;
+    std::lock_guard<std::mutex> lock(core_->outputMutex);
+    core_->output = this;
+    return true;
+  }
+
+  int32_t CreateBuffer(const WaveFormat& format, uint32_t bytes, std::unique_ptr<ISoundBuffer>* buffer) override {
+    if (buffer == nullptr) return kSoundInvalidParam;
+    buffer->reset();
+    if (!IsValidFormat(format) || bytes < format.blockAlign || bytes > kMaxBufferBytes ||
+        bytes % format.blockAlign != 0) {
+      return kSoundInvalidParam;
+    }
+    try {
+      *buffer = std::make_unique<SoundBuffer>(core_, format, bytes);
+    } catch (const std::bad_alloc&) {
+      return kSoundOutOfMemory;
+    }
+    return kSoundOk;
+  }
+
+  void Mix(int16_t* out, uint32_t frames) override {
+    if (wantsOutput_) {
+      // The device's own callback moves the buffers on; mixing here as well would double their pace.
+      std::fill_n(out, 2 * size_t{frames}, int16_t{0});
+      return;
+    }
+    core_->Mix(out, frames);
+  }
+
+  bool HasAudioOutput() const override { return wantsOutput_; }
+
+ private:
+  // Under the output lock. A desktop driver that cannot open a device gives way to the dummy
+  // one; when even that fails the mix is left to callers, as without output.
+  void Open() override {
+    if (device_ != 0 || !wantsOutput_) return;
+    if (OpenDevice()) return;
+    if (subsystem_) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      subsystem_ = false;
+      if (SDL_AudioInit("dummy") == 0) {
+        driverOnly_ = true;
+        if (OpenDevice()) return;
+      }
+    }
+    wantsOutput_ = false;
   }
 
   bool OpenDevice() {
@@ -330,47 +401,22 @@ class SoundDevice final : public ISoundDevice {
     return true;
   }
 
-  int32_t CreateBuffer(const WaveFormat& format, uint32_t bytes, std::unique_ptr<ISoundBuffer>* buffer) override {
-    if (buffer == nullptr) return kSoundInvalidParam;
-    buffer->reset();
-    if (!IsValidFormat(format) || bytes < format.blockAlign || bytes > kMaxBufferBytes ||
-        bytes % format.blockAlign != 0) {
-      return kSoundInvalidParam;
-    }
-    try {
-      *buffer = std::make_unique<SoundBuffer>(core_, format, bytes);
-    } catch (const std::bad_alloc&) {
-      return kSoundOutOfMemory;
-    }
-    return kSoundOk;
-  }
-
-  void Mix(int16_t* out, uint32_t frames) override {
-    if (device_ != 0) {
-      // The device's own callback moves the buffers on; mixing here as well would double their pace.
-      std::fill_n(out, 2 * size_t{frames}, int16_t{0});
-      return;
-    }
-    core_->Mix(out, frames);
-  }
-
-  bool HasAudioOutput() const override { return device_ != 0; }
-
- private:
   static void SDLCALL Callback(void* userdata, Uint8* stream, int len) {
     static_cast<MixerCore*>(userdata)->Mix(reinterpret_cast<int16_t*>(stream), static_cast<uint32_t>(len) / 4);
   }
 
   std::shared_ptr<MixerCore> core_;
   SDL_AudioDeviceID device_ = 0;
+  bool subsystem_ = false;   // SDL's audio subsystem was started
   bool driverOnly_ = false;  // the dummy driver was started on its own
+  std::atomic<bool> wantsOutput_{false};
 };
 
 }  // namespace
 
 std::unique_ptr<ISoundDevice> CreateSoundDevice(bool withOutput) {
   auto device = std::make_unique<SoundDevice>();
-  if (withOutput && !device->OpenOutput()) return nullptr;
+  if (withOutput && !device->StartOutput()) return nullptr;
   return device;
 }
 

@@ -89,12 +89,12 @@ class ISoundDevice {
   // every playing buffer on by as much. With an audio device the device's callback does this,
   // and Mix only writes silence (the buffers would otherwise move on twice as fast).
   virtual void Mix(int16_t* out, uint32_t frames) = 0;
-  // Whether an audio device is consuming the mix.
+  // Whether an audio device is consuming the mix (from the first play on; it opens then).
   virtual bool HasAudioOutput() const = 0;
 };
 
-// The device: on SDL's audio output when withOutput is set and audio can be opened (else null),
-// or a pull-mode mixer without output.
+// The device: on SDL's audio output when withOutput is set and an audio driver starts (else
+// null), or a pull-mode mixer without output.
 std::unique_ptr<ISoundDevice> CreateSoundDevice(bool withOutput);
 
 // The gain of a volume in hundredths of a decibel (1.0 at 0, 0 at -10000 and below).

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/font_lookup.h"
+#include "platform/large_blocks.h"
 #include "platform/window_host_state.h"
 
 namespace platform {
@@ -76,6 +77,7 @@ void SyncSdlGeometry(host::HostWindow& window) {
 
 bool StartVideo(std::string* error) {
   if (State().video) return true;
+  RouteSdlAllocations();
   // Touch and mouse stay apart: the engine handles each itself.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

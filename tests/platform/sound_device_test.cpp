@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -378,6 +380,41 @@ TEST(SoundDevice, PlaysOutThroughAnAudioDevice) {
 }
 
 namespace {
+
+// SDL's devices that are open and playing (ids start at 1 and are handed out lowest first).
+int PlayingAudioDevices() {
+  int playing = 0;
+  for (SDL_AudioDeviceID id = 1; id <= 16; ++id) playing += SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING;
+  return playing;
+}
+
+// An open device runs SDL's thread, which drains for two periods when it closes: a device that
+// never plays a sound opens nothing.
+TEST(SoundDevice, TheAudioDeviceOpensWhenABufferFirstPlays) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto device = CreateSoundDevice(true);
+  if (device == nullptr) GTEST_SKIP() << "no audio device can be opened";
+  EXPECT_TRUE(device->HasAudioOutput());
+  auto buffer = MakeBuffer(*device, Format(2, 16, 44100), 4410);
+  auto other = MakeBuffer(*device, Format(1, 8, 22050), 2205);
+  std::vector<int16_t> mixed(2 * 64, 1);
+  device->Mix(mixed.data(), 64);
+  EXPECT_EQ(mixed, std::vector<int16_t>(2 * 64, 0)) << "the output owns the mix even before it opens";
+  EXPECT_EQ(PlayingAudioDevices(), 0);
+
+  ASSERT_EQ(buffer->Play(true), kSoundOk);
+  EXPECT_EQ(PlayingAudioDevices(), 1);
+  uint32_t play = 0, write = 0;
+  ASSERT_EQ(buffer->GetCurrentPosition(&play, &write), kSoundOk);
+  EXPECT_NE(write, play) << "the device's period is known from the first play";
+  ASSERT_EQ(other->Play(false), kSoundOk);
+  EXPECT_EQ(PlayingAudioDevices(), 1) << "one device for every buffer";
+
+  buffer.reset();
+  device.reset();
+  EXPECT_EQ(other->Play(true), kSoundOk) << "a buffer outliving its device opens nothing";
+  EXPECT_EQ(PlayingAudioDevices(), 0);
+}
 
 TEST(SoundDeviceFallback, WithoutAnAudioOutputTheDummyDriverKeepsTime) {
   const char* previous = std::getenv("SDL_AUDIODRIVER");

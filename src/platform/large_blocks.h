@@ -1,0 +1,19 @@
+// Memory for pictures of a screen's size: the engine's texture layers and the surfaces SDL's
+// software renderer makes (the window's, the back buffer, every texture). Each such block gets
+// a mapping of its own, aligned to and advised onto huge pages where the system has them, so that
+// first touching a full-screen picture costs a couple of faults rather than one per 4 KiB page.
+#pragma once
+#include <cstddef>
+
+namespace platform {
+
+// Zeroed memory of the size, or null. Small blocks come from calloc.
+void* AllocateZeroed(size_t bytes);
+// Frees a block of AllocateZeroed (null is ignored).
+void FreeZeroed(void* block);
+
+// From now on SDL allocates through the same rule; blocks it made before are still freed by its
+// own allocator. Once per process; later calls do nothing.
+void RouteSdlAllocations();
+
+}  // namespace platform

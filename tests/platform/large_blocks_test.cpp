@@ -1,0 +1,90 @@
+#include "platform/large_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+constexpr size_t kScreen = 1280 * 720 * 4;
+constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+
+bool AllZero(const void* block, size_t bytes) {
+  const auto* p = static_cast<const uint8_t*>(block);
+  for (size_t i = 0; i < bytes; i += 4093) {
+    if (p[i] != 0) return false;
+  }
+  return p[bytes - 1] == 0;
+}
+
+TEST(LargeBlocks, BlocksOfEverySizeComeZeroedAndWritable) {
+  for (size_t bytes : {size_t{1}, size_t{4096}, size_t{1} << 20, kScreen, size_t{2} << 20}) {
+    SCOPED_TRACE(bytes);
+    void* block = AllocateZeroed(bytes);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+    if (bytes >= (size_t{1} << 20)) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % kHugePage, 0u) << "on a huge page";
+    }
+    EXPECT_TRUE(AllZero(block, bytes));
+    std::memset(block, 0xA5, bytes);
+    FreeZeroed(block);
+  }
+  FreeZeroed(nullptr);
+  EXPECT_EQ(AllocateZeroed(SIZE_MAX - 4096), nullptr);
+}
+
+// SDL's surfaces and their reallocations go through the engine's rule once routed; what SDL
+// allocated before keeps working and is freed by SDL's own allocator.
+TEST(LargeBlocks, SdlAllocatesThroughTheRuleAfterRouting) {
+  void* before = SDL_malloc(kScreen);
+  ASSERT_NE(before, nullptr);
+  std::memset(before, 1, kScreen);
+  RouteSdlAllocations();
+  RouteSdlAllocations();  // a second call keeps the first routing
+
+  uint8_t* grown = static_cast<uint8_t*>(SDL_realloc(before, kScreen + 4096));
+  ASSERT_NE(grown, nullptr);
+  EXPECT_EQ(grown[kScreen - 1], 1);
+  SDL_free(grown);
+
+  auto* picture = static_cast<uint8_t*>(SDL_calloc(720, 1280 * 4));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(picture) % kHugePage, 0u) << "SDL's picture is one of the engine's blocks";
+  EXPECT_TRUE(AllZero(picture, kScreen));
+  for (size_t i = 0; i < kScreen; ++i) picture[i] = static_cast<uint8_t>(i % 251);
+  auto* moved = static_cast<uint8_t*>(SDL_realloc(picture, 3 * kScreen));
+  ASSERT_NE(moved, nullptr);
+  bool kept = true;
+  for (size_t i = 0; i < kScreen; ++i) kept = kept && moved[i] == static_cast<uint8_t>(i % 251);
+  EXPECT_TRUE(kept) << "growing keeps the pixels";
+  EXPECT_EQ(SDL_realloc(moved, kScreen), moved) << "shrinking keeps the block";
+  SDL_free(moved);
+
+  char* small = static_cast<char*>(SDL_malloc(16));
+  ASSERT_NE(small, nullptr);
+  std::strcpy(small, "fifteen letters");
+  small = static_cast<char*>(SDL_realloc(small, 64));
+  ASSERT_NE(small, nullptr);
+  EXPECT_STREQ(small, "fifteen letters");
+  SDL_free(small);
+  SDL_free(nullptr);
+  EXPECT_EQ(SDL_calloc(SIZE_MAX / 2, 4), nullptr);
+
+  // A surface of the software renderer's size, as SDL makes the window's and its textures'.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(surface, nullptr);
+  EXPECT_LT(reinterpret_cast<uintptr_t>(surface->pixels) % kHugePage, 4096u) << "its pixels lie in one of the blocks";
+  EXPECT_TRUE(AllZero(surface->pixels, kScreen));
+  SDL_FillRect(surface, nullptr, 0xFF102030);
+  EXPECT_EQ(static_cast<uint32_t*>(surface->pixels)[1280 * 720 - 1], 0xFF102030u);
+  SDL_FreeSurface(surface);
+}
+
+}  // namespace
