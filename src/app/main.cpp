@@ -11,6 +11,7 @@
 #include "graphics/direct3d_app.h"
 #include "media/direct_sound.h"
 #include "media/func_sound.h"
+#include "media/wave_manager.h"
 #include "script/document.h"
 #include "script/ifunc.h"
 #include "platform/message_box.h"
@@ -40,10 +41,10 @@ int main(int argc, char** argv) {
   RegisterSoundLibraries();
   RegisterGameLibraries();
   DocumentParts parts;
-  // The primary format: 16-bit stereo at 44,100 Hz.
+  // The primary format: 16-bit stereo at 44,100 Hz, as the music channels play.
   parts.startSound = [] {
     CTalvirView* view = FindView();
-    InitDirectSound(view ? view->GetHandle() : 0, platform::WaveFormat{1, 2, 44100, 176400, 4, 16, 0});
+    InitDirectSound(view ? view->GetHandle() : 0, MusicChannelFormat());
   };
   // The background voices play on the voice channels, so they go first (the game command library
   // that made them lets go of nothing more when the engine goes).

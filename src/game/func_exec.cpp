@@ -126,13 +126,7 @@ void CFuncExec::AutoSave() {
       setRunning(1);
       parts->ClearGameStatus(CGameParts::kCaptured);
       // The save's thumbnail is taken from the capture layer: fill it with the screen as it is.
-      const uint32_t status = parts->GetGameStatus();
-      CTalvirDoc* doc = GetTalvirDoc();
-      CDirect3DApp* drawing = FindDirect3DApp();
-      if ((status & CGameParts::kCaptureAllowed) && !(status & CGameParts::kCaptured) && doc && drawing) {
-        drawing->CaptureScreen(doc->GetCaptureLayer());
-        parts->SetGameStatus(CGameParts::kCaptured);
-      }
+      parts->CaptureScreen();
       saveScreen->AutoSave();
       parts->ClearGameStatus(CGameParts::kCaptureAllowed);
     }

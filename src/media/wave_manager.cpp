@@ -119,23 +119,14 @@ int CWaveOggManager::PlayEntry(const std::string& name) {
 
 // --- Channels as the libraries make them -------------------------------------------------------
 
-platform::WaveFormat MusicChannelFormat() {
-  platform::WaveFormat format;
-  format.channels = 2;
-  format.samplesPerSec = 44100;
-  format.avgBytesPerSec = 176400;
-  format.blockAlign = 4;
-  format.bitsPerSample = 16;
-  return format;
-}
+// The sound format's defaults are the music channels' format: 16-bit stereo at 44,100 Hz.
+platform::WaveFormat MusicChannelFormat() { return platform::WaveFormat{}; }
 
 platform::WaveFormat VoiceChannelFormat() {
   platform::WaveFormat format;
   format.channels = 1;
-  format.samplesPerSec = 44100;
-  format.avgBytesPerSec = 88200;
   format.blockAlign = 2;
-  format.bitsPerSample = 16;
+  format.avgBytesPerSec = format.samplesPerSec * format.blockAlign;
   return format;
 }
 

@@ -39,25 +39,26 @@ std::unique_ptr<CGameParts>& Instance() {
 int g_failingObject = 0;
 int g_objectsMade = 0;
 
-// The part the maker gives (the stand-in without a maker); CExecException with the step's message
-// when it is not made.
-template <typename T, typename Maker, typename Fallback>
-std::unique_ptr<T> MakePart(const Maker& maker, Fallback fallback, const char* failureUtf8) {
-  std::unique_ptr<T> part = maker ? maker() : fallback();
+// The part as made, counted by the test seam; CExecException with the step's message when it was
+// not made.
+template <typename T>
+std::unique_ptr<T> Counted(std::unique_ptr<T> part, const char* failureUtf8) {
   if (!part || ++g_objectsMade == g_failingObject) throw CExecException(platform::Sjis(failureUtf8));
   return part;
 }
 
-template <typename T>
-std::unique_ptr<T> MakePlain(const char* failureUtf8) {
-  return MakePart<T>(std::function<std::unique_ptr<T>()>(), [] { return std::unique_ptr<T>(new (std::nothrow) T()); },
-                     failureUtf8);
+// The screen the registered maker gives, or the stand-in when no subsystem registered one.
+template <typename T, typename Maker, typename Fallback>
+std::unique_ptr<T> MakePart(const Maker& maker, Fallback fallback, const char* failureUtf8) {
+  return Counted<T>(maker ? maker() : fallback(), failureUtf8);
 }
 
-std::unique_ptr<IGamePart> MakeUnbuilt(const char* failureUtf8) {
-  return MakePart<IGamePart>(std::function<std::unique_ptr<IGamePart>()>(),
-                             [] { return std::unique_ptr<IGamePart>(new (std::nothrow) IGamePart()); }, failureUtf8);
+template <typename T>
+std::unique_ptr<T> MakePlain(const char* failureUtf8) {
+  return Counted(std::unique_ptr<T>(new (std::nothrow) T()), failureUtf8);
 }
+
+std::unique_ptr<IGamePart> MakeUnbuilt(const char* failureUtf8) { return MakePlain<IGamePart>(failureUtf8); }
 
 // Status-word bits of the script's system value 55 that the menus read.
 constexpr uint32_t kReturnToTitleAllowed = 4;
