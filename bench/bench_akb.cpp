@@ -92,7 +92,8 @@ void BM_AkbDecode(benchmark::State& state, Kind kind) {
     benchmark::ClobberMemory();
   }
   for (int32_t y = 0; y < kHeight; ++y) {
-    if (std::memcmp(layer.GetPixelAddress(0, y), &sample.pixels[static_cast<size_t>(y) * kWidth * 4], kWidth * 4) != 0) {
+    if (std::memcmp(layer.GetPixelAddress(0, y), &sample.pixels[static_cast<size_t>(y) * kWidth * 4], kWidth * 4) !=
+        0) {
       state.SkipWithError("the decoder gave other pixels");
       break;
     }

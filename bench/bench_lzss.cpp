@@ -73,8 +73,8 @@ void BM_LzssDecode(benchmark::State& state, Kind kind) {
   const Sample& sample = GetSample(kind == kPicture);
   Bytes out(sample.plain.size());
   for (auto _ : state) {
-    const uint32_t written = LzssDecode(sample.stream.data(), static_cast<uint32_t>(sample.stream.size()), 0, out.data(), 0,
-                                        static_cast<uint32_t>(out.size()));
+    const uint32_t written = LzssDecode(sample.stream.data(), static_cast<uint32_t>(sample.stream.size()), 0,
+                                        out.data(), 0, static_cast<uint32_t>(out.size()));
     benchmark::DoNotOptimize(written);
     benchmark::ClobberMemory();
   }

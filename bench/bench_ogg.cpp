@@ -2,16 +2,16 @@
 // the voice players ask for them, against libvorbisfile's ov_read of the same file. Both open the
 // file (headers and length) and decode it whole in each iteration.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <cstdio>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "platform/file_system.h"
 #include "media/ogg_decode.h"
+#include "platform/file_system.h"
 #include "soundmaker/sound_maker.h"
 
 namespace {

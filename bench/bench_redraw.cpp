@@ -43,8 +43,8 @@ Picture MakeBackground() {
   p.pixels.resize(static_cast<size_t>(p.width) * p.height);
   for (int32_t y = 0; y < p.height; ++y) {
     for (int32_t x = 0; x < p.width; ++x) {
-      p.pixels[static_cast<size_t>(y) * p.width + x] =
-          0xFF000000u | static_cast<uint32_t>(y * 255 / p.height) << 16 | static_cast<uint32_t>(x * 255 / p.width) << 8 | 0x40;
+      p.pixels[static_cast<size_t>(y) * p.width + x] = 0xFF000000u | static_cast<uint32_t>(y * 255 / p.height) << 16 |
+                                                       static_cast<uint32_t>(x * 255 / p.width) << 8 | 0x40;
     }
   }
   return p;
@@ -80,7 +80,8 @@ Picture ReadLayer(ILayer* layer, int32_t width, int32_t height) {
   p.pixels.resize(static_cast<size_t>(width) * height);
   layer->Lock();
   for (int32_t y = 0; y < height; ++y) {
-    std::memcpy(&p.pixels[static_cast<size_t>(y) * width], layer->GetPixelAddress(0, y), static_cast<size_t>(width) * 4);
+    std::memcpy(&p.pixels[static_cast<size_t>(y) * width], layer->GetPixelAddress(0, y),
+                static_cast<size_t>(width) * 4);
   }
   layer->Unlock();
   return p;
@@ -250,7 +251,8 @@ void DrawBaselineFrame(PlainScene& scene) {
                                      {0, kWindowTop, kScreenWidth, kWindowHeight}};
   SDL_SetRenderDrawColor(scene.renderer, 0, 0, 0, 255);
   SDL_RenderClear(scene.renderer);
-  for (size_t i = 0; i < scene.textures.size(); ++i) SDL_RenderCopy(scene.renderer, scene.textures[i], nullptr, &places[i]);
+  for (size_t i = 0; i < scene.textures.size(); ++i)
+    SDL_RenderCopy(scene.renderer, scene.textures[i], nullptr, &places[i]);
 }
 
 void BM_PlainRenderCopy(benchmark::State& state) {

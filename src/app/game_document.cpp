@@ -26,7 +26,9 @@ bool CGameDocument::TestSystemFlags(uint32_t bits) { return document_->TestSyste
 CEventManager* CGameDocument::GetEventManager() { return document_->GetEventManager(); }
 
 void CGameDocument::ConfirmQuit() { GetGameParts()->ConfirmQuit(); }
-void CGameDocument::ConfirmReturnToTitle(int target, int proceed) { GetGameParts()->ConfirmReturnToTitle(target, proceed); }
+void CGameDocument::ConfirmReturnToTitle(int target, int proceed) {
+  GetGameParts()->ConfirmReturnToTitle(target, proceed);
+}
 void CGameDocument::RunSystemMenu(int page) { GetGameParts()->RunSystemMenu(page); }
 void CGameDocument::ShowWindowSettings() { GetGameParts()->ShowWindowSettings(); }
 

@@ -5,17 +5,17 @@
 
 #include "app/game_document.h"
 #include "frame/talvir_app.h"
-#include "game/func_exec.h"
-#include "media/background_voice.h"
 #include "frame/view.h"
+#include "game/func_exec.h"
 #include "graphics/direct3d_app.h"
+#include "media/background_voice.h"
 #include "media/direct_sound.h"
 #include "media/func_sound.h"
 #include "media/wave_manager.h"
-#include "script/document.h"
-#include "script/ifunc.h"
 #include "platform/message_box.h"
 #include "platform/window_host.h"
+#include "script/document.h"
+#include "script/ifunc.h"
 
 namespace {
 

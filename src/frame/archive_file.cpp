@@ -156,8 +156,7 @@ int CArchiveFile::ReadEntry(void* buffer) {
   std::lock_guard<std::mutex> lock(g_expansionMutex);
   if (g_expansionBuffer.size() < entry->storedSize) g_expansionBuffer.resize(entry->storedSize);
   if (!Read(g_expansionBuffer.data(), entry->storedSize) || moved_ != entry->storedSize) throw readFailed();
-  const uint32_t expanded =
-      LzssDecode(g_expansionBuffer.data(), entry->storedSize, 0, buffer, 0, entry->expandedSize);
+  const uint32_t expanded = LzssDecode(g_expansionBuffer.data(), entry->storedSize, 0, buffer, 0, entry->expandedSize);
   if (expanded != entry->expandedSize) throw readFailed();
   return 1;
 }

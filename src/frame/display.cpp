@@ -14,9 +14,7 @@
 
 namespace {
 
-void SetScreenStatus(uint32_t state) {
-  SetConfigInt("/Screen/Status", static_cast<int32_t>(state));
-}
+void SetScreenStatus(uint32_t state) { SetConfigInt("/Screen/Status", static_cast<int32_t>(state)); }
 
 // Moves the drawing device between window and full screen when there is one, else the window.
 bool SwitchScreen(WindowHandle window, bool fullScreen) {

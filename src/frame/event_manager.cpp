@@ -35,8 +35,12 @@ void CEventManager::Process() {
           continue;
         }
         switch (bit) {
-          case kQuit: screens->ConfirmQuit(); break;
-          case kReturnToTitle: screens->ConfirmReturnToTitle(0, 1); break;
+          case kQuit:
+            screens->ConfirmQuit();
+            break;
+          case kReturnToTitle:
+            screens->ConfirmReturnToTitle(0, 1);
+            break;
           case kConfiguration: {
             const int32_t page = GetConfigInt("/Config/TopPage", 0);
             if (page == 0 || page == 1) {
@@ -46,7 +50,9 @@ void CEventManager::Process() {
             }
             break;
           }
-          default: screens->ShowWindowSettings(); break;
+          default:
+            screens->ShowWindowSettings();
+            break;
         }
         continue;
       }

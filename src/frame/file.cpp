@@ -57,7 +57,9 @@ int CFile::CloseHandle(FileHandle* handle) {
 
 int CFile::Close() { return CloseHandle(&handle_); }
 
-int CFile::Read(void* buffer, uint32_t count) { return platform::ReadFromFile(handle_, buffer, count, &moved_) ? 1 : 0; }
+int CFile::Read(void* buffer, uint32_t count) {
+  return platform::ReadFromFile(handle_, buffer, count, &moved_) ? 1 : 0;
+}
 
 int CFile::Write(const void* buffer, uint32_t count) {
   return platform::WriteToFile(handle_, buffer, count, &moved_) ? 1 : 0;

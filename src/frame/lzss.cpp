@@ -25,7 +25,6 @@ inline void CopyChecked(uint8_t* out, uint32_t written, uint32_t distance, uint3
   for (uint32_t at = written; at < written + length; ++at) out[at] = at >= distance ? out[at - distance] : 0;
 }
 
-
 }  // namespace
 
 uint32_t LzssDecode(const void* source, uint32_t sourceSize, uint32_t sourceStart, void* destination,

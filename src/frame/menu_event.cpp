@@ -19,8 +19,7 @@ uint32_t CMenuEvent::OnMessage(WindowHandle window, uint32_t message, uintptr_t 
       OnCommand(window, LoWord(wParam), lParam, HiWord(wParam));
       return 1;
     case WM_MOUSEMOVE: {
-      if (!view || !view->GetDisplay() || view->GetDisplay()->GetState() != CDisplay::kFullScreen ||
-          !view->GetMenu()) {
+      if (!view || !view->GetDisplay() || view->GetDisplay()->GetState() != CDisplay::kFullScreen || !view->GetMenu()) {
         return 0;
       }
       const int32_t y = GetYParam(lParam);

@@ -44,14 +44,21 @@ void LowerInPlace(std::string& text) {
 
 int CharacterOfLetter(char letter) {
   switch (LowerAscii(letter)) {
-    case 'a': return 0;
-    case 'b': return 1;
-    case 'c': return 2;
-    case 'e': return 3;
-    case 'd': return 4;
+    case 'a':
+      return 0;
+    case 'b':
+      return 1;
+    case 'c':
+      return 2;
+    case 'e':
+      return 3;
+    case 'd':
+      return 4;
     case 'f':
-    case 'g': return 5;
-    default: return kNoSingleCharacter;
+    case 'g':
+      return 5;
+    default:
+      return kNoSingleCharacter;
   }
 }
 
@@ -145,25 +152,49 @@ std::string GetPlayableVoiceName(std::string& name) {
 
 uint32_t GetConfigDefault(uint32_t number) {
   switch (number) {
-    case 1: case 9: case 17: case 30:
+    case 1:
+    case 9:
+    case 17:
+    case 30:
       return 100;
     case 3:
       return 65;
-    case 5: case 7: case 33: case 35: case 36:
+    case 5:
+    case 7:
+    case 33:
+    case 35:
+    case 36:
       return 85;
     case 13:
       return 40;
-    case 15: case 19:
+    case 15:
+    case 19:
       return 50;
     case 31:
       return 505;
-    case 32: case 34: case 37:
+    case 32:
+    case 34:
+    case 37:
       return 90;
-    case 38: case 39:
+    case 38:
+    case 39:
       return 92;
-    case 40: case 41: case 42:
+    case 40:
+    case 41:
+    case 42:
       return 95;
-    case 10: case 11: case 12: case 16: case 18: case 20: case 21: case 23: case 26: case 27: case 28: case 29:
+    case 10:
+    case 11:
+    case 12:
+    case 16:
+    case 18:
+    case 20:
+    case 21:
+    case 23:
+    case 26:
+    case 27:
+    case 28:
+    case 29:
     case 48:
       return 0;
     default:
@@ -196,7 +227,9 @@ void CONFIG_STATE::WritePercentField(const float* field, const char* key) const 
 
 void CONFIG_STATE::Read() {
   readPercentCount_ = 0;
-  auto number = [](const char* key, int32_t defaultValue) { return static_cast<uint32_t>(GetConfigInt(key, defaultValue)); };
+  auto number = [](const char* key, int32_t defaultValue) {
+    return static_cast<uint32_t>(GetConfigInt(key, defaultValue));
+  };
   soundEnable = number("/Config/Sound/Enable", 1);
   ReadPercentField(&masterVolume, "/Config/Master/Volume", 100);
   musicEnable = number("/Config/Music/Enable", 1);

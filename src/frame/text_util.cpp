@@ -95,12 +95,23 @@ int LoadResString(std::string& target, uint32_t id) {
   // The texts are kept in UTF-8 here and handed out in Shift-JIS like every engine string.
   const char* text = nullptr;
   switch (id) {
-    case 101: text = "Vorlent"; break;             // the title
-    case 106: text = "vorlent"; break;             // product folder and configuration word
-    case 108: text = "Quillory\\"; break;          // maker folder word
-    case 109: text = "man_01.html"; break;         // the manual page
-    case 110: text = "__H_A_L_C_Y_R_A__"; break;  // the single-instance lock's name
-    default: break;
+    case 101:
+      text = "Vorlent";
+      break;  // the title
+    case 106:
+      text = "vorlent";
+      break;  // product folder and configuration word
+    case 108:
+      text = "Quillory\\";
+      break;  // maker folder word
+    case 109:
+      text = "man_01.html";
+      break;  // the manual page
+    case 110:
+      text = "__H_A_L_C_Y_R_A__";
+      break;  // the single-instance lock's name
+    default:
+      break;
   }
   target = text ? platform::Sjis(text) : std::string();
   if (target.size() > 4095) target.resize(4095);

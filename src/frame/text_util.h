@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-inline bool IsSjisLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xEF); }
+inline bool IsSjisLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xEF);
+}
 
 // printf-style formatting with no length limit; FormatString also returns a copy.
 std::string FormatString(std::string& target, const char* format, ...) __attribute__((format(printf, 2, 3)));

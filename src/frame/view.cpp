@@ -32,9 +32,7 @@ void SetKeyboardEnabled(bool enabled) {
   }
 }
 
-void Toggle(const char* key, bool current) {
-  SetConfigInt(key, ((current ? 1 : 0) - 1) & 1);
-}
+void Toggle(const char* key, bool current) { SetConfigInt(key, ((current ? 1 : 0) - 1) & 1); }
 
 void Request(uint32_t bits) {
   if (CEventManager* events = GetEventManager()) events->Set(bits);
@@ -45,7 +43,9 @@ uint32_t OpenScreens() {
   return screens ? screens->GetOpenScreens() : 0;
 }
 
-void SetGrey(MenuHandle menu, uint32_t id, bool grey) { platform::EnableMenuItem(menu, id, grey ? MF_GRAYED : MF_ENABLED); }
+void SetGrey(MenuHandle menu, uint32_t id, bool grey) {
+  platform::EnableMenuItem(menu, id, grey ? MF_GRAYED : MF_ENABLED);
+}
 void SetCheck(MenuHandle menu, uint32_t id, bool check) {
   platform::CheckMenuItem(menu, id, check ? MF_CHECKED : MF_UNCHECKED);
 }
@@ -95,8 +95,8 @@ void CPopUpMenu::Popup(CWindow& mainWindow) {
   const int32_t pictureLeft = static_cast<int32_t>(mapping.offsetX);
   const int32_t pictureTop = static_cast<int32_t>(mapping.offsetY);
   const int32_t pictureWidth = static_cast<int32_t>(static_cast<float>(logical.width) / mapping.scaleX);
-  SetPos(origin.x + std::max(0, pictureLeft), origin.y + std::max(0, pictureTop), std::min(client.Width(), pictureWidth),
-         platform::GetMenuBarHeight());
+  SetPos(origin.x + std::max(0, pictureLeft), origin.y + std::max(0, pictureTop),
+         std::min(client.Width(), pictureWidth), platform::GetMenuBarHeight());
   Show(SW_SHOW);
   SetForeground();
 }
@@ -132,7 +132,8 @@ const MenuStateRow* CTalvirMenuEvent::GetUpdateTable() {
       {ID_AUTO_READ, static_cast<void (Event::*)(uint32_t, MenuHandle)>(&CTalvirMenuEvent::UpdateConfigSwitch)},
       {ID_CONFIGURATION, static_cast<void (Event::*)(uint32_t, MenuHandle)>(&CTalvirMenuEvent::UpdateConfiguration)},
       {ID_WINDOW_SETTINGS, static_cast<void (Event::*)(uint32_t, MenuHandle)>(&CTalvirMenuEvent::UpdateWindowSettings)},
-      {ID_TOGGLE_WINDOW_MOVE, static_cast<void (Event::*)(uint32_t, MenuHandle)>(&CTalvirMenuEvent::UpdateConfigSwitch)},
+      {ID_TOGGLE_WINDOW_MOVE,
+       static_cast<void (Event::*)(uint32_t, MenuHandle)>(&CTalvirMenuEvent::UpdateConfigSwitch)},
       {0, nullptr},
   };
   return table;
@@ -150,16 +151,23 @@ void CTalvirMenuEvent::UpdateQuit(uint32_t id, MenuHandle menu) {
 void CTalvirMenuEvent::UpdateDisplayState(uint32_t id, MenuHandle menu) {
   CTalvirView* view = FindView();
   const uint32_t state = view && view->GetDisplay() ? view->GetDisplay()->GetState() : CDisplay::kWindow;
-  const uint32_t checkedIn = id == ID_MINIMIZE ? CDisplay::kMinimized : id == ID_MAXIMIZE ? CDisplay::kFullScreen
-                                                                                           : CDisplay::kWindow;
+  const uint32_t checkedIn = id == ID_MINIMIZE   ? CDisplay::kMinimized
+                             : id == ID_MAXIMIZE ? CDisplay::kFullScreen
+                                                 : CDisplay::kWindow;
   SetCheck(menu, id, state == checkedIn);
 }
 
 void CTalvirMenuEvent::UpdateConfigSwitch(uint32_t id, MenuHandle menu) {
   switch (id) {
-    case ID_READ_SKIP: SetCheck(menu, id, IsOneMes()); break;
-    case ID_AUTO_READ: SetCheck(menu, id, IsAutoRead()); break;
-    default: SetCheck(menu, id, !IsMesWndFixed()); break;
+    case ID_READ_SKIP:
+      SetCheck(menu, id, IsOneMes());
+      break;
+    case ID_AUTO_READ:
+      SetCheck(menu, id, IsAutoRead());
+      break;
+    default:
+      SetCheck(menu, id, !IsMesWndFixed());
+      break;
   }
 }
 
@@ -179,7 +187,9 @@ void CTalvirMenuEvent::OnCommand(WindowHandle window, uint32_t id, intptr_t cont
       if (platform::GetMenuItemState(view->GetMenu(), ID_QUIT) == MF_GRAYED) return;
       Request(CEventManager::kQuit);
       break;
-    case ID_RETURN_TO_TITLE: Request(CEventManager::kReturnToTitle); break;
+    case ID_RETURN_TO_TITLE:
+      Request(CEventManager::kReturnToTitle);
+      break;
     case ID_MINIMIZE:
     case ID_MAXIMIZE:
     case ID_RESTORE:
@@ -193,16 +203,27 @@ void CTalvirMenuEvent::OnCommand(WindowHandle window, uint32_t id, intptr_t cont
       view->HidePopUpMenu();
       Request(CEventManager::kWindowSettings);
       break;
-    case ID_READ_SKIP: Toggle("/Config/OneMes", IsOneMes()); break;
-    case ID_AUTO_READ: Toggle("/Config/AutoRead", IsAutoRead()); break;
+    case ID_READ_SKIP:
+      Toggle("/Config/OneMes", IsOneMes());
+      break;
+    case ID_AUTO_READ:
+      Toggle("/Config/AutoRead", IsAutoRead());
+      break;
     case ID_CONFIGURATION:
       view->HidePopUpMenu();
       Request(CEventManager::kConfiguration);
       break;
-    case ID_MANUAL: OpenManual(); break;
-    case ID_VERSION: ShowAppError(GetAppTitle(), platform::kMbIconAsterisk); break;
-    case ID_TOGGLE_WINDOW_MOVE: Toggle("/Config/MesWnd/IsMove", IsMesWndFixed()); break;
-    default: break;
+    case ID_MANUAL:
+      OpenManual();
+      break;
+    case ID_VERSION:
+      ShowAppError(GetAppTitle(), platform::kMbIconAsterisk);
+      break;
+    case ID_TOGGLE_WINDOW_MOVE:
+      Toggle("/Config/MesWnd/IsMove", IsMesWndFixed());
+      break;
+    default:
+      break;
   }
 }
 

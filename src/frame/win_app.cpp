@@ -50,8 +50,8 @@ CWinApp::~CWinApp() {
 
 int CWinApp::ShowError(const std::string& text, uint32_t flags) {
   const uint32_t type = flags & platform::kMbTypeMask;
-  const bool commonType = type == platform::kMbOk || type == platform::kMbOkCancel || type == platform::kMbYesNoCancel ||
-                          type == platform::kMbYesNo;
+  const bool commonType = type == platform::kMbOk || type == platform::kMbOkCancel ||
+                          type == platform::kMbYesNoCancel || type == platform::kMbYesNo;
   if ((flags & platform::kMbIconMask) == 0 && commonType) flags |= platform::kMbIconExclamation;
   return platform::ShowMessageBox(platform::ToDisplayUtf8(text), platform::ToDisplayUtf8(title_), flags);
 }

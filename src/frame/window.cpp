@@ -53,8 +53,8 @@ int CWindow::Destroy() {
 
 void CWindow::ResizeClient(const WindowCreateInfo* info) {
   const WindowCreateInfo& use = info ? *info : info_;
-  const Rect adjusted = platform::AdjustWindowRect(Rect{use.x, use.y, use.x + use.width, use.y + use.height}, use.style,
-                                                   use.menu != 0);
+  const Rect adjusted =
+      platform::AdjustWindowRect(Rect{use.x, use.y, use.x + use.width, use.y + use.height}, use.style, use.menu != 0);
   const Rect desktop = platform::GetDesktopRect();
   const int32_t width = adjusted.Width();
   const int32_t height = adjusted.Height();

@@ -56,7 +56,7 @@ class CXMLDocument {
   void SetInt(std::string_view path, int32_t value);
   void SetString(std::string_view path, std::string_view text);
 
-  CXMLNode* FindNode(std::string_view path);   // only paths that begin with "/" are found
+  CXMLNode* FindNode(std::string_view path);    // only paths that begin with "/" are found
   CXMLNode* CreateNode(std::string_view path);  // creates the missing elements of the path
 
   const std::string& GetPath() const { return path_; }

@@ -242,7 +242,6 @@ void CFuncExec::SaveScreenBitmap() {
 }
 
 void RegisterGameLibraries() {
-  RegisterLibrary(CScriptEngine::kExecLibrary, []() -> std::unique_ptr<IFunc> {
-    return std::unique_ptr<IFunc>(new (std::nothrow) CFuncExec());
-  });
+  RegisterLibrary(CScriptEngine::kExecLibrary,
+                  []() -> std::unique_ptr<IFunc> { return std::unique_ptr<IFunc>(new (std::nothrow) CFuncExec()); });
 }

@@ -29,14 +29,14 @@ enum class Skipping {
 
 // 10: the message window's face.
 constexpr SubCommand kMessageWindowFace[] = {
-    {4, 0, true},   {5, 0, true},   {6, 2, false},  {7, 2, false},  {8, 1, false},
-    {9, 0, true},   {10, 0, true},  {11, 0, true},  {12, 0, false}, {13, 1, false},
-    {14, 0, true},  {15, 0, false}, {16, 1, false}, {17, 1, false}, {18, 0, false},
+    {4, 0, true},  {5, 0, true},   {6, 2, false},  {7, 2, false},  {8, 1, false},
+    {9, 0, true},  {10, 0, true},  {11, 0, true},  {12, 0, false}, {13, 1, false},
+    {14, 0, true}, {15, 0, false}, {16, 1, false}, {17, 1, false}, {18, 0, false},
 };
 // 12: the screen picture; the CG registry is kept up to date also while skipping.
 constexpr SubCommand kScreenImage[] = {
-    {0, 1, true},  {1, 3, true}, {2, 0, true},  {3, 1, true},  {4, 2, true},  {5, 0, true},
-    {6, 0, true},  {10, 1, true}, {11, 0, true}, {12, 3, true}, {13, 1, true}, {14, 5, true},
+    {0, 1, true}, {1, 3, true},  {2, 0, true},  {3, 1, true},  {4, 2, true},  {5, 0, true},
+    {6, 0, true}, {10, 1, true}, {11, 0, true}, {12, 3, true}, {13, 1, true}, {14, 5, true},
 };
 // 13: standing characters.
 constexpr SubCommand kStandingCharacters[] = {
@@ -47,8 +47,8 @@ constexpr SubCommand kStandingCharacters[] = {
 constexpr SubCommand kLetter[] = {{0, 0, false}, {1, 8, false}, {2, 0, false}, {3, 0, false}};
 // 40: the E-mote characters.
 constexpr SubCommand kEmoteCharacters[] = {
-    {0, 5, false},  {1, 3, false},  {2, 0, false},  {3, 2, false},  {4, 1, false},  {8, 3, false},  {9, 2, false},
-    {12, 6, false}, {13, 2, false}, {14, 2, false}, {15, 2, false}, {16, 1, false}, {17, 2, false}, {18, 1, false},
+    {0, 5, false},  {1, 3, false},  {2, 0, false},  {3, 2, false},  {4, 1, false},  {8, 3, false},   {9, 2, false},
+    {12, 6, false}, {13, 2, false}, {14, 2, false}, {15, 2, false}, {16, 1, false}, {17, 2, false},  {18, 1, false},
     {19, 1, false}, {20, 1, false}, {21, 0, false}, {30, 1, false}, {31, 0, false}, {100, 2, false},
 };
 // 993: the screen shake.

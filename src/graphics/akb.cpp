@@ -23,16 +23,19 @@ constexpr size_t kGroupSource = 1 + 8 * 2;
 
 uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t Read32(const uint8_t* p) {
-  return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+  return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
 }
-
 
 // Places stream bytes in the rectangle's rows, bottom row first, 3 or 4 stream bytes per pixel;
 // with 3 the pixel's fourth byte is skipped. Accepts exactly the rectangle's bytes.
 class RowWriter {
  public:
   RowWriter(uint8_t* bottomRow, intptr_t pitch, uint32_t width, uint32_t height, uint32_t bytesPerPixel)
-      : row_(bottomRow), pitch_(pitch), rowBytes_(static_cast<size_t>(width) * bytesPerPixel), rowsLeft_(height),
+      : row_(bottomRow),
+        pitch_(pitch),
+        rowBytes_(static_cast<size_t>(width) * bytesPerPixel),
+        rowsLeft_(height),
         bytesPerPixel_(bytesPerPixel) {}
 
   uint64_t Remaining() const { return rowsLeft_ == 0 ? 0 : rowsLeft_ * uint64_t{rowBytes_} - column_; }
@@ -87,8 +90,8 @@ class RowWriter {
 void Expand(const uint8_t* in, size_t size, RowWriter& writer) {
   alignas(16) uint8_t window[kWindowEnd + kGroupRoom];
   std::memset(window, 0, kHistory);
-  size_t w = kHistory;        // write position in the window
-  size_t flushed = kHistory;  // window bytes already placed in the rows
+  size_t w = kHistory;                     // write position in the window
+  size_t flushed = kHistory;               // window bytes already placed in the rows
   uint32_t ring = kLzssFirstRingPosition;  // ring position of the next byte, for the references
   uint32_t flags = 0;
   size_t s = 0;
@@ -107,8 +110,7 @@ void Expand(const uint8_t* in, size_t size, RowWriter& writer) {
   while (wanted > w - flushed) {
     // Whole groups while both the stream and the window have room for one. They start at a
     // group boundary: no flag bit of the current group is left for the next item.
-    while ((flags & 0x200) == 0 && size - s >= kGroupSource && w + kGroupRoom <= kWindowEnd &&
-           wanted > w - flushed) {
+    while ((flags & 0x200) == 0 && size - s >= kGroupSource && w + kGroupRoom <= kWindowEnd && wanted > w - flushed) {
       uint32_t group = in[s++];
       if (group == 0xFF) {
         std::memcpy(window + w, in + s, 8);

@@ -36,7 +36,7 @@ RenderSystemFactory& Factory() {
 
 constexpr uint32_t kAllowedAdapterFormats[] = {platform::kFormatX8R8G8B8, platform::kFormatX1R5G5B5,
                                                platform::kFormatR5G6B5, platform::kFormatA2R10G10B10};
-constexpr uint32_t kBackBufferFormats[] = {platform::kFormatA8R8G8B8,   platform::kFormatX8R8G8B8,
+constexpr uint32_t kBackBufferFormats[] = {platform::kFormatA8R8G8B8,    platform::kFormatX8R8G8B8,
                                            platform::kFormatA2R10G10B10, platform::kFormatR5G6B5,
                                            platform::kFormatA1R5G5B5,    platform::kFormatX1R5G5B5};
 constexpr uint32_t kWindowStylePopUpVisible = 0x90000000;
@@ -685,9 +685,8 @@ int32_t CDirect3DApp::Resize() {
     result = ResetDevice();
     if (result < 0) {
       ResumeDrawing();
-      throw tagDirect3DExecException(result == platform::kRenderOutOfVideoMemory
-                                         ? result
-                                         : static_cast<int32_t>(kD3dResetFailed));
+      throw tagDirect3DExecException(
+          result == platform::kRenderOutOfVideoMemory ? result : static_cast<int32_t>(kD3dResetFailed));
     }
   }
   ResumeDrawing();

@@ -7,8 +7,7 @@
 namespace {
 
 // The alpha fades end at once on Ctrl, Shift or the skip latch.
-constexpr uint32_t kFadeSkipFlags =
-    CEffectWait::kSkipOnLatch | CEffectWait::kSkipOnControl | CEffectWait::kSkipOnShift;
+constexpr uint32_t kFadeSkipFlags = CEffectWait::kSkipOnLatch | CEffectWait::kSkipOnControl | CEffectWait::kSkipOnShift;
 constexpr uint32_t kFadeParameter = 15;
 constexpr uint32_t kOpaque = 0xFF000000;
 

@@ -123,8 +123,8 @@ void CGlyphFont::RenderGlyph(uint32_t code, uint32_t colour, const platform::Gly
   canvas_->Unlock();
 }
 
-void CGlyphFont::DrawText(const char* text, int32_t x, int32_t y, uint32_t colour, uint32_t edgeColour,
-                          ILayer* target, uint32_t flags) {
+void CGlyphFont::DrawText(const char* text, int32_t x, int32_t y, uint32_t colour, uint32_t edgeColour, ILayer* target,
+                          uint32_t flags) {
   if (!canvas_ || !target) return;
   const uint32_t code = CharacterCode(text);
   const platform::GlyphRasterFont* font = (flags & kBold) ? boldFont_.get() : normalFont_.get();

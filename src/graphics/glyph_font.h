@@ -16,8 +16,8 @@ class CGlyphFont {
  public:
   // DrawText flags.
   static constexpr uint32_t kBold = 1;
-  static constexpr uint32_t kOutline = 2;      // the shadow flag is then ignored
-  static constexpr uint32_t kAlphaBlend = 4;   // blend instead of copying the whole cell
+  static constexpr uint32_t kOutline = 2;     // the shadow flag is then ignored
+  static constexpr uint32_t kAlphaBlend = 4;  // blend instead of copying the whole cell
   static constexpr uint32_t kShadow = 8;
   // The canvas is square; cells are limited to it.
   static constexpr int32_t kCanvasSize = 128;

@@ -48,7 +48,7 @@ class ILayer {
   virtual void Release() = 0;
   virtual int GetType() = 0;
   virtual intptr_t GetOffset(int32_t x, int32_t y) = 0;  // byte offset of pixel (x, y) from GetBits
-  virtual intptr_t GetPitch() = 0;                        // signed step from a row to the one below
+  virtual intptr_t GetPitch() = 0;                       // signed step from a row to the one below
   virtual uint8_t* GetPixelAddress(int32_t x, int32_t y);
   virtual uint8_t* GetBits() = 0;
   virtual platform::DrawingContext* GetDC() = 0;  // null for layers that cannot be drawn on as text
@@ -69,28 +69,32 @@ class ILayer {
   virtual void CopyAlpha(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy);
   virtual void BlendOpacity(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy,
                             int32_t opacity, int32_t flag);
-  virtual void CrossFade(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy,
-                         int32_t level, ILayer* srcB);
+  virtual void CrossFade(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy, int32_t level,
+                         ILayer* srcB);
   virtual void AlphaBlendOpacity(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy,
                                  int32_t opacity);
-  virtual void Multiply(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy, int32_t opacity);
+  virtual void Multiply(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy,
+                        int32_t opacity);
   virtual void Difference(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy,
                           int32_t opacity);
   virtual void Screen(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy, int32_t opacity);
-  virtual void Overlay(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy, int32_t opacity);
+  virtual void Overlay(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy,
+                       int32_t opacity);
   virtual void ColorDodge(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy,
                           int32_t opacity);
   virtual void ColorBurn(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy,
                          int32_t opacity);
   virtual void Darken(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy, int32_t opacity);
-  virtual void Lighten(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy, int32_t opacity);
+  virtual void Lighten(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy,
+                       int32_t opacity);
   virtual void SoftLight(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy,
                          int32_t opacity);
   virtual void HardLight(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy,
                          int32_t opacity);
   virtual void Exclusion(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy,
                          int32_t opacity);
-  virtual void ScaleAlpha(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy, float factor);
+  virtual void ScaleAlpha(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy,
+                          float factor);
   virtual void CopyAlphaOpacity(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy,
                                 int32_t opacity);
   virtual void AddAlpha(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy);

@@ -56,7 +56,8 @@ std::string FormatRange(const char* format, int64_t left, int64_t top, int64_t r
 
 void ShowRangeError(const std::string& name, int64_t x, int64_t y, int64_t right, int64_t bottom, ILayer* layer) {
   std::string text = Format("LoadPicture image range error : %s\n", name);
-  text += FormatRange("  Image range > Left = %4lld, Top = %4lld, Right = %4lld, Bottom = %4lld\n", x, y, right, bottom);
+  text +=
+      FormatRange("  Image range > Left = %4lld, Top = %4lld, Right = %4lld, Bottom = %4lld\n", x, y, right, bottom);
   if (layer) {
     text += FormatRange("  Layer range > Left = %4lld, Top = %4lld, Right = %4lld, Bottom = %4lld\n", 0, 0,
                         layer->GetWidth(), layer->GetHeight());

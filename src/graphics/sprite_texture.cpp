@@ -129,8 +129,8 @@ int CSpriteTexture::OnResetDevice() { return drawable_ ? 0 : platform::kRenderFa
 int CSpriteTexture::Render() {
   // Whole degrees only: a slowly turning sprite steps from degree to degree.
   const float radians = std::trunc(angle_) * kRadiansPerDegree;
-  const Matrix4 sprite = Matrix4::Transformation2D(scalingCenterX_, scalingCenterY_, scaleX_, scaleY_,
-                                                   rotationCenterX_, rotationCenterY_, radians, x_, y_);
+  const Matrix4 sprite = Matrix4::Transformation2D(scalingCenterX_, scalingCenterY_, scaleX_, scaleY_, rotationCenterX_,
+                                                   rotationCenterY_, radians, x_, y_);
   float scaleX = 1.0f;
   float scaleY = 1.0f;
   DestinationRect destination;

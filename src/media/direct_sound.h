@@ -12,32 +12,32 @@
 #include <system_error>
 #include <thread>
 
+#include "media/sound_memory.h"
 #include "platform/critical_section.h"
 #include "platform/event.h"
 #include "platform/sound_device.h"
 #include "platform/window_host.h"
-#include "media/sound_memory.h"
 
 // The outcome of a player's last operation.
 enum SoundError : uint32_t {
   kSoundErrorNone = 0,
-  kSoundErrorNoData = 1,           // no file handle given, or no sound data opened
+  kSoundErrorNoData = 1,  // no file handle given, or no sound data opened
   kSoundErrorNoBuffer = 2,
   kSoundErrorCreateBuffer = 3,
-  kSoundErrorRestore = 4,          // restoring a lost buffer
+  kSoundErrorRestore = 4,  // restoring a lost buffer
   kSoundErrorPan = 6,
-  kSoundErrorPrefill = 7,          // lock or unlock while prefilling
+  kSoundErrorPrefill = 7,  // lock or unlock while prefilling
   kSoundErrorStart = 9,
   kSoundErrorStop = 10,
-  kSoundErrorFade = 11,            // volume read or write when a fade starts or ends
+  kSoundErrorFade = 11,  // volume read or write when a fade starts or ends
   kSoundErrorVolume = 12,
   kSoundErrorGetFrequency = 13,
   kSoundErrorSetFrequency = 14,
   kSoundErrorNotifyInterface = 15,
   kSoundErrorNotifyPositions = 16,
-  kSoundErrorOpenFile = 17,        // duplicating the handle or opening
-  kSoundErrorThread = 18,          // starting the worker
-  kSoundErrorNoDataChunk = 19,     // a RIFF file without a usable "data" chunk
+  kSoundErrorOpenFile = 17,     // duplicating the handle or opening
+  kSoundErrorThread = 18,       // starting the worker
+  kSoundErrorNoDataChunk = 19,  // a RIFF file without a usable "data" chunk
   kSoundErrorNotRiff = 20,
   kSoundErrorNotWave = 21,
   kSoundErrorWorkMemory = 24,

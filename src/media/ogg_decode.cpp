@@ -13,9 +13,7 @@ namespace {
 constexpr uint32_t kMbTopMost = 0x40000;
 constexpr int kMaxChannels = 8;
 
-void ShowError(const char* text) {
-  platform::ShowMessageBox(text, "エラー", kMbTopMost | platform::kMbIconHand);
-}
+void ShowError(const char* text) { platform::ShowMessageBox(text, "エラー", kMbTopMost | platform::kMbIconHand); }
 
 constexpr const char* kBadData = "データの構築に失敗しました。ファイルが不正です";
 
@@ -150,7 +148,8 @@ int COggDecodeBase::ScanLength() {
   if (next == Next::Failed) return 0;
   // A length that does not fit the 32-bit byte count is cut to the largest whole frame count.
   const uint64_t maxSamples = 0xFFFFFFFFu / format_.blockAlign;
-  totalBytes_ = SamplesToBytes(static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(lastGranule), maxSamples)));
+  totalBytes_ =
+      SamplesToBytes(static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(lastGranule), maxSamples)));
   return file_->Rewind();
 }
 

@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/file_system.h"
-#include "platform/sound_device.h"
 #include "media/ogg_file.h"
 #include "media/sound_loop.h"
+#include "platform/file_system.h"
+#include "platform/sound_device.h"
 
 class COggDecodeBase {
  public:

@@ -19,10 +19,10 @@ class COggFileBase {
   virtual void Close();
   // Reads up to n bytes (never past the member's end); 0 only when the file refused a read.
   virtual int Read(void* buffer, uint32_t n);
-  virtual int Rewind();                    // back to the member's first byte
-  virtual int Seek(uint32_t position);     // moves the file only; the read position stays
-  virtual uint32_t Tell();                 // the file's absolute position
-  virtual uint32_t GetLastCount();         // bytes moved by the last Read
+  virtual int Rewind();                 // back to the member's first byte
+  virtual int Seek(uint32_t position);  // moves the file only; the read position stays
+  virtual uint32_t Tell();              // the file's absolute position
+  virtual uint32_t GetLastCount();      // bytes moved by the last Read
   virtual bool IsOpen();
 
  protected:

@@ -3,9 +3,9 @@
 #include <new>
 
 #include "frame/exceptions.h"
+#include "media/ogg_sound.h"
 #include "platform/file_system.h"
 #include "platform/text_codec.h"
-#include "media/ogg_sound.h"
 
 IWaveManager::~IWaveManager() {
   Release();
@@ -134,7 +134,8 @@ std::unique_ptr<IWaveManager> CreateWaveChannel(bool voice, const std::string& a
   std::unique_ptr<IWaveManager> channel(voice ? static_cast<IWaveManager*>(new (std::nothrow) CWaveOggManager())
                                               : new (std::nothrow) CWavePcmManager());
   if (!channel) {
-    throw CExecException(platform::Sjis(voice ? "Ｖｏｉｃｅクラスの作成に失敗しました" : "曲クラスの作成に失敗しました"));
+    throw CExecException(
+        platform::Sjis(voice ? "Ｖｏｉｃｅクラスの作成に失敗しました" : "曲クラスの作成に失敗しました"));
   }
   channel->OpenArchive(archiveList, errorFlag);
   CWaveSoundThread* player = voice ? CreateOggPlayer() : CreateWavePlayer();

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "frame/archive_manager.h"
-#include "platform/sound_device.h"
 #include "media/wave_sound.h"
+#include "platform/sound_device.h"
 
 class IWaveManager {
  public:

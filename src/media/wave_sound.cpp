@@ -505,7 +505,8 @@ int CWaveSoundThread::Update() {
     uint32_t bytes1 = 0;
     if (FillQuarter(nextQuarter_, &result1, &result2, &bytes1)) {
       if (endFlag_ == 0 && (result1 != -1 || result2 != -1)) {
-        const uint32_t within = result1 != -1 ? static_cast<uint32_t>(result1) : bytes1 + static_cast<uint32_t>(result2);
+        const uint32_t within =
+            result1 != -1 ? static_cast<uint32_t>(result1) : bytes1 + static_cast<uint32_t>(result2);
         endFlag_ = 1;
         endOffset_ = (nextQuarter_ * quarterBytes + within) % buffer_->GetSize();
       }
@@ -584,8 +585,8 @@ int32_t SoundNotifyLink::SetPositions(platform::ISoundBuffer* buffer, uint32_t q
 void CWaveSoundThread::RunNotifyWorker(SoundNotifyLink& link, bool refillOnlyWhilePlaying, bool stopAfterUnlock,
                                        const std::function<void(uint32_t)>& refill) {
   for (;;) {
-    const int index = CEvent::WaitAny(
-        {&link.quarter[0], &link.quarter[1], &link.quarter[2], &link.quarter[3], &link.end, &link.stopPosition, &stopEvent_});
+    const int index = CEvent::WaitAny({&link.quarter[0], &link.quarter[1], &link.quarter[2], &link.quarter[3],
+                                       &link.end, &link.stopPosition, &stopEvent_});
     if (index == SoundNotifyLink::kStopEvent) {
       if (stopAfterUnlock) {
         StopBuffer();
@@ -596,7 +597,7 @@ void CWaveSoundThread::RunNotifyWorker(SoundNotifyLink& link, bool refillOnlyWhi
       return;
     }
     CSectionLock lock(lock_);
-    CEvent& event = index < SoundNotifyLink::kEndEvent ? link.quarter[index]
+    CEvent& event = index < SoundNotifyLink::kEndEvent    ? link.quarter[index]
                     : index == SoundNotifyLink::kEndEvent ? link.end
                                                           : link.stopPosition;
     // A new open resets the table while this thread waits for the lock: what it woke for may

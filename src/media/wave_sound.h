@@ -50,7 +50,7 @@ struct SoundNotifyLink {
   CEvent fade{false};
   std::thread fadeThread;
   uint32_t fadeThreadId = 0;
-  int32_t endPasses = 0;                    // -1 with a loop
+  int32_t endPasses = 0;  // -1 with a loop
   std::atomic<uint32_t> fadeWait{CEvent::kInfinite};
 
   void ResetAll();

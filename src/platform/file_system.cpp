@@ -130,11 +130,16 @@ FileHandle OpenFileForWrite(const std::string& hostPath, Disposition disposition
   if (uint32_t injected = InjectedError(FileOp::OpenWrite, hostPath)) return Fail(injected), 0;
   int flags = O_WRONLY | O_CLOEXEC;
   switch (disposition) {
-    case Disposition::CreateNew: flags |= O_CREAT | O_EXCL; break;
+    case Disposition::CreateNew:
+      flags |= O_CREAT | O_EXCL;
+      break;
     case Disposition::CreateAlways:
-    case Disposition::OpenAlways: flags |= O_CREAT; break;
+    case Disposition::OpenAlways:
+      flags |= O_CREAT;
+      break;
     case Disposition::OpenExisting:
-    case Disposition::TruncateExisting: break;
+    case Disposition::TruncateExisting:
+      break;
   }
   const int fd = ::open(hostPath.c_str(), flags, 0644);
   if (fd < 0) return Fail(ErrorFromErrno(errno, hostPath)), 0;

@@ -55,7 +55,7 @@ struct FileTimeUtc {
 };
 bool GetLastWriteTime(FileHandle handle, FileTimeUtc* time);
 
-bool FileExists(const std::string& hostPath);    // a regular file that exists
+bool FileExists(const std::string& hostPath);     // a regular file that exists
 bool MakeFolders(const std::string& hostFolder);  // creates every missing folder of the path
 
 // Writes a whole file so that a crash leaves the old or the new file, never a torn one: a

@@ -60,7 +60,7 @@ namespace {
 
 // Opens the file at the em size, or gives the face already open at that size. Under the lock.
 std::shared_ptr<GlyphRasterFont::Face> OpenFace(Library& library, const std::string& file, int32_t emWidth,
-                                               int32_t emHeight) {
+                                                int32_t emHeight) {
   const FaceKey key{file, emWidth, emHeight};
   if (auto found = library.faces.find(key); found != library.faces.end()) return found->second;
   FT_Face ft = nullptr;

@@ -17,11 +17,11 @@ namespace platform {
 
 // One glyph's coverage, what GetGlyphOutline(GGO_GRAY8_BITMAP) and GetTextMetrics report.
 struct GlyphImage {
-  int32_t blackBoxX = 0;  // columns
-  int32_t blackBoxY = 0;  // rows
-  int32_t originX = 0;    // from the pen position to the left column
-  int32_t originY = 0;    // from the baseline up to the top row
-  int32_t ascent = 0;     // the font's ascent: from the top of the cell down to the baseline
+  int32_t blackBoxX = 0;        // columns
+  int32_t blackBoxY = 0;        // rows
+  int32_t originX = 0;          // from the pen position to the left column
+  int32_t originY = 0;          // from the baseline up to the top row
+  int32_t ascent = 0;           // the font's ascent: from the top of the cell down to the baseline
   std::vector<uint8_t> levels;  // blackBoxY rows of blackBoxX levels 0..64, top row first
 };
 

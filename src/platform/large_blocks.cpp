@@ -1,8 +1,7 @@
 #include "platform/large_blocks.h"
 
-#include <sys/mman.h>
-
 #include <SDL.h>
+#include <sys/mman.h>
 
 #include <cstdint>
 #include <cstdlib>

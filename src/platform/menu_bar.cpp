@@ -172,8 +172,7 @@ bool MenuBarController::OnKeyDown(const std::vector<HostMenuItem>& bar, uint32_t
       if (open_ < 0) {
         if (hot_ >= 0) OpenTitle(bar, hot_, true);
       } else {
-        hotItem_ = NextEnabledItem(bar[static_cast<size_t>(open_)].children, hotItem_,
-                                   virtualKey == VK_DOWN ? 1 : -1);
+        hotItem_ = NextEnabledItem(bar[static_cast<size_t>(open_)].children, hotItem_, virtualKey == VK_DOWN ? 1 : -1);
       }
       return true;
     case VK_RETURN:

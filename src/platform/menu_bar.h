@@ -72,9 +72,9 @@ class MenuBarController {
   int32_t bandHeight_;
   MeasureText measure_;
   bool active_ = false;
-  int hot_ = -1;      // highlighted title
-  int open_ = -1;     // title whose list is open
-  int hotItem_ = -1;  // highlighted item of the open list
+  int hot_ = -1;           // highlighted title
+  int open_ = -1;          // title whose list is open
+  int hotItem_ = -1;       // highlighted item of the open list
   bool altAlone_ = false;  // Alt went down with no other key since
   bool pressedOnOpenTitle_ = false;
 };

@@ -1,6 +1,9 @@
 // Draws the menu bands and open lists with Dear ImGui's draw lists on the window's renderer,
 // with a Japanese gothic face so that the menu's texts show as written.
+#include <SDL.h>
 #include <fcntl.h>
+#include <imgui.h>
+#include <imgui_impl_sdlrenderer.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,10 +11,6 @@
 #include <cstdio>
 #include <functional>
 #include <string>
-
-#include <SDL.h>
-#include <imgui.h>
-#include <imgui_impl_sdlrenderer.h>
 
 #include "platform/font_lookup.h"
 #include "platform/window_host_state.h"

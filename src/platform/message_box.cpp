@@ -16,9 +16,12 @@ MessageBoxResponder g_responder;
 
 uint32_t IconFlags(uint32_t flags) {
   switch (flags & kMbIconMask) {
-    case kMbIconHand: return SDL_MESSAGEBOX_ERROR;
-    case kMbIconExclamation: return SDL_MESSAGEBOX_WARNING;
-    default: return SDL_MESSAGEBOX_INFORMATION;
+    case kMbIconHand:
+      return SDL_MESSAGEBOX_ERROR;
+    case kMbIconExclamation:
+      return SDL_MESSAGEBOX_WARNING;
+    default:
+      return SDL_MESSAGEBOX_INFORMATION;
   }
 }
 
@@ -47,8 +50,9 @@ int ShowOnDesktop(const std::string& text, const std::string& caption, uint32_t 
       add(kIdOk, "OK", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
       break;
   }
-  const SDL_MessageBoxData data{IconFlags(flags), nullptr, caption.c_str(), text.c_str(),
-                                static_cast<int>(buttons.size()), buttons.data(), nullptr};
+  const SDL_MessageBoxData data{
+      IconFlags(flags), nullptr, caption.c_str(), text.c_str(), static_cast<int>(buttons.size()),
+      buttons.data(),   nullptr};
   int answer = -1;
   if (SDL_ShowMessageBox(&data, &answer) != 0) return -1;
   return answer < 0 ? (buttons.size() > 1 ? buttons.back().buttonid : kIdOk) : answer;

@@ -58,9 +58,9 @@ struct DisplayMode {
 
 struct AdapterDescription {
   std::string name;
-  Rect monitor;        // the display's whole area, in desktop coordinates
-  Rect workArea;       // the part not covered by the desktop's panels
-  DisplayMode desktop; // the mode the desktop runs in now
+  Rect monitor;                    // the display's whole area, in desktop coordinates
+  Rect workArea;                   // the part not covered by the desktop's panels
+  DisplayMode desktop;             // the mode the desktop runs in now
   std::vector<DisplayMode> modes;  // every mode the display offers, in any order
 };
 
@@ -74,7 +74,7 @@ struct DeviceCaps {
 };
 
 struct PresentParameters {
-  WindowHandle window = 0;     // 0: an off-screen device (tests, benchmarks)
+  WindowHandle window = 0;  // 0: an off-screen device (tests, benchmarks)
   int32_t backBufferWidth = 0;
   int32_t backBufferHeight = 0;
   uint32_t backBufferFormat = kFormatX8R8G8B8;

@@ -21,31 +21,51 @@ constexpr int32_t kUnlimitedTextureSide = 16384;
 
 uint32_t RenderFormatOf(uint32_t sdlFormat) {
   switch (sdlFormat) {
-    case SDL_PIXELFORMAT_RGB888: return kFormatX8R8G8B8;  // the same number as XRGB8888
-    case SDL_PIXELFORMAT_ARGB8888: return kFormatA8R8G8B8;
-    case SDL_PIXELFORMAT_RGB565: return kFormatR5G6B5;
-    case SDL_PIXELFORMAT_RGB555: return kFormatX1R5G5B5;  // the same number as XRGB1555
-    case SDL_PIXELFORMAT_ARGB1555: return kFormatA1R5G5B5;
-    case SDL_PIXELFORMAT_ARGB2101010: return kFormatA2R10G10B10;
-    case SDL_PIXELFORMAT_RGB444: return kFormatX4R4G4B4;
-    case SDL_PIXELFORMAT_ARGB4444: return kFormatA4R4G4B4;
-    case SDL_PIXELFORMAT_RGB332: return kFormatR3G3B2;
-    default: return kFormatUnknown;
+    case SDL_PIXELFORMAT_RGB888:
+      return kFormatX8R8G8B8;  // the same number as XRGB8888
+    case SDL_PIXELFORMAT_ARGB8888:
+      return kFormatA8R8G8B8;
+    case SDL_PIXELFORMAT_RGB565:
+      return kFormatR5G6B5;
+    case SDL_PIXELFORMAT_RGB555:
+      return kFormatX1R5G5B5;  // the same number as XRGB1555
+    case SDL_PIXELFORMAT_ARGB1555:
+      return kFormatA1R5G5B5;
+    case SDL_PIXELFORMAT_ARGB2101010:
+      return kFormatA2R10G10B10;
+    case SDL_PIXELFORMAT_RGB444:
+      return kFormatX4R4G4B4;
+    case SDL_PIXELFORMAT_ARGB4444:
+      return kFormatA4R4G4B4;
+    case SDL_PIXELFORMAT_RGB332:
+      return kFormatR3G3B2;
+    default:
+      return kFormatUnknown;
   }
 }
 
 uint32_t SdlFormatOf(uint32_t format) {
   switch (format) {
-    case kFormatX8R8G8B8: return SDL_PIXELFORMAT_RGB888;
-    case kFormatA8R8G8B8: return SDL_PIXELFORMAT_ARGB8888;
-    case kFormatR5G6B5: return SDL_PIXELFORMAT_RGB565;
-    case kFormatX1R5G5B5: return SDL_PIXELFORMAT_RGB555;
-    case kFormatA1R5G5B5: return SDL_PIXELFORMAT_ARGB1555;
-    case kFormatA2R10G10B10: return SDL_PIXELFORMAT_ARGB2101010;
-    case kFormatX4R4G4B4: return SDL_PIXELFORMAT_RGB444;
-    case kFormatA4R4G4B4: return SDL_PIXELFORMAT_ARGB4444;
-    case kFormatR3G3B2: return SDL_PIXELFORMAT_RGB332;
-    default: return SDL_PIXELFORMAT_UNKNOWN;  // SDL keeps the display's own
+    case kFormatX8R8G8B8:
+      return SDL_PIXELFORMAT_RGB888;
+    case kFormatA8R8G8B8:
+      return SDL_PIXELFORMAT_ARGB8888;
+    case kFormatR5G6B5:
+      return SDL_PIXELFORMAT_RGB565;
+    case kFormatX1R5G5B5:
+      return SDL_PIXELFORMAT_RGB555;
+    case kFormatA1R5G5B5:
+      return SDL_PIXELFORMAT_ARGB1555;
+    case kFormatA2R10G10B10:
+      return SDL_PIXELFORMAT_ARGB2101010;
+    case kFormatX4R4G4B4:
+      return SDL_PIXELFORMAT_RGB444;
+    case kFormatA4R4G4B4:
+      return SDL_PIXELFORMAT_ARGB4444;
+    case kFormatR3G3B2:
+      return SDL_PIXELFORMAT_RGB332;
+    default:
+      return SDL_PIXELFORMAT_UNKNOWN;  // SDL keeps the display's own
   }
 }
 
@@ -249,9 +269,9 @@ class SdlRenderDevice final : public IRenderDevice {
       vertices[i].position = SDL_FPoint{corner.x, corner.y};
       vertices[i].color = SDL_Color{static_cast<Uint8>(corner.colour >> 16), static_cast<Uint8>(corner.colour >> 8),
                                     static_cast<Uint8>(corner.colour), static_cast<Uint8>(corner.colour >> 24)};
-      vertices[i].tex_coord = found ? SDL_FPoint{corner.u / static_cast<float>(found->width),
-                                                 corner.v / static_cast<float>(found->height)}
-                                    : SDL_FPoint{0.0f, 0.0f};
+      vertices[i].tex_coord =
+          found ? SDL_FPoint{corner.u / static_cast<float>(found->width), corner.v / static_cast<float>(found->height)}
+                : SDL_FPoint{0.0f, 0.0f};
     }
     const SDL_BlendMode blend = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     int drawn = 0;
@@ -446,9 +466,9 @@ class SdlRenderDevice final : public IRenderDevice {
   }
 
   SDL_Texture* MakeTexture(int32_t width, int32_t height, bool renderTarget) {
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                             renderTarget ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC,
-                                             width, height);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                          renderTarget ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
@@ -675,17 +695,23 @@ int FormatColorBits(uint32_t format) {
   switch (format) {
     case kFormatR8G8B8:
     case kFormatA8R8G8B8:
-    case kFormatX8R8G8B8: return 8;
+    case kFormatX8R8G8B8:
+      return 8;
     case kFormatR5G6B5:
     case kFormatX1R5G5B5:
-    case kFormatA1R5G5B5: return 5;
+    case kFormatA1R5G5B5:
+      return 5;
     case kFormatA4R4G4B4:
-    case kFormatX4R4G4B4: return 4;
+    case kFormatX4R4G4B4:
+      return 4;
     case kFormatR3G3B2:
-    case kFormatA8R3G3B2: return 2;
+    case kFormatA8R3G3B2:
+      return 2;
     case kFormatA2B10G10R10:
-    case kFormatA2R10G10B10: return 10;
-    default: return 0;
+    case kFormatA2R10G10B10:
+      return 10;
+    default:
+      return 0;
   }
 }
 

@@ -69,7 +69,7 @@ class ISoundBuffer {
   virtual int32_t Unlock(void* part1, uint32_t bytes1, void* part2, uint32_t bytes2) = 0;
   virtual int32_t SetVolume(int32_t hundredthsOfDecibel) = 0;  // -10000 .. 0
   virtual int32_t GetVolume(int32_t* hundredthsOfDecibel) = 0;
-  virtual int32_t SetPan(int32_t pan) = 0;                     // -10000 (left) .. 10000 (right)
+  virtual int32_t SetPan(int32_t pan) = 0;  // -10000 (left) .. 10000 (right)
   // 0: the format's rate, else 100 .. 100,000; other rates than 44,100 Hz are interpolated
   // linearly between neighbouring frames.
   virtual int32_t SetFrequency(uint32_t hertz) = 0;

@@ -16,8 +16,7 @@ inline int32_t Scale(int32_t sample, int32_t gain) { return (sample * gain + 327
 // One contiguous run of frames at the output rate: the hot loop, kept branch-free. Indices are
 // size_t so that the compiler sees strides that cannot wrap, which it needs to vectorise.
 template <typename Sample, int Channels>
-void AddRun(int32_t* __restrict acc, const Sample* __restrict src, size_t frames, int32_t gainLeft,
-            int32_t gainRight) {
+void AddRun(int32_t* __restrict acc, const Sample* __restrict src, size_t frames, int32_t gainLeft, int32_t gainRight) {
   if (gainLeft == kUnityGain && gainRight == kUnityGain) {
     if constexpr (Channels == 2) {
       for (size_t i = 0; i < 2 * frames; ++i) acc[i] += Decode(src[i]);
@@ -133,9 +132,7 @@ void Saturate(const int32_t* __restrict acc, int16_t* __restrict out, uint32_t s
   for (size_t i = 0; i < samples; ++i) out[i] = static_cast<int16_t>(std::clamp(acc[i], -32768, 32767));
 }
 
-uint64_t StepForRate(uint32_t hertz) {
-  return ((uint64_t{hertz} << 32) + kOutputRate / 2) / kOutputRate;
-}
+uint64_t StepForRate(uint32_t hertz) { return ((uint64_t{hertz} << 32) + kOutputRate / 2) / kOutputRate; }
 
 int32_t FixedGain(int32_t hundredthsOfDecibel) {
   if (hundredthsOfDecibel <= -10000) return 0;

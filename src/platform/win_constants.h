@@ -141,8 +141,8 @@ enum : uint32_t {
 inline uint32_t LoWord(uintptr_t value) { return static_cast<uint32_t>(value & 0xFFFF); }
 inline uint32_t HiWord(uintptr_t value) { return static_cast<uint32_t>((value >> 16) & 0xFFFF); }
 inline intptr_t MakeLParam(int32_t low, int32_t high) {
-  return static_cast<intptr_t>(static_cast<uint32_t>((static_cast<uint32_t>(high) & 0xFFFF) << 16 |
-                                                     (static_cast<uint32_t>(low) & 0xFFFF)));
+  return static_cast<intptr_t>(
+      static_cast<uint32_t>((static_cast<uint32_t>(high) & 0xFFFF) << 16 | (static_cast<uint32_t>(low) & 0xFFFF)));
 }
 // Signed coordinates packed in a message's lParam.
 inline int32_t GetXParam(intptr_t lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }

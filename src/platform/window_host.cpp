@@ -118,7 +118,8 @@ WindowHandle CreateHostWindow(const WindowDescription& description) {
   window.parent = description.parent;
   window.menu = description.menu;
   window.title = description.titleUtf8;
-  window.rect = Rect{description.x, description.y, description.x + description.width, description.y + description.height};
+  window.rect =
+      Rect{description.x, description.y, description.x + description.width, description.y + description.height};
   window.menuBar = std::make_unique<MenuBarController>(kMenuBarHeight, host::MeasureMenuText);
   if (state.video && description.parent == 0) {
     window.sdl = SDL_CreateWindow(description.titleUtf8.c_str(), description.x, description.y,
@@ -374,11 +375,19 @@ intptr_t DefWindowProcedure(WindowHandle window, uint32_t message, uintptr_t wPa
   switch (message) {
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
-        case SC_CLOSE: return SendAppMessage(window, WM_CLOSE, 0, 0);
-        case SC_MINIMIZE: ShowHostWindow(window, SW_MINIMIZE); return 0;
-        case SC_MAXIMIZE: ShowHostWindow(window, SW_MAXIMIZE); return 0;
-        case SC_RESTORE: ShowHostWindow(window, SW_RESTORE); return 0;
-        default: return 0;
+        case SC_CLOSE:
+          return SendAppMessage(window, WM_CLOSE, 0, 0);
+        case SC_MINIMIZE:
+          ShowHostWindow(window, SW_MINIMIZE);
+          return 0;
+        case SC_MAXIMIZE:
+          ShowHostWindow(window, SW_MAXIMIZE);
+          return 0;
+        case SC_RESTORE:
+          ShowHostWindow(window, SW_RESTORE);
+          return 0;
+        default:
+          return 0;
       }
     case WM_CLOSE:
       DestroyHostWindow(window);

@@ -99,9 +99,9 @@ intptr_t DefWindowProcedure(WindowHandle window, uint32_t message, uintptr_t wPa
 void WakeMessageLoop();
 
 // --- Keyboard and mouse state ------------------------------------------------------------------
-bool IsKeyDownNow(uint32_t virtualKey);  // the host's idea of the key right now
+bool IsKeyDownNow(uint32_t virtualKey);              // the host's idea of the key right now
 void SetKeyDownNow(uint32_t virtualKey, bool down);  // tests, and the host as events arrive
-Point GetCursorPosition();               // screen
+Point GetCursorPosition();                           // screen
 void SetCursorPosition(Point screen);
 WindowHandle SetMouseCapture(WindowHandle window);  // returns the previous holder
 void ReleaseMouseCapture();

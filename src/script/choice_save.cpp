@@ -200,8 +200,7 @@ bool CChoiceSave::Deserialize(const std::vector<uint8_t>& bytes) {
       snapshot->wordFlags.resize(wordCount);
       for (uint16_t& word : snapshot->wordFlags) ReadU16(data, size, &offset, &word);
       if (!ReadValues(snapshot->systemValues, data, size, &offset) ||
-          !ReadValues(snapshot->values, data, size, &offset) ||
-          !snapshot->choiceLabel.ReadFrom(data, size, &offset)) {
+          !ReadValues(snapshot->values, data, size, &offset) || !snapshot->choiceLabel.ReadFrom(data, size, &offset)) {
         return false;
       }
     }

@@ -34,6 +34,7 @@ int32_t CQuestionDialog::Create(int32_t kind, int32_t) {
 
 CScriptValue CQuestionDialog::DoModal() {
   const std::string caption = platform::ToDisplayUtf8(GetAppTitle());
-  const int answer = platform::ShowMessageBox(kQuestions[kind_], caption, platform::kMbYesNo | platform::kMbIconQuestion);
+  const int answer =
+      platform::ShowMessageBox(kQuestions[kind_], caption, platform::kMbYesNo | platform::kMbIconQuestion);
   return CScriptValue(answer == platform::kIdYes ? 0 : 1);
 }

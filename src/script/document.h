@@ -37,7 +37,7 @@ class CSpriteLayerFile;
 
 // The parts of the document that higher subsystems provide; each may be empty.
 struct DocumentParts {
-  std::function<void()> startSound;        // the sound device, before any channel exists
+  std::function<void()> startSound;         // the sound device, before any channel exists
   std::function<void()> createMoviePlayer;  // throws CExecException with its message on failure
   std::function<void()> destroy;            // what the two made, at the document's end
 };

@@ -12,7 +12,7 @@ WholeFileRead ReadWholeFile(const std::string& enginePath, std::vector<uint8_t>*
   if (!file.OpenRead(enginePath)) {
     const uint32_t error = platform::LastFileError();
     return error == platform::kErrorFileNotFound || error == platform::kErrorPathNotFound ? WholeFileRead::kNotFound
-                                                                                         : WholeFileRead::kNotOpened;
+                                                                                          : WholeFileRead::kNotOpened;
   }
   const uint32_t size = file.GetSize();
   if (size == 0xFFFFFFFFu || file.GetSizeHigh() != 0) return WholeFileRead::kNotRead;

@@ -125,8 +125,8 @@ void CFuncFlag::Resize() {
   const int32_t values = PopInt();
   for (int32_t count : {bytes, words, raw, values}) {
     if (count < 0 || count > kMaxStoreCount) {
-      ShowScriptError(Format(platform::Sjis("フラグバッファの大きさが不正です (%d, %d, %d, %d)").c_str(), bytes,
-                             words, raw, values));
+      ShowScriptError(Format(platform::Sjis("フラグバッファの大きさが不正です (%d, %d, %d, %d)").c_str(), bytes, words,
+                             raw, values));
       return;
     }
   }
@@ -187,14 +187,30 @@ void CFuncFlag::Execute(CScript*) {
       const int32_t start = PopInt();
       const int32_t count = PopInt();
       switch (function) {
-        case 3: LoadRange(number, start, count, &CScriptFlags::byteFlags); break;
-        case 4: LoadRange(number, start, count, &CScriptFlags::wordFlags); break;
-        case 5: LoadRange(number, start, count, &CScriptFlags::raw); break;
-        case 6: LoadRange(number, start, count, &CScriptFlags::values); break;
-        case 7: SaveRange(number, start, count, &CScriptFlags::byteFlags); break;
-        case 8: SaveRange(number, start, count, &CScriptFlags::wordFlags); break;
-        case 9: SaveRange(number, start, count, &CScriptFlags::raw); break;
-        default: SaveRange(number, start, count, &CScriptFlags::values); break;
+        case 3:
+          LoadRange(number, start, count, &CScriptFlags::byteFlags);
+          break;
+        case 4:
+          LoadRange(number, start, count, &CScriptFlags::wordFlags);
+          break;
+        case 5:
+          LoadRange(number, start, count, &CScriptFlags::raw);
+          break;
+        case 6:
+          LoadRange(number, start, count, &CScriptFlags::values);
+          break;
+        case 7:
+          SaveRange(number, start, count, &CScriptFlags::byteFlags);
+          break;
+        case 8:
+          SaveRange(number, start, count, &CScriptFlags::wordFlags);
+          break;
+        case 9:
+          SaveRange(number, start, count, &CScriptFlags::raw);
+          break;
+        default:
+          SaveRange(number, start, count, &CScriptFlags::values);
+          break;
       }
       break;
     }

@@ -38,7 +38,8 @@ void CFuncMesWnd::Execute(CScript*) {
       break;
     }
     default:
-      ShowScriptError(Format(platform::Sjis("メッセージウィンドウライブラリに%d番の関数はありません。").c_str(), function));
+      ShowScriptError(
+          Format(platform::Sjis("メッセージウィンドウライブラリに%d番の関数はありません。").c_str(), function));
       break;
   }
 }

@@ -70,5 +70,6 @@ void CFuncOneMes::Save() {
   }
   const std::string name = MakeOneMesFileName();
   const std::vector<uint8_t>& bytes = readBuffer_->Bytes();
-  if (WriteWholeFile(name, bytes.data(), bytes.size()) != 1) ShowScriptError(name + platform::Sjis(" が作成出来ません"));
+  if (WriteWholeFile(name, bytes.data(), bytes.size()) != 1)
+    ShowScriptError(name + platform::Sjis(" が作成出来ません"));
 }

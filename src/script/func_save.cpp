@@ -26,7 +26,8 @@ bool ToKeyPart(int32_t popped, uint16_t* part) {
 // Whether values[start] .. values[start+count-1] exist; a script error when they do not.
 bool CheckValueRange(const ScriptValues& values, int32_t start, size_t count) {
   if (start >= 0 && static_cast<uint64_t>(start) + count <= values.size()) return true;
-  ShowScriptError(Format(platform::Sjis("値バッファを超えてアクセスしようとしています (%d, %zu)").c_str(), start, count));
+  ShowScriptError(
+      Format(platform::Sjis("値バッファを超えてアクセスしようとしています (%d, %zu)").c_str(), start, count));
   return false;
 }
 

@@ -220,7 +220,13 @@ void CFuncAnime::Execute(CScript*) {
     case 0:
       popped = 1;
       break;
-    case 1: case 2: case 3: case 4: case 5: case 8: case 9:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 8:
+    case 9:
       popped = 2;
       break;
     default:

@@ -6,8 +6,8 @@
 #include "platform/text_codec.h"
 #include "script/choice_save.h"
 #include "script/document.h"
-#include "script/func_meswnd.h"
 #include "script/flag_file.h"
+#include "script/func_meswnd.h"
 #include "script/game_parts.h"
 #include "script/save_data.h"
 #include "script/script.h"
@@ -75,8 +75,8 @@ void CFuncSelect::Execute(CScript* script) {
 bool CFuncSelect::CheckCurrent() {
   const int32_t current = choices_->GetCurrent();
   if (current == -1 || choices_->IsValid(current)) return true;
-  ShowScriptError(Format(platform::Sjis("選択肢保存の位置が範囲外です (%d / %zu)").c_str(), current,
-                         choices_->GetCount()));
+  ShowScriptError(
+      Format(platform::Sjis("選択肢保存の位置が範囲外です (%d / %zu)").c_str(), current, choices_->GetCount()));
   return false;
 }
 

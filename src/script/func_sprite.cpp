@@ -29,8 +29,7 @@ void RedrawWhenReady() {
 
 }  // namespace
 
-CFuncSprite::CFuncSprite()
-    : doc_(GetTalvirDoc()), layerFile_(doc_ ? doc_->GetLayerFile() : nullptr) {}
+CFuncSprite::CFuncSprite() : doc_(GetTalvirDoc()), layerFile_(doc_ ? doc_->GetLayerFile() : nullptr) {}
 
 CSpriteLayer* CFuncSprite::Layer(int32_t number) {
   CSpriteLayer* layer = doc_ ? doc_->FindSpriteLayer(number) : nullptr;

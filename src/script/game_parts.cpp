@@ -97,7 +97,8 @@ void HidePopUpMenu() {
 
 // The close box does nothing while a confirmation runs.
 void SetCloseEnabled(bool enabled) {
-  if (CTalvirView* view = FindView()) platform::SetSystemCloseState(view->GetHandle(), enabled ? MF_ENABLED : MF_GRAYED);
+  if (CTalvirView* view = FindView())
+    platform::SetSystemCloseState(view->GetHandle(), enabled ? MF_ENABLED : MF_GRAYED);
 }
 
 // Before the game ends or returns to the title: what the player has read and the shared flags.
@@ -123,19 +124,24 @@ void CGameParts::CreateParts() {
   gameStatus_ = MakePlain<uint32_t>("ゲームステータスの作成に失敗しました。");
   lockStatus_ = MakePlain<uint32_t>("ロックステータスの作成に失敗しました。");
   letter_ = MakeUnbuilt("全画面テキストスプライトの作成に失敗しました。");
-  messageWindow_ = MakePart<IMesWnd>(makers.messageWindow, MakeUnbuiltMessageWindow, "メッセージ枠オブジェクトの作成に失敗しました。");
-  choiceMenu_ = MakePart<IChoiceMenu>(makers.choiceMenu, MakeUnbuiltChoiceMenu, "選択肢オブジェクトの作成に失敗しました。");
+  messageWindow_ = MakePart<IMesWnd>(makers.messageWindow, MakeUnbuiltMessageWindow,
+                                     "メッセージ枠オブジェクトの作成に失敗しました。");
+  choiceMenu_ =
+      MakePart<IChoiceMenu>(makers.choiceMenu, MakeUnbuiltChoiceMenu, "選択肢オブジェクトの作成に失敗しました。");
   messageFadeSprite_ = MakeUnbuilt("メッセージスプライトの作成に失敗しました。");
   backlog_ = MakePart<IBackLog>(makers.backlog, MakeUnbuiltBacklog, "履歴オブジェクトの作成に失敗しました。");
-  configuration_ = MakePart<ISelect>(makers.configuration, [] { return MakeUnbuiltScreen("環境設定画面"); },
-                                     "環境設定オブジェクトの作成に失敗しました。");
-  notebook_ = MakePart<ISelect>(makers.notebook, [] { return MakeUnbuiltScreen("捜査手帳"); },
-                                "捜査手帳オブジェクトの作成に失敗しました。");
-  soundConfiguration_ = MakePart<ISelect>(makers.soundConfiguration, [] { return MakeUnbuiltScreen("音響環境設定画面"); },
-                                          "音響環境設定オブジェクトの作成に失敗しました。");
-  saveScreen_ = MakePart<ISaveScreen>(makers.saveScreen, MakeUnbuiltSaveScreen, "セーブオブジェクトの作成に失敗しました。");
-  loadScreen_ = MakePart<ISelect>(makers.loadScreen, [] { return MakeUnbuiltScreen("ロード画面"); },
-                                  "セーブオブジェクトの作成に失敗しました。");
+  configuration_ = MakePart<ISelect>(
+      makers.configuration, [] { return MakeUnbuiltScreen("環境設定画面"); },
+      "環境設定オブジェクトの作成に失敗しました。");
+  notebook_ = MakePart<ISelect>(
+      makers.notebook, [] { return MakeUnbuiltScreen("捜査手帳"); }, "捜査手帳オブジェクトの作成に失敗しました。");
+  soundConfiguration_ = MakePart<ISelect>(
+      makers.soundConfiguration, [] { return MakeUnbuiltScreen("音響環境設定画面"); },
+      "音響環境設定オブジェクトの作成に失敗しました。");
+  saveScreen_ =
+      MakePart<ISaveScreen>(makers.saveScreen, MakeUnbuiltSaveScreen, "セーブオブジェクトの作成に失敗しました。");
+  loadScreen_ = MakePart<ISelect>(
+      makers.loadScreen, [] { return MakeUnbuiltScreen("ロード画面"); }, "セーブオブジェクトの作成に失敗しました。");
   standingCharacters_ = MakeUnbuilt("キャラクターオブジェクトの作成に失敗しました。");
   emoteCharacters_ = MakeUnbuilt("e-moteキャラクターオブジェクトの作成に失敗しました。");
   infoManager_ = MakePart<IInfoManager>(makers.infoManager, MakeUnbuiltInfoManager,
@@ -230,9 +236,15 @@ int32_t CGameParts::RunPages(int32_t page) {
         state = result.integer;
         break;
       }
-      case kPageSave: state = saveScreen_->DoModal().integer; break;
-      case kPageLoad: state = loadScreen_->DoModal().integer; break;
-      case kPageNotebook: state = notebook_->DoModal().integer; break;
+      case kPageSave:
+        state = saveScreen_->DoModal().integer;
+        break;
+      case kPageLoad:
+        state = loadScreen_->DoModal().integer;
+        break;
+      case kPageNotebook:
+        state = notebook_->DoModal().integer;
+        break;
       case kPageReturnToTitle:
       case kPageQuit:
         return state;

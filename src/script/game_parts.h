@@ -94,7 +94,7 @@ struct GameScreenMakers {
   std::function<std::unique_ptr<ISelect>()> loadScreen;
   std::function<std::unique_ptr<IInfoManager>()> infoManager;
   std::function<std::unique_ptr<IConfirmDialog>()> dialog;  // made for each question
-  std::function<void()> windowSettings;                    // runs the window-settings dialog
+  std::function<void()> windowSettings;                     // runs the window-settings dialog
 };
 void SetGameScreenMakers(GameScreenMakers makers);
 // Test seam: the nth object CreateParts makes counts as not made (0: none), from the next call on.
@@ -143,8 +143,12 @@ class CGameParts {
   void ShowWindowSettings();
 
   uint32_t GetGameStatus() const { return gameStatus_ ? *gameStatus_ : 0; }
-  void SetGameStatus(uint32_t bits) { if (gameStatus_) *gameStatus_ |= bits; }
-  void ClearGameStatus(uint32_t bits) { if (gameStatus_) *gameStatus_ &= ~bits; }
+  void SetGameStatus(uint32_t bits) {
+    if (gameStatus_) *gameStatus_ |= bits;
+  }
+  void ClearGameStatus(uint32_t bits) {
+    if (gameStatus_) *gameStatus_ &= ~bits;
+  }
   uint32_t GetLockStatus() const { return lockStatus_ ? *lockStatus_ : 0; }
   int32_t GetMenuNesting() const { return menuNesting_; }
 

@@ -24,8 +24,8 @@ void ShowOverrun(const char* lead, uint32_t n, const char* middle, const char* t
       line = script->GetLine();
     }
   }
-  std::string text = platform::Sjis(lead) + Format(" n = %u%s", n, middle) + scriptName +
-                     Format("%s%d", tail, static_cast<int>(line));
+  std::string text =
+      platform::Sjis(lead) + Format(" n = %u%s", n, middle) + scriptName + Format("%s%d", tail, static_cast<int>(line));
   if (text.size() > kMessageLimit) text.resize(kMessageLimit);
   ShowAppError(text, 0);
 }

@@ -119,7 +119,8 @@ CScriptValue CScriptEngine::Pop() {
 
 int CScriptEngine::RegisterFunction(int32_t id, int32_t argumentCount, CScript* script, uint32_t entry) {
   if (functions_.count(id)) {
-    ShowScriptError(Format(platform::Sjis("Liblary ID:%u は既に登録されている関数です").c_str(), static_cast<uint32_t>(id)));
+    ShowScriptError(
+        Format(platform::Sjis("Liblary ID:%u は既に登録されている関数です").c_str(), static_cast<uint32_t>(id)));
     return 0;
   }
   functions_[id] = ScriptFunction{entry, argumentCount, script};
@@ -129,7 +130,8 @@ int CScriptEngine::RegisterFunction(int32_t id, int32_t argumentCount, CScript* 
 const ScriptFunction* CScriptEngine::FindFunction(int32_t id) {
   const auto found = functions_.find(id);
   if (found == functions_.end()) {
-    ShowScriptError(Format(platform::Sjis("Liblary ID:%u は登録されていない関数です").c_str(), static_cast<uint32_t>(id)));
+    ShowScriptError(
+        Format(platform::Sjis("Liblary ID:%u は登録されていない関数です").c_str(), static_cast<uint32_t>(id)));
     return nullptr;
   }
   return &found->second;
@@ -194,8 +196,8 @@ uint64_t CScriptEngine::Run(CScript* script, uint64_t limit) {
   CScriptFlags& flags = Flags();
   // While history recording is on every fetched byte may have to be recorded: no fast path.
   // Only the instructions that end a batch can change the status word.
-  const bool fast = flags.systemValues.size() > CScriptFlags::kStatus &&
-                    (flags.GetStatus() & CScriptFlags::kStatusRecording) == 0;
+  const bool fast =
+      flags.systemValues.size() > CScriptFlags::kStatus && (flags.GetStatus() & CScriptFlags::kStatusRecording) == 0;
   const uint8_t* const code = script->GetCodePtr() - script->GetPos();
   const uint32_t size = script->GetCodeSize();
   const uint8_t* pc = code + script->GetPos();
@@ -218,7 +220,8 @@ uint64_t CScriptEngine::Run(CScript* script, uint64_t limit) {
   auto setInteger = [](CScriptValue& slot, int32_t value) {
     slot.type = CScriptValue::kInteger;
     slot.integer = value;
-    if (!slot.text.empty()) [[unlikely]] slot.text.clear();
+    if (!slot.text.empty()) [[unlikely]]
+      slot.text.clear();
   };
   // Threaded dispatch: each handler jumps straight to the next instruction's handler. An
   // instruction runs here only with its whole operand inside the code (5 bytes are enough for
@@ -226,35 +229,98 @@ uint64_t CScriptEngine::Run(CScript* script, uint64_t limit) {
   static void* const kHandlers[256] = {
 #define VORLENT_SLOW_ROW &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow
       // 0-7
-      &&slow, &&slow, &&slow, &&slow, &&slow, &&loadValue, &&slow, &&slow,
+      &&slow,
+      &&slow,
+      &&slow,
+      &&slow,
+      &&slow,
+      &&loadValue,
+      &&slow,
+      &&slow,
       // 8-15
-      &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&storeValue,
+      &&slow,
+      &&slow,
+      &&slow,
+      &&slow,
+      &&slow,
+      &&slow,
+      &&slow,
+      &&storeValue,
       // 16-23
-      &&slow, &&slow, &&slow, &&slow, &&jumpIfZero, &&jump, &&slow, &&slow,
+      &&slow,
+      &&slow,
+      &&slow,
+      &&slow,
+      &&jumpIfZero,
+      &&jump,
+      &&slow,
+      &&slow,
       // 24-31, 32-39, 40-47
-      VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
       // 48-55
-      &&slow, &&slow, &&pushInteger, &&slow, &&add, &&subtract, &&slow, &&slow,
+      &&slow,
+      &&slow,
+      &&pushInteger,
+      &&slow,
+      &&add,
+      &&subtract,
+      &&slow,
+      &&slow,
       // 56-63
-      &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&less, &&greater,
+      &&slow,
+      &&slow,
+      &&slow,
+      &&slow,
+      &&slow,
+      &&slow,
+      &&less,
+      &&greater,
       // 64-71
-      &&lessEqual, &&greaterEqual, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow,
+      &&lessEqual,
+      &&greaterEqual,
+      &&slow,
+      &&slow,
+      &&slow,
+      &&slow,
+      &&slow,
+      &&slow,
       // 72-255
-      VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW, VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
+      VORLENT_SLOW_ROW,
 #undef VORLENT_SLOW_ROW
   };
-#define VORLENT_NEXT()                                               \
-  do {                                                               \
-    if ((remaining == 0) | (pc >= fastEnd)) [[unlikely]] goto finished; \
-    goto* kHandlers[*pc];                                            \
+#define VORLENT_NEXT()                                   \
+  do {                                                   \
+    if ((remaining == 0) | (pc >= fastEnd)) [[unlikely]] \
+      goto finished;                                     \
+    goto* kHandlers[*pc];                                \
   } while (0)
 
   if (!fast) goto slow;
   VORLENT_NEXT();
-
 
 pushInteger:
   if (top == slots) [[unlikely]] {
@@ -267,7 +333,7 @@ pushInteger:
   --remaining;
   VORLENT_NEXT();
 
-loadValue: {  // the index on top becomes the value
+loadValue : {  // the index on top becomes the value
   if (top == 0) goto slow;
   CScriptValue& slot = stack[top - 1];
   const int32_t index = slot.integer;
@@ -275,13 +341,14 @@ loadValue: {  // the index on top becomes the value
   const CScriptValue& value = values[index];
   slot.type = value.type;
   slot.integer = value.integer;
-  if (!value.text.empty() || !slot.text.empty()) [[unlikely]] slot.text = value.text;
+  if (!value.text.empty() || !slot.text.empty()) [[unlikely]]
+    slot.text = value.text;
   pc += 1;
   --remaining;
   VORLENT_NEXT();
 }
 
-storeValue: {  // pops the index, then the value
+storeValue : {  // pops the index, then the value
   if (top < 2) goto slow;
   const int32_t index = stack[top - 1].integer;
   if (index < 0 || static_cast<size_t>(index) >= valueCount) goto slow;
@@ -289,28 +356,29 @@ storeValue: {  // pops the index, then the value
   CScriptValue& value = stack[top - 2];
   target.type = value.type;
   target.integer = value.integer;
-  if (!value.text.empty() || !target.text.empty()) [[unlikely]] target.text.swap(value.text);
+  if (!value.text.empty() || !target.text.empty()) [[unlikely]]
+    target.text.swap(value.text);
   top -= 2;
   pc += 1;
   --remaining;
   VORLENT_NEXT();
 }
 
-  // Integer addition, subtraction and comparisons; a string on the left takes the full step.
-#define VORLENT_BINARY(label, expression)                   \
-  label: {                                                  \
-    if (top < 2) goto slow;                                 \
-    CScriptValue& a = stack[top - 2];                       \
-    const CScriptValue& b = stack[top - 1];                 \
-    if (a.type != CScriptValue::kInteger) goto slow;        \
-    const auto x = static_cast<uint32_t>(a.integer);        \
-    const auto y = static_cast<uint32_t>(b.integer);        \
-    (void)x, (void)y;                                       \
-    setInteger(a, static_cast<int32_t>(expression));        \
-    --top;                                                  \
-    pc += 1;                                               \
-    --remaining;                                                 \
-    VORLENT_NEXT();                                         \
+// Integer addition, subtraction and comparisons; a string on the left takes the full step.
+#define VORLENT_BINARY(label, expression)            \
+  label : {                                          \
+    if (top < 2) goto slow;                          \
+    CScriptValue& a = stack[top - 2];                \
+    const CScriptValue& b = stack[top - 1];          \
+    if (a.type != CScriptValue::kInteger) goto slow; \
+    const auto x = static_cast<uint32_t>(a.integer); \
+    const auto y = static_cast<uint32_t>(b.integer); \
+    (void)x, (void)y;                                \
+    setInteger(a, static_cast<int32_t>(expression)); \
+    --top;                                           \
+    pc += 1;                                         \
+    --remaining;                                     \
+    VORLENT_NEXT();                                  \
   }
   VORLENT_BINARY(add, x + y)
   VORLENT_BINARY(subtract, x - y)
@@ -320,7 +388,7 @@ storeValue: {  // pops the index, then the value
   VORLENT_BINARY(greaterEqual, a.integer >= b.integer)
 #undef VORLENT_BINARY
 
-jumpIfZero: {  // the condition is popped before the operand is read
+jumpIfZero : {  // the condition is popped before the operand is read
   if (top == 0) goto slow;
   const uint32_t target = static_cast<uint32_t>(operand(pc + 1));
   const bool taken = stack[top - 1].integer == 0;
@@ -331,7 +399,7 @@ jumpIfZero: {  // the condition is popped before the operand is read
   VORLENT_NEXT();
 }
 
-jump: {
+jump : {
   const uint32_t target = static_cast<uint32_t>(operand(pc + 1));
   if (target > size) goto slow;
   pc = code + target;
@@ -386,7 +454,14 @@ void CScriptEngine::Execute(CScript* script, uint8_t opcode) {
       throw tagDOCUMENT_CODE{1};
     case 1:
       throw tagDOCUMENT_CODE{2};
-    case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
       LoadStore(opcode);
       return;
     case 10:
@@ -395,7 +470,14 @@ void CScriptEngine::Execute(CScript* script, uint8_t opcode) {
     case 11:
       TextInstruction(script, false);
       return;
-    case 12: case 13: case 14: case 15: case 16: case 17: case 18: case 19:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
       StoreStore(opcode);
       return;
     case 20: {
@@ -449,8 +531,22 @@ void CScriptEngine::Execute(CScript* script, uint8_t opcode) {
     case 51:
       Push(CScriptValue(ReadString(script)));
       return;
-    case 52: case 53: case 54: case 55: case 56: case 57: case 58: case 59:
-    case 60: case 61: case 62: case 63: case 64: case 65: case 66: case 67:
+    case 52:
+    case 53:
+    case 54:
+    case 55:
+    case 56:
+    case 57:
+    case 58:
+    case 59:
+    case 60:
+    case 61:
+    case 62:
+    case 63:
+    case 64:
+    case 65:
+    case 66:
+    case 67:
       Arithmetic(opcode);
       return;
     case 254:
@@ -610,28 +706,55 @@ void CScriptEngine::Arithmetic(uint8_t opcode) {
   const CScriptValue b = Pop();
   const CScriptValue a = Pop();
   switch (opcode) {
-    case 52: Push(a + b); return;
-    case 53: Push(a - b); return;
-    case 54: Push(a * b); return;
+    case 52:
+      Push(a + b);
+      return;
+    case 53:
+      Push(a - b);
+      return;
+    case 54:
+      Push(a * b);
+      return;
     case 55:
     case 56:
       if (!CScriptValue::IsValidDivision(a, b)) {
-        ShowScriptError(platform::Sjis(b.integer == 0 ? "0 で除算しようとしています" : "除算の結果が範囲を超えています"));
+        ShowScriptError(
+            platform::Sjis(b.integer == 0 ? "0 で除算しようとしています" : "除算の結果が範囲を超えています"));
         Push(CScriptValue());
         return;
       }
       Push(opcode == 55 ? a / b : a % b);
       return;
-    case 58: Push(a.LogicalAnd(b)); return;
-    case 59: Push(a.LogicalOr(b)); return;
-    case 60: Push(a.BitAnd(b)); return;
-    case 61: Push(a.BitOr(b)); return;
-    case 62: Push(a.Less(b)); return;
-    case 63: Push(a.Greater(b)); return;
-    case 64: Push(a.LessEqual(b)); return;
-    case 65: Push(a.GreaterEqual(b)); return;
-    case 66: Push(a.Equal(b)); return;
-    default: Push(a.NotEqual(b)); return;
+    case 58:
+      Push(a.LogicalAnd(b));
+      return;
+    case 59:
+      Push(a.LogicalOr(b));
+      return;
+    case 60:
+      Push(a.BitAnd(b));
+      return;
+    case 61:
+      Push(a.BitOr(b));
+      return;
+    case 62:
+      Push(a.Less(b));
+      return;
+    case 63:
+      Push(a.Greater(b));
+      return;
+    case 64:
+      Push(a.LessEqual(b));
+      return;
+    case 65:
+      Push(a.GreaterEqual(b));
+      return;
+    case 66:
+      Push(a.Equal(b));
+      return;
+    default:
+      Push(a.NotEqual(b));
+      return;
   }
 }
 

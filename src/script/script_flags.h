@@ -24,11 +24,11 @@ class CScriptFlags {
   };
   // Status-word bits.
   enum StatusBit : uint32_t {
-    kStatusRecording = 0x80,       // history recording on
-    kStatusEntryOpen = 0x100,      // a history entry is open
-    kStatusRecordCode = 0x200,     // every fetched script byte is recorded too
+    kStatusRecording = 0x80,    // history recording on
+    kStatusEntryOpen = 0x100,   // a history entry is open
+    kStatusRecordCode = 0x200,  // every fetched script byte is recorded too
     kStatusNoVoiceMark = 0x400,
-    kStatusSnapshot = 0x1000,      // set only while a snapshot is being copied
+    kStatusSnapshot = 0x1000,  // set only while a snapshot is being copied
     kStatusMeasureLines = 0x20000000,
     kStatusOffsetBlock = 0x40000000,
     kStatusMeasure = 0x80000000,

@@ -12,18 +12,18 @@ struct TextRun {
   std::string text;  // Shift-JIS
   int32_t penX = 0;
   int32_t penY = 0;
-  int32_t advance = 0;     // per byte: a two-byte character moves twice as far
+  int32_t advance = 0;  // per byte: a two-byte character moves twice as far
   int32_t lineHeight = 0;
-  uint32_t colour = 0;     // system value 33
-  uint32_t edgeColour = 0; // system value 32
-  uint32_t style = 0;      // system value 29
+  uint32_t colour = 0;      // system value 33
+  uint32_t edgeColour = 0;  // system value 32
+  uint32_t style = 0;       // system value 29
   int32_t frameLeft = 0;
   int32_t frameTop = 0;
   int32_t frameRight = 0;
   int32_t frameBottom = 0;
-  int32_t wrapMode = 0;    // 1: wrap at the frame's right with the line-start rule
-  int32_t layerNumber = 0; // the document's sprite layer to draw on (system value 53)
-  ILayer* target = nullptr; // drawn on when set, else the layer of layerNumber
+  int32_t wrapMode = 0;      // 1: wrap at the frame's right with the line-start rule
+  int32_t layerNumber = 0;   // the document's sprite layer to draw on (system value 53)
+  ILayer* target = nullptr;  // drawn on when set, else the layer of layerNumber
 };
 
 // Draws the run glyph by glyph into run.target with the font (the document's first font when

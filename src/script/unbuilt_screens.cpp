@@ -37,7 +37,8 @@ class CUnbuiltMessageWindow final : public IMesWnd {
 
  private:
   static void Report(const char* operationUtf8) {
-    ShowScriptError(platform::Sjis(std::string("メッセージウィンドウはまだ用意されていません (") + operationUtf8 + ")"));
+    ShowScriptError(
+        platform::Sjis(std::string("メッセージウィンドウはまだ用意されていません (") + operationUtf8 + ")"));
   }
 };
 

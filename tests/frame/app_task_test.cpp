@@ -1,3 +1,5 @@
+#include "frame/app_task.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "frame/app_task.h"
 #include "frame/render_lock.h"
 #include "platform/clock.h"
 #include "platform/event.h"

@@ -115,7 +115,7 @@ TEST_F(ArchiveTest, UnscramblesNamesAndReadsTheFirstOfTwoEqualNames) {
   EXPECT_EQ(archive.GetArchiveName(), path);
   EXPECT_EQ(archive.Exists("ABC"), 1);
   EXPECT_EQ(archive.Exists("abc"), 0);  // the index is asked for the name as given
-  ASSERT_EQ(archive.Open("abc"), 1);     // Open upper-cases it
+  ASSERT_EQ(archive.Open("abc"), 1);    // Open upper-cases it
   ASSERT_EQ(archive.GetSize(), 5u);
   std::string bytes(5, '\0');
   EXPECT_EQ(archive.ReadEntry(bytes.data()), 1);
@@ -296,29 +296,37 @@ TEST_F(ArchiveTest, DamagedArchivesAreRefusedCleanly) {
   }
   const std::string a = "abc";
   cases.push_back({"whole", whole, 1, Outcome::Opens});
-  cases.push_back({"index size beyond the file", LittleEndian(0xFFFFFFFF) + whole.substr(4), 1, Outcome::IndexUnreadable});
-  cases.push_back({"entry runs past the index", LittleEndian(12) + Entry("A", 0, 0, 0) + "xx", 0, Outcome::HeaderUnreadable});
+  cases.push_back(
+      {"index size beyond the file", LittleEndian(0xFFFFFFFF) + whole.substr(4), 1, Outcome::IndexUnreadable});
+  cases.push_back(
+      {"entry runs past the index", LittleEndian(12) + Entry("A", 0, 0, 0) + "xx", 0, Outcome::HeaderUnreadable});
   cases.push_back({"name runs past the index", LittleEndian(1) + "\x05", 0, Outcome::HeaderUnreadable});
   cases.push_back({"member past the end", LittleEndian(14) + Entry("A", 4, 0, 18) + a, 0, Outcome::HeaderUnreadable});
-  cases.push_back(
-      {"offset and size wrap 32 bits", LittleEndian(14) + Entry("A", 0x20, 0, 0xFFFFFFF0) + a, 0, Outcome::HeaderUnreadable});
+  cases.push_back({"offset and size wrap 32 bits", LittleEndian(14) + Entry("A", 0x20, 0, 0xFFFFFFF0) + a, 0,
+                   Outcome::HeaderUnreadable});
   // Three stored bytes expand to at most 18 (one longest reference).
   const std::string reference("\x00\x00\x0F", 3);
-  cases.push_back({"largest possible expansion", LittleEndian(14) + Entry("A", 3, 18, 18) + reference, 1, Outcome::Opens});
+  cases.push_back(
+      {"largest possible expansion", LittleEndian(14) + Entry("A", 3, 18, 18) + reference, 1, Outcome::Opens});
   cases.push_back(
       {"impossible expanded size", LittleEndian(14) + Entry("A", 3, 19, 18) + reference, 1, Outcome::HeaderUnreadable});
   cases.push_back({"expanded size ignored when not compressed", LittleEndian(14) + Entry("A", 3, 19, 18) + reference, 0,
                    Outcome::Opens});
   cases.push_back({"stream shorter than its expanded size", LittleEndian(14) + Entry("A", 4, 5, 18) + "\xFF" + a, 1,
                    Outcome::ReadFails});
-  for (size_t i = 0; i < cases.size(); ++i) CheckDamage(cases[i], Write("damaged" + std::to_string(i) + ".arc", cases[i].bytes));
+  for (size_t i = 0; i < cases.size(); ++i)
+    CheckDamage(cases[i], Write("damaged" + std::to_string(i) + ".arc", cases[i].bytes));
 }
 
 TEST_F(ArchiveTest, CompressedMembersExpand) {
   // A first flag byte of 0xFF and eight bytes; then a member starting with a reference into the
   // ring's cleared part, and an empty member.
-  const std::string path = Write(
-      "lzss.arc", ArchiveBytes({{"EIGHT", "\xFF" "abcdefgh", 8}, {"ZEROS", std::string("\x02\x00\x02Z", 4), 6}, {"EMPTY", "", 0}}));
+  const std::string path = Write("lzss.arc", ArchiveBytes({{"EIGHT",
+                                                            "\xFF"
+                                                            "abcdefgh",
+                                                            8},
+                                                           {"ZEROS", std::string("\x02\x00\x02Z", 4), 6},
+                                                           {"EMPTY", "", 0}}));
   CArchiveManager manager(path, 1, 1);
   EXPECT_EQ(ReadMember(manager, "eight"), "abcdefgh");
   EXPECT_EQ(ReadMember(manager, "zeros"), std::string("\0\0\0\0\0Z", 6));

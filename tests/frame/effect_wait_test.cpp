@@ -1,10 +1,11 @@
+#include "frame/effect_wait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <functional>
 
 #include "frame/app_services.h"
-#include "frame/effect_wait.h"
 #include "frame/event_manager.h"
 #include "frame/input.h"
 #include "frame/win_app.h"
@@ -95,13 +96,13 @@ TEST_F(EffectWaitTest, WaitWithoutSkipsLastsItsTimeAcrossTheClockWrap) {
     int pumps;
   };
   const Case cases[] = {
-      {50000, 0, 0, 10, 0},           // nothing to wait: no pump at all
-      {50000, 0, 100, 10, 10},        // pumps at 50000 .. 50090
-      {50000, 0, 101, 10, 11},        // 50100 is still before the end
-      {50000, 0, 5, 1, 5},            // short waits do not sleep, but still end on time
-      {0xFFFFFFC0, 0, 100, 10, 10},   // the end lies past the wrap
-      {0xFFFFFFF6, 0, 10, 10, 1},     // the end is 0 exactly
-      {50000, 200, 100, 10, 0},       // the time started 200 ms ago: already over
+      {50000, 0, 0, 10, 0},          // nothing to wait: no pump at all
+      {50000, 0, 100, 10, 10},       // pumps at 50000 .. 50090
+      {50000, 0, 101, 10, 11},       // 50100 is still before the end
+      {50000, 0, 5, 1, 5},           // short waits do not sleep, but still end on time
+      {0xFFFFFFC0, 0, 100, 10, 10},  // the end lies past the wrap
+      {0xFFFFFFF6, 0, 10, 10, 1},    // the end is 0 exactly
+      {50000, 200, 100, 10, 0},      // the time started 200 ms ago: already over
   };
   for (const Case& c : cases) {
     app_.now = c.start;
@@ -169,8 +170,7 @@ TEST_F(EffectWaitTest, PendingRequestEndsTheWaitWithFlagOneWhenRequestsAreChecke
     int result, pumps;
   };
   const Case cases[] = {
-      {1, CEventManager::kReturnToTitle, 1, 1, 2},
-      {1, CEventManager::kReturnToTitle | CEventManager::kQuit, 1, 1, 2},
+      {1, CEventManager::kReturnToTitle, 1, 1, 2},  {1, CEventManager::kReturnToTitle | CEventManager::kQuit, 1, 1, 2},
       {1, CEventManager::kConfiguration, 1, 0, 30},  // another request bit
       {1, CEventManager::kReturnToTitle, 0, 0, 30},  // requests not checked by this wait
       {2, CEventManager::kReturnToTitle, 1, 0, 30},  // flag 1 not set

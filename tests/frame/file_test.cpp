@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "frame/file.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <vector>
 
-#include "frame/file.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "support/app_fixture.h"

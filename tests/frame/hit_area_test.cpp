@@ -1,3 +1,5 @@
+#include "frame/hit_area.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "frame/archive_manager.h"
 #include "frame/exceptions.h"
-#include "frame/hit_area.h"
 #include "frame/input.h"
 #include "frame/screen_mapping.h"
 #include "platform/text_codec.h"
@@ -57,11 +58,10 @@ TEST(HitArea, HitTestExcludesRightAndBottomEdgesAndPrefersTheFirstInFileOrder) {
     uint32_t id;  // 0: none
   };
   const Case cases[] = {
-      {10, 10, 0x101}, {19, 19, 0x101}, {9, 10, 0},      {10, 9, 0},
-      {15, 15, 0x101},  // in both: a comes first in the file
-      {20, 19, 0x102}, {19, 20, 0x102}, {20, 20, 0x102}, {29, 29, 0x102},
-      {30, 29, 0},     {29, 30, 0},     {-5, -5, 0x200}, {-1, -1, 0x200},
-      {0, -1, 0},      {-1, 0, 0},
+      {10, 10, 0x101}, {19, 19, 0x101}, {9, 10, 0},      {10, 9, 0},      {15, 15, 0x101},  // in both: a comes first in
+                                                                                            // the file
+      {20, 19, 0x102}, {19, 20, 0x102}, {20, 20, 0x102}, {29, 29, 0x102}, {30, 29, 0},     {29, 30, 0},
+      {-5, -5, 0x200}, {-1, -1, 0x200}, {0, -1, 0},      {-1, 0, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(IdAt(list, c.x, c.y), c.id) << c.x << "," << c.y;
 

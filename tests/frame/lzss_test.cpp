@@ -85,12 +85,14 @@ TEST(LzssTest, StopsAtTheDestinationSizeWithinAReference) {
     groups.push_back(0x00);
     for (int item = 0; item < 8; ++item, written += 18) {
       const uint32_t position = (4078 + written - 8 - (group + item) % 8) & 0xFFF;
-      groups.insert(groups.end(), {static_cast<uint8_t>(position), static_cast<uint8_t>(((position >> 4) & 0xF0) | 0x0F)});
+      groups.insert(groups.end(),
+                    {static_cast<uint8_t>(position), static_cast<uint8_t>(((position >> 4) & 0xF0) | 0x0F)});
     }
   }
   for (uint32_t capacity = 0; capacity <= written; ++capacity) {
     Bytes destination(capacity + 32, 0xAA);
-    ASSERT_EQ(LzssDecode(groups.data(), static_cast<uint32_t>(groups.size()), 0, destination.data(), 0, capacity), capacity);
+    ASSERT_EQ(LzssDecode(groups.data(), static_cast<uint32_t>(groups.size()), 0, destination.data(), 0, capacity),
+              capacity);
     ASSERT_TRUE(std::equal(destination.begin(), destination.begin() + capacity, RingDecode(groups, capacity).begin()));
     ASSERT_EQ(Bytes(destination.begin() + capacity, destination.end()), Bytes(32, 0xAA)) << capacity;
   }
@@ -122,7 +124,9 @@ TEST(LzssTest, MaxExpandedSizeIsTheBestAnyStreamCanDo) {
 // into destinations too small, exact and large, at offsets, between guard bytes.
 TEST(LzssTest, MatchesThePlainRingDecoderOnRandomStreams) {
   std::mt19937 random(1234);
-  const auto pick = [&](uint32_t low, uint32_t high) { return std::uniform_int_distribution<uint32_t>(low, high)(random); };
+  const auto pick = [&](uint32_t low, uint32_t high) {
+    return std::uniform_int_distribution<uint32_t>(low, high)(random);
+  };
   for (int round = 0; round < 3000; ++round) {
     Bytes stream;
     if (round % 4 == 0) {
@@ -162,8 +166,8 @@ TEST(LzssTest, MatchesThePlainRingDecoderOnRandomStreams) {
     source.insert(source.end(), stream.begin(), stream.end());
     const Bytes full = RingDecode(stream, SIZE_MAX);
     ASSERT_LE(full.size(), LzssMaxExpandedSize(stream.size()));
-    const uint32_t capacity =
-        pick(0, 2) == 0 ? pick(0, static_cast<uint32_t>(full.size())) : static_cast<uint32_t>(full.size()) + pick(0, 40);
+    const uint32_t capacity = pick(0, 2) == 0 ? pick(0, static_cast<uint32_t>(full.size()))
+                                              : static_cast<uint32_t>(full.size()) + pick(0, 40);
     const uint32_t destinationStart = pick(0, 1) ? 0 : pick(0, 9);
     const uint32_t guard = 64;
     Bytes destination(destinationStart + capacity + guard, 0xC3);  // bytes before the start are not history
@@ -172,8 +176,10 @@ TEST(LzssTest, MatchesThePlainRingDecoderOnRandomStreams) {
                                         destination.data(), destinationStart, destinationStart + capacity);
     const Bytes expected = RingDecode(stream, capacity);
     ASSERT_EQ(written, expected.size()) << "round " << round;
-    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), destination.begin() + destinationStart)) << "round " << round;
-    ASSERT_TRUE(std::all_of(destination.begin(), destination.begin() + destinationStart, [](uint8_t b) { return b == 0xC3; }));
+    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), destination.begin() + destinationStart))
+        << "round " << round;
+    ASSERT_TRUE(
+        std::all_of(destination.begin(), destination.begin() + destinationStart, [](uint8_t b) { return b == 0xC3; }));
     ASSERT_TRUE(std::all_of(destination.begin() + destinationStart + capacity, destination.end(),
                             [](uint8_t b) { return b == 0xC3; }))
         << "round " << round;

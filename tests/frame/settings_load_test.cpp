@@ -11,7 +11,8 @@ const char* kFileInfo =
     "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\n"
     "<GameFile>\n"
     "\t<XmlVersion>7</XmlVersion>\n"
-    "\t<ScriptArchive>\n\t\t<File>scenario.arc</File>\n\t\t<Hash00>aa</Hash00>\n\t\t<Hash04>ee</Hash04>\n\t</ScriptArchive>\n"
+    "\t<ScriptArchive>\n\t\t<File>scenario.arc</File>\n\t\t<Hash00>aa</Hash00>\n\t\t<Hash04>ee</Hash04>\n\t</"
+    "ScriptArchive>\n"
     "\t<VoiceArchive>\n\t\t<Hash02>vv</Hash02>\n\t</VoiceArchive>\n"
     "</GameFile>\n";
 

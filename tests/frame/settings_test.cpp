@@ -1,6 +1,7 @@
+#include "frame/settings.h"
+
 #include <gtest/gtest.h>
 
-#include "frame/settings.h"
 #include "support/app_fixture.h"
 
 class Settings : public AppFixture {
@@ -18,9 +19,9 @@ TEST_F(Settings, CategoryVolumesBecomeAttenuations) {
     int master, music, musicEnable, soundEnable;
     int32_t attenuation;
   } cases[] = {
-      {100, 65, 1, 1, -1750}, {100, 85, 1, 1, -750}, {100, 100, 1, 1, 0},       {50, 50, 1, 1, -3750},
-      {0, 65, 1, 1, -5000},   {100, 0, 1, 1, -5000}, {100, 65, 0, 1, -10000},   {100, 65, 1, 0, -10000},
-      {100, 65, 2, 1, -1750},  // any switch value but 0 is on
+      {100, 65, 1, 1, -1750},  {100, 85, 1, 1, -750},   {100, 100, 1, 1, 0},
+      {50, 50, 1, 1, -3750},   {0, 65, 1, 1, -5000},    {100, 0, 1, 1, -5000},
+      {100, 65, 0, 1, -10000}, {100, 65, 1, 0, -10000}, {100, 65, 2, 1, -1750},  // any switch value but 0 is on
       {33, 77, 1, 1, -3730},   {53, 53, 1, 1, -3596},
   };
   for (const Case& c : cases) {
@@ -36,9 +37,9 @@ TEST_F(Settings, DefaultsGiveTheDefaultAttenuations) {
   EXPECT_EQ(GetMusicVolume(), -1750);
   EXPECT_EQ(GetEffectVolume(), -750);
   EXPECT_EQ(GetHEffectVolume(), -750);
-  EXPECT_EQ(GetVoiceVolume(0), -500);   // character 0 defaults to 90
-  EXPECT_EQ(GetVoiceVolume(1), -750);   // character 1 defaults to 85
-  EXPECT_EQ(GetVoiceVolume(6), 0);      // no single character: full volume
+  EXPECT_EQ(GetVoiceVolume(0), -500);  // character 0 defaults to 90
+  EXPECT_EQ(GetVoiceVolume(1), -750);  // character 1 defaults to 85
+  EXPECT_EQ(GetVoiceVolume(6), 0);     // no single character: full volume
 }
 
 TEST_F(Settings, VoiceVolumeUsesTheCharacterVolumeAndSwitches) {
@@ -74,7 +75,7 @@ TEST_F(Settings, VoiceNamesFollowTheCharacterSwitches) {
   struct Index {
     const char* name;
     int character;
-  } indices[] = {{"rv_a0001", 0}, {"RV_B0001", 1}, {"rv_c", 2}, {"rv_e0001", 3}, {"rv_d0001", 4},
+  } indices[] = {{"rv_a0001", 0}, {"RV_B0001", 1}, {"rv_c", 2},     {"rv_e0001", 3}, {"rv_d0001", 4},
                  {"rv_f0001", 5}, {"rv_g0001", 5}, {"rv_z0001", 6}, {"rv_x0001", 6}, {"rv", 6}};
   for (const Index& c : indices) EXPECT_EQ(GetVoiceCharIndex(c.name), c.character) << c.name;
 
@@ -83,8 +84,9 @@ TEST_F(Settings, VoiceNamesFollowTheCharacterSwitches) {
     const char* name;
     const char* plays;
   } plays[] = {
-      {"rv_a0001.ogg", "rv_a0001.ogg"}, {"rv_b0001.ogg", ""},          {"RV_X0001_ABD.OGG", "rv_x0001_ad.ogg"},
-      {"rv_x0001_b.ogg", ""},           {"rv_z0001.ogg", "rv_z0001.ogg"}, {"rv_x0001_zzz.ogg", "rv_x0001_zzz.ogg"},
+      {"rv_a0001.ogg", "rv_a0001.ogg"},        {"rv_b0001.ogg", ""},
+      {"RV_X0001_ABD.OGG", "rv_x0001_ad.ogg"}, {"rv_x0001_b.ogg", ""},
+      {"rv_z0001.ogg", "rv_z0001.ogg"},        {"rv_x0001_zzz.ogg", "rv_x0001_zzz.ogg"},
   };
   for (const Play& c : plays) {
     std::string name = c.name;
@@ -123,9 +125,9 @@ TEST_F(Settings, ConfigStateRoundTripKeepsStoredValues) {
   EXPECT_EQ(state.movieVSync, 1u);
   EXPECT_FLOAT_EQ(state.charVoiceVolume[1], 0.85f);
   state.screenWords[0] = 1234;
-  state.textSpeed = 0.65f;       // moved by the player
-  state.effectVolume = 0.59f;    // moved by the player: truncated, 0.59 × 100 is 58.999996
-  CONFIG_STATE copy = state;     // the record may be copied between Read and Write
+  state.textSpeed = 0.65f;     // moved by the player
+  state.effectVolume = 0.59f;  // moved by the player: truncated, 0.59 × 100 is 58.999996
+  CONFIG_STATE copy = state;   // the record may be copied between Read and Write
   copy.Write();
   EXPECT_EQ(copy.screenWords[0], 1234u);
   CXMLDocument* config = GetUserConfig();

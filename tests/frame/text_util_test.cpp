@@ -1,6 +1,7 @@
+#include "frame/text_util.h"
+
 #include <gtest/gtest.h>
 
-#include "frame/text_util.h"
 #include "support/test_support.h"
 
 TEST(TextUtil, FormatStringHasNoLengthLimit) {
@@ -29,14 +30,14 @@ TEST(TextUtil, AddBackslashTestsTheLastByte) {
 }
 
 TEST(TextUtil, SjisFindSteppsByWholeCharacters) {
-  const std::string kanji = SJ("表");  // 0x95 0x5C
+  const std::string kanji = SJ("表");                           // 0x95 0x5C
   const std::string hidden = std::string("\x82\x40", 2) + "x";  // 0x40 only as a trail byte
   struct Case {
     std::string text, sub;
     int position;
   } cases[] = {
-      {"abcabc", "ca", 2},     {"abc", "abcd", -1}, {"abc", "", 0},          {hidden, "\x40", -1},
-      {hidden, "x", 2},        {SJ("あ表\\"), "\\", 4}, {"a" + kanji, kanji, 1}, {"abc", "c", 2},
+      {"abcabc", "ca", 2}, {"abc", "abcd", -1},     {"abc", "", 0},          {hidden, "\x40", -1},
+      {hidden, "x", 2},    {SJ("あ表\\"), "\\", 4}, {"a" + kanji, kanji, 1}, {"abc", "c", 2},
   };
   for (const Case& c : cases) EXPECT_EQ(SjisFind(c.text, c.sub), c.position) << c.text << " / " << c.sub;
 }

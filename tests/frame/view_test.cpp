@@ -1,3 +1,5 @@
+#include "frame/view.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,7 +13,6 @@
 #include "frame/resources.h"
 #include "frame/settings.h"
 #include "frame/talvir_app.h"
-#include "frame/view.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "support/test_support.h"

@@ -232,7 +232,10 @@ TEST_F(GameCommandTest, QueryInputAnswersThePendingSkipLatches) {
     int32_t result;
   };
   const Case cases[] = {
-      {0, 0, false, 0}, {1, 0, false, 1}, {0, 1, false, 1}, {1, 1, true, 0},
+      {0, 0, false, 0},
+      {1, 0, false, 1},
+      {0, 1, false, 1},
+      {1, 1, true, 0},
   };
   CInput* input = GetInput();
   for (const Case& c : cases) {

@@ -1,13 +1,13 @@
+#include "graphics/akb.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "graphics/akb.h"
-#include "support/test_support.h"
-
 #include "akb_files.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -94,15 +94,15 @@ TEST(AkbDecode, StoredPixelsComeBackInBothPixelSizes) {
     uint8_t alpha;
   };
   // 150 x 100 pixels are more than the decoder's window holds at once.
-  const Case cases[] = {{1, 1, false, 0},   {1, 7, false, 0},    {7, 1, false, 0},  {13, 9, false, 0},
+  const Case cases[] = {{1, 1, false, 0},     {1, 7, false, 0},    {7, 1, false, 0},   {13, 9, false, 0},
                         {150, 100, false, 0}, {13, 9, true, 0xFF}, {5, 4, true, 0x40}, {150, 100, true, 0x00}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.colourOnly ? " colour only" : ""));
     const Pixels stored = Varied(c.width, c.height, static_cast<uint32_t>(c.width * 31 + c.height));
     const Area rect{2, 1, 2 + c.width, 1 + c.height};
     const uint32_t flags = c.colourOnly ? kColourOnly | c.alpha : 0;
-    const Bytes file = FullPicture(static_cast<uint32_t>(c.width + 3), static_cast<uint32_t>(c.height + 2), rect,
-                                   stored, flags);
+    const Bytes file =
+        FullPicture(static_cast<uint32_t>(c.width + 3), static_cast<uint32_t>(c.height + 2), rect, stored, flags);
     auto layer = FilledLayer(c.width + 5, c.height + 4, kOutside);
     // Whatever the layer held in the rectangle must not show through, alpha included.
     const Pixels before = Varied(c.width, c.height, 99);
@@ -121,7 +121,9 @@ TEST(AkbDecode, StoredPixelsComeBackInBothPixelSizes) {
 }
 
 // The bytes the stream placed in a one-row rectangle, recovered by filtering the result again.
-Bytes PlacedBytes(ILayer& layer, Area area, int bytesPerPixel) { return FilteredRows(Region(layer, area), bytesPerPixel); }
+Bytes PlacedBytes(ILayer& layer, Area area, int bytesPerPixel) {
+  return FilteredRows(Region(layer, area), bytesPerPixel);
+}
 
 Bytes WithUntouchedTail(Bytes bytes, size_t size, uint8_t untouched) {
   bytes.resize(size, untouched);
@@ -145,8 +147,8 @@ TEST(AkbDecode, LzssItemsFollowTheRing) {
     int32_t width = 16;
   };
   const Case cases[] = {
-      {"b2 = 0xFF copies 18 bytes from 0xF00 + b1, here the first byte written",
-       join({eighteenLiterals, {0xEE, 0xFF}}), join({l, l})},
+      {"b2 = 0xFF copies 18 bytes from 0xF00 + b1, here the first byte written", join({eighteenLiterals, {0xEE, 0xFF}}),
+       join({l, l})},
       {"length bits 0 copy 3 bytes", join({{0x2F}, literals(0, 4), {0xEE, 0xF0, 0x99}}),
        join({literals(0, 4), literals(0, 3), {0x99}})},
       {"a reference before anything was written reads zeros", Bytes{0x02, 0x00, 0x0F, 0x55},
@@ -170,7 +172,8 @@ TEST(AkbDecode, LzssItemsFollowTheRing) {
     auto layer = FilledLayer(c.width + 2, 3, kOutside);
     FillArea(*layer, header.rect, 0x77777777);
     ASSERT_TRUE(CAkb(file.data(), file.size()).Decode(layer.get(), 0, 0, nullptr, 0));
-    EXPECT_EQ(PlacedBytes(*layer, header.rect, 4), WithUntouchedTail(c.placed, static_cast<size_t>(c.width) * 4, kBefore));
+    EXPECT_EQ(PlacedBytes(*layer, header.rect, 4),
+              WithUntouchedTail(c.placed, static_cast<size_t>(c.width) * 4, kBefore));
     EXPECT_TRUE(UntouchedOutside(*layer, header.rect, kOutside));
   }
 }
@@ -427,7 +430,7 @@ TEST(AkbBaseName, IsTheStoredNameUpToItsFirstFullStopWithAkbAfterIt) {
       {"chara\\face01.tga", "chara\\face01.akb"},
       {"chara/face01.tga", "chara/face01.akb"},
       {SJ("背景.png"), SJ("背景.akb")},
-      {SJ("表示.png"), SJ("表示.akb")},  // 表 ends in the byte of '\'
+      {SJ("表示.png"), SJ("表示.akb")},                             // 表 ends in the byte of '\'
       {std::string(31, 'a') + ".", std::string(31, 'a') + ".akb"},  // the "." as the field's last byte
       {"bg01", ""},
       {std::string(32, 'a'), ""},

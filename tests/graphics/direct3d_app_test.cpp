@@ -56,8 +56,8 @@ TEST(DrawnSize, FollowsTheDrawMode) {
       {1920, 1080, 1, {1920, 1080}},  // the same shape fills the screen
       {1280, 1024, 1, {1280, 720}},   // one side equal: the logical size
       {1600, 800, 1, {1422, 800}},    // too tall at full width: full height
-      {1920, 1200, 2, {1920, 1080}},  {1920, 1200, 3, {2133, 1200}},
-      {1920, 1200, 4, {1920, 1200}},  {1920, 1200, 9, {1280, 720}},
+      {1920, 1200, 2, {1920, 1080}}, {1920, 1200, 3, {2133, 1200}},
+      {1920, 1200, 4, {1920, 1200}}, {1920, 1200, 9, {1280, 720}},
   };
   for (const Case& c : cases) {
     const DrawnSize size = ComputeDrawnSize(c.w, c.h, 1280, 720, c.mode);
@@ -176,9 +176,9 @@ TEST_F(Direct3DAppTest, NearestMonitor) {
     int32_t expectedLeft;
   };
   const Case cases[] = {
-      {1500, 500, 0},      // equally far: the first display
-      {2400, 500, 2000},   // nearer the second
-      {90000, 500, 0},     // both too far: the first
+      {1500, 500, 0},     // equally far: the first display
+      {2400, 500, 2000},  // nearer the second
+      {90000, 500, 0},    // both too far: the first
   };
   for (const Case& c : cases) {
     platform::Rect monitor;

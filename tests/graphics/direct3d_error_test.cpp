@@ -1,6 +1,7 @@
+#include "graphics/direct3d_error.h"
+
 #include <gtest/gtest.h>
 
-#include "graphics/direct3d_error.h"
 #include "platform/text_codec.h"
 
 TEST(Direct3DError, TextIsTheNameALineFeedAndTheMessage) {
@@ -15,11 +16,13 @@ TEST(Direct3DError, TextIsTheNameALineFeedAndTheMessage) {
       {0x8200000E, "Unknown\nREFデバイスが存在しません。Direct3Dが使用出来ません。"},
       {0x80004005, "E_FAIL\nDirect3D サブシステム内で原因不明のエラーが発生しました。"},
       {0x88760826,
-       "D3DERR_CONFLICTINGTEXTUREPALETTE\n現在のテクスチャは同時に使用できない。\n一般にマルチテクスチャ デバイスにおいて"
+       "D3DERR_CONFLICTINGTEXTUREPALETTE\n現在のテクスチャは同時に使用できない。\n一般にマルチテクスチャ "
+       "デバイスにおいて"
        "同時に有効にされたパレット化テクスチャで同じパレットを\n共有する必要がある場合に発生する。"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(platform::ToDisplayUtf8(GetDirect3DErrorText(static_cast<HRESULT>(c.code))), c.text) << std::hex << c.code;
+    EXPECT_EQ(platform::ToDisplayUtf8(GetDirect3DErrorText(static_cast<HRESULT>(c.code))), c.text)
+        << std::hex << c.code;
   }
   // The two reset failures share one message.
   const std::string c = GetDirect3DErrorText(static_cast<HRESULT>(0x8200000C));

@@ -114,7 +114,7 @@ struct FakeSystemConfig {
   int32_t createResult = platform::kRenderOk;
   std::shared_ptr<FakeDeviceScript> script = std::make_shared<FakeDeviceScript>();
   std::vector<platform::PresentParameters> created;  // parameters of every CreateDevice
-  FakeRenderDevice* lastDevice = nullptr;             // owned by whoever took it
+  FakeRenderDevice* lastDevice = nullptr;            // owned by whoever took it
 };
 
 // One display of the size, on a 32-bit desktop at 60 Hz, offering the listed modes.

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "graphics/dib.h"
-#include "support/app_fixture.h"
 #include "platform/font_lookup.h"
 #include "platform/glyph_rasterizer.h"
 #include "platform/text_codec.h"
+#include "support/app_fixture.h"
 
 namespace {
 
@@ -90,18 +90,16 @@ TEST(GlyphFontCode, LeadBytesMakeTwoByteCodes) {
     uint32_t code;
   };
   const Case cases[] = {
-      {"\x82\xA0", 0x82A0},  // あ
-      {"\x81\x40", 0x8140},  // first lead byte
-      {"\x9F\xFC", 0x9FFC},  // last lead byte of the first range
-      {"\xE0\x40", 0xE040},  // first lead byte of the second range
-      {"\xEF\x40", 0xEF40},  // last lead byte of the second range
-      {"\x80\x40", 0x80},    // just below the first range
-      {"\xA0\x40", 0xA0},    // between the ranges
-      {"\xB1\x40", 0xB1},    // half-width katakana ｱ
-      {"\xDF\x40", 0xDF},
-      {"\xF0\x40", 0xF0},  // above the second range
-      {"A\x82", 0x41},
-      {"", 0},
+      {"\x82\xA0", 0x82A0},                      // あ
+      {"\x81\x40", 0x8140},                      // first lead byte
+      {"\x9F\xFC", 0x9FFC},                      // last lead byte of the first range
+      {"\xE0\x40", 0xE040},                      // first lead byte of the second range
+      {"\xEF\x40", 0xEF40},                      // last lead byte of the second range
+      {"\x80\x40", 0x80},                        // just below the first range
+      {"\xA0\x40", 0xA0},                        // between the ranges
+      {"\xB1\x40", 0xB1},                        // half-width katakana ｱ
+      {"\xDF\x40", 0xDF},   {"\xF0\x40", 0xF0},  // above the second range
+      {"A\x82", 0x41},      {"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(CGlyphFont::CharacterCode(c.text), c.code) << c.text;
 }
@@ -112,13 +110,12 @@ TEST(GlyphFontCode, DrawsTheCharacterOfTheCode) {
     bool visible;
   };
   const Case cases[] = {
-      {"\x82\xA0", true},   // あ
-      {"\xB1", true},       // ｱ
-      {"\x88\xEA", true},   // 一
-      {"A", true},
-      {" ", false},         // blank
-      {"\xA0", false},      // no character
-      {"\xF0\x40", false},  // a single byte without a character
+      {"\x82\xA0", true},                 // あ
+      {"\xB1", true},                     // ｱ
+      {"\x88\xEA", true},                 // 一
+      {"A", true},         {" ", false},  // blank
+      {"\xA0", false},                    // no character
+      {"\xF0\x40", false},                // a single byte without a character
       {"", false},
   };
   Renderer r(32);
@@ -137,7 +134,7 @@ TEST(GlyphFontPixel, AlphaFollowsTheGreyLevelAndColourIsKept) {
     uint32_t pixel;
   };
   const Case cases[] = {
-      {64, 0x123456, 0xFF123456}, {1, 0x123456, 0x03123456},  {32, 0xFFFFFF, 0x7FFFFFFF},
+      {64, 0x123456, 0xFF123456}, {1, 0x123456, 0x03123456},    {32, 0xFFFFFF, 0x7FFFFFFF},
       {0, 0xABCDEF, 0x00ABCDEF},  {64, 0xAB123456, 0xFF123456}, {16, 0xFF000000, 0x3F000000},
   };
   for (const Case& c : cases) EXPECT_EQ(CGlyphFont::GlyphPixel(c.grey, c.colour), c.pixel) << c.grey;

@@ -1,4 +1,3 @@
-#include "common/archive_writer.h"
 #include "graphics/layer_file.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "akb_files.h"
+#include "common/archive_writer.h"
+#include "drawing_system.h"
 #include "frame/exceptions.h"
 #include "frame/private_heap.h"
 #include "graphics/akb.h"
@@ -19,9 +21,6 @@
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "support/test_support.h"
-
-#include "akb_files.h"
-#include "drawing_system.h"
 
 namespace {
 
@@ -227,9 +226,7 @@ TEST_F(LayerFileTest, RectangleOutDependsOnModeAndKind) {
   const Case cases[] = {
       {"full.akb", 0, 1, 2, {2, 1, 5, 4}},  // the header's rectangle, not moved
       {"full.akb", 1, 1, 2, {1, 2, 9, 8}},  // the canvas at its position
-      {"full.akb", 2, 0, 0, {0, 0, 8, 6}},
-      {"diff.akb", 0, 1, 2, {1, 2, 9, 8}},
-      {"diff.akb", 1, 0, 0, {0, 0, 8, 6}},
+      {"full.akb", 2, 0, 0, {0, 0, 8, 6}}, {"diff.akb", 0, 1, 2, {1, 2, 9, 8}}, {"diff.akb", 1, 0, 0, {0, 0, 8, 6}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.name << " mode " << c.mode);
@@ -377,7 +374,9 @@ TEST_F(LayerFileTest, DifferencesKeyTheirColoursOntoTheirBase) {
 TEST_F(LayerFileTest, MalformedPicturesAreRefusedWithoutAMessage) {
   const Bytes full = FullPicture(8, 6, {1, 1, 4, 4}, Varied(3, 3, 20));
   const Bytes diff = Difference(8, 6, {1, 1, 4, 4}, Varied(3, 3, 21), "base.png");
-  const auto cut = [](const Bytes& file, size_t size) { return Bytes(file.begin(), file.begin() + static_cast<ptrdiff_t>(size)); };
+  const auto cut = [](const Bytes& file, size_t size) {
+    return Bytes(file.begin(), file.begin() + static_cast<ptrdiff_t>(size));
+  };
   const auto withRect = [](Area rect) { return FullPicture(8, 6, rect, Solid(0, 0, 0)); };
   const auto over = [](const std::string& base) { return Difference(8, 6, {1, 1, 4, 4}, Varied(3, 3, 22), base); };
   Bytes badMagic = full;
@@ -395,8 +394,10 @@ TEST_F(LayerFileTest, MalformedPicturesAreRefusedWithoutAMessage) {
     int reads = 1;  // members read before the refusal
   };
   std::vector<Case> cases;
-  for (const size_t size : {0, 1, 4, 8, 16, 31}) cases.push_back({"full picture cut at " + std::to_string(size), cut(full, size)});
-  for (const size_t size : {31, 32, 40, 63}) cases.push_back({"difference cut at " + std::to_string(size), cut(diff, size)});
+  for (const size_t size : {0, 1, 4, 8, 16, 31})
+    cases.push_back({"full picture cut at " + std::to_string(size), cut(full, size)});
+  for (const size_t size : {31, 32, 40, 63})
+    cases.push_back({"difference cut at " + std::to_string(size), cut(diff, size)});
   cases.push_back({"bad magic", badMagic});
   cases.push_back({"rectangle left of the canvas", withRect({-1, 0, 2, 2})});
   cases.push_back({"rectangle above the canvas", withRect({0, -4, 2, 2})});
@@ -498,9 +499,9 @@ TEST(SaveLayerBitmap, WritesTheTopLeft1280By720AsA24BitBitmap) {
   };
   std::string header = std::string("BM") + std::string("\x36\x30\x2A\x00", 4) + std::string(4, '\0') +
                        std::string("\x36\x00\x00\x00", 4);
-  header += std::string("\x28\x00\x00\x00", 4) + std::string("\x00\x05\x00\x00", 4) + std::string("\xD0\x02\x00\x00", 4) +
-            std::string("\x01\x00\x18\x00", 4) + std::string(4, '\0') + std::string("\x00\x30\x2A\x00", 4) +
-            std::string(16, '\0');
+  header += std::string("\x28\x00\x00\x00", 4) + std::string("\x00\x05\x00\x00", 4) +
+            std::string("\xD0\x02\x00\x00", 4) + std::string("\x01\x00\x18\x00", 4) + std::string(4, '\0') +
+            std::string("\x00\x30\x2A\x00", 4) + std::string(16, '\0');
   std::string expected = header;
   for (int32_t y = 719; y >= 0; --y) {
     for (int32_t x = 0; x < 1280; ++x) {
@@ -514,7 +515,8 @@ TEST(SaveLayerBitmap, WritesTheTopLeft1280By720AsA24BitBitmap) {
     int32_t width, height;
     bool written;
   };
-  const Case cases[] = {{1024, 768, false}, {1279, 720, false}, {1280, 719, false}, {1280, 720, true}, {1920, 1080, true}};
+  const Case cases[] = {
+      {1024, 768, false}, {1279, 720, false}, {1280, 719, false}, {1280, 720, true}, {1920, 1080, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
     CDIB layer;

@@ -71,8 +71,8 @@ TEST_F(SpriteTextureTest, TheLogicalScreenIsScaledOntoTheDrawnAreaOfTheBackBuffe
   CSpriteTexture* sprite = MakeSprite(100, 100, 20, 10, 20, kRed);
   struct Case {
     float scale;
-    float centerX, centerY;                // scaling centre, in the sprite
-    float left, top, right, bottom;        // where the sprite lands on the logical screen
+    float centerX, centerY;          // scaling centre, in the sprite
+    float left, top, right, bottom;  // where the sprite lands on the logical screen
   };
   const Case cases[] = {
       {1.0f, 0.0f, 0.0f, 100, 100, 120, 110},

@@ -10,9 +10,9 @@
 #include "frame/app_task.h"
 #include "frame/exceptions.h"
 #include "frame/settings.h"
-#include "support/app_fixture.h"
 #include "media/wave_manager.h"
 #include "recording_voice_channel.h"
+#include "support/app_fixture.h"
 
 namespace {
 
@@ -54,8 +54,9 @@ TEST_F(BackgroundVoiceTest, PlaysItsListInOrderFadingEachFileIn) {
   AddBGVFile("rv_b002.ogg", 0);
   AddBGVFile("rv_c003.ogg", 0);
   Tick();
-  const std::vector<std::string> firstCalls = {"volume -5000", "play rv_a001.ogg",
-                                               "fade 70 " + std::to_string(GetVoiceVolume(GetVoiceCharIndex("rv_a001.ogg")))};
+  const std::vector<std::string> firstCalls = {
+      "volume -5000", "play rv_a001.ogg",
+      "fade 70 " + std::to_string(GetVoiceVolume(GetVoiceCharIndex("rv_a001.ogg")))};
   EXPECT_EQ(first_.calls, firstCalls);
   Tick();  // still playing: nothing more
   EXPECT_EQ(Plays(first_).size(), 1u);

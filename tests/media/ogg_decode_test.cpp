@@ -37,7 +37,9 @@ size_t MemoryRead(void* dest, size_t size, size_t count, void* source) {
 }
 int MemorySeek(void* source, ogg_int64_t offset, int whence) {
   auto* memory = static_cast<Memory*>(source);
-  const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(memory->position) : int64_t(memory->data->size());
+  const int64_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? int64_t(memory->position)
+                                            : int64_t(memory->data->size());
   if (base + offset < 0 || base + offset > int64_t(memory->data->size())) return -1;
   memory->position = static_cast<size_t>(base + offset);
   return 0;
@@ -420,10 +422,13 @@ TEST_F(OggDecodeTest, DamagedStreamsAreRefusedOrEndCleanly) {
        "return error [ vorbis_synthesis_headerin() ]"},
       {"cut part way", Bytes(ogg.begin(), ogg.begin() + ogg.size() * 3 / 5), ""},
       // Audio packets full of garbage behind valid checksums: libvorbis decodes or passes them over.
-      {"garbage audio", ChangePage(ogg, -1, [](ogg_page& p) {
-         if (ogg_page_pageno(&p) < 2) return;
-         for (long i = 0; i < p.body_len; ++i) p.body[i] = static_cast<unsigned char>(i * 37 + 11);
-       }), ""},
+      {"garbage audio",
+       ChangePage(ogg, -1,
+                  [](ogg_page& p) {
+                    if (ogg_page_pageno(&p) < 2) return;
+                    for (long i = 0; i < p.body_len; ++i) p.body[i] = static_cast<unsigned char>(i * 37 + 11);
+                  }),
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

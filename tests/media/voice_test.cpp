@@ -9,15 +9,15 @@
 #include <thread>
 #include <vector>
 
+#include "common/archive_writer.h"
 #include "frame/exceptions.h"
 #include "frame/win_app.h"
-#include "platform/file_system.h"
 #include "media/ogg_sound.h"
-#include "soundmaker/sound_maker.h"
 #include "media/wave_manager.h"
+#include "platform/file_system.h"
 #include "pull_mode.h"
+#include "soundmaker/sound_maker.h"
 #include "support/app_fixture.h"
-#include "common/archive_writer.h"
 
 namespace {
 

@@ -135,7 +135,9 @@ class WaveSoundTest : public pull_mode::PullModeTest {
   }
 
   static void CatchUp(CWaveSoundThread& player) { pull_mode::CatchUp(player); }
-  static std::vector<int16_t> Pull(CWaveSoundThread& player, uint32_t frames) { return pull_mode::Pull(player, frames); }
+  static std::vector<int16_t> Pull(CWaveSoundThread& player, uint32_t frames) {
+    return pull_mode::Pull(player, frames);
+  }
 
   int files_ = 0;
 };
@@ -185,9 +187,7 @@ TEST_P(WavePlaybackTest, ReopenedPlayerPlaysOnlyTheNewSound) {
 
 TEST_P(WavePlaybackTest, SmplLoopRepeatsWithoutGapOrMissingSample) {
   constexpr uint32_t kFrames = 52920;  // 1.2 s
-  const struct {
-    uint32_t start, end;
-  } loops[] = {{0, kFrames}, {10000, 40000}, {1, 200}};
+  const struct { uint32_t start, end; } loops[] = {{0, kFrames}, {10000, 40000}, {1, 200}};
   for (const auto& loop : loops) {
     SCOPED_TRACE(testing::Message() << loop.start << ".." << loop.end);
     Player player = Make(GetParam());
@@ -235,8 +235,8 @@ TEST_P(WavePlaybackTest, FadeReachesItsTarget) {
     uint8_t stopAtEnd;
     bool playingAfter;
   } fades[] = {
-      {0, 20, -2000, 0, true},  {-2000, 7, 0, 0, true}, {0, 1000, -10, 0, true},  // a step of 0 moves by 1
-      {-10, 1000, 0, 0, true},  {0, 9, -1000, 1, false},
+      {0, 20, -2000, 0, true}, {-2000, 7, 0, 0, true},  {0, 1000, -10, 0, true},  // a step of 0 moves by 1
+      {-10, 1000, 0, 0, true}, {0, 9, -1000, 1, false},
   };
   for (const auto& fade : fades) {
     SCOPED_TRACE(testing::Message() << fade.from << " -> " << fade.target << " in " << fade.steps);
@@ -342,8 +342,8 @@ TEST_F(WaveSoundTest, VolumeAndPanSetTheChannelGains) {
       {-600, 0, -600, platform::VolumeToGain(-600), platform::VolumeToGain(-600)},
       {0, 1000, 0, platform::VolumeToGain(-1000), 1},
       {-400, -2000, -400, platform::VolumeToGain(-400), platform::VolumeToGain(-2400)},
-      {500, 20000, 0, 0, 1},            // clamped to 0 dB and all the way right
-      {-20000, 0, -10000, 0, 0},        // clamped to silence
+      {500, 20000, 0, 0, 1},      // clamped to 0 dB and all the way right
+      {-20000, 0, -10000, 0, 0},  // clamped to silence
   };
   constexpr int16_t kLevel = 20000;
   for (const auto& c : cases) {
@@ -366,9 +366,7 @@ TEST_F(WaveSoundTest, VolumeAndPanSetTheChannelGains) {
 
 TEST_F(WaveSoundTest, FrequencyKeepsTheFormatRateOrClamps) {
   Player player = Make(Variant::Polling);
-  const struct {
-    uint32_t set, read;
-  } cases[] = {{22050, 22050}, {0, 44100}, {50, 100}, {200000, 100000}};
+  const struct { uint32_t set, read; } cases[] = {{22050, 22050}, {0, 44100}, {50, 100}, {200000, 100000}};
   for (const auto& c : cases) {
     ASSERT_EQ(player->SetFrequency(c.set), 1);
     uint32_t hertz = 0;

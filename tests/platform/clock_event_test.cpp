@@ -12,7 +12,7 @@ TEST(Clock, ElapsedIsRightAcrossTheWrap) {
     uint32_t now, start, interval;
     bool due;
   } cases[] = {
-      {1000, 985, 15, true},   {999, 985, 15, false},          {5, 0xFFFFFFF6u, 15, true},
+      {1000, 985, 15, true},       {999, 985, 15, false},     {5, 0xFFFFFFF6u, 15, true},
       {4, 0xFFFFFFF6u, 15, false}, {0, 0xFFFFFFFFu, 1, true}, {100, 200, 15, false},  // start in the future
   };
   for (const Case& c : cases) {

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "platform/file_system.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
-#include "platform/file_system.h"
 #include "platform/folders.h"
 #include "support/test_support.h"
 

@@ -1,11 +1,11 @@
+#include "platform/folders.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
-#include "platform/folders.h"
 #include "platform/instance_lock.h"
-
-#include <unistd.h>
 #include "platform/text_codec.h"
 #include "support/test_support.h"
 

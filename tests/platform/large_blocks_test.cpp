@@ -1,8 +1,7 @@
 #include "platform/large_blocks.h"
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>

@@ -38,8 +38,8 @@ void Draw(IRenderDevice& device, TextureId texture, float tw, float th, const Re
   const float shift = triangles ? 0.25f : 0.0f;
   const float l = static_cast<float>(to.left) + shift, t = static_cast<float>(to.top) + shift;
   const float r = static_cast<float>(to.right) + shift, b = static_cast<float>(to.bottom) + shift;
-  const QuadCorner corners[4] = {{l, t, 0, 0, colour}, {r, t, tw, 0, colour}, {r, b, tw, th, colour},
-                                 {l, b, 0, th, colour}};
+  const QuadCorner corners[4] = {
+      {l, t, 0, 0, colour}, {r, t, tw, 0, colour}, {r, b, tw, th, colour}, {l, b, 0, th, colour}};
   EXPECT_EQ(device.DrawQuad(texture, corners, additive), platform::kRenderOk);
 }
 
@@ -87,7 +87,7 @@ TEST(SoftwareRenderDevice, TurnedAndMirroredQuadsLandOnTheTurnedPixels) {
   const uint32_t K = 0xFF000000;
   struct Case {
     const char* name;
-    QuadCorner corners[4];  // where the texture's top-left, top-right, bottom-right, bottom-left go
+    QuadCorner corners[4];           // where the texture's top-left, top-right, bottom-right, bottom-left go
     std::vector<uint32_t> expected;  // 5 x 6 pixels
   } cases[] = {
       {"a quarter clockwise: the top edge becomes the right-hand column",
@@ -98,14 +98,12 @@ TEST(SoftwareRenderDevice, TurnedAndMirroredQuadsLandOnTheTurnedPixels) {
         K, E, B, K, K,  //
         K, F, C, K, K,  //
         K, K, K, K, K}},
-      {"a half turn",
-       {{4, 4, 0, 0}, {1, 4, 3, 0}, {1, 2, 3, 2}, {4, 2, 0, 2}},
-       {K, K, K, K, K,  //
-        K, K, K, K, K,  //
-        K, F, E, D, K,  //
-        K, C, B, A, K,  //
-        K, K, K, K, K,  //
-        K, K, K, K, K}},
+      {"a half turn", {{4, 4, 0, 0}, {1, 4, 3, 0}, {1, 2, 3, 2}, {4, 2, 0, 2}}, {K, K, K, K, K,  //
+                                                                                 K, K, K, K, K,  //
+                                                                                 K, F, E, D, K,  //
+                                                                                 K, C, B, A, K,  //
+                                                                                 K, K, K, K, K,  //
+                                                                                 K, K, K, K, K}},
       {"a quarter anticlockwise: the top edge becomes the left-hand column",
        {{1, 5, 0, 0}, {1, 2, 3, 0}, {3, 2, 3, 2}, {3, 5, 0, 2}},
        {K, K, K, K, K,  //
@@ -114,14 +112,12 @@ TEST(SoftwareRenderDevice, TurnedAndMirroredQuadsLandOnTheTurnedPixels) {
         K, B, E, K, K,  //
         K, A, D, K, K,  //
         K, K, K, K, K}},
-      {"mirrored left to right",
-       {{4, 1, 0, 0}, {1, 1, 3, 0}, {1, 3, 3, 2}, {4, 3, 0, 2}},
-       {K, K, K, K, K,  //
-        K, C, B, A, K,  //
-        K, F, E, D, K,  //
-        K, K, K, K, K,  //
-        K, K, K, K, K,  //
-        K, K, K, K, K}},
+      {"mirrored left to right", {{4, 1, 0, 0}, {1, 1, 3, 0}, {1, 3, 3, 2}, {4, 3, 0, 2}}, {K, K, K, K, K,  //
+                                                                                            K, C, B, A, K,  //
+                                                                                            K, F, E, D, K,  //
+                                                                                            K, K, K, K, K,  //
+                                                                                            K, K, K, K, K,  //
+                                                                                            K, K, K, K, K}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -275,11 +271,11 @@ TEST(RenderFormats, ColourBitsPerComponent) {
     uint32_t format;
     int bits;
   } cases[] = {
-      {platform::kFormatR8G8B8, 8},      {platform::kFormatA8R8G8B8, 8},    {platform::kFormatX8R8G8B8, 8},
-      {platform::kFormatR5G6B5, 5},      {platform::kFormatX1R5G5B5, 5},    {platform::kFormatA1R5G5B5, 5},
-      {platform::kFormatA4R4G4B4, 4},    {platform::kFormatX4R4G4B4, 4},    {platform::kFormatR3G3B2, 2},
-      {platform::kFormatA8R3G3B2, 2},    {platform::kFormatA2B10G10R10, 10}, {platform::kFormatA2R10G10B10, 10},
-      {platform::kFormatUnknown, 0},     {28, 0} /* alpha only */,            {80, 0} /* depth */,
+      {platform::kFormatR8G8B8, 8},   {platform::kFormatA8R8G8B8, 8},     {platform::kFormatX8R8G8B8, 8},
+      {platform::kFormatR5G6B5, 5},   {platform::kFormatX1R5G5B5, 5},     {platform::kFormatA1R5G5B5, 5},
+      {platform::kFormatA4R4G4B4, 4}, {platform::kFormatX4R4G4B4, 4},     {platform::kFormatR3G3B2, 2},
+      {platform::kFormatA8R3G3B2, 2}, {platform::kFormatA2B10G10R10, 10}, {platform::kFormatA2R10G10B10, 10},
+      {platform::kFormatUnknown, 0},  {28, 0} /* alpha only */,           {80, 0} /* depth */,
   };
   for (const auto& c : cases) EXPECT_EQ(platform::FormatColorBits(c.format), c.bits) << c.format;
 }

@@ -1,18 +1,18 @@
-#include <gtest/gtest.h>
+#include "platform/sound_device.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <string>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/event.h"
-#include "platform/sound_device.h"
 
 using namespace platform;
 
@@ -219,8 +219,8 @@ TEST(SoundDevice, LockGivesOneOrTwoPartsOfTheRing) {
     int32_t result;
     uint32_t bytes1, bytes2;
   } cases[] = {
-      {0, 4000, kSoundOk, 4000, 0},   {1000, 1000, kSoundOk, 1000, 0}, {3000, 2000, kSoundOk, 1000, 1000},
-      {3999, 4000, kSoundOk, 1, 3999}, {0, 4001, kSoundInvalidParam, 0, 0}, {4000, 4, kSoundInvalidParam, 0, 0},
+      {0, 4000, kSoundOk, 4000, 0},     {1000, 1000, kSoundOk, 1000, 0},     {3000, 2000, kSoundOk, 1000, 1000},
+      {3999, 4000, kSoundOk, 1, 3999},  {0, 4001, kSoundInvalidParam, 0, 0}, {4000, 4, kSoundInvalidParam, 0, 0},
       {8, 0, kSoundInvalidParam, 0, 0},
   };
   for (const Case& c : cases) {
@@ -262,8 +262,14 @@ TEST(SoundDevice, VolumeAndPanScaleEachSide) {
     int32_t volume, pan;
     double left, right;  // gains
   } cases[] = {
-      {0, 0, 1, 1},           {-600, 0, 0.501187, 0.501187}, {-2000, 0, 0.1, 0.1},  {-10000, 0, 0, 0},
-      {0, 10000, 0, 1},       {0, -10000, 1, 0},              {0, 600, 0.501187, 1}, {-600, -2000, 0.501187, 0.0501187},
+      {0, 0, 1, 1},
+      {-600, 0, 0.501187, 0.501187},
+      {-2000, 0, 0.1, 0.1},
+      {-10000, 0, 0, 0},
+      {0, 10000, 0, 1},
+      {0, -10000, 1, 0},
+      {0, 600, 0.501187, 1},
+      {-600, -2000, 0.501187, 0.0501187},
       {-9000, 2000, 0, 3.16228e-5},
   };
   for (const Case& c : cases) {
@@ -344,8 +350,12 @@ TEST(SoundDevice, InvalidFormatsAndSizesAreRefused) {
   struct Case {
     WaveFormat format;
     uint32_t bytes;
-  } cases[] = {{Format(3, 16, 44100), 600},  {Format(2, 24, 44100), 600}, {Format(2, 16, 99), 600},
-               {Format(2, 16, 100001), 600}, {badAlign, 600},             {Format(2, 16, 44100), 0},
+  } cases[] = {{Format(3, 16, 44100), 600},
+               {Format(2, 24, 44100), 600},
+               {Format(2, 16, 99), 600},
+               {Format(2, 16, 100001), 600},
+               {badAlign, 600},
+               {Format(2, 16, 44100), 0},
                {Format(2, 16, 44100), 602}};
   for (const Case& c : cases) EXPECT_EQ(device->CreateBuffer(c.format, c.bytes, &buffer), kSoundInvalidParam);
   EXPECT_EQ(buffer, nullptr);

@@ -35,8 +35,10 @@ Rgb Blend(uint32_t under, uint32_t over) {
           mix(under & 0xFF, over & 0xFF)};
 }
 
-Rgb Opaque(uint32_t colour) { return {static_cast<int>((colour >> 16) & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                                      static_cast<int>(colour & 0xFF)}; }
+Rgb Opaque(uint32_t colour) {
+  return {static_cast<int>((colour >> 16) & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+          static_cast<int>(colour & 0xFF)};
+}
 
 class ScreenshotTest : public AppFixture {
  protected:

@@ -40,22 +40,47 @@ CSaveData SmallTable() {
 
 // Two snapshots of the same store, the second sharing the first's, with 3 chosen at the second.
 const std::string kTwoSnapshots = std::string(
-    "\x02\x00\x00\x00" "\x01\x00\x00\x00"                        // two snapshots, the second current
-    "\x58\x00\x00\x00" "\x21\x00\x00\x00"                        // their record sizes
+    "\x02\x00\x00\x00"
+    "\x01\x00\x00\x00"  // two snapshots, the second current
+    "\x58\x00\x00\x00"
+    "\x21\x00\x00\x00"  // their record sizes
     // the first: own stores, nothing chosen
-    "\x00" "\xFF\xFF\xFF\xFF"
-    "\x01" "a"
-    "\x02\x00\x00\x00" "\x01\x02"
-    "\x01\x00\x00\x00" "\x04\x03"
-    "\x01\x00\x00\x00" "\x00\x00\x00\x00" "\x07\x00\x00\x00" "\x00\x00\x00\x00"
-    "\x01\x00\x00\x00" "\x01\x00\x00\x00" "\x00\x00\x00\x00" "\x01\x00\x00\x00" "x"
-    "\x00\x00\x00\x00" "\x00\x00\x00\x00" "\x00\x00\x00\x00"     // the choice label
-    "\x01\x00\x00\x00" "\x02\x00\x01\x00" "\x01\x00\x00\x00"     // the table: record 1.2 = 5
-    "\x00\x00\x00\x00" "\x05\x00\x00\x00" "\x00\x00\x00\x00"
+    "\x00"
+    "\xFF\xFF\xFF\xFF"
+    "\x01"
+    "a"
+    "\x02\x00\x00\x00"
+    "\x01\x02"
+    "\x01\x00\x00\x00"
+    "\x04\x03"
+    "\x01\x00\x00\x00"
+    "\x00\x00\x00\x00"
+    "\x07\x00\x00\x00"
+    "\x00\x00\x00\x00"
+    "\x01\x00\x00\x00"
+    "\x01\x00\x00\x00"
+    "\x00\x00\x00\x00"
+    "\x01\x00\x00\x00"
+    "x"
+    "\x00\x00\x00\x00"
+    "\x00\x00\x00\x00"
+    "\x00\x00\x00\x00"  // the choice label
+    "\x01\x00\x00\x00"
+    "\x02\x00\x01\x00"
+    "\x01\x00\x00\x00"  // the table: record 1.2 = 5
+    "\x00\x00\x00\x00"
+    "\x05\x00\x00\x00"
+    "\x00\x00\x00\x00"
     // the second: shares record 0, chose 3
-    "\x01" "\x00\x00\x00\x00" "\x03\x00\x00\x00"
-    "\x01\x00\x00\x00" "\x02\x00\x01\x00" "\x01\x00\x00\x00"
-    "\x00\x00\x00\x00" "\x05\x00\x00\x00" "\x00\x00\x00\x00",
+    "\x01"
+    "\x00\x00\x00\x00"
+    "\x03\x00\x00\x00"
+    "\x01\x00\x00\x00"
+    "\x02\x00\x01\x00"
+    "\x01\x00\x00\x00"
+    "\x00\x00\x00\x00"
+    "\x05\x00\x00\x00"
+    "\x00\x00\x00\x00",
     4 + 4 + 8 + 0x58 + 0x21);
 
 void TakeTwo(CChoiceSave& save) {
@@ -96,8 +121,12 @@ TEST(ChoiceSave, AnEmptyStoreIsEightBytesWithItsCurrentIndex) {
     int32_t current;
     std::string bytes;
   } cases[] = {
-      {-1, std::string("\x00\x00\x00\x00" "\xFF\xFF\xFF\xFF", 8)},
-      {2, std::string("\x00\x00\x00\x00" "\x02\x00\x00\x00", 8)},
+      {-1, std::string("\x00\x00\x00\x00"
+                       "\xFF\xFF\xFF\xFF",
+                       8)},
+      {2, std::string("\x00\x00\x00\x00"
+                      "\x02\x00\x00\x00",
+                      8)},
   };
   for (const auto& c : cases) {
     CChoiceSave save;
@@ -302,9 +331,8 @@ TEST_F(ChoiceLibraryTest, BackForwardAndRetryRestoreTheirSnapshot) {
     int32_t expectCurrent;  // after
     int32_t value;          // value 0 after (99: nothing restored)
   } cases[] = {
-      {"call 1 3\n", 2, 1, 20}, {"call 1 3\n", 0, 0, 99},  {"call 1 4\n", 1, 2, 30},
-      {"call 1 4\n", 2, 2, 99}, {"call 1 4\n", -1, 0, 10}, {"call 1 5\n", 1, 1, 20},
-      {"call 1 5\n", -1, -1, 99},
+      {"call 1 3\n", 2, 1, 20},  {"call 1 3\n", 0, 0, 99}, {"call 1 4\n", 1, 2, 30},   {"call 1 4\n", 2, 2, 99},
+      {"call 1 4\n", -1, 0, 10}, {"call 1 5\n", 1, 1, 20}, {"call 1 5\n", -1, -1, 99},
   };
   for (const auto& c : cases) {
     CTalvirDoc& document = WithSnapshots(c.call);

@@ -12,8 +12,8 @@
 
 #include "common/archive_writer.h"
 #include "graphics/direct3d_app.h"
-#include "graphics/layer.h"
 #include "graphics/fake_render_system.h"
+#include "graphics/layer.h"
 #include "mesasm/assembler.h"
 #include "platform/font_lookup.h"
 #include "script/document.h"

@@ -9,8 +9,8 @@
 #include "common/archive_writer.h"
 #include "frame/exceptions.h"
 #include "graphics/direct3d_app.h"
-#include "graphics/fake_render_system.h"
 #include "graphics/fade_sprite.h"
+#include "graphics/fake_render_system.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "mesasm/assembler.h"
@@ -59,12 +59,17 @@ TEST_F(DocumentTest, AMissingStartUpArchiveMemberEndsTheStartUp) {
 
 TEST_F(DocumentTest, EachObjectThatCannotBeMadeEndsTheCreationWithItsMessage) {
   MakeGame({{"start.mes", "end"}});
-  const char* const messages[] = {"フラグの作成に失敗しました",     "セーブデータの作成に失敗しました",
-                                  "セーブデータの作成に失敗しました", "選択肢保存の作成に失敗しました",
+  const char* const messages[] = {"フラグの作成に失敗しました",
+                                  "セーブデータの作成に失敗しました",
+                                  "セーブデータの作成に失敗しました",
+                                  "選択肢保存の作成に失敗しました",
                                   "イベントマネージャーの作成に失敗しました",
-                                  "フォントの作成に失敗しました",     "フォントの作成に失敗しました",
-                                  "Sprite Archive の作成に失敗しました", "演出スプライトの作成に失敗しました",
-                                  "Data Archive の作成に失敗しました", "スクリプトオブジェクトの作成に失敗しました"};
+                                  "フォントの作成に失敗しました",
+                                  "フォントの作成に失敗しました",
+                                  "Sprite Archive の作成に失敗しました",
+                                  "演出スプライトの作成に失敗しました",
+                                  "Data Archive の作成に失敗しました",
+                                  "スクリプトオブジェクトの作成に失敗しました"};
   for (int object = 1; object <= 11; ++object) {
     SetDocumentCreateFault(object);
     document_ = std::make_unique<CTalvirDoc>();
@@ -150,7 +155,7 @@ TEST_F(DocumentTest, AResidentScriptOutlivesItsEnd) {
   CScript* resident = document.AddResidentScript(document.LoadScript("lib.mes"));
   document.CallScript(resident);
   EXPECT_EQ(document.Step(), 1);
-  EXPECT_EQ(document.Step(), 1);  // its end returns to start.mes
+  EXPECT_EQ(document.Step(), 1);              // its end returns to start.mes
   EXPECT_EQ(resident->GetName(), "lib.mes");  // still alive
   EXPECT_EQ(document.GetLoadedScripts().size(), 1u);
 }

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fake_script_document.h"
 #include "platform/file_system.h"
 #include "script/func_flag.h"
 #include "support/app_fixture.h"
 #include "support/test_support.h"
-#include "fake_script_document.h"
 
 namespace {
 
@@ -22,9 +22,7 @@ using U16 = std::vector<uint16_t>;
 std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 // Little-endian words spelled out by hand, independent of the engine's writers.
-std::string Le32(uint32_t v) {
-  return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-}
+std::string Le32(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
 std::string IntValue(int32_t v) { return Le32(0) + Le32(static_cast<uint32_t>(v)) + Le32(0); }
 std::string TextValue(const std::string& text) { return Le32(1) + Le32(0) + Le32(uint32_t(text.size())) + text; }
 
@@ -278,12 +276,9 @@ TEST_F(FlagLibrary, RangesOutsideEitherStoreStopAtTheFirstMissingIndex) {
     bool refused;                 // a message, and the save writes nothing
   };
   const Case cases[] = {
-      {0, 4, {10, 11, 12, 13, 0, 0}, false},
-      {2, 0, {0, 0, 0, 0, 0, 0}, false},
-      {-1, 2, {0, 0, 0, 0, 0, 0}, true},
-      {3, 3, {0, 0, 0, 13, 0, 0}, true},   // past the file's store
-      {5, 2, {0, 0, 0, 0, 0, 0}, true},
-      {0x7FFFFFFF, 2, {0, 0, 0, 0, 0, 0}, true},
+      {0, 4, {10, 11, 12, 13, 0, 0}, false}, {2, 0, {0, 0, 0, 0, 0, 0}, false},
+      {-1, 2, {0, 0, 0, 0, 0, 0}, true},     {3, 3, {0, 0, 0, 13, 0, 0}, true},  // past the file's store
+      {5, 2, {0, 0, 0, 0, 0, 0}, true},      {0x7FFFFFFF, 2, {0, 0, 0, 0, 0, 0}, true},
   };
   WriteFlagFile(1, FileStore());
   for (const Case& c : cases) {
@@ -384,11 +379,8 @@ TEST_F(FlagLibrary, FillBytesWithinTheByteFlagsOnly) {
     bool refused;
   };
   const Case cases[] = {
-      {1, 3, {0, 7, 7, 0}, false},
-      {2, 2, {0, 0, 0, 0}, false},
-      {3, 1, {0, 0, 0, 0}, false},
-      {-1, 2, {0, 0, 0, 0}, true},
-      {2, 5, {0, 0, 0, 0}, true},
+      {1, 3, {0, 7, 7, 0}, false}, {2, 2, {0, 0, 0, 0}, false}, {3, 1, {0, 0, 0, 0}, false},
+      {-1, 2, {0, 0, 0, 0}, true}, {2, 5, {0, 0, 0, 0}, true},
   };
   for (const Case& c : cases) {
     messages_.clear();

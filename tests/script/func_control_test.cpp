@@ -14,8 +14,8 @@
 #include "graphics/direct3d_app.h"
 #include "graphics/fake_render_system.h"
 #include "mesasm/assembler.h"
-#include "platform/font_lookup.h"
 #include "platform/clock.h"
+#include "platform/font_lookup.h"
 #include "platform/text_codec.h"
 #include "platform/win_constants.h"
 #include "platform/window_host.h"
@@ -137,18 +137,36 @@ TEST_F(ControlLibraryTest, ScriptLibraryJumpsCallsAndCallsResident) {
     size_t errors;
   };
   const Case cases[] = {
-      {"21/0 jump: the old script and its values are gone", "push 1\ncall 21 0 \"next.mes\"\npush 2\nend", {"3"},
-       "next.mes", 0},
-      {"21/0 to a missing script: only the values go", "push 1\ncall 21 0 \"none.mes\"\npush 2\nend", {"2"},
-       "start.mes", 1},
-      {"21/1 call: back after the call, values emptied", "push 1\ncall 21 1 \"next.mes\"\npush 2\nend", {"3", "2"},
-       "next.mes", 0},
-      {"21/1 of a missing script is refused", "push 1\ncall 21 1 \"none.mes\"\npush 2\nend", {"1", "2"},
-       "start.mes", 1},
-      {"21/2 resident call keeps the values and the name", "push 1\ncall 21 2 \"next.mes\"\npush 2\nend",
-       {"1", "3", "2"}, "start.mes", 0},
-      {"21/2 of a missing script is refused", "push 1\ncall 21 2 \"none.mes\"\npush 2\nend", {"1", "2"},
-       "start.mes", 1},
+      {"21/0 jump: the old script and its values are gone",
+       "push 1\ncall 21 0 \"next.mes\"\npush 2\nend",
+       {"3"},
+       "next.mes",
+       0},
+      {"21/0 to a missing script: only the values go",
+       "push 1\ncall 21 0 \"none.mes\"\npush 2\nend",
+       {"2"},
+       "start.mes",
+       1},
+      {"21/1 call: back after the call, values emptied",
+       "push 1\ncall 21 1 \"next.mes\"\npush 2\nend",
+       {"3", "2"},
+       "next.mes",
+       0},
+      {"21/1 of a missing script is refused",
+       "push 1\ncall 21 1 \"none.mes\"\npush 2\nend",
+       {"1", "2"},
+       "start.mes",
+       1},
+      {"21/2 resident call keeps the values and the name",
+       "push 1\ncall 21 2 \"next.mes\"\npush 2\nend",
+       {"1", "3", "2"},
+       "start.mes",
+       0},
+      {"21/2 of a missing script is refused",
+       "push 1\ncall 21 2 \"none.mes\"\npush 2\nend",
+       {"1", "2"},
+       "start.mes",
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,42 +201,77 @@ TEST_F(ControlLibraryTest, MouseInputAndConfigurationCalls) {
   const auto none = [](CInput&) {};
   const auto nothing = [](CTalvirDoc&, CInput&) { return true; };
   const Case cases[] = {
-      {"12/0 shows the cursor", "call 12 0", [](CInput& in) { in.GetMouse()->ShowCursor(0); }, {},
+      {"12/0 shows the cursor",
+       "call 12 0",
+       [](CInput& in) { in.GetMouse()->ShowCursor(0); },
+       {},
        [](CTalvirDoc&, CInput& in) { return in.GetMouse()->IsCursorShown() == 1; }},
-      {"12/1 hides it", "call 12 1", none, {},
+      {"12/1 hides it",
+       "call 12 1",
+       none,
+       {},
        [](CTalvirDoc&, CInput& in) { return in.GetMouse()->IsCursorShown() == 0; }},
-      {"12/2 stores the logical position", "call 12 2", [](CInput& in) { in.GetMouse()->SetPos(141, 121); }, {},
+      {"12/2 stores the logical position",
+       "call 12 2",
+       [](CInput& in) { in.GetMouse()->SetPos(141, 121); },
+       {},
        [](CTalvirDoc& d, CInput&) {
          return d.GetFlags().systemValues[27].integer == 50 && d.GetFlags().systemValues[28].integer == 50;
        }},
-      {"12/3 places the cursor (x popped first)", "call 12 3 30 10", none, {},
+      {"12/3 places the cursor (x popped first)",
+       "call 12 3 30 10",
+       none,
+       {},
        [](CTalvirDoc&, CInput& in) {
          const platform::Point p = in.GetMouse()->GetPos();
          return p.x == 60 && p.y == 80;
        }},
       {"12/4 pushes the wheel", "call 12 4", [](CInput& in) { in.GetMouse()->SetWheel(-120); }, {"-120"}, nothing},
-      {"12/5 sets the wheel", "call 12 5 240", none, {},
+      {"12/5 sets the wheel",
+       "call 12 5 240",
+       none,
+       {},
        [](CTalvirDoc&, CInput& in) { return in.GetMouse()->GetWheel() == 240; }},
       {"26/1 pushes a button", "call 26 1 260", [](CInput& in) { in.SetReadSkipLatch(1); }, {"1"}, nothing},
       {"26/1 of a button that is off", "call 26 1 260", none, {"0"}, nothing},
-      {"26/4 sets both latches", "call 26 4 7", none, {},
+      {"26/4 sets both latches",
+       "call 26 4 7",
+       none,
+       {},
        [](CTalvirDoc&, CInput& in) { return in.GetSkipLatch() == 1 && in.GetReadSkipLatch() == 1; }},
-      {"26/4 clears both latches", "call 26 4 0",
+      {"26/4 clears both latches",
+       "call 26 4 0",
        [](CInput& in) {
          in.SetSkipLatch(1);
          in.SetReadSkipLatch(1);
        },
-       {}, [](CTalvirDoc&, CInput& in) { return in.GetSkipLatch() == 0 && in.GetReadSkipLatch() == 0; }},
-      {"25/0 reads an integer", "call 25 0 5 \"/Config/Volume\"",
-       [](CInput&) { GetUserConfig()->SetInt("/Config/Volume", 7); }, {"7"}, nothing},
-      {"25/0 of an absent integer gives the default", "call 25 0 5 \"/Config/Absent\"", none, {"5"}, nothing},
-      {"25/0 reads a string", "call 25 0 \"x\" \"/Config/Name\"",
-       [](CInput&) { GetUserConfig()->SetString("/Config/Name", "abc"); }, {"\"abc\""}, nothing},
-      {"25/0 of an absent string gives the default", "call 25 0 \"dflt\" \"/Config/Absent\"", none, {"\"dflt\""},
+       {},
+       [](CTalvirDoc&, CInput& in) { return in.GetSkipLatch() == 0 && in.GetReadSkipLatch() == 0; }},
+      {"25/0 reads an integer",
+       "call 25 0 5 \"/Config/Volume\"",
+       [](CInput&) { GetUserConfig()->SetInt("/Config/Volume", 7); },
+       {"7"},
        nothing},
-      {"25/1 writes an integer, making the path", "call 25 1 12 \"/Config/New/Deep\"", none, {},
+      {"25/0 of an absent integer gives the default", "call 25 0 5 \"/Config/Absent\"", none, {"5"}, nothing},
+      {"25/0 reads a string",
+       "call 25 0 \"x\" \"/Config/Name\"",
+       [](CInput&) { GetUserConfig()->SetString("/Config/Name", "abc"); },
+       {"\"abc\""},
+       nothing},
+      {"25/0 of an absent string gives the default",
+       "call 25 0 \"dflt\" \"/Config/Absent\"",
+       none,
+       {"\"dflt\""},
+       nothing},
+      {"25/1 writes an integer, making the path",
+       "call 25 1 12 \"/Config/New/Deep\"",
+       none,
+       {},
        [](CTalvirDoc&, CInput&) { return GetConfigInt("/Config/New/Deep", 0) == 12; }},
-      {"25/1 writes a string", "call 25 1 \"hi\" \"/Config/Text\"", none, {},
+      {"25/1 writes a string",
+       "call 25 1 \"hi\" \"/Config/Text\"",
+       none,
+       {},
        [](CTalvirDoc&, CInput&) { return std::string(GetUserConfig()->GetString("/Config/Text", "")) == "hi"; }},
   };
   for (const Case& c : cases) {

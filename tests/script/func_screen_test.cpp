@@ -36,7 +36,6 @@ uint32_t Pixel(ILayer* layer, int32_t x, int32_t y) { return LayerPixel(layer, x
 
 class FuncScreenTest : public DocumentFixture {
  protected:
-
   // The calls after a set-up: layer 1 (64 x 32, software, on the draw list) filled with kFill and
   // shown, the message text going into it at (100, 10) with 20-pixel cells, a history of four
   // entries, pattern 0 in the data archive. Scenes are skipped when asked.
@@ -89,7 +88,9 @@ TEST_F(FuncScreenTest, LibraryCallsByNumber) {
          EXPECT_TRUE(stack.empty());
        }},
       {"10/2 leaves its arguments", Call(10, 2, {"24", "30"}),
-       [](CTalvirDoc&, std::vector<int32_t> stack) { EXPECT_EQ(stack, (std::vector<int32_t>{30, 24})); }},
+       [](CTalvirDoc&, std::vector<int32_t> stack) {
+         EXPECT_EQ(stack, (std::vector<int32_t>{30, 24}));
+       }},
       // --- 11: numbers in the text
       {"11/0 draws padded full-width digits and moves the pen by two bytes each",
        SetSystem(40, 1) + SetSystem(41, 3) + Call(11, 0, {"7"}),
@@ -127,8 +128,7 @@ TEST_F(FuncScreenTest, LibraryCallsByNumber) {
          EXPECT_EQ(Pixel(fade->GetLayer(), 3, 3), 0xFF00FF00u);
          EXPECT_EQ(stack, std::vector<int32_t>{1});
        }},
-      {"20/1 fades the cover away (time below 1 is 0)",
-       Call(20, 0, {"0", "-5"}) + Call(20, 1, {"-5"}) + Call(20, 4),
+      {"20/1 fades the cover away (time below 1 is 0)", Call(20, 0, {"0", "-5"}) + Call(20, 1, {"-5"}) + Call(20, 4),
        [](CTalvirDoc& d, std::vector<int32_t> stack) {
          EXPECT_EQ(d.GetEffectSprite()->IsVisible(), 0);
          EXPECT_EQ(stack, std::vector<int32_t>{0});
@@ -177,8 +177,7 @@ TEST_F(FuncScreenTest, LibraryCallsByNumber) {
          EXPECT_EQ(trail->GetPosition().x, 5);
          EXPECT_EQ(trail->GetPosition().y, -3);
        }},
-      {"3/2 removes both layers; again it does nothing",
-       Call(3, 0) + Call(3, 1, {"4", "4"}) + Call(3, 2) + Call(3, 2),
+      {"3/2 removes both layers; again it does nothing", Call(3, 0) + Call(3, 1, {"4", "4"}) + Call(3, 2) + Call(3, 2),
        [](CTalvirDoc& d, std::vector<int32_t>) {
          EXPECT_EQ(d.FindSpriteLayer(100), nullptr);
          EXPECT_EQ(d.FindSpriteLayer(101), nullptr);
@@ -221,12 +220,8 @@ TEST(FormatScriptNumberTest, PadsAndWidens) {
     bool fullWidth;
     std::string text;
   } cases[] = {
-      {7, 3, true, "\x82\x4F\x82\x4F\x82\x56"},
-      {7, 3, false, "007"},
-      {12345, 3, false, "12345"},
-      {0xFFFFFFFF, 0, false, "4294967295"},
-      {0, 0, true, "\x82\x4F"},
-      {5, 1000, false, std::string(63, '0') + "5"},
+      {7, 3, true, "\x82\x4F\x82\x4F\x82\x56"}, {7, 3, false, "007"},     {12345, 3, false, "12345"},
+      {0xFFFFFFFF, 0, false, "4294967295"},     {0, 0, true, "\x82\x4F"}, {5, 1000, false, std::string(63, '0') + "5"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormatScriptNumber(c.n, c.width, c.fullWidth), c.text) << c.n << " " << c.width;

@@ -52,12 +52,11 @@ uint32_t Pixel(ILayer* layer, int32_t x, int32_t y) { return LayerPixel(layer, x
 
 class FuncSpriteTest : public DocumentFixture {
  protected:
-
   // Layer 1 (64 x 32, priority 5) and layer 2 (16 x 8, off the draw list) holding the picture,
   // then the calls given (with scenes skipped, when asked, from the first of them on).
   CTalvirDoc& Run(const std::string& calls, bool sceneSkip = false) {
-    const std::string setup = Call(0, {"1", "64", "32", "5", "0"}) + Call(0, {"2", "16", "8", "-1", "0"}) +
-                              Call(1, {"\"pic.akb\"", "2"});
+    const std::string setup =
+        Call(0, {"1", "64", "32", "5", "0"}) + Call(0, {"2", "16", "8", "-1", "0"}) + Call(1, {"\"pic.akb\"", "2"});
     CTalvirDoc& document = Start({{"start.mes", setup + calls + "end"}}, {{"pic.akb", Picture()}});
     // The picture's right edge arrives in system value 44 when the set-up is done.
     for (int i = 0; i < 100 && document.GetFlags().systemValues[44].integer != 8; ++i) document.Step();
@@ -75,134 +74,145 @@ struct LibraryCase {
 };
 
 TEST_F(FuncSpriteTest, LibraryCallsByNumber) {
-  const LibraryCase cases[] = {
-      {"0 makes and registers layers; 1 loads the picture", "",
-       [](CTalvirDoc& d, std::vector<int32_t>) {
-         CSpriteLayer* layer = d.FindSpriteLayer(1);
-         ASSERT_NE(layer, nullptr);
-         EXPECT_EQ(layer->GetRect()->right, 64);
-         EXPECT_EQ(layer->GetRect()->bottom, 32);
-         EXPECT_EQ(layer->GetPriority(), 5u);
-         EXPECT_EQ(d.FindSpriteLayer(2)->GetPriority(), CSprite::kNoPriority);
-         EXPECT_EQ(Pixel(d.FindSpriteLayer(2), 1, 0), kLeft);
-         EXPECT_EQ(Pixel(d.FindSpriteLayer(2), 7, 3), kRight);
-         const ScriptValues& sv = d.GetFlags().systemValues;
-         EXPECT_EQ((std::vector<int32_t>{sv[42].integer, sv[43].integer, sv[44].integer, sv[45].integer}),
-                   (std::vector<int32_t>{1, 0, 8, 4}));
-       }},
-      {"0 with texture 1 makes a texture sprite", Call(0, {"3", "16", "16", "-1", "1"}),
-       [](CTalvirDoc& d, std::vector<int32_t>) {
-         ASSERT_NE(d.FindSpriteLayer(3), nullptr);
-         EXPECT_EQ(d.FindSpriteLayer(3)->GetLayerType(), ILayer::kTexture);
-       }},
-      {"2 fills black and shows", Call(2, {"2"}),
-       [](CTalvirDoc& d, std::vector<int32_t>) {
-         EXPECT_EQ(Pixel(d.FindSpriteLayer(2), 1, 0), 0xFF000000u);
-         EXPECT_EQ(Pixel(d.FindSpriteLayer(2), 15, 7), 0xFF000000u);
-         EXPECT_EQ(d.FindSpriteLayer(2)->IsVisible(), 1);
-       }},
-      {"3 copies whole pixels", Call(3, {"10", "2", "8", "4", "1", "0", "0", "2", "1"}),
-       [](CTalvirDoc& d, std::vector<int32_t>) {
-         EXPECT_EQ(Pixel(d.FindSpriteLayer(1), 11, 2), kLeft);
-         EXPECT_EQ(Pixel(d.FindSpriteLayer(1), 17, 5), kRight);
-         EXPECT_EQ(Pixel(d.FindSpriteLayer(1), 18, 2), 0u);
-       }},
-      {"4 leaves out the colour key", Call(4, {"0", "0", "8", "4", "1", "0", "0", "2", "0x112233"}),
-       [](CTalvirDoc& d, std::vector<int32_t>) {
-         EXPECT_EQ(Pixel(d.FindSpriteLayer(1), 2, 0) & 0xFFFFFF, 0u);
-         EXPECT_EQ(Pixel(d.FindSpriteLayer(1), 5, 0) & 0xFFFFFF, kRight & 0xFFFFFF);
-       }},
-      {"5 blends an opaque picture over", Call(5, {"0", "0", "8", "4", "1", "0", "0", "2"}),
-       [](CTalvirDoc& d, std::vector<int32_t>) {
-         EXPECT_EQ(Pixel(d.FindSpriteLayer(1), 5, 1) & 0xFFFFFF, kRight & 0xFFFFFF);
-       }},
-      {"6 fills a rectangle", Call(6, {"4", "4", "2", "2", "1", "0xFF00FF00", "1"}),
-       [](CTalvirDoc& d, std::vector<int32_t>) {
-         EXPECT_EQ(Pixel(d.FindSpriteLayer(1), 5, 5), 0xFF00FF00u);
-         EXPECT_EQ(Pixel(d.FindSpriteLayer(1), 6, 5), 0u);
-       }},
-      {"7 halves the colour", Call(6, {"0", "0", "4", "4", "1", "0xFFFF0000", "1"}) + Call(7, {"0", "0", "2", "4", "1"}),
-       [](CTalvirDoc& d, std::vector<int32_t>) {
-         const uint32_t red = (Pixel(d.FindSpriteLayer(1), 1, 1) >> 16) & 0xFF;
-         EXPECT_TRUE(red == 0x7F || red == 0x80) << red;
-         EXPECT_EQ(Pixel(d.FindSpriteLayer(1), 3, 1), 0xFFFF0000u);
-       }},
-      {"8 takes the opacity as a byte (256 is 0)",
-       Call(6, {"0", "0", "8", "4", "1", "0xFF0000FF", "1"}) + Call(8, {"0", "0", "8", "4", "1", "0", "0", "2", "256"}),
-       [](CTalvirDoc& d, std::vector<int32_t>) { EXPECT_EQ(Pixel(d.FindSpriteLayer(1), 2, 2), 0xFF0000FFu); }},
-      {"9 sets the alpha", Call(9, {"1", "0", "2", "1", "2", "0x40"}),
-       [](CTalvirDoc& d, std::vector<int32_t>) {
-         EXPECT_EQ(Pixel(d.FindSpriteLayer(2), 2, 0), (kLeft & 0xFFFFFF) | 0x40000000u);
-         EXPECT_EQ(Pixel(d.FindSpriteLayer(2), 3, 0), kLeft);
-       }},
-      {"10, 11 and 12 show, hide and tell", Call(10, {"1"}) + Call(12, {"1"}) + Call(11, {"1"}) + Call(12, {"1"}),
-       [](CTalvirDoc&, std::vector<int32_t> stack) { EXPECT_EQ(stack, (std::vector<int32_t>{1, 0})); }},
-      {"13, 14 and 15 set priority, position and alpha",
-       Call(13, {"1", "9"}) + Call(14, {"1", "10", "20"}) + Call(15, {"1", "100"}),
-       [](CTalvirDoc& d, std::vector<int32_t>) {
-         CSpriteLayer* layer = d.FindSpriteLayer(1);
-         EXPECT_EQ(layer->GetPriority(), 9u);
-         EXPECT_EQ(layer->GetPosition().x, 10);
-         EXPECT_EQ(layer->GetPosition().y, 20);
-         EXPECT_EQ(layer->GetRect()->right, 74);
-         EXPECT_EQ(layer->GetAlpha(), 100);
-       }},
-      {"16 and 18-24 fill the edited step",
-       Call(16, {"1"}) + Call(18, {"1", "1"}) + Call(19, {"1", "7"}) + Call(20, {"1", "1", "2", "3", "4"}) +
-           Call(21, {"1", "0x1FF", "16"}) + Call(22, {"1", "5", "6", "0", "90"}) +
-           Call(23, {"1", "7", "8", "50", "100", "150", "200"}) + Call(24, {"1", "3", "1", "0"}),
-       [](CTalvirDoc& d, std::vector<int32_t>) {
-         const CSpriteStep* step = d.FindSpriteLayer(1)->GetEditStep();
-         ASSERT_NE(step, nullptr);
-         EXPECT_EQ(step->kind, CSpriteStep::kVisible | CSpriteStep::kDelay | CSpriteStep::kMove | CSpriteStep::kAlpha |
-                                   CSpriteStep::kRotation | CSpriteStep::kScale | CSpriteStep::kPattern);
-         EXPECT_EQ(step->visible, 1);
-         EXPECT_EQ(step->delay, 7u);
-         EXPECT_EQ((std::vector<int32_t>{step->moveFromX, step->moveFromY, step->moveToX, step->moveToY}),
-                   (std::vector<int32_t>{1, 2, 3, 4}));
-         EXPECT_EQ(step->alphaFrom, 0xFF);
-         EXPECT_EQ(step->alphaTo, 16);
-         EXPECT_EQ(step->rotationCenterX, 5);
-         EXPECT_EQ(step->rotationCenterY, 6);
-         EXPECT_EQ(step->angleTo, 90.0f);
-         EXPECT_EQ(step->scaleCenterX, 7);
-         EXPECT_EQ(step->scale[0], 0.5f);
-         EXPECT_EQ(step->scale[3], 2.0f);
-         EXPECT_EQ(step->patternNumber, 3);
-         EXPECT_EQ(step->patternMode, 1);
-         EXPECT_EQ(step->patternDirection, 0);
-         EXPECT_EQ(d.FindSpriteLayer(1)->GetStepCount(), 0);
-       }},
-      {"17 with duration 0 queues a step of 1 tick; 25-27 play it",
-       Call(16, {"1"}) + Call(20, {"1", "0", "0", "30", "40"}) + Call(17, {"1", "0"}) + Call(25) +
-           Call(26, {"0", "1"}) + Call(26, {"0", "1"}) + Call(27, {"0", "0"}),
-       [](CTalvirDoc& d, std::vector<int32_t> stack) {
-         CSpriteLayer* layer = d.FindSpriteLayer(1);
-         EXPECT_EQ(layer->GetEditStep(), nullptr);
-         EXPECT_EQ(layer->GetStepCount(), 1);
-         EXPECT_EQ(stack, std::vector<int32_t>{0});
-         CSpriteAnime* anime = d.FindAnime(0);
-         ASSERT_NE(anime, nullptr);
-         EXPECT_EQ(anime->GetSprites().size(), 1u);
-         EXPECT_TRUE(anime->IsRunning());
-         EXPECT_EQ(layer->GetCurrentKinds(), CSpriteStep::kMove);
-         EXPECT_EQ(layer->GetDuration(), 1);
-       }},
-      {"25 takes the lowest free number; 28 removes",
-       Call(25) + Call(25) + Call(25) + Call(25) + Call(28, {"2"}) + Call(28, {"9"}) + Call(25),
-       [](CTalvirDoc& d, std::vector<int32_t> stack) {
-         EXPECT_EQ(stack, (std::vector<int32_t>{0, 1, 2, 3, 2}));
-         EXPECT_NE(d.FindAnime(2), nullptr);
-       }},
-      {"scene skipping: 1 and 3 draw nothing, 6 still draws",
-       Call(6, {"0", "0", "8", "4", "2", "0xFF00FF00", "1"}) + Call(1, {"\"pic.akb\"", "2"}) +
-           Call(3, {"0", "0", "8", "4", "1", "0", "0", "2", "1"}),
-       [](CTalvirDoc& d, std::vector<int32_t>) {
-         EXPECT_EQ(Pixel(d.FindSpriteLayer(2), 1, 0), 0xFF00FF00u);
-         EXPECT_EQ(Pixel(d.FindSpriteLayer(1), 1, 0), 0u);
-       },
-       true},
-  };
+  const LibraryCase
+      cases
+          [] =
+              {
+                  {"0 makes and registers layers; 1 loads the picture", "",
+                   [](CTalvirDoc& d, std::vector<int32_t>) {
+                     CSpriteLayer* layer = d.FindSpriteLayer(1);
+                     ASSERT_NE(layer, nullptr);
+                     EXPECT_EQ(layer->GetRect()->right, 64);
+                     EXPECT_EQ(layer->GetRect()->bottom, 32);
+                     EXPECT_EQ(layer->GetPriority(), 5u);
+                     EXPECT_EQ(d.FindSpriteLayer(2)->GetPriority(), CSprite::kNoPriority);
+                     EXPECT_EQ(Pixel(d.FindSpriteLayer(2), 1, 0), kLeft);
+                     EXPECT_EQ(Pixel(d.FindSpriteLayer(2), 7, 3), kRight);
+                     const ScriptValues& sv = d.GetFlags().systemValues;
+                     EXPECT_EQ((std::vector<int32_t>{sv[42].integer, sv[43].integer, sv[44].integer, sv[45].integer}),
+                               (std::vector<int32_t>{1, 0, 8, 4}));
+                   }},
+                  {"0 with texture 1 makes a texture sprite", Call(0, {"3", "16", "16", "-1", "1"}),
+                   [](CTalvirDoc& d, std::vector<int32_t>) {
+                     ASSERT_NE(d.FindSpriteLayer(3), nullptr);
+                     EXPECT_EQ(d.FindSpriteLayer(3)->GetLayerType(), ILayer::kTexture);
+                   }},
+                  {"2 fills black and shows", Call(2, {"2"}),
+                   [](CTalvirDoc& d, std::vector<int32_t>) {
+                     EXPECT_EQ(Pixel(d.FindSpriteLayer(2), 1, 0), 0xFF000000u);
+                     EXPECT_EQ(Pixel(d.FindSpriteLayer(2), 15, 7), 0xFF000000u);
+                     EXPECT_EQ(d.FindSpriteLayer(2)->IsVisible(), 1);
+                   }},
+                  {"3 copies whole pixels", Call(3, {"10", "2", "8", "4", "1", "0", "0", "2", "1"}),
+                   [](CTalvirDoc& d, std::vector<int32_t>) {
+                     EXPECT_EQ(Pixel(d.FindSpriteLayer(1), 11, 2), kLeft);
+                     EXPECT_EQ(Pixel(d.FindSpriteLayer(1), 17, 5), kRight);
+                     EXPECT_EQ(Pixel(d.FindSpriteLayer(1), 18, 2), 0u);
+                   }},
+                  {"4 leaves out the colour key", Call(4, {"0", "0", "8", "4", "1", "0", "0", "2", "0x112233"}),
+                   [](CTalvirDoc& d, std::vector<int32_t>) {
+                     EXPECT_EQ(Pixel(d.FindSpriteLayer(1), 2, 0) & 0xFFFFFF, 0u);
+                     EXPECT_EQ(Pixel(d.FindSpriteLayer(1), 5, 0) & 0xFFFFFF, kRight & 0xFFFFFF);
+                   }},
+                  {"5 blends an opaque picture over", Call(5, {"0", "0", "8", "4", "1", "0", "0", "2"}),
+                   [](CTalvirDoc& d, std::vector<int32_t>) {
+                     EXPECT_EQ(Pixel(d.FindSpriteLayer(1), 5, 1) & 0xFFFFFF, kRight & 0xFFFFFF);
+                   }},
+                  {"6 fills a rectangle", Call(6, {"4", "4", "2", "2", "1", "0xFF00FF00", "1"}),
+                   [](CTalvirDoc& d, std::vector<int32_t>) {
+                     EXPECT_EQ(Pixel(d.FindSpriteLayer(1), 5, 5), 0xFF00FF00u);
+                     EXPECT_EQ(Pixel(d.FindSpriteLayer(1), 6, 5), 0u);
+                   }},
+                  {"7 halves the colour",
+                   Call(6, {"0", "0", "4", "4", "1", "0xFFFF0000", "1"}) + Call(7, {"0", "0", "2", "4", "1"}),
+                   [](CTalvirDoc& d, std::vector<int32_t>) {
+                     const uint32_t red = (Pixel(d.FindSpriteLayer(1), 1, 1) >> 16) & 0xFF;
+                     EXPECT_TRUE(red == 0x7F || red == 0x80) << red;
+                     EXPECT_EQ(Pixel(d.FindSpriteLayer(1), 3, 1), 0xFFFF0000u);
+                   }},
+                  {"8 takes the opacity as a byte (256 is 0)",
+                   Call(6, {"0", "0", "8", "4", "1", "0xFF0000FF", "1"}) +
+                       Call(8, {"0", "0", "8", "4", "1", "0", "0", "2", "256"}),
+                   [](CTalvirDoc& d, std::vector<int32_t>) {
+                     EXPECT_EQ(Pixel(d.FindSpriteLayer(1), 2, 2), 0xFF0000FFu);
+                   }},
+                  {"9 sets the alpha", Call(9, {"1", "0", "2", "1", "2", "0x40"}),
+                   [](CTalvirDoc& d, std::vector<int32_t>) {
+                     EXPECT_EQ(Pixel(d.FindSpriteLayer(2), 2, 0), (kLeft & 0xFFFFFF) | 0x40000000u);
+                     EXPECT_EQ(Pixel(d.FindSpriteLayer(2), 3, 0), kLeft);
+                   }},
+                  {"10, 11 and 12 show, hide and tell",
+                   Call(10, {"1"}) + Call(12, {"1"}) + Call(11, {"1"}) + Call(12, {"1"}),
+                   [](CTalvirDoc&, std::vector<int32_t> stack) {
+                     EXPECT_EQ(stack, (std::vector<int32_t>{1, 0}));
+                   }},
+                  {"13, 14 and 15 set priority, position and alpha",
+                   Call(13, {"1", "9"}) + Call(14, {"1", "10", "20"}) + Call(15, {"1", "100"}),
+                   [](CTalvirDoc& d, std::vector<int32_t>) {
+                     CSpriteLayer* layer = d.FindSpriteLayer(1);
+                     EXPECT_EQ(layer->GetPriority(), 9u);
+                     EXPECT_EQ(layer->GetPosition().x, 10);
+                     EXPECT_EQ(layer->GetPosition().y, 20);
+                     EXPECT_EQ(layer->GetRect()->right, 74);
+                     EXPECT_EQ(layer->GetAlpha(), 100);
+                   }},
+                  {"16 and 18-24 fill the edited step",
+                   Call(16, {"1"}) + Call(18, {"1", "1"}) + Call(19, {"1", "7"}) + Call(20, {"1", "1", "2", "3", "4"}) +
+                       Call(21, {"1", "0x1FF", "16"}) + Call(22, {"1", "5", "6", "0", "90"}) +
+                       Call(23, {"1", "7", "8", "50", "100", "150", "200"}) + Call(24, {"1", "3", "1", "0"}),
+                   [](CTalvirDoc& d, std::vector<int32_t>) {
+                     const CSpriteStep* step = d.FindSpriteLayer(1)->GetEditStep();
+                     ASSERT_NE(step, nullptr);
+                     EXPECT_EQ(step->kind, CSpriteStep::kVisible | CSpriteStep::kDelay | CSpriteStep::kMove |
+                                               CSpriteStep::kAlpha | CSpriteStep::kRotation | CSpriteStep::kScale |
+                                               CSpriteStep::kPattern);
+                     EXPECT_EQ(step->visible, 1);
+                     EXPECT_EQ(step->delay, 7u);
+                     EXPECT_EQ((std::vector<int32_t>{step->moveFromX, step->moveFromY, step->moveToX, step->moveToY}),
+                               (std::vector<int32_t>{1, 2, 3, 4}));
+                     EXPECT_EQ(step->alphaFrom, 0xFF);
+                     EXPECT_EQ(step->alphaTo, 16);
+                     EXPECT_EQ(step->rotationCenterX, 5);
+                     EXPECT_EQ(step->rotationCenterY, 6);
+                     EXPECT_EQ(step->angleTo, 90.0f);
+                     EXPECT_EQ(step->scaleCenterX, 7);
+                     EXPECT_EQ(step->scale[0], 0.5f);
+                     EXPECT_EQ(step->scale[3], 2.0f);
+                     EXPECT_EQ(step->patternNumber, 3);
+                     EXPECT_EQ(step->patternMode, 1);
+                     EXPECT_EQ(step->patternDirection, 0);
+                     EXPECT_EQ(d.FindSpriteLayer(1)->GetStepCount(), 0);
+                   }},
+                  {"17 with duration 0 queues a step of 1 tick; 25-27 play it",
+                   Call(16, {"1"}) + Call(20, {"1", "0", "0", "30", "40"}) + Call(17, {"1", "0"}) + Call(25) +
+                       Call(26, {"0", "1"}) + Call(26, {"0", "1"}) + Call(27, {"0", "0"}),
+                   [](CTalvirDoc& d, std::vector<int32_t> stack) {
+                     CSpriteLayer* layer = d.FindSpriteLayer(1);
+                     EXPECT_EQ(layer->GetEditStep(), nullptr);
+                     EXPECT_EQ(layer->GetStepCount(), 1);
+                     EXPECT_EQ(stack, std::vector<int32_t>{0});
+                     CSpriteAnime* anime = d.FindAnime(0);
+                     ASSERT_NE(anime, nullptr);
+                     EXPECT_EQ(anime->GetSprites().size(), 1u);
+                     EXPECT_TRUE(anime->IsRunning());
+                     EXPECT_EQ(layer->GetCurrentKinds(), CSpriteStep::kMove);
+                     EXPECT_EQ(layer->GetDuration(), 1);
+                   }},
+                  {"25 takes the lowest free number; 28 removes",
+                   Call(25) + Call(25) + Call(25) + Call(25) + Call(28, {"2"}) + Call(28, {"9"}) + Call(25),
+                   [](CTalvirDoc& d, std::vector<int32_t> stack) {
+                     EXPECT_EQ(stack, (std::vector<int32_t>{0, 1, 2, 3, 2}));
+                     EXPECT_NE(d.FindAnime(2), nullptr);
+                   }},
+                  {"scene skipping: 1 and 3 draw nothing, 6 still draws",
+                   Call(6, {"0", "0", "8", "4", "2", "0xFF00FF00", "1"}) + Call(1, {"\"pic.akb\"", "2"}) +
+                       Call(3, {"0", "0", "8", "4", "1", "0", "0", "2", "1"}),
+                   [](CTalvirDoc& d, std::vector<int32_t>) {
+                     EXPECT_EQ(Pixel(d.FindSpriteLayer(2), 1, 0), 0xFF00FF00u);
+                     EXPECT_EQ(Pixel(d.FindSpriteLayer(1), 1, 0), 0u);
+                   },
+                   true},
+              };
   for (const LibraryCase& c : cases) {
     SCOPED_TRACE(c.what);
     CTalvirDoc& document = Run(c.calls, c.sceneSkip);
@@ -246,10 +256,20 @@ TEST_F(FuncSpriteTest, TextRunsDrawWhereThePenIsAndWrapInTheFrame) {
       {"stops when the next line would pass the bottom", "あいうえお", 0, 32, {{0, 0}, {1, 0}, {2, 0}}, 0, 16},
       {"one-byte characters advance once", "ab\xE3\x81\x82", 0, 64, {{0, 0}, {1, 0}}, 32, 0},
       {"the text ends at a 0 byte", std::string("あ\0い", 7), 0, 64, {{0, 0}}, 16, 0},
-      {"a closing mark at the limit stays on the line", "あいう。か", 1, 64, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}},
-       16, 16},
-      {"two closing marks stay; the next character breaks", "あいう。」か", 1, 64,
-       {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {0, 1}}, 16, 16},
+      {"a closing mark at the limit stays on the line",
+       "あいう。か",
+       1,
+       64,
+       {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}},
+       16,
+       16},
+      {"two closing marks stay; the next character breaks",
+       "あいう。」か",
+       1,
+       64,
+       {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {0, 1}},
+       16,
+       16},
       {"any other character at the limit starts a line", "あいうか", 1, 64, {{0, 0}, {1, 0}, {2, 0}, {0, 1}}, 16, 16},
   };
   CTalvirDoc& document = Run(Call(0, {"4", "96", "32", "-1", "0"}));

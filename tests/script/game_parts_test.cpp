@@ -1,5 +1,7 @@
 // The game parts: their creation order and messages, the system-menu loop over its screens, the
 // confirmations for quitting and returning to the title, and the stand-ins of screens not built.
+#include "script/game_parts.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,12 +10,11 @@
 #include <vector>
 
 #include "document_fixture.h"
+#include "frame/event_manager.h"
 #include "frame/exceptions.h"
+#include "frame/view.h"
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
-#include "frame/event_manager.h"
-#include "frame/view.h"
-#include "script/game_parts.h"
 #include "script/func_flag.h"
 #include "script/script.h"
 #include "script/script_flags.h"
@@ -109,8 +110,8 @@ class FakeDialog final : public IConfirmDialog {
   FakeDialog(Journal* journal, int32_t made, int32_t answer) : journal_(journal), made_(made), answer_(answer) {}
   int32_t Create(int32_t kind, int32_t depth) override {
     const CGameParts* parts = FindGameParts();
-    journal_->Add("dialog " + std::to_string(kind) + "@" + std::to_string(depth) +
-                  " lock=" + std::to_string(parts->GetLockStatus()) + " nest=" + std::to_string(parts->GetMenuNesting()));
+    journal_->Add("dialog " + std::to_string(kind) + "@" + std::to_string(depth) + " lock=" +
+                  std::to_string(parts->GetLockStatus()) + " nest=" + std::to_string(parts->GetMenuNesting()));
     return made_;
   }
   CScriptValue DoModal() override { return CScriptValue(answer_); }
@@ -258,7 +259,8 @@ TEST_F(GamePartsTest, TheMessageWindowLibraryActsOnThePartsWindow) {
   StartWith(AllScreens({}), true, {{"calls.mes", "call 2 0\ncall 2 1\ncall 2 2 1\ncall 2 2 2\ncall 2 3 5 6\nend\n"}});
   document_->SetMainScript(document_->LoadScript("calls.mes"));  // the last argument written pops first
   RunToEnd();
-  EXPECT_EQ(journal_.events, (std::vector<std::string>{"window colour", "window reset", "window hidden", "click wait 6 5"}));
+  EXPECT_EQ(journal_.events,
+            (std::vector<std::string>{"window colour", "window reset", "window hidden", "click wait 6 5"}));
   EXPECT_EQ(Stack(), std::vector<int32_t>{42});
   EXPECT_FALSE(window_->shown_) << "only 1 shows the window";
 }
@@ -298,9 +300,7 @@ TEST_F(GamePartsTest, QuitChosenInAScreenClosesTheMenuBeforeAsking) {
     EXPECT_EQ(code.code, 0);
   }
   const std::vector<std::string> expected = {
-      "window hidden",
-      "configuration lock=2 nest=-1 captured=1",
-      "window colour",
+      "window hidden", "configuration lock=2 nest=-1 captured=1", "window colour",
       "dialog 4@200 lock=0 nest=-1",  // the menu has closed: only the dialog's own nesting
   };
   EXPECT_EQ(journal_.events, expected) << "the hidden window stays hidden when the game ends";
@@ -398,7 +398,8 @@ TEST_F(GamePartsTest, ReturnToTitleLoadsTheTitleScriptAndTheStepGoesOnThere) {
   // Without proceed nothing is loaded; a dialog that cannot be made says so and goes ahead.
   dialogMade_ = -1;
   EXPECT_NO_THROW(parts.ConfirmReturnToTitle(1, 0));
-  EXPECT_EQ(messages_, (std::vector<std::string>{"ダイアログの作成に失敗しました。\n強制的にシーン回想選択に戻ります。"}));
+  EXPECT_EQ(messages_,
+            (std::vector<std::string>{"ダイアログの作成に失敗しました。\n強制的にシーン回想選択に戻ります。"}));
 }
 
 TEST_F(GamePartsTest, ReturnToAScriptTheGameLacksIsAScriptError) {
@@ -421,7 +422,8 @@ TEST_F(GamePartsTest, ScreensNotBuiltSayTheyAreNotAvailable) {
       "ウィンドウ設定はまだ用意されていません",
   };
   ASSERT_EQ(messages_.size(), std::size(expected));
-  for (size_t i = 0; i < std::size(expected); ++i) EXPECT_NE(messages_[i].find(expected[i]), std::string::npos) << messages_[i];
+  for (size_t i = 0; i < std::size(expected); ++i)
+    EXPECT_NE(messages_[i].find(expected[i]), std::string::npos) << messages_[i];
   EXPECT_EQ(parts.GetLockStatus(), 0u);
   EXPECT_EQ(parts.GetMenuNesting(), 0);
 }

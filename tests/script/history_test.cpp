@@ -159,8 +159,7 @@ TEST_F(HistoryTest, QueriesAnswerHandlesFromATableAndZeroOutsideTheRing) {
   struct Case {
     int32_t function, n, answer;
   } const cases[] = {
-      {5, -1, 0}, {5, 2, 0}, {7, -1, 0}, {7, 1, 0}, {7, 3, 0},
-      {6, -1, 0}, {6, 0, 0}, {6, 1, 1}, {6, 3, 0},
+      {5, -1, 0}, {5, 2, 0}, {7, -1, 0}, {7, 1, 0}, {7, 3, 0}, {6, -1, 0}, {6, 0, 0}, {6, 1, 1}, {6, 3, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Ask(c.function, {c.n}), c.answer) << c.function << " " << c.n;
 }

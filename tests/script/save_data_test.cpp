@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "fake_script_document.h"
 #include "platform/file_system.h"
 #include "script/func_flag.h"
 #include "script/func_save.h"
 #include "support/app_fixture.h"
 #include "support/test_support.h"
-#include "fake_script_document.h"
 
 namespace {
 
@@ -54,14 +54,26 @@ std::vector<std::string> Keys(const CSaveData& table) {
 
 TEST(SaveData, SmallTableHasTheGoldenBytes) {
   static const char kGolden[] =
-      "\x03\x00\x00\x00"                                          // three records
-      "\x01\x00\x01\x00" "\x01\x00\x00\x00"                       // index 1, group 1, one value
-      "\x00\x00\x00\x00" "\xFF\xFF\xFF\xFF" "\x00\x00\x00\x00"    //   integer -1
-      "\x02\x00\x01\x00" "\x00\x00\x00\x00"                       // index 2, group 1, no values
-      "\x00\x00\xFF\xFF" "\x03\x00\x00\x00"                       // index 0, group 0xFFFF, three values
-      "\x01\x00\x00\x00" "\x00\x00\x00\x00" "\x05\x00\x00\x00" "a.mes"
-      "\x00\x00\x00\x00" "\x05\x00\x00\x00" "\x00\x00\x00\x00"
-      "\x00\x00\x00\x00" "\x01\x00\x00\x00" "\x00\x00\x00\x00";
+      "\x03\x00\x00\x00"  // three records
+      "\x01\x00\x01\x00"
+      "\x01\x00\x00\x00"  // index 1, group 1, one value
+      "\x00\x00\x00\x00"
+      "\xFF\xFF\xFF\xFF"
+      "\x00\x00\x00\x00"  //   integer -1
+      "\x02\x00\x01\x00"
+      "\x00\x00\x00\x00"  // index 2, group 1, no values
+      "\x00\x00\xFF\xFF"
+      "\x03\x00\x00\x00"  // index 0, group 0xFFFF, three values
+      "\x01\x00\x00\x00"
+      "\x00\x00\x00\x00"
+      "\x05\x00\x00\x00"
+      "a.mes"
+      "\x00\x00\x00\x00"
+      "\x05\x00\x00\x00"
+      "\x00\x00\x00\x00"
+      "\x00\x00\x00\x00"
+      "\x01\x00\x00\x00"
+      "\x00\x00\x00\x00";
   const std::string expected(kGolden, sizeof kGolden - 1);
   const CSaveData table = SmallTable();
   EXPECT_EQ(table.Serialize(), Bytes(expected));
@@ -190,16 +202,11 @@ TEST_F(SaveLibrary, RangesAndKeysOutsideTheStoresAreRefused) {
     bool pushes;
   };
   const Case cases[] = {
-      {2, {4, 1, 1}, true},           // three values into 4..6 of six
-      {2, {-1, 1, 1}, true},
-      {2, {0, 1, 0x10001}, true},     // index beyond 16 bits
-      {3, {5, 1}, true},              // two indices into 5..6
-      {3, {0, -1}, true},
-      {4, {5, 2, 1, 3}, false},       // values 5..6
-      {4, {-2, 1, 1, 3}, false},
-      {4, {0x7FFFFFFF, 2, 1, 3}, false},
-      {4, {0, 1, 0x10000, 3}, false},
-      {5, {1, -1}, false},
+      {2, {4, 1, 1}, true},                                   // three values into 4..6 of six
+      {2, {-1, 1, 1}, true},     {2, {0, 1, 0x10001}, true},  // index beyond 16 bits
+      {3, {5, 1}, true},                                      // two indices into 5..6
+      {3, {0, -1}, true},        {4, {5, 2, 1, 3}, false},    // values 5..6
+      {4, {-2, 1, 1, 3}, false}, {4, {0x7FFFFFFF, 2, 1, 3}, false}, {4, {0, 1, 0x10000, 3}, false}, {5, {1, -1}, false},
       {6, {-5}, false},
   };
   for (const Case& c : cases) {

@@ -25,7 +25,7 @@ class ScriptEngineTest : public AppFixture {
   void SetUp() override {
     AppFixture::SetUp();
     LoadApp();
-    messages_.clear();  // the test game has no game-file information
+    messages_.clear();           // the test game has no game-file information
     const uint32_t seed = 5489;  // the generator's standard default seed
     CScriptEngine::SetSeedOverride(&seed);
     RegisterScriptLibraries();
@@ -73,7 +73,8 @@ TEST_F(ScriptEngineTest, ProgramsLeaveTheirResultsOnTheStack) {
       {"string plus integer appends an empty text", "pushs \"x\"\npush 9\nadd\nend", {"s:x"}, 0},
       {"a string minus anything is 0", "pushs \"x\"\npush 1\nsub\nend", {"i:0"}, 0},
       {"equality by type and bytes",
-       "pushs \"abc\"\npushs \"abc\"\neq\npushs \"abc\"\npushs \"ab\"\neq\npush 0\npushs \"\"\neq\npush 0\npushs \"\"\nne\nend",
+       "pushs \"abc\"\npushs \"abc\"\neq\npushs \"abc\"\npushs \"ab\"\neq\npush 0\npushs \"\"\neq\npush 0\npushs "
+       "\"\"\nne\nend",
        {"i:1", "i:0", "i:0", "i:1"},
        0},
       {"logical operators test for exactly 1", "push 3\npush 2\nland\npush 1\npush 5\nlor\nend", {"i:0", "i:1"}, 0},
@@ -96,7 +97,8 @@ TEST_F(ScriptEngineTest, ProgramsLeaveTheirResultsOnTheStack) {
        {"i:55"},
        0},
       {"recursive function with its own frames",
-       "func 1 1\nldloc 0\npush 1\nle\njz deeper\npush 1\nret\ndeeper:\nldloc 0\nldloc 0\npush 1\nsub\npush 1\nfcall\nmul\n"
+       "func 1 1\nldloc 0\npush 1\nle\njz deeper\npush 1\nret\ndeeper:\nldloc 0\nldloc 0\npush 1\nsub\npush "
+       "1\nfcall\nmul\n"
        "ret\nendfunc\npush 5\npush 1\nfcall\nend",
        {"i:120"},
        0},
@@ -109,7 +111,10 @@ TEST_F(ScriptEngineTest, ProgramsLeaveTheirResultsOnTheStack) {
        "func 3 0\npush 1\nret\nendfunc\nfunc 3 0\npush 2\nret\nendfunc\npush 3\nfcall\nend",
        {"i:1"},
        1},
-      {"an unregistered library leaves its number and arguments", "push 7\npush 3\npush 5\nlib\nend", {"i:7", "i:3"}, 1},
+      {"an unregistered library leaves its number and arguments",
+       "push 7\npush 3\npush 5\nlib\nend",
+       {"i:7", "i:3"},
+       1},
       {"the same random limit gives the same number", "push 1000\nrand\npush 1000\nrand\nend", {"i:612", "i:612"}, 0},
       {"stores pop the index first", "push 200\npush 3\nstb\npush 3\nldb\nend", {"i:200"}, 0},
       {"word flags keep 16 bits and no negatives",
@@ -166,9 +171,9 @@ TEST_F(ScriptEngineTest, TextIsLaidOutThroughTheLayoutRegisters) {
   const struct {
     size_t n;
     int32_t value;
-  } registers[] = {{30, 24}, {34, 4}, {50, 100}, {31, 30}, {35, 6}, {51, 200}, {33, 0xFFFFFF}, {32, 0x102030},
-                   {29, 2},  {46, 40}, {47, 50},  {48, 600}, {49, 700}, {53, 3}, {36, 5}, {37, 7},
-                   {38, 10}, {39, 12}};
+  } registers[] = {{30, 24},       {34, 4},        {50, 100}, {31, 30}, {35, 6},  {51, 200},
+                   {33, 0xFFFFFF}, {32, 0x102030}, {29, 2},   {46, 40}, {47, 50}, {48, 600},
+                   {49, 700},      {53, 3},        {36, 5},   {37, 7},  {38, 10}, {39, 12}};
   for (const auto& r : registers) SetSystemValue(r.n, r.value);
   RunProgram("text \"あい\"\nbr\nrawtext \"Ab\"\noffset\ntext \"う\"\nend\ntext \"え\"\nend");
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <png.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -151,14 +150,25 @@ TEST(Akbtool, FullPicturesRoundTripThroughTheEngineDecoder) {
       {"4 bytes, a large sheet", sheet, "", {0, 0, 300, 200}, 0, 0},
       {"colour only", noisy, "--colour-only 200", {0, 0, 37, 23}, 0x400000C8, 0},
       {"colour only, transparent", sheet, "--colour-only 0", {0, 0, 300, 200}, 0x40000000, 0},
-      {"part, margins filled", noisy, "--rect 3,2,30,20 --margin 0x80112233 --fill-margins", {3, 2, 30, 20},
-       0x80000000, 0x80112233},
+      {"part, margins filled",
+       noisy,
+       "--rect 3,2,30,20 --margin 0x80112233 --fill-margins",
+       {3, 2, 30, 20},
+       0x80000000,
+       0x80112233},
       {"part, margins kept", noisy, "--margin 0xFF445566 --rect 0,5,37,6", {0, 5, 37, 6}, 0, 0xFF445566},
-      {"part at the far corner, colour only, filled", noisy,
-       "--colour-only 255 --rect 20,10,37,23 --margin FF0000FF --fill-margins", {20, 10, 37, 23}, 0xC00000FF,
+      {"part at the far corner, colour only, filled",
+       noisy,
+       "--colour-only 255 --rect 20,10,37,23 --margin FF0000FF --fill-margins",
+       {20, 10, 37, 23},
+       0xC00000FF,
        0xFF0000FF},
-      {"nothing stored, margins filled", noisy, "--rect 5,5,5,9 --margin 0xFFABCDEF --fill-margins", {5, 5, 5, 9},
-       0x80000000, 0xFFABCDEF},
+      {"nothing stored, margins filled",
+       noisy,
+       "--rect 5,5,5,9 --margin 0xFFABCDEF --fill-margins",
+       {5, 5, 5, 9},
+       0x80000000,
+       0xFFABCDEF},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -252,7 +262,8 @@ class AkbtoolDifferences : public ::testing::Test {
 // The colours of `changed` over the alpha of `base`: what a difference can show.
 Picture ColoursOver(const Picture& changed, const Picture& base) {
   Picture p = changed;
-  for (size_t i = 0; i < p.pixels.size(); ++i) p.pixels[i] = (base.pixels[i] & 0xFF000000) | (changed.pixels[i] & 0x00FFFFFF);
+  for (size_t i = 0; i < p.pixels.size(); ++i)
+    p.pixels[i] = (base.pixels[i] & 0xFF000000) | (changed.pixels[i] & 0x00FFFFFF);
   return p;
 }
 
@@ -282,7 +293,8 @@ TEST_F(AkbtoolDifferences, DifferencesAndChainsRoundTrip) {
     Rect rect;
     const char* name;
   };
-  const Header headers[] = {{"d1.akb", {8, 5, 19, 12}, "base.png"}, {"d2.akb", {30, 10, 31, 28}, "D1.bmp"},
+  const Header headers[] = {{"d1.akb", {8, 5, 19, 12}, "base.png"},
+                            {"d2.akb", {30, 10, 31, 28}, "D1.bmp"},
                             {"same.akb", {0, 0, 0, 0}, "base.png"}};
   for (const Header& h : headers) {
     SCOPED_TRACE(h.file);
@@ -362,7 +374,8 @@ TEST(Akbtool, RefusesWhatItCannotDo) {
   WritePng(temp / "small.png", Noisy(8, 5, 9));
   const std::string a = temp / "a.png", out = temp / "out.akb";
   ASSERT_EQ(Akbtool(temp, "encode " + a + " " + (temp / "full.akb")).status, 0);
-  ASSERT_EQ(Akbtool(temp, "encode " + a + " " + (temp / "diff.akb") + " --base-png " + a + " --base-name a.png").status, 0);
+  ASSERT_EQ(Akbtool(temp, "encode " + a + " " + (temp / "diff.akb") + " --base-png " + a + " --base-name a.png").status,
+            0);
   WriteHostFile(temp / "text.akb", "AKB is not a picture");
   struct Case {
     std::string arguments;
@@ -389,7 +402,8 @@ TEST(Akbtool, RefusesWhatItCannotDo) {
       {"encode " + a + " " + out + " --base-png " + (temp / "small.png") + " --base-name a.png", 1, "not the size"},
       {"encode " + (temp / "missing.png") + " " + out, 1, "missing.png"},
       {"decode " + (temp / "diff.akb") + " " + (temp / "out.png"), 1, "--base"},
-      {"decode " + (temp / "full.akb") + " " + (temp / "out.png") + " --base " + (temp / "full.akb"), 1, "takes no --base"},
+      {"decode " + (temp / "full.akb") + " " + (temp / "out.png") + " --base " + (temp / "full.akb"), 1,
+       "takes no --base"},
       {"decode " + (temp / "diff.akb") + " " + (temp / "out.png") + " --base " + (temp / "diff.akb"), 1,
        "must be a full picture"},
       {"decode " + (temp / "text.akb") + " " + (temp / "out.png"), 1, "not a well-formed"},

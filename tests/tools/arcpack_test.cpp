@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -20,14 +19,16 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-
 Bytes Expand(const Bytes& stream, size_t size) {
   Bytes out(size);
-  out.resize(LzssDecode(stream.data(), static_cast<uint32_t>(stream.size()), 0, out.data(), 0, static_cast<uint32_t>(size)));
+  out.resize(
+      LzssDecode(stream.data(), static_cast<uint32_t>(stream.size()), 0, out.data(), 0, static_cast<uint32_t>(size)));
   return out;
 }
 
-void WriteBytes(const std::string& path, const Bytes& bytes) { WriteHostFile(path, std::string(bytes.begin(), bytes.end())); }
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+  WriteHostFile(path, std::string(bytes.begin(), bytes.end()));
+}
 
 Bytes ReadBytes(const std::string& path) {
   const std::string text = ReadHostFile(path);
@@ -41,8 +42,8 @@ struct Result {
 };
 
 Result Arcpack(const TempFolder& temp, const std::string& arguments) {
-  const std::string command = std::string(VORLENT_BIN_DIR) + "/arcpack " + arguments + " >" + (temp / "stdout") + " 2>" +
-                              (temp / "stderr");
+  const std::string command =
+      std::string(VORLENT_BIN_DIR) + "/arcpack " + arguments + " >" + (temp / "stdout") + " 2>" + (temp / "stderr");
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadHostFile(temp / "stdout"), ReadHostFile(temp / "stderr")};
 }

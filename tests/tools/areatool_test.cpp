@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -16,8 +15,8 @@ struct Result {
 };
 
 Result Areatool(const TempFolder& temp, const std::string& arguments) {
-  const std::string command = std::string(VORLENT_BIN_DIR) + "/areatool " + arguments + " >" + (temp / "stdout") +
-                              " 2>" + (temp / "stderr");
+  const std::string command =
+      std::string(VORLENT_BIN_DIR) + "/areatool " + arguments + " >" + (temp / "stdout") + " 2>" + (temp / "stderr");
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadHostFile(temp / "stderr")};
 }
@@ -40,12 +39,12 @@ TEST(Areatool, WritesTheAreasInTextOrderAndTheEngineReadsThemBack) {
   const Result result = Areatool(temp, temp / "menu.txt" + " " + temp / "menu.area");
   ASSERT_EQ(result.status, 0) << result.err;
 
-  const std::string expected = LittleEndian(4) +                                                      //
-                               LittleEndian(0x0100) + LittleEndian(100) + LittleEndian(200) +         //
-                               LittleEndian(300) + LittleEndian(240) +                                //
-                               LittleEndian(0x0101) + LittleEndian(100) + LittleEndian(240) +         //
-                               LittleEndian(300) + LittleEndian(280) +                                //
-                               LittleEndian(0xFFFF) + LittleEndian(static_cast<uint32_t>(-20)) +      //
+  const std::string expected = LittleEndian(4) +                                                               //
+                               LittleEndian(0x0100) + LittleEndian(100) + LittleEndian(200) +                  //
+                               LittleEndian(300) + LittleEndian(240) +                                         //
+                               LittleEndian(0x0101) + LittleEndian(100) + LittleEndian(240) +                  //
+                               LittleEndian(300) + LittleEndian(280) +                                         //
+                               LittleEndian(0xFFFF) + LittleEndian(static_cast<uint32_t>(-20)) +               //
                                LittleEndian(static_cast<uint32_t>(-10)) + LittleEndian(0) + LittleEndian(0) +  //
                                LittleEndian(556) + LittleEndian(10) + LittleEndian(10) + LittleEndian(21) +
                                LittleEndian(21);

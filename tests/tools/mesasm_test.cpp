@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -80,8 +79,8 @@ TEST(Mesasm, AssemblesSourcesToTheirBytes) {
       {"\xEF\xBB\xBF; only a comment\r\n# and another\r\n\n", Code({})},
       {"end\nret\nldb\nldw\nldsys\nldval\nldloc\nldrb\nldrw\nldrd\nstb\nstw\nstsys\nstval\nstloc\nstrb\nstrw\nstrd\n"
        "fcall\nlib\nadd\nsub\nmul\ndiv\nmod\nrand\nland\nlor\nband\nbor\nlt\ngt\nle\nge\neq\nne\ndiscard3\nline",
-       Code({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14, 15, 16, 17, 18, 19, 23, 24,
-             52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 254, 255})},
+       Code({0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  12, 13, 14, 15, 16, 17, 18, 19,  23,
+             24, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 254, 255})},
       {"push 0x12345678\npush -2\npush 4294967295\n.const TEN 10\npush TEN",
        Code(Cat({P(0x12345678), P(0xFFFFFFFE), P(0xFFFFFFFF), P(10)}))},
       {R"(pushs "a\"\\\nb")", Code({51, 'a', '"', '\\', '\n', 'b', 0})},
@@ -90,8 +89,7 @@ TEST(Mesasm, AssemblesSourcesToTheirBytes) {
       {"stval 5, 10 ; value 10 := 5\nline 12\nsub 3\nrand \"x\"",
        Code(Cat({P(5), P(10), {15}, P(12), {255}, P(3), {53}, {51, 'x', 0, 57}}))},
       // Forward and backward labels, a label sharing its line, a plain number as target.
-      {"jz later\nback: jmp back\njmp 7\nlater:\nend",
-       Code({20, 0, 0, 0, 15, 21, 0, 0, 0, 5, 21, 0, 0, 0, 7, 0})},
+      {"jz later\nback: jmp back\njmp 7\nlater:\nend", Code({20, 0, 0, 0, 15, 21, 0, 0, 0, 5, 21, 0, 0, 0, 7, 0})},
       {".restore 1 b\n.choice 0 b\n.restore 0 a\na: end\nb: end", Mes({0, 1}, {1}, {0, 0})},
       {"savepoint 3\nchoicepoint 0x100", Code({25, 0, 0, 0, 3, 26, 0, 0, 1, 0})},
       // func: argument count, then ID (popped first), opcode 22 to just past the body's ret.

@@ -290,7 +290,8 @@ int Decode(const Options& options) {
   // As the engine loads a difference: the base into the layer, the difference into a layer of
   // its own, then the difference's rectangle keyed onto the base.
   if (akb.IsDifference()) {
-    if (!options.base) throw Failure{akbPath + " is a difference picture over " + akb.GetBaseName() + ": give it with --base"};
+    if (!options.base)
+      throw Failure{akbPath + " is a difference picture over " + akb.GetBaseName() + ": give it with --base"};
     const std::vector<uint8_t> baseBytes = ReadBytes(*options.base);
     CAkb base(baseBytes.data(), baseBytes.size());
     CheckPicture(base, *options.base);

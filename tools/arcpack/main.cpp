@@ -130,17 +130,20 @@ std::vector<IndexEntry> ReadIndex(const std::string& archive) {
   uint8_t head[4] = {};
   if (!in.read(reinterpret_cast<char*>(head), 4)) throw Failure{archive + ": no archive header"};
   const uint32_t indexSize = head[0] | head[1] << 8 | head[2] << 16 | static_cast<uint32_t>(head[3]) << 24;
-  if (indexSize > fileSize - 4) throw Failure{archive + ": index size " + std::to_string(indexSize) + " exceeds the file"};
+  if (indexSize > fileSize - 4)
+    throw Failure{archive + ": index size " + std::to_string(indexSize) + " exceeds the file"};
   std::vector<uint8_t> index(indexSize);
   if (!in.read(reinterpret_cast<char*>(index.data()), indexSize)) throw Failure{archive + ": cannot read the index"};
 
   const auto big32 = [](const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+           p[3];
   };
   std::vector<IndexEntry> entries;
   for (uint32_t at = 0; at < indexSize;) {
     const uint32_t length = index[at];
-    if (indexSize - at < 13 + length) throw Failure{archive + ": index entry at " + std::to_string(at) + " runs past the index"};
+    if (indexSize - at < 13 + length)
+      throw Failure{archive + ": index entry at " + std::to_string(at) + " runs past the index"};
     std::string name;
     for (uint32_t k = 0; k < length; ++k) {
       const char byte = static_cast<char>(index[at + 1 + k] + (length - k));

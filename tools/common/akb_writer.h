@@ -6,11 +6,11 @@
 #include <vector>
 
 struct AkbPicture {
-  uint32_t width = 0;   // canvas, at most 65535 each way
+  uint32_t width = 0;  // canvas, at most 65535 each way
   uint32_t height = 0;
-  const uint8_t* pixels = nullptr;  // width x height pixels B, G, R, A, top row first
+  const uint8_t* pixels = nullptr;                   // width x height pixels B, G, R, A, top row first
   int32_t left = 0, top = 0, right = 0, bottom = 0;  // the stored rectangle on the canvas
-  bool colourOnly = false;  // 3 bytes per pixel; every pixel's alpha is then `alpha`
+  bool colourOnly = false;                           // 3 bytes per pixel; every pixel's alpha is then `alpha`
   uint8_t alpha = 255;
   bool fillMargins = false;
   uint32_t marginColour = 0;  // 0xAARRGGBB

@@ -41,9 +41,12 @@ std::vector<uint8_t> BuildArchive(const std::vector<ArchiveMember>& members, boo
 
   std::vector<std::vector<uint8_t>> compressed;
   if (compress) {
-    for (const ArchiveMember& member : members) compressed.push_back(LzssEncode(member.bytes.data(), member.bytes.size()));
+    for (const ArchiveMember& member : members)
+      compressed.push_back(LzssEncode(member.bytes.data(), member.bytes.size()));
   }
-  const auto stored = [&](size_t i) -> const std::vector<uint8_t>& { return compress ? compressed[i] : members[i].bytes; };
+  const auto stored = [&](size_t i) -> const std::vector<uint8_t>& {
+    return compress ? compressed[i] : members[i].bytes;
+  };
 
   uint64_t total = 4 + indexSize;
   for (size_t i = 0; i < members.size(); ++i) total += stored(i).size();
@@ -57,7 +60,8 @@ std::vector<uint8_t> BuildArchive(const std::vector<ArchiveMember>& members, boo
     const std::string& name = names[i];
     const size_t length = name.size();
     out.push_back(static_cast<uint8_t>(length));
-    for (size_t k = 0; k < length; ++k) out.push_back(static_cast<uint8_t>(static_cast<uint8_t>(name[k]) - (length - k)));
+    for (size_t k = 0; k < length; ++k)
+      out.push_back(static_cast<uint8_t>(static_cast<uint8_t>(name[k]) - (length - k)));
     PutBigEndian32(out, stored(i).size());
     PutBigEndian32(out, members[i].bytes.size());
     PutBigEndian32(out, offset);

@@ -115,7 +115,8 @@ class Encoder {
   void Reference(size_t at, const Match& match) {
     Flag(false);
     const size_t written = at - kWindow;
-    const uint32_t position = static_cast<uint32_t>((kLzssFirstRingPosition + written - match.distance) % kLzssRingSize);
+    const uint32_t position =
+        static_cast<uint32_t>((kLzssFirstRingPosition + written - match.distance) % kLzssRingSize);
     out_.push_back(static_cast<uint8_t>(position & 0xFF));
     out_.push_back(static_cast<uint8_t>(((position >> 4) & 0xF0) | (match.length - kLzssMinMatch)));
   }

@@ -5,8 +5,8 @@
 #include <string>
 
 SampleBytes TextLike(size_t size, uint32_t seed) {
-  static const char* const kWords[] = {"the",   "message", "window", "opens", "and",     "she",  "says", "nothing",
-                                       "while", "rain",    "falls",  "on",    "station", "a",    "train", "leaves",
+  static const char* const kWords[] = {"the",   "message", "window", "opens", "and",     "she",  "says",   "nothing",
+                                       "while", "rain",    "falls",  "on",    "station", "a",    "train",  "leaves",
                                        "early", "morning", "light",  "we",    "walked",  "home", "slowly", "again"};
   std::mt19937 random(seed);
   std::string text;

@@ -172,18 +172,18 @@ size_t SkipBlanks(std::string_view text, size_t at) {
 }
 
 enum class Kind {
-  kPlain,        // no operands
-  kStack,        // operands (if any) are pushed in order, then the opcode
-  kTarget,       // one code position: a label or a number
-  kIndex,        // one int operand
-  kText,         // one string in the one-byte text code
-  kRawText,      // one string as stored
-  kEscape,       // the text escape with a fixed sub-code
-  kAnyEscape,    // the text escape with the sub-code as operand
-  kPush,         // one int operand
-  kPushString,   // one string operand
-  kCallLibrary,  // call LIB FUNC args...
-  kCallFunction, // fcall ID args...
+  kPlain,         // no operands
+  kStack,         // operands (if any) are pushed in order, then the opcode
+  kTarget,        // one code position: a label or a number
+  kIndex,         // one int operand
+  kText,          // one string in the one-byte text code
+  kRawText,       // one string as stored
+  kEscape,        // the text escape with a fixed sub-code
+  kAnyEscape,     // the text escape with the sub-code as operand
+  kPush,          // one int operand
+  kPushString,    // one string operand
+  kCallLibrary,   // call LIB FUNC args...
+  kCallFunction,  // fcall ID args...
   kFunc,
   kEndFunc,
   kItem,
@@ -202,66 +202,26 @@ struct Mnemonic {
 
 const std::unordered_map<std::string_view, Mnemonic>& Mnemonics() {
   static const std::unordered_map<std::string_view, Mnemonic> table = {
-      {"end", {0, Kind::kPlain}},
-      {"ret", {1, Kind::kPlain}},
-      {"ldb", {2, Kind::kStack}},
-      {"ldw", {3, Kind::kStack}},
-      {"ldsys", {4, Kind::kStack}},
-      {"ldval", {5, Kind::kStack}},
-      {"ldloc", {6, Kind::kStack}},
-      {"ldrb", {7, Kind::kStack}},
-      {"ldrw", {8, Kind::kStack}},
-      {"ldrd", {9, Kind::kStack}},
-      {"text", {10, Kind::kText}},
-      {"rawtext", {11, Kind::kRawText}},
-      {"stb", {12, Kind::kStack}},
-      {"stw", {13, Kind::kStack}},
-      {"stsys", {14, Kind::kStack}},
-      {"stval", {15, Kind::kStack}},
-      {"stloc", {16, Kind::kStack}},
-      {"strb", {17, Kind::kStack}},
-      {"strw", {18, Kind::kStack}},
-      {"strd", {19, Kind::kStack}},
-      {"jz", {20, Kind::kTarget}},
-      {"jmp", {21, Kind::kTarget}},
-      {"deffunc", {22, Kind::kTarget}},
-      {"fcall", {23, Kind::kCallFunction}},
-      {"lib", {24, Kind::kStack}},
-      {"savepoint", {25, Kind::kIndex}},
-      {"choicepoint", {26, Kind::kIndex}},
-      {"defitem", {27, Kind::kTarget}},
-      {"br", {28, Kind::kEscape, 0}},
-      {"offset", {28, Kind::kEscape, 1}},
-      {"esc", {28, Kind::kAnyEscape}},
-      {"push", {50, Kind::kPush}},
-      {"pushs", {51, Kind::kPushString}},
-      {"add", {52, Kind::kStack}},
-      {"sub", {53, Kind::kStack}},
-      {"mul", {54, Kind::kStack}},
-      {"div", {55, Kind::kStack}},
-      {"mod", {56, Kind::kStack}},
-      {"rand", {57, Kind::kStack}},
-      {"land", {58, Kind::kStack}},
-      {"lor", {59, Kind::kStack}},
-      {"band", {60, Kind::kStack}},
-      {"bor", {61, Kind::kStack}},
-      {"lt", {62, Kind::kStack}},
-      {"gt", {63, Kind::kStack}},
-      {"le", {64, Kind::kStack}},
-      {"ge", {65, Kind::kStack}},
-      {"eq", {66, Kind::kStack}},
-      {"ne", {67, Kind::kStack}},
-      {"discard3", {254, Kind::kStack}},
-      {"line", {255, Kind::kStack}},
-      {"call", {24, Kind::kCallLibrary}},
-      {"func", {22, Kind::kFunc}},
-      {"endfunc", {1, Kind::kEndFunc}},
-      {"item", {27, Kind::kItem}},
-      {"enditem", {0, Kind::kEndItem}},
-      {".restore", {0, Kind::kRestore}},
-      {".choice", {0, Kind::kChoice}},
-      {".const", {0, Kind::kConst}},
-      {".byte", {0, Kind::kByte}},
+      {"end", {0, Kind::kPlain}},         {"ret", {1, Kind::kPlain}},        {"ldb", {2, Kind::kStack}},
+      {"ldw", {3, Kind::kStack}},         {"ldsys", {4, Kind::kStack}},      {"ldval", {5, Kind::kStack}},
+      {"ldloc", {6, Kind::kStack}},       {"ldrb", {7, Kind::kStack}},       {"ldrw", {8, Kind::kStack}},
+      {"ldrd", {9, Kind::kStack}},        {"text", {10, Kind::kText}},       {"rawtext", {11, Kind::kRawText}},
+      {"stb", {12, Kind::kStack}},        {"stw", {13, Kind::kStack}},       {"stsys", {14, Kind::kStack}},
+      {"stval", {15, Kind::kStack}},      {"stloc", {16, Kind::kStack}},     {"strb", {17, Kind::kStack}},
+      {"strw", {18, Kind::kStack}},       {"strd", {19, Kind::kStack}},      {"jz", {20, Kind::kTarget}},
+      {"jmp", {21, Kind::kTarget}},       {"deffunc", {22, Kind::kTarget}},  {"fcall", {23, Kind::kCallFunction}},
+      {"lib", {24, Kind::kStack}},        {"savepoint", {25, Kind::kIndex}}, {"choicepoint", {26, Kind::kIndex}},
+      {"defitem", {27, Kind::kTarget}},   {"br", {28, Kind::kEscape, 0}},    {"offset", {28, Kind::kEscape, 1}},
+      {"esc", {28, Kind::kAnyEscape}},    {"push", {50, Kind::kPush}},       {"pushs", {51, Kind::kPushString}},
+      {"add", {52, Kind::kStack}},        {"sub", {53, Kind::kStack}},       {"mul", {54, Kind::kStack}},
+      {"div", {55, Kind::kStack}},        {"mod", {56, Kind::kStack}},       {"rand", {57, Kind::kStack}},
+      {"land", {58, Kind::kStack}},       {"lor", {59, Kind::kStack}},       {"band", {60, Kind::kStack}},
+      {"bor", {61, Kind::kStack}},        {"lt", {62, Kind::kStack}},        {"gt", {63, Kind::kStack}},
+      {"le", {64, Kind::kStack}},         {"ge", {65, Kind::kStack}},        {"eq", {66, Kind::kStack}},
+      {"ne", {67, Kind::kStack}},         {"discard3", {254, Kind::kStack}}, {"line", {255, Kind::kStack}},
+      {"call", {24, Kind::kCallLibrary}}, {"func", {22, Kind::kFunc}},       {"endfunc", {1, Kind::kEndFunc}},
+      {"item", {27, Kind::kItem}},        {"enditem", {0, Kind::kEndItem}},  {".restore", {0, Kind::kRestore}},
+      {".choice", {0, Kind::kChoice}},    {".const", {0, Kind::kConst}},     {".byte", {0, Kind::kByte}},
   };
   return table;
 }
@@ -603,7 +563,8 @@ std::vector<uint8_t> Assembler::Finish() {
     for (const auto& [index, entry] : *table) {
       // The tables are indexed by position, so every entry from 0 up must be there.
       if (index != expected) {
-        Fail(std::string(directive) + " entry " + std::to_string(expected) + " is missing (entries run from 0 without gaps)",
+        Fail(std::string(directive) + " entry " + std::to_string(expected) +
+                 " is missing (entries run from 0 without gaps)",
              entry.line);
       }
       ++expected;

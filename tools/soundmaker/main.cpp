@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
   }
   if (!haveSeconds) return Usage();
 
-  const std::vector<uint8_t> bytes = kind == "wav" ? soundmaker::MakeWav(recipe, wavLoop) : soundmaker::MakeOgg(recipe, ogg);
+  const std::vector<uint8_t> bytes =
+      kind == "wav" ? soundmaker::MakeWav(recipe, wavLoop) : soundmaker::MakeOgg(recipe, ogg);
   if (bytes.empty()) {
     std::fprintf(stderr, "soundmaker: the encoder refused the settings\n");
     return 1;

@@ -76,21 +76,21 @@ std::vector<uint8_t> MakeWav(const Recipe& recipe, std::optional<WavLoop> loop) 
   if (loop) {
     PutTag(out, "smpl");
     Put32(out, smplBytes);
-    Put32(out, 0);                     // manufacturer
-    Put32(out, 0);                     // product
-    Put32(out, 1000000000u / kRate);   // sample period in nanoseconds
-    Put32(out, 60);                    // MIDI unity note
-    Put32(out, 0);                     // pitch fraction
-    Put32(out, 0);                     // SMPTE format
-    Put32(out, 0);                     // SMPTE offset
-    Put32(out, 1);                     // loops
-    Put32(out, 0);                     // sampler data
-    Put32(out, 0);                     // cue id
-    Put32(out, 0);                     // type: forward
+    Put32(out, 0);                    // manufacturer
+    Put32(out, 0);                    // product
+    Put32(out, 1000000000u / kRate);  // sample period in nanoseconds
+    Put32(out, 60);                   // MIDI unity note
+    Put32(out, 0);                    // pitch fraction
+    Put32(out, 0);                    // SMPTE format
+    Put32(out, 0);                    // SMPTE offset
+    Put32(out, 1);                    // loops
+    Put32(out, 0);                    // sampler data
+    Put32(out, 0);                    // cue id
+    Put32(out, 0);                    // type: forward
     Put32(out, loop->start);
     Put32(out, loop->end);
-    Put32(out, 0);                     // fraction
-    Put32(out, 0);                     // play count: endless
+    Put32(out, 0);  // fraction
+    Put32(out, 0);  // play count: endless
   }
   PutTag(out, "data");
   Put32(out, dataBytes);
