@@ -14,10 +14,10 @@
 #include "platform/text_codec.h"
 #include "platform/win_constants.h"
 #include "platform/window_host.h"
-#include "script/confirm_dialog.h"
 #include "script/document.h"
 #include "script/func_flag.h"
 #include "script/func_onemes.h"
+#include "script/screen_registry.h"
 #include "script/script.h"
 #include "script/script_document.h"
 #include "script/script_flags.h"
@@ -25,8 +25,8 @@
 
 namespace {
 
-GameScreenMakers& Makers() {
-  static GameScreenMakers makers;
+GamePartMakers& Makers() {
+  static GamePartMakers makers;
   return makers;
 }
 
@@ -47,10 +47,16 @@ std::unique_ptr<T> Counted(std::unique_ptr<T> part, const char* failureUtf8) {
   return part;
 }
 
-// The screen the registered maker gives, or the stand-in when no subsystem registered one.
+// The part the registered maker gives, or the stand-in when no subsystem registered one.
 template <typename T, typename Maker, typename Fallback>
 std::unique_ptr<T> MakePart(const Maker& maker, Fallback fallback, const char* failureUtf8) {
   return Counted<T>(maker ? maker() : fallback(), failureUtf8);
+}
+
+// The screen the registry gives (its stand-in when no subsystem registered one).
+template <ScreenId id>
+std::unique_ptr<ScreenOf<id>> MakeScreenPart(const char* failureUtf8) {
+  return Counted<ScreenOf<id>>(MakeScreen<id>(), failureUtf8);
 }
 
 template <typename T>
@@ -109,7 +115,7 @@ void SaveReadRecordAndSharedFlags() {
 
 }  // namespace
 
-void SetGameScreenMakers(GameScreenMakers makers) { Makers() = std::move(makers); }
+void SetGamePartMakers(GamePartMakers makers) { Makers() = std::move(makers); }
 
 void SetGamePartsCreateFault(int object) {
   g_failingObject = object;
@@ -120,28 +126,19 @@ CGameParts::CGameParts() = default;
 CGameParts::~CGameParts() = default;
 
 void CGameParts::CreateParts() {
-  const GameScreenMakers& makers = Makers();
+  const GamePartMakers& makers = Makers();
   gameStatus_ = MakePlain<uint32_t>("ゲームステータスの作成に失敗しました。");
   lockStatus_ = MakePlain<uint32_t>("ロックステータスの作成に失敗しました。");
   letter_ = MakeUnbuilt("全画面テキストスプライトの作成に失敗しました。");
-  messageWindow_ = MakePart<IMesWnd>(makers.messageWindow, MakeUnbuiltMessageWindow,
-                                     "メッセージ枠オブジェクトの作成に失敗しました。");
-  choiceMenu_ =
-      MakePart<IChoiceMenu>(makers.choiceMenu, MakeUnbuiltChoiceMenu, "選択肢オブジェクトの作成に失敗しました。");
+  messageWindow_ = MakeScreenPart<ScreenId::kMessageWindow>("メッセージ枠オブジェクトの作成に失敗しました。");
+  choiceMenu_ = MakeScreenPart<ScreenId::kChoiceMenu>("選択肢オブジェクトの作成に失敗しました。");
   messageFadeSprite_ = MakeUnbuilt("メッセージスプライトの作成に失敗しました。");
-  backlog_ = MakePart<IBackLog>(makers.backlog, MakeUnbuiltBacklog, "履歴オブジェクトの作成に失敗しました。");
-  configuration_ = MakePart<ISelect>(
-      makers.configuration, [] { return MakeUnbuiltScreen("環境設定画面"); },
-      "環境設定オブジェクトの作成に失敗しました。");
-  notebook_ = MakePart<ISelect>(
-      makers.notebook, [] { return MakeUnbuiltScreen("捜査手帳"); }, "捜査手帳オブジェクトの作成に失敗しました。");
-  soundConfiguration_ = MakePart<ISelect>(
-      makers.soundConfiguration, [] { return MakeUnbuiltScreen("音響環境設定画面"); },
-      "音響環境設定オブジェクトの作成に失敗しました。");
-  saveScreen_ =
-      MakePart<ISaveScreen>(makers.saveScreen, MakeUnbuiltSaveScreen, "セーブオブジェクトの作成に失敗しました。");
-  loadScreen_ = MakePart<ISelect>(
-      makers.loadScreen, [] { return MakeUnbuiltScreen("ロード画面"); }, "セーブオブジェクトの作成に失敗しました。");
+  backlog_ = MakeScreenPart<ScreenId::kBacklog>("履歴オブジェクトの作成に失敗しました。");
+  configuration_ = MakeScreenPart<ScreenId::kConfiguration>("環境設定オブジェクトの作成に失敗しました。");
+  notebook_ = MakeScreenPart<ScreenId::kNotebook>("捜査手帳オブジェクトの作成に失敗しました。");
+  soundConfiguration_ = MakeScreenPart<ScreenId::kSoundConfiguration>("音響環境設定オブジェクトの作成に失敗しました。");
+  saveScreen_ = MakeScreenPart<ScreenId::kSave>("セーブオブジェクトの作成に失敗しました。");
+  loadScreen_ = MakeScreenPart<ScreenId::kLoad>("セーブオブジェクトの作成に失敗しました。");
   standingCharacters_ = MakeUnbuilt("キャラクターオブジェクトの作成に失敗しました。");
   emoteCharacters_ = MakeUnbuilt("e-moteキャラクターオブジェクトの作成に失敗しました。");
   infoManager_ = MakePart<IInfoManager>(makers.infoManager, MakeUnbuiltInfoManager,
@@ -340,8 +337,7 @@ bool CGameParts::Confirm(int32_t kind, int32_t depth, const std::string& failure
     }
   } restore{this};
 
-  const GameScreenMakers& makers = Makers();
-  std::unique_ptr<IConfirmDialog> dialog = makers.dialog ? makers.dialog() : std::make_unique<CQuestionDialog>();
+  std::unique_ptr<IConfirmDialog> dialog = MakeScreen<ScreenId::kConfirmDialog>();
   const int32_t made = dialog ? dialog->Create(kind, depth) : -1;
   if (made == -1) {
     ShowAppError(failureText, 0);
@@ -402,7 +398,7 @@ void CGameParts::ShowWindowSettings() {
   }
   *lockStatus_ |= kLockWindowSettings;
   ClearRequest(CEventManager::kWindowSettings);
-  const GameScreenMakers& makers = Makers();
+  const GamePartMakers& makers = Makers();
   if (makers.windowSettings) {
     makers.windowSettings();
   } else {

@@ -6,7 +6,7 @@
 // loop of screens in which each screen's result names the next one, and the confirmations for
 // quitting and for returning to the title.
 //
-// The screens come from the subsystems that build them, through GameScreenMakers. A screen no
+// The screens come from the subsystems that build them, through the screen registry. A screen no
 // subsystem provides yet is a stand-in that says so through the script-error path when it is
 // used, and closes the menu.
 #pragma once
@@ -15,11 +15,11 @@
 #include <memory>
 #include <string>
 
-#include "script/select.h"
+#include "script/screen.h"
 
 // The message window: the scripts recolour, reset and wait on it; the system menu hides it and
 // shows it again.
-class IMesWnd : public ISelect {
+class IMesWnd : public virtual IScreen {
  public:
   virtual void ShowWindowAnimated(bool animated) = 0;
   virtual void ApplyWindowColor() = 0;
@@ -30,21 +30,21 @@ class IMesWnd : public ISelect {
 
 // The choice menu: for the system menu it hides its layers and its own message window and
 // redraws; Show brings it back.
-class IChoiceMenu : public ISelect {
+class IChoiceMenu : public virtual IScreen {
  public:
   virtual void HideForMenu() = 0;
 };
 
 // The backlog runs from a scroll position; results 100 and 101 ask to run it again from where it
 // stands.
-class IBackLog : public ISelect {
+class IBackLog : public virtual IScreen {
  public:
   virtual CScriptValue Run(int32_t scrollPosition) = 0;
   virtual int32_t GetScrollPosition() = 0;
 };
 
 // The save screen also keeps the auto saves.
-class ISaveScreen : public ISelect {
+class ISaveScreen : public virtual IScreen {
  public:
   virtual void AutoSave() = 0;
 };
@@ -52,7 +52,7 @@ class ISaveScreen : public ISelect {
 // A yes/no confirmation of a dialog kind, made for one question: Create gives 1 when the box is
 // ready to run with DoModal (result integer 0: confirmed), 0 when the player switched this kind
 // off ("/Config/Dialog/%02u/Enable" 0), -1 when the box cannot be made.
-class IConfirmDialog : public ISelect {
+class IConfirmDialog : public virtual IScreen {
  public:
   virtual int32_t Create(int32_t kind, int32_t depth) = 0;
 };
@@ -81,22 +81,14 @@ struct MovieVolume {
   int32_t value = -1;
 };
 
-// Makers for the game's screens and parts; an empty maker gives the stand-in. A maker returns null
-// when its object cannot be made.
-struct GameScreenMakers {
-  std::function<std::unique_ptr<IMesWnd>()> messageWindow;
-  std::function<std::unique_ptr<IChoiceMenu>()> choiceMenu;
-  std::function<std::unique_ptr<IBackLog>()> backlog;
-  std::function<std::unique_ptr<ISelect>()> configuration;
-  std::function<std::unique_ptr<ISelect>()> soundConfiguration;
-  std::function<std::unique_ptr<ISelect>()> notebook;
-  std::function<std::unique_ptr<ISaveScreen>()> saveScreen;
-  std::function<std::unique_ptr<ISelect>()> loadScreen;
+// Makers for the game parts that are not screens; an empty maker gives the stand-in. A maker
+// returns null when its object cannot be made. The screens come from the screen registry
+// (screen_registry.h).
+struct GamePartMakers {
   std::function<std::unique_ptr<IInfoManager>()> infoManager;
-  std::function<std::unique_ptr<IConfirmDialog>()> dialog;  // made for each question
-  std::function<void()> windowSettings;                     // runs the window-settings dialog
+  std::function<void()> windowSettings;  // runs the window-settings dialog
 };
-void SetGameScreenMakers(GameScreenMakers makers);
+void SetGamePartMakers(GamePartMakers makers);
 // Test seam: the nth object CreateParts makes counts as not made (0: none), from the next call on.
 void SetGamePartsCreateFault(int object);
 
@@ -156,7 +148,7 @@ class CGameParts {
   IChoiceMenu* GetChoiceMenu() { return choiceMenu_.get(); }
   IBackLog* GetBacklog() { return backlog_.get(); }
   ISaveScreen* GetSaveScreen() { return saveScreen_.get(); }
-  ISelect* GetLoadScreen() { return loadScreen_.get(); }
+  IScreen* GetLoadScreen() { return loadScreen_.get(); }
   IInfoManager* GetInfoManager() { return infoManager_.get(); }
   MovieVolume* GetMovieVolume() { return movieVolume_.get(); }
 
@@ -179,17 +171,17 @@ class CGameParts {
   std::unique_ptr<IChoiceMenu> choiceMenu_;
   std::unique_ptr<IGamePart> letter_;
   std::unique_ptr<ISaveScreen> saveScreen_;
-  std::unique_ptr<ISelect> loadScreen_;
+  std::unique_ptr<IScreen> loadScreen_;
   std::unique_ptr<IGamePart> standingCharacters_;
   std::unique_ptr<IGamePart> emoteCharacters_;
-  std::unique_ptr<ISelect> soundConfiguration_;
-  std::unique_ptr<ISelect> configuration_;
+  std::unique_ptr<IScreen> soundConfiguration_;
+  std::unique_ptr<IScreen> configuration_;
   std::unique_ptr<IBackLog> backlog_;
   std::unique_ptr<IGamePart> faceVoice_;
   std::unique_ptr<IGamePart> messageFadeSprite_;
   std::unique_ptr<MovieVolume> movieVolume_;
   std::unique_ptr<IGamePart> cgRegistry_;
-  std::unique_ptr<ISelect> notebook_;
+  std::unique_ptr<IScreen> notebook_;
   std::unique_ptr<IInfoManager> infoManager_;
 };
 

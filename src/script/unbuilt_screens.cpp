@@ -9,7 +9,7 @@ namespace {
 
 const CScriptValue kClose(-1);
 
-class CUnbuiltScreen final : public ISelect {
+class CUnbuiltScreen final : public IScreen {
  public:
   explicit CUnbuiltScreen(const char* name) : name_(name) {}
   CScriptValue DoModal() override {
@@ -96,4 +96,4 @@ std::unique_ptr<IChoiceMenu> MakeUnbuiltChoiceMenu() { return std::make_unique<C
 std::unique_ptr<IBackLog> MakeUnbuiltBacklog() { return std::make_unique<CUnbuiltBacklog>(); }
 std::unique_ptr<ISaveScreen> MakeUnbuiltSaveScreen() { return std::make_unique<CUnbuiltSaveScreen>(); }
 std::unique_ptr<IInfoManager> MakeUnbuiltInfoManager() { return std::make_unique<CUnbuiltInfoManager>(); }
-std::unique_ptr<ISelect> MakeUnbuiltScreen(const char* nameUtf8) { return std::make_unique<CUnbuiltScreen>(nameUtf8); }
+std::unique_ptr<IScreen> MakeUnbuiltScreen(const char* nameUtf8) { return std::make_unique<CUnbuiltScreen>(nameUtf8); }

@@ -16,6 +16,7 @@
 #include "script/document.h"
 #include "script/document_fixture.h"
 #include "script/game_parts.h"
+#include "script/screen_registry.h"
 #include "script/script_engine.h"
 
 // What the game parts' save screen and information pop-up were asked.
@@ -62,17 +63,18 @@ class GameCommandTest : public DocumentFixture {
   }
   void TearDown() override {
     DeleteGameParts();
-    SetGameScreenMakers({});
+    ClearScreenRegistry();
+    SetGamePartMakers({});
     DocumentFixture::TearDown();
     SetVoiceChannels({});
   }
 
   // The game parts, with the logging save screen and information pop-up.
   void MakeGameParts() {
-    GameScreenMakers makers;
-    makers.saveScreen = [this] { return std::make_unique<LoggingSaveScreen>(&log_); };
+    RegisterScreen<ScreenId::kSave>([this] { return std::make_unique<LoggingSaveScreen>(&log_); });
+    GamePartMakers makers;
     makers.infoManager = [this] { return std::make_unique<LoggingInfoManager>(&log_); };
-    SetGameScreenMakers(std::move(makers));
+    SetGamePartMakers(std::move(makers));
     GetGameParts()->CreateParts();
   }
 

@@ -16,6 +16,7 @@
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
 #include "script/func_flag.h"
+#include "script/screen_registry.h"
 #include "script/script.h"
 #include "script/script_flags.h"
 
@@ -28,7 +29,7 @@ struct Journal {
 };
 
 // A screen that answers with scripted results and records the state the menu left it in.
-class FakeScreen : public ISelect {
+class FakeScreen : public IScreen {
  public:
   FakeScreen(Journal* journal, std::string name, std::vector<int32_t> results)
       : journal_(journal), name_(std::move(name)), results_(std::move(results)) {}
@@ -134,15 +135,14 @@ constexpr const char* kStartScript =
 class GamePartsTest : public DocumentFixture {
  protected:
   void TearDown() override {
-    SetGameScreenMakers({});
+    ClearScreenRegistry();
     SetGamePartsCreateFault(0);
     DocumentFixture::TearDown();
   }
 
-  // The document on a game whose start script sizes the stores and writes flag file 0; the
-  // makers given are the screens.
-  CGameParts& StartWith(GameScreenMakers makers, bool withTitle = true, Scripts scripts = {}) {
-    SetGameScreenMakers(std::move(makers));
+  // The document on a game whose start script sizes the stores and writes flag file 0, with the
+  // screens registered so far.
+  CGameParts& StartWith(bool withTitle = true, Scripts scripts = {}) {
     scripts.push_back({"start.mes", kStartScript});
     if (withTitle) scripts.push_back({"main.mes", "line 1\nend\n"});
     Start(scripts);
@@ -152,28 +152,28 @@ class GamePartsTest : public DocumentFixture {
     return *parts;
   }
 
-  // Every screen the menu can run, scripted.
-  GameScreenMakers AllScreens(std::vector<int32_t> configuration, std::vector<int32_t> sound = {},
-                              std::vector<int32_t> backlog = {}, std::vector<int32_t> save = {},
-                              std::vector<int32_t> load = {}) {
-    GameScreenMakers makers;
+  // Registers every screen the menu can run, scripted.
+  void AllScreens(std::vector<int32_t> configuration, std::vector<int32_t> sound = {},
+                  std::vector<int32_t> backlog = {}, std::vector<int32_t> save = {}, std::vector<int32_t> load = {}) {
     Journal* journal = &journal_;
-    makers.messageWindow = [this] {
+    RegisterScreen<ScreenId::kMessageWindow>([this] {
       auto window = std::make_unique<FakeMessageWindow>(&journal_);
       window_ = window.get();
       return window;
-    };
-    makers.configuration = [=] { return std::make_unique<FakeScreen>(journal, "configuration", configuration); };
-    makers.soundConfiguration = [=] { return std::make_unique<FakeScreen>(journal, "sound", sound); };
-    makers.backlog = [=] { return std::make_unique<FakeBacklog>(journal, backlog); };
-    makers.saveScreen = [=] { return std::make_unique<FakeSaveScreen>(journal, save); };
-    makers.loadScreen = [this, journal, load] {
+    });
+    RegisterScreen<ScreenId::kConfiguration>(
+        [=] { return std::make_unique<FakeScreen>(journal, "configuration", configuration); });
+    RegisterScreen<ScreenId::kSoundConfiguration>(
+        [=] { return std::make_unique<FakeScreen>(journal, "sound", sound); });
+    RegisterScreen<ScreenId::kBacklog>([=] { return std::make_unique<FakeBacklog>(journal, backlog); });
+    RegisterScreen<ScreenId::kSave>([=] { return std::make_unique<FakeSaveScreen>(journal, save); });
+    RegisterScreen<ScreenId::kLoad>([this, journal, load] {
       auto screen = std::make_unique<FakeScreen>(journal, "load", load);
       load_ = screen.get();
       return screen;
-    };
-    makers.dialog = [this] { return std::make_unique<FakeDialog>(&journal_, dialogMade_, dialogAnswer_); };
-    return makers;
+    });
+    RegisterScreen<ScreenId::kConfirmDialog>(
+        [this] { return std::make_unique<FakeDialog>(&journal_, dialogMade_, dialogAnswer_); });
   }
 
   Journal journal_;
@@ -217,9 +217,7 @@ TEST_F(GamePartsTest, EachCreationStepThatFailsGivesItsMessage) {
   }
   // A maker that cannot make its screen fails its own step; the document's creation ends with it.
   SetGamePartsCreateFault(0);
-  GameScreenMakers makers;
-  makers.backlog = [] { return std::unique_ptr<IBackLog>(); };
-  SetGameScreenMakers(makers);
+  RegisterScreen<ScreenId::kBacklog>([] { return std::unique_ptr<IBackLog>(); });
   document_ = std::make_unique<CTalvirDoc>();
   try {
     document_->Create();
@@ -232,7 +230,8 @@ TEST_F(GamePartsTest, EachCreationStepThatFailsGivesItsMessage) {
 TEST_F(GamePartsTest, EachScreenResultNamesTheNextPage) {
   // Configuration -> sound (1) -> backlog (2, run again at its scroll position on 100 and 101)
   // -> save (3) -> load (4) -> closed (-1).
-  CGameParts& parts = StartWith(AllScreens({1}, {2}, {100, 101, 3}, {4}, {-1}));
+  AllScreens({1}, {2}, {100, 101, 3}, {4}, {-1});
+  CGameParts& parts = StartWith();
   window_->shown_ = true;
   parts.RunSystemMenu(CGameParts::kPageConfiguration);
   const std::vector<std::string> expected = {
@@ -256,7 +255,8 @@ TEST_F(GamePartsTest, EachScreenResultNamesTheNextPage) {
 }
 
 TEST_F(GamePartsTest, TheMessageWindowLibraryActsOnThePartsWindow) {
-  StartWith(AllScreens({}), true, {{"calls.mes", "call 2 0\ncall 2 1\ncall 2 2 1\ncall 2 2 2\ncall 2 3 5 6\nend\n"}});
+  AllScreens({});
+  StartWith(true, {{"calls.mes", "call 2 0\ncall 2 1\ncall 2 2 1\ncall 2 2 2\ncall 2 3 5 6\nend\n"}});
   document_->SetMainScript(document_->LoadScript("calls.mes"));  // the last argument written pops first
   RunToEnd();
   EXPECT_EQ(journal_.events,
@@ -266,8 +266,7 @@ TEST_F(GamePartsTest, TheMessageWindowLibraryActsOnThePartsWindow) {
 }
 
 TEST_F(GamePartsTest, TheChoiceLibraryRunsThePartsChoiceMenu) {
-  GameScreenMakers makers;
-  makers.choiceMenu = [this] {
+  RegisterScreen<ScreenId::kChoiceMenu>([this] {
     class Menu final : public IChoiceMenu {
      public:
       explicit Menu(Journal* journal) : journal_(journal) {}
@@ -281,8 +280,8 @@ TEST_F(GamePartsTest, TheChoiceLibraryRunsThePartsChoiceMenu) {
       Journal* journal_;
     };
     return std::make_unique<Menu>(&journal_);
-  };
-  StartWith(makers, true, {{"choose.mes", "call 1 2\nend\n"}});
+  });
+  StartWith(true, {{"choose.mes", "call 1 2\nend\n"}});
   document_->SetMainScript(document_->LoadScript("choose.mes"));
   RunToEnd();
   EXPECT_EQ(journal_.events, std::vector<std::string>{"choice menu"});
@@ -290,7 +289,8 @@ TEST_F(GamePartsTest, TheChoiceLibraryRunsThePartsChoiceMenu) {
 }
 
 TEST_F(GamePartsTest, QuitChosenInAScreenClosesTheMenuBeforeAsking) {
-  CGameParts& parts = StartWith(AllScreens({9}));
+  AllScreens({9});
+  CGameParts& parts = StartWith();
   window_->shown_ = true;
   dialogAnswer_ = 0;  // yes
   try {
@@ -315,7 +315,8 @@ TEST_F(GamePartsTest, QuitChosenInAScreenClosesTheMenuBeforeAsking) {
 }
 
 TEST_F(GamePartsTest, ACodeThrownByAScreenClosesTheMenuAndGoesOn) {
-  CGameParts& parts = StartWith(AllScreens({}, {}, {}, {}, {}));
+  AllScreens({}, {}, {}, {}, {});
+  CGameParts& parts = StartWith();
   window_->shown_ = true;
   load_->throwCode_ = 3;  // a load restarts the story from the loaded state
   try {
@@ -342,7 +343,8 @@ TEST_F(GamePartsTest, QuitConfirmationOutcomes) {
       {0, 1, true, nullptr},   // switched off by the player: no question
       {-1, 1, true, "終了ダイアログの作成に失敗しました。\n強制的に終了します。"},
   };
-  CGameParts& parts = StartWith(AllScreens({}));
+  AllScreens({});
+  CGameParts& parts = StartWith();
   for (const Case& c : cases) {
     dialogMade_ = c.made;
     dialogAnswer_ = c.answer;
@@ -360,7 +362,7 @@ TEST_F(GamePartsTest, QuitConfirmationOutcomes) {
 }
 
 TEST_F(GamePartsTest, TheQuestionBoxAsksUnlessThePlayerSwitchedItOff) {
-  CGameParts& parts = StartWith({});
+  CGameParts& parts = StartWith();
   std::vector<std::string> asked;
   int answer = platform::kIdNo;
   platform::SetMessageBoxResponder([&](const std::string& text, const std::string&, uint32_t flags) {
@@ -380,7 +382,8 @@ TEST_F(GamePartsTest, TheQuestionBoxAsksUnlessThePlayerSwitchedItOff) {
 }
 
 TEST_F(GamePartsTest, ReturnToTitleLoadsTheTitleScriptAndTheStepGoesOnThere) {
-  CGameParts& parts = StartWith(AllScreens({}));
+  AllScreens({});
+  CGameParts& parts = StartWith();
   try {
     parts.ConfirmReturnToTitle(0, 1);
     ADD_FAILURE() << "a confirmed return did not throw";
@@ -403,7 +406,8 @@ TEST_F(GamePartsTest, ReturnToTitleLoadsTheTitleScriptAndTheStepGoesOnThere) {
 }
 
 TEST_F(GamePartsTest, ReturnToAScriptTheGameLacksIsAScriptError) {
-  CGameParts& parts = StartWith(AllScreens({}), false);
+  AllScreens({});
+  CGameParts& parts = StartWith(false);
   EXPECT_NO_THROW(parts.ConfirmReturnToTitle(0, 1));
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_NE(messages_[0].find("main.mes"), std::string::npos) << messages_[0];
@@ -411,7 +415,7 @@ TEST_F(GamePartsTest, ReturnToAScriptTheGameLacksIsAScriptError) {
 }
 
 TEST_F(GamePartsTest, ScreensNotBuiltSayTheyAreNotAvailable) {
-  CGameParts& parts = StartWith({});
+  CGameParts& parts = StartWith();
   parts.RunSystemMenu(CGameParts::kPageConfiguration);
   parts.OpenBacklog();
   parts.ShowWindowSettings();
@@ -445,7 +449,8 @@ class PartsServeRequests final : public IRequestScreens {
 };
 
 TEST_F(GamePartsTest, AConfirmedQuitRequestEndsTheStep) {
-  StartWith(AllScreens({}));
+  AllScreens({});
+  StartWith();
   PartsServeRequests screens;
   CTalvirView* view = GetView();
   view->Create();

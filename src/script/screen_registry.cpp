@@ -1,0 +1,54 @@
+#include "script/screen_registry.h"
+
+#include <array>
+#include <utility>
+
+#include "script/confirm_dialog.h"
+#include "script/unbuilt_screens.h"
+
+namespace {
+
+constexpr size_t kScreenIds = static_cast<size_t>(ScreenId::kConfirmDialog) + 1;
+
+std::array<AnyScreenMaker, kScreenIds>& Makers() {
+  static std::array<AnyScreenMaker, kScreenIds> makers;
+  return makers;
+}
+
+std::unique_ptr<IScreen> MakeStandIn(ScreenId id) {
+  switch (id) {
+    case ScreenId::kMessageWindow:
+      return MakeUnbuiltMessageWindow();
+    case ScreenId::kChoiceMenu:
+      return MakeUnbuiltChoiceMenu();
+    case ScreenId::kBacklog:
+      return MakeUnbuiltBacklog();
+    case ScreenId::kConfiguration:
+      return MakeUnbuiltScreen("環境設定画面");
+    case ScreenId::kSoundConfiguration:
+      return MakeUnbuiltScreen("音響環境設定画面");
+    case ScreenId::kNotebook:
+      return MakeUnbuiltScreen("捜査手帳");
+    case ScreenId::kSave:
+      return MakeUnbuiltSaveScreen();
+    case ScreenId::kLoad:
+      return MakeUnbuiltScreen("ロード画面");
+    // Until the game's own dialog exists, the desktop's question box asks.
+    case ScreenId::kConfirmDialog:
+      return std::make_unique<CQuestionDialog>();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void RegisterScreenMaker(ScreenId id, AnyScreenMaker maker) { Makers()[static_cast<size_t>(id)] = std::move(maker); }
+
+std::unique_ptr<IScreen> MakeRegisteredScreen(ScreenId id) {
+  const AnyScreenMaker& maker = Makers()[static_cast<size_t>(id)];
+  return maker ? maker() : MakeStandIn(id);
+}
+
+void ClearScreenRegistry() {
+  for (AnyScreenMaker& maker : Makers()) maker = nullptr;
+}

@@ -1,0 +1,86 @@
+// The screens of the game by id. The subsystem that builds a screen registers its maker once,
+// from its registration function, which the program's entry calls; the game parts and the
+// commands make screens through MakeScreen. An id nobody registered gives its stand-in, which
+// says through the script-error path that the screen is not built yet.
+//
+// Each id has the interface its users call (ScreenInterface); RegisterScreen takes a maker of
+// that interface, so what MakeScreen returns is always of it.
+#pragma once
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+#include "script/game_parts.h"
+#include "script/screen.h"
+
+enum class ScreenId {
+  kMessageWindow,
+  kChoiceMenu,
+  kBacklog,
+  kConfiguration,
+  kSoundConfiguration,
+  kNotebook,
+  kSave,
+  kLoad,
+  kConfirmDialog,  // made afresh for each question
+};
+
+template <ScreenId>
+struct ScreenInterface {
+  using type = IScreen;
+};
+template <>
+struct ScreenInterface<ScreenId::kMessageWindow> {
+  using type = IMesWnd;
+};
+template <>
+struct ScreenInterface<ScreenId::kChoiceMenu> {
+  using type = IChoiceMenu;
+};
+template <>
+struct ScreenInterface<ScreenId::kBacklog> {
+  using type = IBackLog;
+};
+template <>
+struct ScreenInterface<ScreenId::kSave> {
+  using type = ISaveScreen;
+};
+template <>
+struct ScreenInterface<ScreenId::kConfirmDialog> {
+  using type = IConfirmDialog;
+};
+
+template <ScreenId id>
+using ScreenOf = typename ScreenInterface<id>::type;
+template <ScreenId id>
+using ScreenMaker = std::function<std::unique_ptr<ScreenOf<id>>()>;
+using AnyScreenMaker = std::function<std::unique_ptr<IScreen>()>;
+
+// The untyped core of the registry; an empty maker brings the stand-in back.
+void RegisterScreenMaker(ScreenId id, AnyScreenMaker maker);
+// The registered maker's screen (null when it could not be made), or the stand-in.
+std::unique_ptr<IScreen> MakeRegisteredScreen(ScreenId id);
+// Every id back to its stand-in.
+void ClearScreenRegistry();
+
+template <ScreenId id>
+void RegisterScreen(ScreenMaker<id> maker) {
+  if (!maker) {
+    RegisterScreenMaker(id, nullptr);
+    return;
+  }
+  RegisterScreenMaker(id, [maker = std::move(maker)]() -> std::unique_ptr<IScreen> { return maker(); });
+}
+
+template <ScreenId id>
+std::unique_ptr<ScreenOf<id>> MakeScreen() {
+  std::unique_ptr<IScreen> screen = MakeRegisteredScreen(id);
+  if constexpr (std::is_same_v<ScreenOf<id>, IScreen>) {
+    return screen;
+  } else {
+    // IScreen is a virtual base of the screen interfaces: only a dynamic cast goes down from it.
+    auto* typed = dynamic_cast<ScreenOf<id>*>(screen.get());
+    if (typed) (void)screen.release();
+    return std::unique_ptr<ScreenOf<id>>(typed);
+  }
+}
