@@ -3,6 +3,7 @@
 #include "frame/app_services.h"
 #include "frame/event_manager.h"
 #include "frame/input.h"
+#include "frame/wait_turn.h"
 #include "frame/win_app.h"
 #include "platform/clock.h"
 
@@ -54,14 +55,10 @@ int CEffectWait::Wait(uint32_t milliseconds, int checkRequests) {
       const uint32_t now = GetTime();
       const int32_t remaining = platform::Elapsed(end, now);
       if (remaining <= 0) return 0;
-      if (CWinApp* app = GetApp(); app && !app->PumpMessage()) return 0;
-      platform::SleepMs(0);
-      if (checkRequests) {
-        ProcessAppRequests();
-        if (RequestPending()) throw EVENT_SKIP;
-      }
+      if (!PumpWaitTurn(checkRequests ? AppRequests::kServe : AppRequests::kLeave)) return 0;
+      if (checkRequests && RequestPending()) throw EVENT_SKIP;
       CheckSkip();
-      if (remaining > kSleepMargin) platform::SleepMs(1);
+      if (remaining > kSleepMargin) WaitNextFrame();
     }
   } catch (tagEVENT_SKIP) {
     return 1;

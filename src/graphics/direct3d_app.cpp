@@ -10,6 +10,7 @@
 #include "frame/screen_mapping.h"
 #include "frame/talvir_app.h"
 #include "frame/view.h"
+#include "frame/wait_turn.h"
 #include "frame/win_app.h"
 #include "graphics/sprite_manager.h"
 #include "graphics/sprite_texture.h"
@@ -40,6 +41,8 @@ constexpr uint32_t kBackBufferFormats[] = {platform::kFormatA8R8G8B8,    platfor
                                            platform::kFormatA2R10G10B10, platform::kFormatR5G6B5,
                                            platform::kFormatA1R5G5B5,    platform::kFormatX1R5G5B5};
 constexpr uint32_t kWindowStylePopUpVisible = 0x90000000;
+// How long a device that is not ready is left before it is asked again.
+constexpr uint32_t kDeviceRetryMs = 100;
 
 // Whether a back buffer of the format can be shown on a display running in the adapter format:
 // the same format, or the alpha form of it.
@@ -620,8 +623,8 @@ int32_t CDirect3DApp::WaitForDevice(int32_t tries, bool pumpBetween) {
     if (level == platform::kRenderDeviceLost) state_ |= kStateLost;
     if (level == platform::kRenderDriverInternalError) return platform::kRenderFail;
     if (pumpBetween) {
-      if (CWinApp* app = GetApp(); app && app->PumpMessage()) platform::SleepMs(0);
-      platform::SleepMs(100);
+      (void)PumpWaitTurn(AppRequests::kLeave);  // a quit is left to the caller's own loop
+      WaitNextFrame(kDeviceRetryMs);
     }
   }
   return 0;

@@ -1,14 +1,14 @@
 #include "graphics/sprite_anime.h"
 
 #include <algorithm>
-#include <exception>
 #include <optional>
 
 #include "frame/event_manager.h"
 #include "frame/input.h"
 #include "frame/render_lock.h"
+#include "frame/scope_exit.h"
 #include "frame/talvir_app.h"
-#include "frame/win_app.h"
+#include "frame/wait_turn.h"
 #include "graphics/sprite.h"
 #include "platform/clock.h"
 
@@ -18,12 +18,6 @@ constexpr uint32_t kAnimationInterval = 15;
 constexpr uint32_t kPlayAndWaitFlags =
     CEffectWait::kSkipOnLatch | CEffectWait::kSkipOnControl | CEffectWait::kSkipOnShift;
 constexpr uint32_t kPlayAndWaitParameter = 15;
-
-// One turn of a waiting loop's message pump: false when the program is ending.
-bool PumpOnce() {
-  CWinApp* app = GetApp();
-  return !app || app->PumpMessage() != 0;
-}
 
 bool RequestPending(uint32_t mask) {
   const CEventManager* events = GetEventManager();
@@ -82,27 +76,25 @@ int CSpriteAnime::Play(int32_t wait, uint32_t flags, uint32_t parameter, int32_t
   if (wait != 1) return 0;
 
   bool skipped = false;
-  std::exception_ptr thrown;
-  try {
+  {
+    // A document control code from a menu command leaves through here too: the sprites are
+    // finished and drawn first.
+    ScopeExit finish([this] {
+      UnregisterTask();
+      Finish();
+      if (IsDrawingReady()) CallRedrawHandler();
+    });
     for (;;) {
-      if (!PumpOnce()) break;
-      platform::SleepMs(0);
+      if (!PumpWaitTurn(AppRequests::kLeave)) break;
       if ((flags & CEffectWait::kSkipOnRequest) && RequestPending(parameter)) {
         skipped = true;
         break;
       }
       ProcessAppRequests();
       if (running_.load() == 0) break;
-      platform::SleepMs(1);
+      WaitNextFrame();
     }
-  } catch (...) {
-    // A document control code from a menu command: the sprites are finished first.
-    thrown = std::current_exception();
   }
-  UnregisterTask();
-  Finish();
-  if (IsDrawingReady()) CallRedrawHandler();
-  if (thrown) std::rethrow_exception(thrown);
   if (skipped) {
     result_ = 1;
     return 1;
@@ -121,31 +113,19 @@ void CSpriteAnime::Stop(int32_t wait) {
   for (CSprite* sprite : sprites_) sprite->SetStopMode(CSprite::kStopAtMarker);
   if (wait == 0) return;
 
-  bool interrupted = false;
-  std::exception_ptr thrown;
-  try {
-    for (;;) {
-      if (!PumpOnce()) break;
-      platform::SleepMs(0);
-      CInput* input = GetInput();
-      if (input->GetButton(CInput::kLatch, false) != 0 || input->GetButton(CInput::kCtrl, false) != 0) {
-        interrupted = true;
-        break;
-      }
-      if (std::all_of(sprites_.begin(), sprites_.end(), [](CSprite* sprite) { return sprite->GetStepCount() == 0; }))
-        break;
-    }
-  } catch (...) {
-    thrown = std::current_exception();
-  }
-  if (interrupted) {
+  ScopeExit finish([this] {
     running_ = 0;
-    for (CSprite* sprite : sprites_) sprite->FinishSteps();
+    Finish();
+    UnregisterTask();
+  });
+  for (;;) {
+    if (!PumpWaitTurn(AppRequests::kLeave)) break;
+    CInput* input = GetInput();
+    // Skipping finishes the sprites at once.
+    if (input->GetButton(CInput::kLatch, false) != 0 || input->GetButton(CInput::kCtrl, false) != 0) break;
+    if (std::all_of(sprites_.begin(), sprites_.end(), [](CSprite* sprite) { return sprite->GetStepCount() == 0; }))
+      break;
   }
-  running_ = 0;
-  Finish();
-  UnregisterTask();
-  if (thrown) std::rethrow_exception(thrown);
 }
 
 void CSpriteAnime::Execute() {

@@ -9,6 +9,7 @@
 #include "frame/input.h"
 #include "frame/screen_mapping.h"
 #include "frame/view.h"
+#include "frame/wait_turn.h"
 #include "frame/win_app.h"
 #include "frame/xml_document.h"
 #include "platform/clock.h"
@@ -33,15 +34,6 @@ constexpr uint32_t kScanRightShift = 54;
 // System values the mouse library writes its position into.
 constexpr size_t kMouseX = 27;
 constexpr size_t kMouseY = 28;
-
-// One turn of a waiting loop: false once the application is closing.
-bool PumpTurn() {
-  CWinApp* app = GetApp();
-  if (!app || !app->PumpMessage()) return false;
-  platform::SleepMs(0);
-  ProcessAppRequests();
-  return true;
-}
 
 void ClearValueStack(CScriptEngine* engine) {
   if (!engine) return;
@@ -155,12 +147,12 @@ void CFuncUI::WaitInput(int32_t ms) {
   if (ms < 1) {
     // Until a decision is given (or skipping starts) ...
     for (;;) {
-      if (!PumpTurn()) return;
+      if (!PumpWaitTurn()) return;
       if (!ModifiersOff() && SkipHeld()) return;
       if (DecisionDown()) break;
     }
     // ... and released, so that it is not taken again by what follows.
-    while (DecisionDown() && PumpTurn()) {
+    while (DecisionDown() && PumpWaitTurn()) {
       const bool latched = input_ && input_->GetButton(CInput::kLatch, false);
       if (ModifiersOff() ? latched : CtrlDown() || latched) return;
     }

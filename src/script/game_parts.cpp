@@ -7,6 +7,7 @@
 #include "frame/event_manager.h"
 #include "frame/exceptions.h"
 #include "frame/input.h"
+#include "frame/scope_exit.h"
 #include "frame/text_util.h"
 #include "frame/view.h"
 #include "frame/win_app.h"
@@ -306,13 +307,8 @@ namespace {
 void RunCapturedMenu(CGameParts& parts, int32_t page) {
   parts.ClearGameStatus(CGameParts::kCaptured);
   parts.CaptureScreen();
-  try {
-    parts.RunSystemMenu(page);
-  } catch (...) {
-    parts.ClearGameStatus(CGameParts::kCaptured);
-    throw;
-  }
-  parts.ClearGameStatus(CGameParts::kCaptured);
+  ScopeExit forget([&parts] { parts.ClearGameStatus(CGameParts::kCaptured); });
+  parts.RunSystemMenu(page);
 }
 
 }  // namespace
@@ -328,14 +324,11 @@ bool CGameParts::Confirm(int32_t kind, int32_t depth, const std::string& failure
   // back however the question ends.
   NestMenu(-1);
   SetCloseEnabled(false);
-  struct Restore {
-    CGameParts* parts;
-    ~Restore() {
-      SetCloseEnabled(true);
-      parts->NestMenu(+1);
-      ResetWheel();
-    }
-  } restore{this};
+  ScopeExit restore([this] {
+    SetCloseEnabled(true);
+    NestMenu(+1);
+    ResetWheel();
+  });
 
   std::unique_ptr<IConfirmDialog> dialog = MakeScreen<ScreenId::kConfirmDialog>();
   const int32_t made = dialog ? dialog->Create(kind, depth) : -1;
@@ -360,19 +353,16 @@ void CGameParts::ConfirmReturnToTitle(int32_t target, int32_t proceed) {
   const ReturnTarget& where = kReturnTargets[target == 1 ? 1 : 0];
   ClearRequest(CEventManager::kReturnToTitle);
   HidePopUpMenu();
-  *lockStatus_ |= kLockReturnToTitle;
   bool go = false;
-  try {
+  {
+    *lockStatus_ |= kLockReturnToTitle;
+    ScopeExit unlock([this] { *lockStatus_ &= ~kLockReturnToTitle; });
     go = Confirm(where.kind, 105,
                  Format(platform::Sjis("ダイアログの作成に失敗しました。\n強制的に%sに戻ります。").c_str(),
                         platform::Sjis(where.wordUtf8).c_str()));
-  } catch (...) {
-    *lockStatus_ &= ~kLockReturnToTitle;
-    throw;
+    if (CScriptFlags* flags = DocumentFlags()) flags->SetStatusBits(kReturnToTitleAllowed);
   }
   CScriptFlags* flags = DocumentFlags();
-  if (flags) flags->SetStatusBits(kReturnToTitleAllowed);
-  *lockStatus_ &= ~kLockReturnToTitle;
   if (!go || !proceed) return;
 
   if (flags) flags->SetStatusBits(kConfigurationAllowed);
