@@ -11,6 +11,7 @@
 #include "media/background_voice.h"
 #include "media/direct_sound.h"
 #include "media/func_sound.h"
+#include "media/screen_sound.h"
 #include "media/wave_manager.h"
 #include "platform/message_box.h"
 #include "platform/window_host.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   }
   RegisterScriptLibraries();
   RegisterSoundLibraries();
+  RegisterScreenSound();
   RegisterGameLibraries();
   DocumentParts parts;
   // The primary format: 16-bit stereo at 44,100 Hz, as the music channels play.

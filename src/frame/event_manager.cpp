@@ -1,6 +1,7 @@
 #include "frame/event_manager.h"
 
 #include "frame/app_services.h"
+#include "frame/settings.h"
 #include "frame/view.h"
 #include "frame/win_app.h"
 
@@ -42,7 +43,7 @@ void CEventManager::Process() {
             screens->ConfirmReturnToTitle(0, 1);
             break;
           case kConfiguration: {
-            const int32_t page = GetConfigInt("/Config/TopPage", 0);
+            const int32_t page = GetTopPage();
             if (page == 0 || page == 1) {
               screens->RunSystemMenu(page);
             } else {

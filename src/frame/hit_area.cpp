@@ -17,13 +17,6 @@ uint32_t LittleEndian32(const uint8_t* bytes) {
 
 int32_t Signed32(const uint8_t* bytes) { return static_cast<int32_t>(LittleEndian32(bytes)); }
 
-// Truncation toward zero, kept inside the 32-bit range (a degenerate mapping gives no wild value).
-int32_t Truncate(float value) {
-  if (std::isnan(value)) return 0;
-  if (value <= -2147483648.0f) return INT32_MIN;
-  if (value >= 2147483648.0f) return INT32_MAX;
-  return static_cast<int32_t>(value);
-}
 
 }  // namespace
 
@@ -75,11 +68,9 @@ bool CHitAreaList::MoveCursorToArea(uint32_t id) {
   // Halved in 64 bits so that coordinates near the 32-bit limits cannot overflow the sum.
   const auto cx = static_cast<int32_t>((int64_t{record->left} + record->right) / 2);
   const auto cy = static_cast<int32_t>((int64_t{record->top} + record->bottom) / 2);
-  const ScreenMapping mapping = GetScreenMapping();
-  const float x = static_cast<float>(cx) / mapping.scaleX + mapping.offsetX;
-  const float y = static_cast<float>(cy) / mapping.scaleY + mapping.offsetY;
+  const platform::Point client = LogicalToWindow({cx, cy});
   CInput* input = GetInput();
   IMouse* mouse = input ? input->GetMouse() : nullptr;
-  if (mouse) mouse->SetPos(Truncate(x), Truncate(y));
+  if (mouse) mouse->SetPos(client.x, client.y);
   return false;
 }

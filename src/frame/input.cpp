@@ -4,23 +4,12 @@
 
 #include "frame/app_services.h"
 #include "frame/exceptions.h"
+#include "frame/scan_codes.h"
 #include "platform/text_codec.h"
 
 namespace {
 
 CInput* g_input = nullptr;
-
-// DirectInput scan codes of the keys behind the virtual buttons.
-enum : uint32_t {
-  kScanEscape = 0x01,
-  kScanEnter = 0x1C,
-  kScanLeftControl = 0x1D,
-  kScanLeftShift = 0x2A,
-  kScanRightShift = 0x36,
-  kScanKeypadEnter = 0x9C,
-  kScanRightControl = 0x9D,
-  kScanDelete = 0xD3,
-};
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // a window position is logical / scale + offset. The graphics layer sets it whenever it places
 // the picture; until then the mapping is the identity.
 #pragma once
+#include "platform/window_host.h"
 
 struct ScreenMapping {
   float scaleX = 1.0f;   // logical pixels per window pixel, horizontally
@@ -12,3 +13,8 @@ struct ScreenMapping {
 
 ScreenMapping GetScreenMapping();
 void SetScreenMapping(const ScreenMapping& mapping);
+
+// A client-area point on the logical screen, (client - offset) x scale, truncated toward zero.
+platform::Point WindowToLogical(platform::Point client);
+// A logical point in the client area, logical / scale + offset, truncated toward zero.
+platform::Point LogicalToWindow(platform::Point logical);

@@ -23,7 +23,7 @@ std::string DialogKey(int dialog) { return Format("/Config/Dialog/%02u/Enable", 
 int32_t CategoryAttenuation(const char* volumeKey, int32_t volumeDefault, const char* enableKey) {
   const float a = static_cast<float>(GetConfigInt(volumeKey, volumeDefault)) / 100.0f;
   const float b = a * -5000.0f;
-  const float c = static_cast<float>(GetConfigInt("/Config/Master/Volume", 100)) / 100.0f;
+  const float c = static_cast<float>(GetMasterVolume()) / 100.0f;
   const float d = c * b;
   const int32_t result = -5000 - static_cast<int32_t>(std::trunc(d));
   if (GetConfigInt(enableKey, 1) == 0 || GetConfigInt("/Config/Sound/Enable", 1) == 0) return kSilence;
@@ -64,6 +64,12 @@ int CharacterOfLetter(char letter) {
 
 }  // namespace
 
+bool IsSceneSkip() { return GetConfigInt("/Config/SceneSkip", 0) == 1; }
+void SetSceneSkip(bool skip) { SetConfigInt("/Config/SceneSkip", skip ? 1 : 0); }
+bool IsVSyncWait() { return GetConfigInt("/Direct3D/VSyncWait", 0) == 1; }
+int32_t GetTopPage() { return GetConfigInt("/Config/TopPage", 0); }
+int32_t GetMasterVolume() { return GetConfigInt("/Config/Master/Volume", 100); }
+
 std::string GetDecideSoundName() { return ConfigString("/Config/Sound/OK", "ses_001.wav"); }
 std::string GetCancelSoundName() { return ConfigString("/Config/Sound/Cancel", "ses_002.wav"); }
 
@@ -73,7 +79,7 @@ int32_t GetHEffectVolume() { return CategoryAttenuation("/Config/HEffect/Volume"
 
 int32_t GetVoiceVolume(int character) {
   const float v = static_cast<float>(GetConfigInt("/Config/Voice/Volume", 100));
-  const float m = static_cast<float>(GetConfigInt("/Config/Master/Volume", 100));
+  const float m = static_cast<float>(GetMasterVolume());
   const float k = GetCharVoiceVolume(character);
   const float x = (m / 100.0f) * -5000.0f * (v / 100.0f);
   const float d = k * x;

@@ -12,6 +12,15 @@ constexpr int kNoSingleCharacter = 6;
 constexpr int kConfirmDialogs = 9;
 constexpr int32_t kSilence = -10000;  // attenuation in hundredths of a decibel
 
+// Scenes are being skipped ("/Config/SceneSkip" 1): effects finish at once, waits do not pause.
+bool IsSceneSkip();
+void SetSceneSkip(bool skip);
+// Frames are presented on the vertical blank ("/Direct3D/VSyncWait" 1).
+bool IsVSyncWait();
+// The system menu's first page ("/Config/TopPage").
+int32_t GetTopPage();
+int32_t GetMasterVolume();
+
 std::string GetDecideSoundName();
 std::string GetCancelSoundName();
 

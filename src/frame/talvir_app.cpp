@@ -6,6 +6,7 @@
 #include "frame/exceptions.h"
 #include "frame/input.h"
 #include "frame/render_lock.h"
+#include "frame/settings.h"
 #include "frame/text_util.h"
 #include "frame/view.h"
 #include "platform/clock.h"
@@ -106,7 +107,7 @@ int CTalvirApp::Run() {
         return 0;
       }
     }
-    if (GetConfigInt("/Config/SceneSkip", 0) != 1) platform::SleepMs(1);
+    if (!IsSceneSkip()) platform::SleepMs(1);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "frame/file.h"
 #include "frame/input.h"
+#include "frame/settings.h"
 #include "frame/text_util.h"
 #include "frame/win_app.h"
 #include "graphics/direct3d_app.h"
@@ -30,8 +31,6 @@ namespace {
 constexpr size_t kAutoSaveRunning = 54;
 // The largest empty picture command 1010 writes: a whole 4096 x 4096 screen.
 constexpr int64_t kMaxEmptyImageBytes = int64_t{4096} * 4096 * 4;
-
-bool SceneSkipping() { return GetConfigInt("/Config/SceneSkip", 0) == 1; }
 
 void ReportNotWritten(const std::string& name) {
   const std::string error = FileErrorText(platform::LastFileError());
@@ -57,7 +56,7 @@ void CFuncExec::Release() {
 
 void CFuncExec::Execute(CScript*) {
   const int32_t command = PopInt();
-  const bool skipping = SceneSkipping();
+  const bool skipping = IsSceneSkip();
   switch (command) {
     case 11:
       SetHistoryName();

@@ -8,6 +8,7 @@
 #include "frame/app_task.h"
 #include "frame/render_lock.h"
 #include "frame/screen_mapping.h"
+#include "frame/settings.h"
 #include "frame/talvir_app.h"
 #include "frame/view.h"
 #include "frame/wait_turn.h"
@@ -259,7 +260,7 @@ int32_t CDirect3DApp::Enumerate() {
 }
 
 int32_t CDirect3DApp::ChooseInitialSettings() {
-  const bool vsyncWait = GetConfigInt("/Direct3D/VSyncWait", 0) == 1;
+  const bool vsyncWait = IsVSyncWait();
   for (int pass = 0; pass < 2; ++pass) {
     const uint32_t windowed = pass == 0 ? 0 : 1;
     DeviceSettings& settings = windowed ? d3d_->window : d3d_->fullScreen;
@@ -318,7 +319,7 @@ void CDirect3DApp::BuildPresentParameters() {
   present_.windowed = d3d_->settingsIndex == 0;
   present_.fullScreenMode = settings.mode;
   // The host cannot report the vertical blank, so waiting for it is the presenter's job.
-  present_.vsync = settings.presentInterval == kPresentIntervalOne || GetConfigInt("/Direct3D/VSyncWait", 0) == 1;
+  present_.vsync = settings.presentInterval == kPresentIntervalOne || IsVSyncWait();
   ComputeDestination();
 }
 
@@ -538,7 +539,7 @@ int32_t CDirect3DApp::Render() {
 
 int32_t CDirect3DApp::Present() {
   if (!device_) return platform::kRenderFail;
-  if (GetConfigInt("/Direct3D/VSyncWait", 0) == 1) {
+  if (IsVSyncWait()) {
     bool inVerticalBlank = false;
     if (device_->GetRasterStatus(&inVerticalBlank) >= 0 && !inVerticalBlank) return 0;
   }

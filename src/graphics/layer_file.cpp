@@ -211,8 +211,13 @@ CSpriteLayer* CreateSpriteLayer(int type) {
 
 CSpriteLayer* CSpriteLayerFile::LoadSprite(const std::string& name, CSpriteLayer* sprite, int type, uint32_t priority,
                                            platform::Rect* rectOut, int32_t x, int32_t y, int32_t mode) {
+  return LoadSpriteFrom(*this, name, sprite, type, priority, rectOut, x, y, mode);
+}
+
+CSpriteLayer* LoadSpriteFrom(CLayerFile& file, const std::string& name, CSpriteLayer* sprite, int type,
+                             uint32_t priority, platform::Rect* rectOut, int32_t x, int32_t y, int32_t mode) {
   ILayer* target = sprite ? sprite->GetLayer() : nullptr;
-  std::unique_ptr<ILayer> loaded(LoadPicture(name, target, type, rectOut, x, y, mode));
+  std::unique_ptr<ILayer> loaded(file.LoadPicture(name, target, type, rectOut, x, y, mode));
   if (!loaded) return nullptr;
   if (sprite) {
     // A sprite without a layer of its own got a new one that nothing would own.

@@ -83,6 +83,10 @@ class CSpriteLayerFile : public CLayerFile {
                            platform::Rect* rectOut, int32_t x, int32_t y, int32_t mode);
 };
 
+// LoadSprite from any layer file (a screen's second picture file, say).
+CSpriteLayer* LoadSpriteFrom(CLayerFile& file, const std::string& name, CSpriteLayer* sprite, int type,
+                             uint32_t priority, platform::Rect* rectOut, int32_t x, int32_t y, int32_t mode);
+
 // A new layer without pixels: 0 CDIB, 1 CDIBDC, 2 CTextureLayer; null for any other type or when
 // it cannot be had.
 ILayer* CreateLayer(int type);

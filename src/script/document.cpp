@@ -6,6 +6,8 @@
 #include "frame/archive_file.h"
 #include "frame/archive_manager.h"
 #include "frame/exceptions.h"
+#include "frame/scope_exit.h"
+#include "frame/settings.h"
 #include "frame/text_util.h"
 #include "frame/win_app.h"
 #include "frame/xml_document.h"
@@ -314,26 +316,26 @@ void CTalvirDoc::JumpToRestoreLabel() {
 
 // --- Measured runs -----------------------------------------------------------------------------
 
-uint32_t CTalvirDoc::RunMeasured(const std::vector<uint8_t>& code, uint32_t statusBit) {
-  const int32_t sceneSkip = GetConfigInt("/Config/SceneSkip", 0);
-  SetConfigInt("/Config/SceneSkip", 0);
-  flags_->SetStatusBits(statusBit);
-  measureTotal_ = 0;
+void CTalvirDoc::RunCodeBlock(const std::vector<uint8_t>& code) {
   CScript block;
   block.LoadBytes(AsScriptFile(code), "Attach Script");
+  // Script errors inside the block name it.
   CScript* caller = current_;
   current_ = &block;
-  try {
-    RunScriptToEnd(&block);
-  } catch (...) {
-    current_ = caller;
+  ScopeExit back([this, caller] { current_ = caller; });
+  RunScriptToEnd(&block);
+}
+
+uint32_t CTalvirDoc::RunMeasured(const std::vector<uint8_t>& code, uint32_t statusBit) {
+  const bool sceneSkip = IsSceneSkip();
+  SetSceneSkip(false);
+  flags_->SetStatusBits(statusBit);
+  ScopeExit restore([this, statusBit, sceneSkip] {
     flags_->ClearStatusBits(statusBit);
-    SetConfigInt("/Config/SceneSkip", sceneSkip == 1 ? 1 : 0);
-    throw;
-  }
-  current_ = caller;
-  flags_->ClearStatusBits(statusBit);
-  SetConfigInt("/Config/SceneSkip", sceneSkip == 1 ? 1 : 0);
+    SetSceneSkip(sceneSkip);
+  });
+  measureTotal_ = 0;
+  RunCodeBlock(code);
   return measureTotal_;
 }
 

@@ -72,6 +72,8 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   // Runs a code block as a nested script while measuring its text: the bytes in all, or the
   // bytes of each line.
   uint32_t AttachScript(const std::vector<uint8_t>& code);
+  // Runs a code block as the nested script "Attach Script" to its end, changing nothing else.
+  void RunCodeBlock(const std::vector<uint8_t>& code);
   std::vector<uint32_t> AttachScriptValues(const std::vector<uint8_t>& code);
 
   // --- Registries ---

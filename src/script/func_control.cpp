@@ -7,6 +7,7 @@
 #include "frame/event_manager.h"
 #include "frame/exceptions.h"
 #include "frame/input.h"
+#include "frame/scan_codes.h"
 #include "frame/screen_mapping.h"
 #include "frame/view.h"
 #include "frame/wait_turn.h"
@@ -22,14 +23,6 @@
 #include "script/script_flags.h"
 
 namespace {
-
-// DirectInput scan codes the waits read.
-constexpr uint32_t kScanEnter = 28;
-constexpr uint32_t kScanKeypadEnter = 156;
-constexpr uint32_t kScanLeftCtrl = 29;
-constexpr uint32_t kScanRightCtrl = 157;
-constexpr uint32_t kScanLeftShift = 42;
-constexpr uint32_t kScanRightShift = 54;
 
 // System values the mouse library writes its position into.
 constexpr size_t kMouseX = 27;
@@ -92,12 +85,9 @@ void CFuncMouse::Execute(CScript*) {
       break;
     case 2: {
       if (!mouse || !flags_ || flags_->systemValues.size() <= kMouseY) return;
-      const platform::Point client = mouse->GetPos();
-      const ScreenMapping mapping = GetScreenMapping();
-      const auto x = static_cast<int32_t>((static_cast<float>(client.x) - mapping.offsetX) * mapping.scaleX);
-      const auto y = static_cast<int32_t>((static_cast<float>(client.y) - mapping.offsetY) * mapping.scaleY);
-      flags_->systemValues[kMouseX] = CScriptValue(x);
-      flags_->systemValues[kMouseY] = CScriptValue(y);
+      const platform::Point logical = WindowToLogical(mouse->GetPos());
+      flags_->systemValues[kMouseX] = CScriptValue(logical.x);
+      flags_->systemValues[kMouseY] = CScriptValue(logical.y);
       break;
     }
     case 3: {
@@ -106,8 +96,8 @@ void CFuncMouse::Execute(CScript*) {
       if (!mouse) return;
       const ScreenMapping mapping = GetScreenMapping();
       if (mapping.scaleX == 0.0f || mapping.scaleY == 0.0f) return;
-      mouse->SetPos(static_cast<int32_t>(static_cast<float>(x) / mapping.scaleX + mapping.offsetX),
-                    static_cast<int32_t>(static_cast<float>(y) / mapping.scaleY + mapping.offsetY));
+      const platform::Point client = LogicalToWindow({x, y});
+      mouse->SetPos(client.x, client.y);
       break;
     }
     case 4:
@@ -128,7 +118,7 @@ void CFuncMouse::Execute(CScript*) {
 bool CFuncUI::ModifiersOff() { return flags_ && flags_->TestStatus(CInput::kNoModifierFlag); }
 
 bool CFuncUI::CtrlDown() {
-  return input_ && (input_->GetButton(kScanLeftCtrl, false) || input_->GetButton(kScanRightCtrl, false));
+  return input_ && (input_->GetButton(kScanLeftControl, false) || input_->GetButton(kScanRightControl, false));
 }
 
 bool CFuncUI::SkipHeld() {

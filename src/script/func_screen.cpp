@@ -7,6 +7,7 @@
 
 #include "frame/effect_wait.h"
 #include "frame/render_lock.h"
+#include "frame/settings.h"
 #include "frame/win_app.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/fade_sprite.h"
@@ -31,8 +32,6 @@ constexpr uint32_t kShakeAlpha = 128;
 constexpr uint32_t kMaxNumberWidth = 64;
 // Status-word bits of the movie functions.
 constexpr uint32_t kStatusMoviePlaying = 0x2000;
-
-bool SceneSkipping() { return GetConfigInt("/Config/SceneSkip", 0) == 1; }
 
 void RedrawWhenReady() {
   if (IsDrawingReady()) Redraw();
@@ -98,7 +97,7 @@ void CFuncShake::Begin() {
   End();
   CTalvirDoc* doc = GetTalvirDoc();
   if (!doc) return;
-  const int32_t width = GetConfigInt("/Screen/Original/Width", 1280);
+  const int32_t width = GetOriginalScreenSize().width;
   const int32_t height = GetConfigInt("/Screen/Original/Height", 720);
   const struct {
     int32_t number;
@@ -245,25 +244,25 @@ void CFuncScreen::Execute(CScript*) {
     case 0: {
       const uint32_t colour = static_cast<uint32_t>(PopInt());
       const int32_t time = PopInt();
-      if (!SceneSkipping() && fade) fade->FadeOut(colour, FadeTime(time));
+      if (!IsSceneSkip() && fade) fade->FadeOut(colour, FadeTime(time));
       break;
     }
     case 1: {
       const int32_t time = PopInt();
-      if (!SceneSkipping() && fade) fade->FadeIn(FadeTime(time));
+      if (!IsSceneSkip() && fade) fade->FadeIn(FadeTime(time));
       break;
     }
     case 2: {
       const uint32_t colour = static_cast<uint32_t>(PopInt());
       const int32_t pattern = PopInt();
       const int32_t time = PopInt();
-      if (!SceneSkipping() && fade) fade->FadeOutColor(colour, pattern, time);
+      if (!IsSceneSkip() && fade) fade->FadeOutColor(colour, pattern, time);
       break;
     }
     case 3: {
       const int32_t pattern = PopInt();
       const int32_t time = PopInt();
-      if (!SceneSkipping() && fade) fade->FadePattern(pattern, time);
+      if (!IsSceneSkip() && fade) fade->FadePattern(pattern, time);
       break;
     }
     case 4:
@@ -280,12 +279,12 @@ void CFuncMovie::Execute(CScript*) {
   switch (PopInt()) {
     case 0:
       PopValue();  // the name
-      if (!SceneSkipping()) MovieNotReady();
+      if (!IsSceneSkip()) MovieNotReady();
       break;
     case 1:
       PopValue();  // the name
       PopValue();  // the segment
-      if (!SceneSkipping()) MovieNotReady();
+      if (!IsSceneSkip()) MovieNotReady();
       break;
     case 2:
       // No player, so no stream to stop.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "frame/render_lock.h"
+#include "frame/settings.h"
 #include "frame/text_util.h"
 #include "frame/win_app.h"
 #include "graphics/direct3d_app.h"
@@ -20,8 +21,6 @@ namespace {
 constexpr int32_t kMaxLayerSide = 16384;
 // System values that receive the rectangle of a loaded picture.
 constexpr size_t kLoadedRect = 42;
-
-bool SceneSkipping() { return GetConfigInt("/Config/SceneSkip", 0) == 1; }
 
 void RedrawWhenReady() {
   if (IsDrawingReady()) Redraw();
@@ -201,7 +200,7 @@ void CFuncSprite::CreateLayer() {
 void CFuncSprite::LoadPicture() {
   const CScriptValue name = PopValue();
   const int32_t n = PopInt();
-  if (SceneSkipping()) return;
+  if (IsSceneSkip()) return;
   CSpriteLayer* layer = Layer(n);
   if (!layer || !layerFile_) return;
   platform::Rect rect;
@@ -219,7 +218,7 @@ void CFuncSprite::TwoLayerOperation(int32_t function) {
   const int32_t x = PopInt(), y = PopInt(), w = PopInt(), h = PopInt(), dst = PopInt();
   const int32_t sx = PopInt(), sy = PopInt(), src = PopInt();
   const int32_t last = function == 5 ? 0 : PopInt();  // flag, key or opacity
-  if (function == 3 && SceneSkipping()) return;
+  if (function == 3 && IsSceneSkip()) return;
   CSpriteLayer* to = Layer(dst);
   CSpriteLayer* from = to ? Layer(src) : nullptr;
   if (!to || !from) return;

@@ -8,6 +8,7 @@
 #include "frame/exceptions.h"
 #include "frame/input.h"
 #include "frame/scope_exit.h"
+#include "frame/settings.h"
 #include "frame/text_util.h"
 #include "frame/view.h"
 #include "frame/win_app.h"
@@ -299,7 +300,7 @@ void CGameParts::RunSystemMenu(int32_t page) {
   }
 }
 
-void CGameParts::OpenTopMenu() { RunSystemMenu(GetConfigInt("/Config/TopPage", 0)); }
+void CGameParts::OpenTopMenu() { RunSystemMenu(GetTopPage()); }
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "frame/exceptions.h"
+#include "frame/settings.h"
 #include "frame/text_util.h"
 #include "frame/win_app.h"
 #include "platform/text_codec.h"
@@ -783,7 +784,7 @@ void CScriptEngine::TextInstruction(CScript* script, bool textCode) {
       for (char byte : text) entry->AppendTextByte(static_cast<uint8_t>(byte));
     }
   }
-  if (GetConfigInt("/Config/SceneSkip", 0) == 1) return;
+  if (IsSceneSkip()) return;
 
   TextRun run;
   run.text = text;
@@ -848,7 +849,7 @@ void CScriptEngine::TextEscape(CScript* script) {
       }
     }
     recordFetch();
-    if (GetConfigInt("/Config/SceneSkip", 0) == 1) return;
+    if (IsSceneSkip()) return;
     SetSv(50, Sv(46));
     SetSv(51, Sv(51) + Sv(31));
     lineStartFlag_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "frame/settings.h"
 #include "frame/win_app.h"
 #include "graphics/glyph_font.h"
 #include "script/document.h"
@@ -31,7 +32,7 @@ void ApplyLineStartRule(uint16_t character, int32_t* penX, int32_t* penY, int32_
 }
 
 void DrawTextRun(TextRun& run, CGlyphFont* font, bool* lineStartFlag) {
-  if (GetConfigInt("/Config/SceneSkip", 0) == 1) return;
+  if (IsSceneSkip()) return;
   if (!font) {
     CTalvirDoc* document = GetTalvirDoc();
     font = document ? document->GetFont(0) : nullptr;

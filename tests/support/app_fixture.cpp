@@ -29,7 +29,7 @@ std::string AppFixture::EnginePath(const std::string& hostPath) {
 
 CWinApp& AppFixture::LoadApp(const std::string& commandLine) {
   app_.reset();
-  app_ = std::make_unique<CWinApp>();
+  app_ = MakeApplication();
   app_->SetCommandLine(commandLine);
   app_->LoadSettings();
   return *app_;

@@ -22,8 +22,10 @@ class AppFixture : public ::testing::Test {
   // Host paths.
   std::string GameFile(const std::string& name) const { return temp_ / ("game/" + name); }
   std::string SaveFile(const std::string& name) const { return temp_ / ("appdata/Quillory/vorlent/Save/" + name); }
-  // Builds the application object and loads its settings.
+  // Builds the application object (MakeApplication) and loads its settings.
   CWinApp& LoadApp(const std::string& commandLine = "");
+  // The application object a fixture's tests run with.
+  virtual std::unique_ptr<CWinApp> MakeApplication() { return std::make_unique<CWinApp>(); }
   void DestroyApp() { app_.reset(); }
 
   TempFolder temp_;

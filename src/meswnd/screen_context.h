@@ -1,0 +1,42 @@
+// What a screen works with: the document and its variable store, the script engine, the input
+// object, the main view, the game parts, the layer archive, and the sound effects of the system
+// sounds. The screen base fills one context when a screen is made; screens reach their services
+// through it and look nothing else up.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class CGameParts;
+class CInput;
+class CLayerFile;
+class CScriptEngine;
+class CScriptFlags;
+class CSpriteLayerFile;
+class CTalvirDoc;
+class CTalvirView;
+
+// The sound effects a screen plays (the decide and cancel sounds) on a channel of the scripts'
+// sound-effect library at that channel's volume. The sound subsystem registers it.
+class IScreenSound {
+ public:
+  virtual ~IScreenSound() = default;
+  virtual void PlayEffect(const std::string& name, int32_t channel) = 0;
+};
+void SetScreenSound(IScreenSound* sound);
+
+struct ScreenContext {
+  CTalvirDoc* document = nullptr;
+  CTalvirView* view = nullptr;
+  CInput* input = nullptr;
+  CGameParts* gameParts = nullptr;
+  CScriptEngine* engine = nullptr;  // the document's
+  CScriptFlags* flags = nullptr;    // the document's variable store
+  CSpriteLayerFile* layerFile = nullptr;
+  CLayerFile* secondLayerFile = nullptr;  // set by a screen that loads from a second picture file
+  IScreenSound* sound = nullptr;
+};
+
+// The context of the running engine: the document, view, input object and game parts through
+// their getters (each made on first use, as a screen's construction always did), and what the
+// document holds.
+ScreenContext MakeScreenContext();

@@ -1,0 +1,273 @@
+#include "meswnd/select.h"
+
+#include <iterator>
+#include <memory>
+
+#include "frame/archive_manager.h"
+#include "frame/input.h"
+#include "frame/render_lock.h"
+#include "frame/scan_codes.h"
+#include "frame/screen_mapping.h"
+#include "frame/settings.h"
+#include "frame/wait_turn.h"
+#include "frame/win_app.h"
+#include "graphics/layer_file.h"
+#include "graphics/sprite_layer.h"
+#include "platform/clock.h"
+#include "script/document.h"
+#include "script/script_engine.h"
+#include "script/script_flags.h"
+
+namespace {
+
+// A code that stands for the mouse wheel in the key table: the wheel is tested by its value.
+constexpr uint32_t kWheel = 0xFFFFFFFF;
+
+struct KeyHandler {
+  uint32_t code;
+  void (ISelect::*handler)();
+};
+
+// The modal loop's keys in the order they are tested; the first one on is the frame's only one.
+constexpr KeyHandler kKeyTable[] = {
+    {kScanEnter, &ISelect::OnKeyDecide},
+    {kScanKeypadEnter, &ISelect::OnKeyDecide},
+    {kScanEscape, &ISelect::OnKeyCancel},
+    {kScanKeypad0, &ISelect::OnKeyCancel},
+    {kScanDelete, &ISelect::OnKeyDelete},
+    {kScanBackspace, &ISelect::OnKeyBackspace},
+    {kScanSpace, &ISelect::OnKeySpace},
+    {kScanTab, &ISelect::OnKeyTab},
+    {kScanHome, &ISelect::OnKeyHome},
+    {kScanEnd, &ISelect::OnKeyEnd},
+    {kScanPageUp, &ISelect::OnKeyPageUp},
+    {kScanPageDown, &ISelect::OnKeyPageDown},
+    {kScanUp, &ISelect::OnKeyUp},
+    {kScanDown, &ISelect::OnKeyDown},
+    {kScanLeft, &ISelect::OnKeyLeft},
+    {kScanRight, &ISelect::OnKeyRight},
+    {CInput::kLeftButton, &ISelect::OnLeftClick},
+    {CInput::kRightButton, &ISelect::OnRightClick},
+    {CInput::kMiddleButton, &ISelect::OnMiddleClick},
+    {kWheel, nullptr},
+    {CInput::kTouchDrag, &ISelect::OnMouseDrag},
+};
+
+}  // namespace
+
+ISelect::ISelect() : ISelect(MakeScreenContext()) {}
+
+ISelect::ISelect(const ScreenContext& context)
+    : decideKeys_{kScanEnter, kScanKeypadEnter, CInput::kLeftButton},
+      cancelKeys_{kScanEscape, kScanDelete, CInput::kRightButton, kScanKeypad0},
+      context_(context) {}
+
+ISelect::~ISelect() {
+  // A screen destroyed by an exception between its lock and unlock must not keep the lock.
+  while (renderLocks_ > 0) UnlockRender();
+}
+
+// --- The loop ----------------------------------------------------------------------------------
+
+CScriptValue ISelect::DoModal() {
+  SetWheel(0);
+  ModalLoop();
+  End();
+  return result_;
+}
+
+void ISelect::ModalLoop() {
+  Begin();
+  if (clickedMode_ == 1) clickedModeFrames_ = 1;
+  if (PumpFrame() != 0) {
+    do {
+      Update();
+      if (running_ == 0) break;
+      if (GetButton(CInput::kCtrl)) OnCtrl();
+      if (GetButton(CInput::kShift)) OnShift();
+      if (running_ == 0) break;
+
+      bool handled = false;
+      for (const KeyHandler& key : kKeyTable) {
+        if (key.code == kWheel) {
+          IMouse* mouse = context_.input ? context_.input->GetMouse() : nullptr;
+          const int32_t wheel = mouse ? mouse->GetWheel() : 0;
+          if (wheel == 0) continue;
+          OnWheel(wheel);
+        } else {
+          if (GetButton(key.code) == 0) continue;
+          (this->*key.handler)();
+        }
+        handled = true;
+        break;
+      }
+      if (!handled && !TestStatusBits(kStatusNoIdlePause)) WaitNextFrame();
+
+      if (clickedMode_ != 0 && clickedModeFrames_ != 0 && --clickedModeFrames_ == 0) clickedMode_ = 0;
+    } while (PumpFrame() != 0);
+  }
+  if (!IsSceneSkip()) WaitNextFrame();
+  if (IMouse* mouse = context_.input ? context_.input->GetMouse() : nullptr) mouse->ClearClicks();
+}
+
+int ISelect::PumpFrame() {
+  if (!PumpWaitTurn()) return 0;
+  return static_cast<int>(running_);
+}
+
+// --- Default handlers --------------------------------------------------------------------------
+
+void ISelect::OnKeyUp() { WaitKeyRepeat(kScanUp); }
+void ISelect::OnKeyDown() { WaitKeyRepeat(kScanDown); }
+void ISelect::OnKeyLeft() { WaitKeyRepeat(kScanLeft); }
+void ISelect::OnKeyRight() { WaitKeyRepeat(kScanRight); }
+
+void ISelect::OnWheel(int32_t) { SetWheel(0); }
+
+void ISelect::OnDecide() {
+  for (uint32_t code : decideKeys_) WaitKeyRelease(code);
+}
+
+int ISelect::IsDecideHeld() {
+  for (uint32_t code : decideKeys_) {
+    if (WaitKeyRepeat(code) == 1) return 1;
+  }
+  return 0;
+}
+
+void ISelect::OnCancel() {
+  for (uint32_t code : cancelKeys_) WaitKeyRelease(code);
+}
+
+void ISelect::PlayDecideSound(int32_t channel) {
+  if (context_.sound) context_.sound->PlayEffect(GetDecideSoundName(), channel);
+}
+
+void ISelect::PlayCancelSound(int32_t channel) {
+  if (context_.sound) context_.sound->PlayEffect(GetCancelSoundName(), channel);
+}
+
+// --- Input -------------------------------------------------------------------------------------
+
+uint32_t ISelect::GetButton(uint32_t code) {
+  return context_.input ? context_.input->GetButton(code, clickedMode_ != 0) : 0;
+}
+
+void ISelect::WaitKeyRelease(uint32_t code) {
+  while (GetButton(code) != 0) {
+    if (!PumpWaitTurn()) return;
+  }
+}
+
+int ISelect::WaitKeyRepeat(uint32_t code) {
+  const uint32_t start = GetTime();
+  for (;;) {
+    if (!PumpWaitTurn()) return 1;
+    if (platform::Elapsed(GetTime(), start) >= static_cast<int32_t>(keyRepeatDelay_)) return 1;
+    if (GetButton(code) == 0) return 0;
+  }
+}
+
+void ISelect::SetWheel(int32_t value) {
+  if (IMouse* mouse = context_.input ? context_.input->GetMouse() : nullptr) mouse->SetWheel(value);
+}
+
+platform::Point ISelect::GetCursorPoint() {
+  IMouse* mouse = context_.input ? context_.input->GetMouse() : nullptr;
+  return mouse ? WindowToLogical(mouse->GetPos()) : platform::Point{};
+}
+
+int32_t ISelect::HitTestCursor() {
+  const platform::Point point = GetCursorPoint();
+  const HitAreaRecord* area = hitAreas_.HitTest(point.x, point.y);
+  return area ? static_cast<int32_t>(area->id) : -1;
+}
+
+// --- The script --------------------------------------------------------------------------------
+
+void ISelect::PushScriptValue(const CScriptValue& value) {
+  if (context_.engine) context_.engine->Push(value);
+}
+
+CScriptValue ISelect::PopScriptValue() { return context_.engine ? context_.engine->Pop() : CScriptValue(0); }
+
+void ISelect::RunScriptToEnd(const std::vector<uint8_t>& code) {
+  if (context_.document) context_.document->RunCodeBlock(code);
+}
+
+std::vector<uint32_t> ISelect::AttachScriptWithArg(const std::vector<uint8_t>& code) {
+  return context_.document ? context_.document->AttachScriptValues(code) : std::vector<uint32_t>{};
+}
+
+uint32_t ISelect::AttachScript(const std::vector<uint8_t>& code) {
+  return context_.document ? context_.document->AttachScript(code) : 0;
+}
+
+void ISelect::ReadDataFile(const std::string& name, std::vector<uint8_t>& buffer) {
+  CArchiveManager* archive = context_.document ? context_.document->GetDataArchive() : nullptr;
+  if (!archive) return;
+  archive->OpenFile(name);
+  buffer.resize(archive->GetSize());
+  archive->Read(buffer.data());
+  archive->CloseFile();
+}
+
+bool ISelect::TestStatusBits(uint32_t mask) { return context_.flags && context_.flags->TestStatus(mask); }
+
+void ISelect::SetStatusBits(uint32_t mask) {
+  if (context_.flags) context_.flags->SetStatusBits(mask);
+}
+
+void ISelect::ClearStatusBits(uint32_t mask) {
+  if (context_.flags) context_.flags->ClearStatusBits(mask);
+}
+
+int8_t ISelect::GetFlagByte(int32_t n) {
+  if (!context_.flags || n < 0 || static_cast<size_t>(n) >= context_.flags->byteFlags.size()) return 0;
+  return static_cast<int8_t>(context_.flags->byteFlags[static_cast<size_t>(n)]);
+}
+
+void ISelect::SetFlagByte(int32_t n, int8_t value) {
+  if (!context_.flags || n < 0 || static_cast<size_t>(n) >= context_.flags->byteFlags.size()) return;
+  context_.flags->byteFlags[static_cast<size_t>(n)] = static_cast<uint8_t>(value);
+}
+
+// --- Sprites and pictures ----------------------------------------------------------------------
+
+CSpriteLayer* ISelect::CreateSprite(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t priority, int type) {
+  std::unique_ptr<CSpriteLayer> sprite(CreateSpriteLayer(type));
+  if (!sprite || !sprite->Create(x, y, width, height, priority)) return nullptr;
+  return sprite.release();
+}
+
+CSpriteLayer* ISelect::LoadPictureSprite(const std::string& name, CSpriteLayer* sprite, int type, uint32_t priority,
+                                         platform::Rect* rectOut, int32_t x, int32_t y) {
+  return LoadFrom(context_.layerFile, name, sprite, type, priority, rectOut, x, y);
+}
+
+CSpriteLayer* ISelect::LoadPictureSpriteAlt(const std::string& name, CSpriteLayer* sprite, int type, uint32_t priority,
+                                            platform::Rect* rectOut, int32_t x, int32_t y) {
+  return LoadFrom(context_.secondLayerFile, name, sprite, type, priority, rectOut, x, y);
+}
+
+CSpriteLayer* ISelect::LoadFrom(CLayerFile* file, const std::string& name, CSpriteLayer* sprite, int type,
+                                uint32_t priority, platform::Rect* rectOut, int32_t x, int32_t y) {
+  if (!file) return nullptr;
+  return LoadSpriteFrom(*file, name, sprite, type, priority, rectOut, x, y, 0);
+}
+
+CSpriteLayer* ISelect::FindSpriteLayer(int32_t number) {
+  return context_.document ? context_.document->FindSpriteLayer(number) : nullptr;
+}
+
+void ISelect::LockRender() {
+  if (!IsDrawingReady()) return;
+  GetRenderLock().Enter();
+  ++renderLocks_;
+}
+
+void ISelect::UnlockRender() {
+  if (renderLocks_ == 0) return;
+  --renderLocks_;
+  GetRenderLock().Leave();
+}

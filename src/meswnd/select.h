@@ -1,0 +1,157 @@
+// The base of every screen: the modal loop that reads input by code and calls the screen's
+// handlers until one of them clears the running flag, and the services every screen uses (key
+// waits, the status word and byte flags of the script, hit testing, sprites and pictures, the
+// render lock, small script blocks). A screen overrides the handlers it needs; the base
+// behaviour of each is noted where it is declared. The virtual operations stand in the order of
+// the engine's screen table, which later screens extend.
+//
+// The loop, each frame: Update, then Ctrl and Shift, then the first input of the key table
+// (select.cpp) that is on, and only that one; an idle frame pauses. Button queries read held
+// buttons, or, for the one frame after DoModal when clicked mode is set, fresh clicks (a release
+// within the last second).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frame/hit_area.h"
+#include "meswnd/screen_context.h"
+#include "platform/window_host.h"
+#include "script/screen.h"
+
+class CSprite;
+class CSpriteLayer;
+class CLayerFile;
+
+class ISelect : public virtual IScreen {
+ public:
+  static constexpr uint32_t kKeyRepeatDelayMs = 300;
+  // Status-word bit: modal loops do not pause on an idle frame.
+  static constexpr uint32_t kStatusNoIdlePause = 0x2000;
+
+  // From the running engine (MakeScreenContext), or from the context given (tests, tools).
+  ISelect();
+  explicit ISelect(const ScreenContext& context);
+  ~ISelect() override;
+  ISelect(const ISelect&) = delete;
+  ISelect& operator=(const ISelect&) = delete;
+
+  // Clears the wheel, runs the loop, then End; a copy of the result.
+  CScriptValue DoModal() override;
+  // Show, Hide, IsShown: IScreen's (nothing, nothing, false).
+  virtual void End() {}     // tear-down after the loop
+  virtual void Begin() {}   // set-up at the start of the loop
+  virtual void Update() {}  // per-frame work before input
+  virtual void OnKeyDecide() { OnDecide(); }
+  virtual void OnKeyCancel() { OnCancel(); }
+  virtual void OnKeyDelete() { OnCancel(); }
+  virtual void OnShift() {}
+  virtual void OnCtrl() {}
+  virtual void OnKeyBackspace() {}
+  virtual void OnKeySpace() {}
+  virtual void OnKeyTab() {}
+  virtual void OnKeyHome() {}
+  virtual void OnKeyEnd() {}
+  virtual void OnKeyPageUp() {}
+  virtual void OnKeyPageDown() {}
+  // The arrows wait for their key's release or the repeat delay.
+  virtual void OnKeyUp();
+  virtual void OnKeyDown();
+  virtual void OnKeyLeft();
+  virtual void OnKeyRight();
+  virtual void OnLeftClick() { OnDecide(); }
+  virtual void OnRightClick() { OnCancel(); }
+  virtual void OnMiddleClick() {}
+  virtual void OnMouseDrag() {}
+  // Clears the wheel, so that one turn reaches the screen once.
+  virtual void OnWheel(int32_t value);
+  virtual void ModalLoop();
+  // Waits until each decide key is released, in the list's order.
+  virtual void OnDecide();
+  // 1 as soon as a decide key is held through the repeat delay, else 0.
+  virtual int IsDecideHeld();
+  // Waits until each cancel key is released.
+  virtual void OnCancel();
+  virtual void PlayDecideSound(int32_t channel);
+  virtual void PlayCancelSound(int32_t channel);
+  // One turn of the pump: 0 when the program is ending, else the running flag.
+  virtual int PumpFrame();
+  // The id of the first hit area under the pointer, or -1.
+  virtual int32_t HitTestCursor();
+  virtual void PushScriptValue(const CScriptValue& value);
+  // An empty stack reports the script error and gives integer 0.
+  virtual CScriptValue PopScriptValue();
+  // Runs the code block as the script "Attach Script" until its end.
+  virtual void RunScriptToEnd(const std::vector<uint8_t>& code);
+  // Runs the code block measuring its text: the byte count of each line; of all lines.
+  virtual std::vector<uint32_t> AttachScriptWithArg(const std::vector<uint8_t>& code);
+  virtual uint32_t AttachScript(const std::vector<uint8_t>& code);
+  // The whole member of the data archive (a missing member passes on the archive's CString).
+  virtual void ReadDataFile(const std::string& name, std::vector<uint8_t>& buffer);
+  // The status word is system value 55 of the variable store; false when there is none.
+  virtual bool TestStatusBits(uint32_t mask);
+  virtual void SetStatusBits(uint32_t mask);
+  virtual void ClearStatusBits(uint32_t mask);
+  // Byte flag n as a signed byte; 0 for a flag the store does not hold (writes to one are dropped).
+  virtual int8_t GetFlagByte(int32_t n);
+  virtual void SetFlagByte(int32_t n, int8_t value);
+  virtual uint32_t GetButton(uint32_t code);
+  // Pumps until the button is off, or the program ends.
+  virtual void WaitKeyRelease(uint32_t code);
+  // Pumps until the button is off (0) or the repeat delay has passed (1; also when the program
+  // ends).
+  virtual int WaitKeyRepeat(uint32_t code);
+  // A sprite of the layer type at the place and priority; the caller owns it. Null when it
+  // cannot be made.
+  virtual CSpriteLayer* CreateSprite(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t priority, int type);
+  // The picture loaded into the given sprite's layer (which is returned), or into a new sprite
+  // of the layer type at (0, 0) with the priority, which the caller owns. Null when the picture
+  // cannot be loaded; a missing member passes on the archive's CString.
+  virtual CSpriteLayer* LoadPictureSprite(const std::string& name, CSpriteLayer* sprite, int type, uint32_t priority,
+                                          platform::Rect* rectOut, int32_t x, int32_t y);
+  // The same from the second layer file (null when the screen set none).
+  virtual CSpriteLayer* LoadPictureSpriteAlt(const std::string& name, CSpriteLayer* sprite, int type, uint32_t priority,
+                                             platform::Rect* rectOut, int32_t x, int32_t y);
+  virtual CSpriteLayer* FindSpriteLayer(int32_t number);
+  // The render lock, taken only while drawing is possible; each unlock leaves what its lock took.
+  virtual void LockRender();
+  virtual void UnlockRender();
+
+  // The pointer on the logical screen.
+  platform::Point GetCursorPoint();
+
+  const CScriptValue& GetResult() const { return result_; }
+  uint32_t IsRunning() const { return running_; }
+  const ScreenContext& GetContext() const { return context_; }
+
+ protected:
+  uint32_t running_ = 1;
+  CScriptValue result_;
+  uint32_t keyRepeatDelay_ = kKeyRepeatDelayMs;
+  CHitAreaList hitAreas_;
+  std::vector<uint32_t> decideKeys_;
+  std::vector<uint32_t> cancelKeys_;
+  ScreenContext context_;
+  uint32_t clickedMode_ = 0;
+  uint32_t clickedModeFrames_ = 0;
+
+ private:
+  CSpriteLayer* LoadFrom(CLayerFile* file, const std::string& name, CSpriteLayer* sprite, int type, uint32_t priority,
+                         platform::Rect* rectOut, int32_t x, int32_t y);
+  void SetWheel(int32_t value);
+
+  // Render locks this screen holds (the lock is re-entrant).
+  uint32_t renderLocks_ = 0;
+};
+
+// Holds the screen's render lock for a scope.
+class ScreenRenderLock {
+ public:
+  explicit ScreenRenderLock(ISelect& screen) : screen_(screen) { screen_.LockRender(); }
+  ~ScreenRenderLock() { screen_.UnlockRender(); }
+  ScreenRenderLock(const ScreenRenderLock&) = delete;
+  ScreenRenderLock& operator=(const ScreenRenderLock&) = delete;
+
+ private:
+  ISelect& screen_;
+};
