@@ -11,6 +11,7 @@
 
 #include "graphics/akb.h"
 #include "graphics/dib.h"
+#include "platform/font_lookup.h"
 #include "sheetmaker/sheet_drawing.h"
 #include "sheetmaker/sheet_recipe.h"
 #include "support/test_support.h"
@@ -18,6 +19,12 @@
 namespace {
 
 using sheetmaker::Sheet;
+
+// Text looks its font up through fontconfig, whose tables outlive a test unless released.
+class Sheetmaker : public ::testing::Test {
+ protected:
+  void TearDown() override { platform::ReleaseFontLookup(); }
+};
 
 Sheet Make(const std::string& recipe) {
   std::string error;
@@ -54,7 +61,7 @@ int CountOf(const Sheet& sheet, const Box& area, uint32_t pixel) {
   return count;
 }
 
-TEST(Sheetmaker, RecipeErrorsNameTheirLine) {
+TEST_F(Sheetmaker, RecipeErrorsNameTheirLine) {
   struct Case {
     const char* recipe;
     int line;
@@ -127,7 +134,7 @@ TEST(Sheetmaker, RecipeErrorsNameTheirLine) {
 // A button in three states down a column and a tab in two states across a row, each state with
 // its own colours: every pixel of the sheet is the background, a border or a fill of exactly the
 // state whose rectangle holds it.
-TEST(Sheetmaker, CellsAndTheirStatesCoverExactlyTheirRectangles) {
+TEST_F(Sheetmaker, CellsAndTheirStatesCoverExactlyTheirRectangles) {
   const Sheet sheet = Make(
       "sheet 60 50\n"
       "background fill #102030\n"
@@ -181,7 +188,7 @@ TEST(Sheetmaker, CellsAndTheirStatesCoverExactlyTheirRectangles) {
             "sun 40 0 30 30\n");
 }
 
-TEST(Sheetmaker, RoundedCornersAndEllipsesAreSmoothAndStayInside) {
+TEST_F(Sheetmaker, RoundedCornersAndEllipsesAreSmoothAndStayInside) {
   struct Case {
     const char* what;
     const char* item;
@@ -232,7 +239,7 @@ TEST(Sheetmaker, RoundedCornersAndEllipsesAreSmoothAndStayInside) {
   EXPECT_EQ(Alpha(hill.At(10, 4)), 0u);
 }
 
-TEST(Sheetmaker, GradientsEndExactlyOnTheirEndColours) {
+TEST_F(Sheetmaker, GradientsEndExactlyOnTheirEndColours) {
   const Sheet sheet = Make(
       "sheet 40 30\n"
       "background gradient horizontal #000000 #FFFFFF\n"
@@ -263,7 +270,7 @@ TEST(Sheetmaker, GradientsEndExactlyOnTheirEndColours) {
   EXPECT_EQ(sheet.At(39, 0), 0xFFFFFFFFu);
 }
 
-TEST(Sheetmaker, TextIsDrawnInTheGameFontInsideItsCell) {
+TEST_F(Sheetmaker, TextIsDrawnInTheGameFontInsideItsCell) {
   struct Case {
     const char* align;
     int32_t padding;
@@ -322,7 +329,7 @@ struct Result {
   std::string out, err;
 };
 
-Result Sheetmaker(const TempFolder& temp, const std::string& arguments) {
+Result RunSheetmaker(const TempFolder& temp, const std::string& arguments) {
   const std::string command =
       std::string(VORLENT_BIN_DIR) + "/sheetmaker " + arguments + " >" + (temp / "stdout") + " 2>" + (temp / "stderr");
   const int status = std::system(command.c_str());
@@ -343,7 +350,7 @@ std::optional<Sheet> ReadPng(const std::string& path) {
 
 // The tool's PNG is the sheet drawn in memory, and it reaches the engine unchanged through the
 // picture encoder, as the sample game's pictures do.
-TEST(Sheetmaker, ToolWritesTheSheetAsAPngThatTheEngineDecodes) {
+TEST_F(Sheetmaker, ToolWritesTheSheetAsAPngThatTheEngineDecodes) {
   TempFolder temp;
   const std::string recipe =
       "sheet 90 70\n"
@@ -359,7 +366,7 @@ TEST(Sheetmaker, ToolWritesTheSheetAsAPngThatTheEngineDecodes) {
       "ellipse dot 60 58 20 20\n"
       "  fill #FFFFFF80\n";
   WriteHostFile(temp / "button.sheet", recipe);
-  const Result made = Sheetmaker(temp, (temp / "button.sheet") + " " + (temp / "button.png"));
+  const Result made = RunSheetmaker(temp, (temp / "button.sheet") + " " + (temp / "button.png"));
   ASSERT_EQ(made.status, 0) << made.err;
   const std::optional<Sheet> png = ReadPng(temp / "button.png");
   ASSERT_TRUE(png);
@@ -383,23 +390,23 @@ TEST(Sheetmaker, ToolWritesTheSheetAsAPngThatTheEngineDecodes) {
     }
   }
 
-  const Result listed = Sheetmaker(temp, "--list " + (temp / "button.sheet"));
+  const Result listed = RunSheetmaker(temp, "--list " + (temp / "button.sheet"));
   ASSERT_EQ(listed.status, 0) << listed.err;
   EXPECT_EQ(listed.out, "button 5 5 80 24  normal 5 5  hover 5 35\ndot 60 58 20 20\n");
 }
 
-TEST(Sheetmaker, ToolReportsABadRecipeAndWritesNothing) {
+TEST_F(Sheetmaker, ToolReportsABadRecipeAndWritesNothing) {
   TempFolder temp;
   WriteHostFile(temp / "bad.sheet", "sheet 40 40\ncell a 0 0 10 10\n  fill #FFFFFF\n  boarder 1 #000000\n");
-  const Result bad = Sheetmaker(temp, (temp / "bad.sheet") + " " + (temp / "bad.png"));
+  const Result bad = RunSheetmaker(temp, (temp / "bad.sheet") + " " + (temp / "bad.png"));
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.err.find("bad.sheet: line 4: unknown word 'boarder'"), std::string::npos) << bad.err;
   EXPECT_FALSE(HostFileExists(temp / "bad.png"));
 
-  const Result missing = Sheetmaker(temp, (temp / "none.sheet") + " " + (temp / "none.png"));
+  const Result missing = RunSheetmaker(temp, (temp / "none.sheet") + " " + (temp / "none.png"));
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("cannot open"), std::string::npos) << missing.err;
-  EXPECT_EQ(Sheetmaker(temp, "only-one-argument").status, 2);
+  EXPECT_EQ(RunSheetmaker(temp, "only-one-argument").status, 2);
 }
 
 }  // namespace

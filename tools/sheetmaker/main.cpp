@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/font_lookup.h"
 #include "sheetmaker/sheet_drawing.h"
 #include "sheetmaker/sheet_recipe.h"
 
@@ -95,7 +96,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   sheetmaker::Sheet sheet;
-  if (!sheetmaker::DrawSheet(recipe, &sheet, &error)) {
+  const bool drawn = sheetmaker::DrawSheet(recipe, &sheet, &error);
+  platform::ReleaseFontLookup();
+  if (!drawn) {
     std::fprintf(stderr, "sheetmaker: %s: %s\n", recipePath.c_str(), error.c_str());
     return 1;
   }

@@ -32,7 +32,8 @@ struct Sheet {
 };
 
 // Fills *sheet and returns true, or returns false with *error set when no font can be opened for
-// a text.
+// a text. Fonts are found through fontconfig: a program that checks for leaks calls
+// platform::ReleaseFontLookup() when it has drawn its last text, as the engine does.
 bool DrawSheet(const Recipe& recipe, Sheet* sheet, std::string* error);
 
 // ParseRecipe, then DrawSheet: the sheet, or nothing with *error set ("line 3: ..." for the
