@@ -33,9 +33,9 @@ struct InputFrame {
     return frame;
   }
 
-  std::vector<uint32_t> held;  // scan codes and the mouse buttons 0x200-0x202 held in this frame
-  int32_t wheel = 0;           // wheel steps turned as the frame starts
-  bool drag = false;           // a touch dragging across the window
+  std::vector<uint32_t> held;              // scan codes and the mouse buttons 0x200-0x202 held in this frame
+  int32_t wheel = 0;                       // wheel steps turned as the frame starts
+  bool drag = false;                       // a touch dragging across the window
   std::optional<platform::Point> pointer;  // where the pointer is, on the logical screen
 };
 

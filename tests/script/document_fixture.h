@@ -67,14 +67,14 @@ class DocumentFixture : public AppFixture {
     AppFixture::TearDown();
   }
 
-  // The game's archives: the scripts given (assembled), the layer members given, an empty data
-  // archive.
+  // The game's archives: the scripts given (assembled), the layer members given, and a data
+  // archive of dataMembers_.
   void MakeGame(const Scripts& scripts, const std::vector<ArchiveMember>& layerMembers = {}) {
     std::vector<ArchiveMember> members;
     for (const auto& [name, source] : scripts) members.push_back({name, Assemble(source)});
     WriteArchive(GameFile("script.arc"), members, true);
     WriteArchive(GameFile("layer.arc"), layerMembers, false);
-    WriteArchive(GameFile("data.arc"), {}, true);
+    WriteArchive(GameFile("data.arc"), dataMembers_, true);
   }
 
   CTalvirDoc& Start(const Scripts& scripts, const std::vector<ArchiveMember>& layerMembers = {}) {
@@ -100,6 +100,7 @@ class DocumentFixture : public AppFixture {
     return values;
   }
 
+  std::vector<ArchiveMember> dataMembers_;
   std::shared_ptr<testing_support::FakeSystemConfig> config_;
   std::unique_ptr<CTalvirDoc> document_;
 };
