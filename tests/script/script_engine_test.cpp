@@ -163,7 +163,7 @@ TEST_F(ScriptEngineTest, ChoiceItemsGoIntoTheCurrentSelectionGroup) {
   ASSERT_EQ(items->size(), 2u);
   EXPECT_EQ((*items)[0].value, 3);
   EXPECT_EQ((*items)[1].value, 7);
-  EXPECT_EQ((*items)[0].text[0], 10);  // the item's text, skipped by the run, follows the operand
+  EXPECT_EQ((*items)[0].text[0], ToByte(Opcode::kText));  // the item's text, skipped by the run, follows the operand
   EXPECT_EQ(document_->runs.size(), 0u);
 }
 
