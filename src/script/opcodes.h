@@ -5,8 +5,8 @@
 #include <cstdint>
 
 enum class Opcode : uint8_t {
-  kEnd = 0,     // the script (or a nested run's block) ends: control code kEndScript
-  kReturn = 1,  // a script-defined function returns: control code kReturnFromFunction
+  kEnd = 0,     // the script (or a nested run's block) ends: tagDOCUMENT_CODE::kEndScript
+  kReturn = 1,  // a script-defined function returns: tagDOCUMENT_CODE::kReturnFromFunction
   kLoadByteFlag = 2,
   kLoadWordFlag = 3,
   kLoadSystemValue = 4,

@@ -393,9 +393,9 @@ void CScriptEngine::Execute(CScript* script, Opcode opcode) {
   IScriptDocument& document = Document();
   switch (opcode) {
     case Opcode::kEnd:
-      throw tagDOCUMENT_CODE{1};
+      throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kEndScript};
     case Opcode::kReturn:
-      throw tagDOCUMENT_CODE{2};
+      throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kReturnFromFunction};
     case Opcode::kLoadByteFlag:
     case Opcode::kLoadWordFlag:
     case Opcode::kLoadSystemValue:

@@ -28,7 +28,7 @@ class RunningDocument : public FakeScriptDocument {
     return scripts.back().get();
   }
 
-  // Steps the script until the outermost script ends (true), a control code 3 (true), or the
+  // Steps the script until the outermost script ends (true), a kRestoreScriptStack (true), or the
   // step limit (false).
   bool Run(CScript* script, int maxSteps = 100000) {
     currentScript = script;
@@ -36,8 +36,8 @@ class RunningDocument : public FakeScriptDocument {
       try {
         engine.Step(currentScript);
       } catch (const tagDOCUMENT_CODE& code) {
-        if (code.code == 3) return true;
-        if (code.code == 2 && !frames.empty()) frames.pop_back();
+        if (code.code == tagDOCUMENT_CODE::kRestoreScriptStack) return true;
+        if (code.code == tagDOCUMENT_CODE::kReturnFromFunction && !frames.empty()) frames.pop_back();
         if (returns_.empty()) return true;
         currentScript = returns_.back().first;
         currentScript->SetPos(returns_.back().second);
@@ -59,7 +59,7 @@ class RunningDocument : public FakeScriptDocument {
       try {
         engine.Step(script);
       } catch (const tagDOCUMENT_CODE& code) {
-        if (code.code == 1) return;
+        if (code.code == tagDOCUMENT_CODE::kEndScript) return;
         throw;
       }
     }
