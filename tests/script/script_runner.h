@@ -29,12 +29,12 @@ class RunningDocument : public FakeScriptDocument {
   }
 
   // Steps the script until the outermost script ends (true), a kRestoreScriptStack (true), or the
-  // step limit (false).
+  // step limit (false). Each step runs up to `batch` instructions.
   bool Run(CScript* script, int maxSteps = 100000) {
     currentScript = script;
     for (int i = 0; i < maxSteps; ++i) {
       try {
-        engine.Step(currentScript);
+        engine.Run(currentScript, batch);
       } catch (const tagDOCUMENT_CODE& code) {
         if (code.code == tagDOCUMENT_CODE::kRestoreScriptStack) return true;
         if (code.code == tagDOCUMENT_CODE::kReturnFromFunction && !frames.empty()) frames.pop_back();
@@ -75,6 +75,8 @@ class RunningDocument : public FakeScriptDocument {
 
   std::vector<std::unique_ptr<CScript>> scripts;
   std::vector<TextRun> runs;
+  // The most instructions a step of Run runs; nested runs go one at a time, as the document's do.
+  uint64_t batch = 1;
 
  private:
   std::vector<std::pair<CScript*, uint32_t>> returns_;
