@@ -137,7 +137,7 @@ int CTalvirDoc::Step() {
   try {
     if (events_) events_->Process();
     if (!current_) return 0;
-    engine_->Step(current_);
+    engine_->Run(current_, kInstructionsPerStep);
   } catch (const tagDOCUMENT_CODE& code) {
     switch (code.code) {
       case tagDOCUMENT_CODE::kEndProgram:

@@ -393,7 +393,9 @@ TEST_F(GamePartsTest, ReturnToTitleLoadsTheTitleScriptAndTheStepGoesOnThere) {
   EXPECT_EQ(parts.GetLockStatus(), 0u);
   EXPECT_TRUE(document_->TestSystemFlags(4));
   EXPECT_TRUE(document_->TestSystemFlags(8));
-  EXPECT_EQ(RunToEnd(), 2) << "the title script (push, line, end) runs from its start and its end ends the game";
+  EXPECT_EQ(RunToEnd(), 1) << "the title script runs from its start: its push and line in one step, then its end "
+                              "ends the game";
+  EXPECT_TRUE(messages_.empty());
 
   // Without proceed nothing is loaded; a dialog that cannot be made says so and goes ahead.
   dialogMade_ = -1;
