@@ -1,13 +1,15 @@
 // Interpreter speed on an integer loop: the script machine steps a loop that sums 1 .. N in its
-// value store, one instruction per Step, as the document runs a script; Lua 5.4 runs the
-// equivalent loop (locals, a while loop) in the same process. Each side counts its own
-// instructions: the script machine one per Step, Lua through a count hook on a first run. Both
-// report instructions per second and check the loop's sum.
+// value store, one instruction per Step or in batches; a real document (off screen, on a game
+// written to a temporary folder) runs the same loop through its own step, as the main loop does;
+// Lua 5.4 runs the equivalent loop (locals, a while loop) in the same process. Each side counts
+// its own instructions: the script machine through its instruction count, Lua through a count
+// hook on a first run. All report instructions per second and check the loop's sum.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +20,14 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include "common/archive_writer.h"
+#include "frame/win_app.h"
+#include "graphics/direct3d_app.h"
 #include "mesasm/assembler.h"
+#include "platform/folders.h"
+#include "platform/font_lookup.h"
+#include "platform/message_box.h"
+#include "script/document.h"
 #include "script/save_data.h"
 #include "script/script.h"
 #include "script/script_document.h"
@@ -122,6 +131,59 @@ void BM_ScriptMachineLoop(benchmark::State& state) {
   state.counters["instructions_per_loop"] = static_cast<double>(instructions) / static_cast<double>(state.iterations());
 }
 
+// The loop as the game's start-up script, run by CTalvirDoc::Step until the program would end.
+// The document draws on the software renderer off screen; no window is needed.
+void BM_DocumentStepLoop(benchmark::State& state) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vorlent-bench-document";
+  std::filesystem::create_directories(folder / "game");
+  platform::SetAppDataFolderOverride((folder / "appdata").string());
+  platform::SetExecutablePathOverride((folder / "game" / "vorlent").string());
+  int messages = 0;
+  platform::SetMessageBoxResponder([&messages](const std::string&, const std::string&, uint32_t) {
+    ++messages;
+    return 1;
+  });
+  WriteArchive((folder / "game" / "script.arc").string(), {{"start.mes", AssembleLoop()}}, true);
+  WriteArchive((folder / "game" / "layer.arc").string(), {}, false);
+  WriteArchive((folder / "game" / "data.arc").string(), {}, true);
+  {
+    CWinApp app;
+    app.LoadSettings();
+    messages = 0;  // the game has no game-file information, which is no matter here
+    if (GetDirect3DApp()->Create() != 1) {
+      state.SkipWithError("no drawing device");
+      return;
+    }
+    CTalvirDoc document;
+    document.Create();
+    CScriptFlags& flags = document.GetFlags();
+    flags.values.resize(2);
+    CScriptEngine& engine = document.GetScriptEngine();
+    int64_t instructions = 0;
+    int64_t steps = 0;
+    for (auto _ : state) {
+      state.PauseTiming();
+      document.SetMainScript(document.LoadScript("start.mes"));
+      const uint64_t before = engine.GetInstructionCount();
+      state.ResumeTiming();
+      for (++steps; document.Step() != 0;) ++steps;
+      instructions += static_cast<int64_t>(engine.GetInstructionCount() - before);
+    }
+    if (flags.values[0].integer != static_cast<int32_t>(kSum)) state.SkipWithError("wrong sum");
+    if (messages != 0) state.SkipWithError("a script error");
+    state.SetItemsProcessed(instructions);
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["instructions_per_loop"] = static_cast<double>(instructions) / iterations;
+    state.counters["steps_per_loop"] = static_cast<double>(steps) / iterations;
+  }
+  DeleteDirect3DApp();
+  platform::ReleaseFontLookup();
+  platform::SetMessageBoxResponder(nullptr);
+  platform::SetExecutablePathOverride(std::nullopt);
+  platform::SetAppDataFolderOverride(std::nullopt);
+  std::filesystem::remove_all(folder);
+}
+
 const char kLuaLoop[] =
     "local s, i = 0, 1\n"
     "while i <= 100000 do\n"
@@ -160,6 +222,7 @@ void BM_LuaLoop(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ScriptMachineLoop)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentStepLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuaLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace

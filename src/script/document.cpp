@@ -139,19 +139,20 @@ int CTalvirDoc::Step() {
   try {
     if (events_) events_->Process();
     if (!current_) return 0;
-    engine_->Step(current_);
+    engine_->Run(current_, kInstructionsPerStep);
   } catch (const tagDOCUMENT_CODE& code) {
     switch (code.code) {
-      case 0:
+      case tagDOCUMENT_CODE::kEndProgram:
         return 0;
-      case 2:
+      case tagDOCUMENT_CODE::kReturnFromFunction:
         if (!frames_.empty()) frames_.pop_back();
         [[fallthrough]];
-      case 1:
+      case tagDOCUMENT_CODE::kEndScript:
         return EndScript();
-      case 3:
+      case tagDOCUMENT_CODE::kRestoreScriptStack:
         RestoreScriptStack();
         return 1;
+      case tagDOCUMENT_CODE::kNewMainScript:  // it is current already
       default:
         return 1;
     }
@@ -170,7 +171,7 @@ void CTalvirDoc::RunScriptToEnd(CScript* script) {
     try {
       engine_->Step(script);
     } catch (const tagDOCUMENT_CODE& code) {
-      if (code.code == 1) return;
+      if (code.code == tagDOCUMENT_CODE::kEndScript) return;
       throw;
     }
   }

@@ -1,10 +1,11 @@
 // The document: the one object that owns the game state and steps the story. The main loop calls
-// Step once per turn; a step serves the pending application requests and runs one instruction of
-// the current script. The document makes the engine's objects in a fixed order, keeps the current
-// script, the scripts loaded for it and the return stack of script calls, catches the control
-// codes that end or unwind scripts, stores the script stack into save data and restores it, runs
-// code blocks that screens hand it (measuring their text), formats script errors, and keeps the
-// registries of numbered sprite layers and animations.
+// Step once per turn; a step serves the pending application requests and runs a batch of the
+// current script (CScriptEngine::Run: plain stack, store, arithmetic and jump instructions up to
+// the next other instruction, which runs and ends the batch). The document makes the engine's
+// objects in a fixed order, keeps the current script, the scripts loaded for it and the return
+// stack of script calls, catches the control codes that end or unwind scripts, stores the script
+// stack into save data and restores it, runs code blocks that screens hand it (measuring their
+// text), formats script errors, and keeps the registries of numbered sprite layers and animations.
 //
 // What the document starts from the subsystems above it (the sound device, the movie player)
 // comes through DocumentParts, which those subsystems register; the game parts (game_parts.h) are
@@ -47,13 +48,19 @@ void SetDocumentCreateFault(int object);
 
 class CTalvirDoc final : public IAppDocument, public IScriptDocument {
  public:
+  // The most instructions one step runs. A script looping over plain instructions alone still
+  // hands the main loop its turn after some 15 microseconds (about 1.5 ns an instruction on the
+  // engine's fast path), while the step's own cost is spread over enough instructions not to count.
+  static constexpr uint64_t kInstructionsPerStep = 10000;
+
   CTalvirDoc();
   ~CTalvirDoc() override;
 
   // Makes the engine's objects in order (see document.cpp); throws CExecException with the
   // failing step's message.
   void Create();
-  // Serves the application requests and runs one instruction: 1 to go on, 0 to end the program.
+  // Serves the application requests and runs a batch of the current script, at most
+  // kInstructionsPerStep instructions: 1 to go on, 0 to end the program.
   int Step() override;
   bool TestSystemFlags(uint32_t bits) override;
   CEventManager* GetEventManager() override { return events_.get(); }

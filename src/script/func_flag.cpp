@@ -170,7 +170,7 @@ void CFuncFlag::Execute(CScript*) {
       // from the save data. A file that cannot be loaded leaves the game where it is.
       if (!LoadFlagFile(FileNumber(PopInt()))) return;
       document_->OpenCurrentScript(flags_->name);
-      throw tagDOCUMENT_CODE{3};
+      throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kRestoreScriptStack};
     }
     case 2:
       WriteFlagFile(FileNumber(PopInt()));

@@ -103,7 +103,7 @@ void CFuncSelect::RestoreChoice(const ChoiceSnapshot& snapshot) {
   flags_->SetStatusBits(kRestoredBits);
   document_->GetSaveData().Assign(snapshot.saveData);
   document_->GetSavePointData().Assign(snapshot.saveData);
-  throw tagDOCUMENT_CODE{3};
+  throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kRestoreScriptStack};
 }
 
 void CFuncSelect::SaveChoiceFile(uint32_t number) {

@@ -4,7 +4,7 @@
 // restored state.
 //
 // Moving to a snapshot restores the variable store (but its raw bytes) and both save-data tables
-// from it and throws control code 3, so that the document rebuilds the script call stack there.
+// from it and throws kRestoreScriptStack, so that the document rebuilds the script call stack there.
 // A current index that names no snapshot (after a clear or a file read) is refused with a script
 // error. The choice menu belongs to the game's screens; until they are there, function 2 reports
 // a script error and pushes -1.
@@ -21,7 +21,7 @@ class CFuncSelect : public IFunc {
   CFuncSelect();
   void Execute(CScript* script) override;
 
-  // Restores the document from the snapshot and restarts there (throws tagDOCUMENT_CODE 3).
+  // Restores the document from the snapshot and restarts there (throws kRestoreScriptStack).
   void RestoreChoice(const ChoiceSnapshot& snapshot);
   // Writes the snapshots to the choice file of a save slot (a script error when it cannot).
   void SaveChoiceFile(uint32_t number);

@@ -346,7 +346,7 @@ void CGameParts::ConfirmQuit() {
   HidePopUpMenu();
   if (!Confirm(4, 200, platform::Sjis("終了ダイアログの作成に失敗しました。\n強制的に終了します。"))) return;
   SaveReadRecordAndSharedFlags();
-  throw tagDOCUMENT_CODE{0};
+  throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kEndProgram};
 }
 
 void CGameParts::ConfirmReturnToTitle(int32_t target, int32_t proceed) {
@@ -378,7 +378,7 @@ void CGameParts::ConfirmReturnToTitle(int32_t target, int32_t proceed) {
       return;
     }
   }
-  throw tagDOCUMENT_CODE{4};
+  throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kNewMainScript};
 }
 
 void CGameParts::ShowWindowSettings() {

@@ -113,7 +113,7 @@ void CHistoryBuffer::RestorePoint(int32_t n) {
   document->GetSaveData().Assign(entry->saveData);
   flagLibrary.SetFlags(entry->flags);
   SetConfigInt("/Config/OneMes", 0);
-  throw tagDOCUMENT_CODE{3};
+  throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kRestoreScriptStack};
 }
 
 CHistoryEntry* CHistoryBuffer::GetCurrentEntry() { return GetEntry(current_); }

@@ -49,7 +49,7 @@ class CHistoryBuffer {
   // Moves to the next entry (a full ring drops its oldest) and snapshots the document's state
   // into it; false without entries.
   bool Step();
-  // Restores entry n's state and rebuilds the script stack there (throws control code 3); other
+  // Restores entry n's state and rebuilds the script stack there (throws kRestoreScriptStack); other
   // n do nothing.
   void RestorePoint(int32_t n);
   // The open entry: null before the first Step.

@@ -1,6 +1,6 @@
 // Script function libraries: a script pushes a function's arguments, then the function number,
-// then the library number, and calls opcode 24. The engine makes the library registered for the
-// number for that one call and runs Execute, which pops the function number and runs the
+// then the library number, and runs Opcode::kCallLibrary. The engine makes the library registered
+// for the number for that one call and runs Execute, which pops the function number and runs the
 // function; each function pops its own arguments (the one pushed last first) and pushes its
 // results.
 #pragma once

@@ -14,9 +14,16 @@ class CScriptEngine;
 class CScriptFlags;
 struct TextRun;
 
-// Thrown out of a step to the document: 1 the current script ended, 2 a script-defined function
-// returned, 3 the script call stack is to be rebuilt from the current save data.
+// Thrown out of a step to the document, which ends or unwinds scripts by it. Any other code only
+// ends the step.
 struct tagDOCUMENT_CODE {
+  enum : int32_t {
+    kEndProgram = 0,
+    kEndScript = 1,           // back to the caller at its saved position; none ends the program
+    kReturnFromFunction = 2,  // the function's local frame goes, then as kEndScript
+    kRestoreScriptStack = 3,  // the call stack is rebuilt from the save data just loaded
+    kNewMainScript = 4,       // a new main script was set: go on with it
+  };
   int32_t code;
 };
 
@@ -33,7 +40,7 @@ class IScriptDocument {
   // The script call stack: the current script and its position go onto the return stack and
   // the given script becomes current.
   virtual void CallScript(CScript* script) = 0;
-  // Runs the script from its position until its own end (control code 1), nested in this step.
+  // Runs the script from its position until its own end (kEndScript), nested in this step.
   virtual void RunScriptToEnd(CScript* script) = 0;
   // Loads the script by name from the script archive and makes it the current script.
   virtual void OpenCurrentScript(const std::string& name) = 0;

@@ -13,6 +13,7 @@
 #include "platform/text_codec.h"
 #include "script/history.h"
 #include "script/ifunc.h"
+#include "script/opcodes.h"
 #include "script/read_buffer.h"
 #include "script/save_data.h"
 #include "script/script.h"
@@ -226,93 +227,34 @@ uint64_t CScriptEngine::Run(CScript* script, uint64_t limit) {
   };
   // Threaded dispatch: each handler jumps straight to the next instruction's handler. An
   // instruction runs here only with its whole operand inside the code (5 bytes are enough for
-  // any of them); everything else takes the full step.
-  static void* const kHandlers[256] = {
-#define VORLENT_SLOW_ROW &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow, &&slow
-      // 0-7
-      &&slow,
-      &&slow,
-      &&slow,
-      &&slow,
-      &&slow,
-      &&loadValue,
-      &&slow,
-      &&slow,
-      // 8-15
-      &&slow,
-      &&slow,
-      &&slow,
-      &&slow,
-      &&slow,
-      &&slow,
-      &&slow,
-      &&storeValue,
-      // 16-23
-      &&slow,
-      &&slow,
-      &&slow,
-      &&slow,
-      &&jumpIfZero,
-      &&jump,
-      &&slow,
-      &&slow,
-      // 24-31, 32-39, 40-47
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-      // 48-55
-      &&slow,
-      &&slow,
-      &&pushInteger,
-      &&slow,
-      &&add,
-      &&subtract,
-      &&slow,
-      &&slow,
-      // 56-63
-      &&slow,
-      &&slow,
-      &&slow,
-      &&slow,
-      &&slow,
-      &&slow,
-      &&less,
-      &&greater,
-      // 64-71
-      &&lessEqual,
-      &&greaterEqual,
-      &&slow,
-      &&slow,
-      &&slow,
-      &&slow,
-      &&slow,
-      &&slow,
-      // 72-255
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-      VORLENT_SLOW_ROW,
-#undef VORLENT_SLOW_ROW
-  };
+  // any of them); every other opcode takes the full step. The table is built at compile time from
+  // the opcodes' names.
+#define VORLENT_HANDLER(byte)                                 \
+  ((byte) == ToByte(Opcode::kLoadValue)      ? &&loadValue    \
+   : (byte) == ToByte(Opcode::kStoreValue)   ? &&storeValue   \
+   : (byte) == ToByte(Opcode::kJumpIfZero)   ? &&jumpIfZero   \
+   : (byte) == ToByte(Opcode::kJump)         ? &&jump         \
+   : (byte) == ToByte(Opcode::kPush)         ? &&pushInteger  \
+   : (byte) == ToByte(Opcode::kAdd)          ? &&add          \
+   : (byte) == ToByte(Opcode::kSubtract)     ? &&subtract     \
+   : (byte) == ToByte(Opcode::kLess)         ? &&less         \
+   : (byte) == ToByte(Opcode::kGreater)      ? &&greater      \
+   : (byte) == ToByte(Opcode::kLessEqual)    ? &&lessEqual    \
+   : (byte) == ToByte(Opcode::kGreaterEqual) ? &&greaterEqual \
+                                             : &&slow)
+#define VORLENT_HANDLERS_4(byte) \
+  VORLENT_HANDLER(byte), VORLENT_HANDLER(byte + 1), VORLENT_HANDLER(byte + 2), VORLENT_HANDLER(byte + 3)
+#define VORLENT_HANDLERS_16(byte) \
+  VORLENT_HANDLERS_4(byte), VORLENT_HANDLERS_4(byte + 4), VORLENT_HANDLERS_4(byte + 8), VORLENT_HANDLERS_4(byte + 12)
+#define VORLENT_HANDLERS_64(byte)                                                            \
+  VORLENT_HANDLERS_16(byte), VORLENT_HANDLERS_16(byte + 16), VORLENT_HANDLERS_16(byte + 32), \
+      VORLENT_HANDLERS_16(byte + 48)
+  static void* const kHandlers[256] = {VORLENT_HANDLERS_64(0), VORLENT_HANDLERS_64(64), VORLENT_HANDLERS_64(128),
+                                       VORLENT_HANDLERS_64(192)};
+#undef VORLENT_HANDLERS_64
+#undef VORLENT_HANDLERS_16
+#undef VORLENT_HANDLERS_4
+#undef VORLENT_HANDLER
 #define VORLENT_NEXT()                                   \
   do {                                                   \
     if ((remaining == 0) | (pc >= fastEnd)) [[unlikely]] \
@@ -436,7 +378,7 @@ void CScriptEngine::StepInstruction(CScript* script) {
     return;
   }
   bool recorded = false;
-  if (next == 10 || next == 11 || next == 28) {
+  if (next == ToByte(Opcode::kText) || next == ToByte(Opcode::kRawText) || next == ToByte(Opcode::kTextEscape)) {
     BeginHistoryEntry();
     if (!flags.systemValues.empty() && flags.TestStatus(CScriptFlags::kStatusRecording)) {
       RecordCode(next);
@@ -445,52 +387,52 @@ void CScriptEngine::StepInstruction(CScript* script) {
   }
   // A byte already recorded is not recorded twice: the history must replay the same text.
   const uint8_t opcode = recorded ? script->ReadByte(1) : FetchByte(script);
-  Execute(script, opcode);
+  Execute(script, static_cast<Opcode>(opcode));
 }
 
-void CScriptEngine::Execute(CScript* script, uint8_t opcode) {
+void CScriptEngine::Execute(CScript* script, Opcode opcode) {
   IScriptDocument& document = Document();
   switch (opcode) {
-    case 0:
-      throw tagDOCUMENT_CODE{1};
-    case 1:
-      throw tagDOCUMENT_CODE{2};
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
+    case Opcode::kEnd:
+      throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kEndScript};
+    case Opcode::kReturn:
+      throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kReturnFromFunction};
+    case Opcode::kLoadByteFlag:
+    case Opcode::kLoadWordFlag:
+    case Opcode::kLoadSystemValue:
+    case Opcode::kLoadValue:
+    case Opcode::kLoadLocal:
+    case Opcode::kLoadRawByte:
+    case Opcode::kLoadRawWord:
+    case Opcode::kLoadRawDword:
       LoadStore(opcode);
       return;
-    case 10:
+    case Opcode::kText:
       TextInstruction(script, true);
       return;
-    case 11:
+    case Opcode::kRawText:
       TextInstruction(script, false);
       return;
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
+    case Opcode::kStoreByteFlag:
+    case Opcode::kStoreWordFlag:
+    case Opcode::kStoreSystemValue:
+    case Opcode::kStoreValue:
+    case Opcode::kStoreLocal:
+    case Opcode::kStoreRawByte:
+    case Opcode::kStoreRawWord:
+    case Opcode::kStoreRawDword:
       StoreStore(opcode);
       return;
-    case 20: {
+    case Opcode::kJumpIfZero: {
       const CScriptValue condition = Pop();
       const int32_t target = ReadInt(script);
       if (condition.integer == 0) Jump(script, target);
       return;
     }
-    case 21:
+    case Opcode::kJump:
       Jump(script, ReadInt(script));
       return;
-    case 22: {
+    case Opcode::kDefineFunction: {
       const int32_t end = ReadInt(script);
       const int32_t id = Pop().integer;
       const int32_t count = Pop().integer;
@@ -502,63 +444,62 @@ void CScriptEngine::Execute(CScript* script, uint8_t opcode) {
       Jump(script, end);
       return;
     }
-    case 23:
+    case Opcode::kCallFunction:
       CallFunction();
       return;
-    case 24:
+    case Opcode::kCallLibrary:
       CallLibrary(script);
       return;
-    case 25:
-    case 26: {
+    case Opcode::kSavePoint:
+    case Opcode::kChoicePoint: {
       const int32_t index = ReadInt(script);
-      SetSv(opcode == 25 ? CScriptFlags::kRestoreLabel : CScriptFlags::kChoiceLabel, index);
+      SetSv(opcode == Opcode::kSavePoint ? CScriptFlags::kRestoreLabel : CScriptFlags::kChoiceLabel, index);
       document.GetSavePointData().Assign(document.GetSaveData());
-      if (opcode == 26) document.TakeChoiceSnapshot();
+      if (opcode == Opcode::kChoicePoint) document.TakeChoiceSnapshot();
       return;
     }
-    case 27: {
+    case Opcode::kChoiceItem: {
       const int32_t end = ReadInt(script);
       const CScriptValue value = Pop();
       groups_[currentGroup_].push_back(SelectItem{script->GetCodePtr(), value.integer});
       Jump(script, end);
       return;
     }
-    case 28:
+    case Opcode::kTextEscape:
       TextEscape(script);
       return;
-    case 50:
+    case Opcode::kPush:
       Push(CScriptValue(ReadInt(script)));
       return;
-    case 51:
+    case Opcode::kPushString:
       Push(CScriptValue(ReadString(script)));
       return;
-    case 52:
-    case 53:
-    case 54:
-    case 55:
-    case 56:
-    case 57:
-    case 58:
-    case 59:
-    case 60:
-    case 61:
-    case 62:
-    case 63:
-    case 64:
-    case 65:
-    case 66:
-    case 67:
+    case Opcode::kAdd:
+    case Opcode::kSubtract:
+    case Opcode::kMultiply:
+    case Opcode::kDivide:
+    case Opcode::kModulo:
+    case Opcode::kRandom:
+    case Opcode::kLogicalAnd:
+    case Opcode::kLogicalOr:
+    case Opcode::kBitAnd:
+    case Opcode::kBitOr:
+    case Opcode::kLess:
+    case Opcode::kGreater:
+    case Opcode::kLessEqual:
+    case Opcode::kGreaterEqual:
+    case Opcode::kEqual:
+    case Opcode::kNotEqual:
       Arithmetic(opcode);
       return;
-    case 254:
+    case Opcode::kDiscardThree:
       for (int i = 0; i < 3; ++i) Pop();
       return;
-    case 255:
+    case Opcode::kLine:
       script->SetLine(static_cast<uint32_t>(Pop().integer));
       return;
-    default:
-      return;  // unused opcodes are consumed and ignored
   }
+  // Bytes without an instruction are consumed and ignored.
 }
 
 void CScriptEngine::Jump(CScript* script, int32_t target) {
@@ -567,36 +508,36 @@ void CScriptEngine::Jump(CScript* script, int32_t target) {
 
 // --- Stores ------------------------------------------------------------------------------------
 
-void CScriptEngine::LoadStore(uint8_t opcode) {
+void CScriptEngine::LoadStore(Opcode opcode) {
   const int32_t index = Pop().integer;
   CScriptFlags& flags = Flags();
   std::optional<size_t> at;
   switch (opcode) {
-    case 2:
+    case Opcode::kLoadByteFlag:
       if ((at = CheckedIndex(index, flags.byteFlags.size(), 1, "バイトフラグ"))) {
         Push(CScriptValue(static_cast<int32_t>(flags.byteFlags[*at])));
         return;
       }
       break;
-    case 3:
+    case Opcode::kLoadWordFlag:
       if ((at = CheckedIndex(index, flags.wordFlags.size(), 1, "ワードフラグ"))) {
         Push(CScriptValue(static_cast<int32_t>(flags.wordFlags[*at])));
         return;
       }
       break;
-    case 4:
+    case Opcode::kLoadSystemValue:
       if ((at = CheckedIndex(index, flags.systemValues.size(), 1, "システム値"))) {
         Push(flags.systemValues[*at]);
         return;
       }
       break;
-    case 5:
+    case Opcode::kLoadValue:
       if ((at = CheckedIndex(index, flags.values.size(), 1, "変数"))) {
         Push(flags.values[*at]);
         return;
       }
       break;
-    case 6: {
+    case Opcode::kLoadLocal: {
       ScriptValues* frame = Document().GetLocalFrame();
       if ((at = CheckedIndex(index, frame ? frame->size() : 0, 1, "ローカル変数"))) {
         Push((*frame)[*at]);
@@ -605,7 +546,7 @@ void CScriptEngine::LoadStore(uint8_t opcode) {
       break;
     }
     default: {
-      const size_t width = opcode == 7 ? 1 : opcode == 8 ? 2 : 4;
+      const size_t width = opcode == Opcode::kLoadRawByte ? 1 : opcode == Opcode::kLoadRawWord ? 2 : 4;
       if ((at = CheckedIndex(index, flags.raw.size(), width, "バッファ"))) {
         uint32_t value = 0;
         for (size_t i = 0; i < width; ++i) value |= static_cast<uint32_t>(flags.raw[*at + i]) << (8 * i);
@@ -618,35 +559,35 @@ void CScriptEngine::LoadStore(uint8_t opcode) {
   Push(CScriptValue());  // a read outside the store gives 0
 }
 
-void CScriptEngine::StoreStore(uint8_t opcode) {
+void CScriptEngine::StoreStore(Opcode opcode) {
   const int32_t index = Pop().integer;
   const CScriptValue value = Pop();
   CScriptFlags& flags = Flags();
   std::optional<size_t> at;
   switch (opcode) {
-    case 12:
+    case Opcode::kStoreByteFlag:
       if ((at = CheckedIndex(index, flags.byteFlags.size(), 1, "バイトフラグ"))) {
         flags.byteFlags[*at] = static_cast<uint8_t>(value.integer);
       }
       return;
-    case 13:
+    case Opcode::kStoreWordFlag:
       if ((at = CheckedIndex(index, flags.wordFlags.size(), 1, "ワードフラグ"))) {
         flags.wordFlags[*at] = value.integer < 0 ? 0 : static_cast<uint16_t>(value.integer);
       }
       return;
-    case 14:
+    case Opcode::kStoreSystemValue:
       if ((at = CheckedIndex(index, flags.systemValues.size(), 1, "システム値"))) flags.systemValues[*at] = value;
       return;
-    case 15:
+    case Opcode::kStoreValue:
       if ((at = CheckedIndex(index, flags.values.size(), 1, "変数"))) flags.values[*at] = value;
       return;
-    case 16: {
+    case Opcode::kStoreLocal: {
       ScriptValues* frame = Document().GetLocalFrame();
       if ((at = CheckedIndex(index, frame ? frame->size() : 0, 1, "ローカル変数"))) (*frame)[*at] = value;
       return;
     }
     default: {
-      const size_t width = opcode == 17 ? 1 : opcode == 18 ? 2 : 4;
+      const size_t width = opcode == Opcode::kStoreRawByte ? 1 : opcode == Opcode::kStoreRawWord ? 2 : 4;
       if ((at = CheckedIndex(index, flags.raw.size(), width, "バッファ"))) {
         const auto bits = static_cast<uint32_t>(value.integer);
         for (size_t i = 0; i < width; ++i) flags.raw[*at + i] = static_cast<uint8_t>(bits >> (8 * i));
@@ -693,8 +634,8 @@ void CScriptEngine::CallLibrary(CScript* script) {
 
 // --- Arithmetic --------------------------------------------------------------------------------
 
-void CScriptEngine::Arithmetic(uint8_t opcode) {
-  if (opcode == 57) {
+void CScriptEngine::Arithmetic(Opcode opcode) {
+  if (opcode == Opcode::kRandom) {
     const CScriptValue limit = Pop();
     if (limit.integer == 0) {
       ShowScriptError(platform::Sjis("乱数の範囲に 0 が指定されています"));
@@ -707,50 +648,50 @@ void CScriptEngine::Arithmetic(uint8_t opcode) {
   const CScriptValue b = Pop();
   const CScriptValue a = Pop();
   switch (opcode) {
-    case 52:
+    case Opcode::kAdd:
       Push(a + b);
       return;
-    case 53:
+    case Opcode::kSubtract:
       Push(a - b);
       return;
-    case 54:
+    case Opcode::kMultiply:
       Push(a * b);
       return;
-    case 55:
-    case 56:
+    case Opcode::kDivide:
+    case Opcode::kModulo:
       if (!CScriptValue::IsValidDivision(a, b)) {
         ShowScriptError(
             platform::Sjis(b.integer == 0 ? "0 で除算しようとしています" : "除算の結果が範囲を超えています"));
         Push(CScriptValue());
         return;
       }
-      Push(opcode == 55 ? a / b : a % b);
+      Push(opcode == Opcode::kDivide ? a / b : a % b);
       return;
-    case 58:
+    case Opcode::kLogicalAnd:
       Push(a.LogicalAnd(b));
       return;
-    case 59:
+    case Opcode::kLogicalOr:
       Push(a.LogicalOr(b));
       return;
-    case 60:
+    case Opcode::kBitAnd:
       Push(a.BitAnd(b));
       return;
-    case 61:
+    case Opcode::kBitOr:
       Push(a.BitOr(b));
       return;
-    case 62:
+    case Opcode::kLess:
       Push(a.Less(b));
       return;
-    case 63:
+    case Opcode::kGreater:
       Push(a.Greater(b));
       return;
-    case 64:
+    case Opcode::kLessEqual:
       Push(a.LessEqual(b));
       return;
-    case 65:
+    case Opcode::kGreaterEqual:
       Push(a.GreaterEqual(b));
       return;
-    case 66:
+    case Opcode::kEqual:
       Push(a.Equal(b));
       return;
     default:
@@ -827,6 +768,7 @@ void CScriptEngine::TextInstruction(CScript* script, bool textCode) {
 void CScriptEngine::TextEscape(CScript* script) {
   // The sub-code is recorded once: by the escape's own rule when it has one, else by the fetch.
   const uint8_t sub = script->ReadByte(1);
+  const auto escape = static_cast<EscapeCode>(sub);
   CScriptFlags& flags = Flags();
   const bool measuring = flags.TestStatus(CScriptFlags::kStatusMeasure | CScriptFlags::kStatusMeasureLines);
   const bool entryOpen = StatusAll(CScriptFlags::kStatusRecording | CScriptFlags::kStatusEntryOpen);
@@ -834,7 +776,7 @@ void CScriptEngine::TextEscape(CScript* script) {
   auto recordFetch = [&] {
     if (!recorded && StatusAll(CScriptFlags::kStatusRecording | CScriptFlags::kStatusRecordCode)) RecordCode(sub);
   };
-  if (sub == 0) {
+  if (escape == EscapeCode::kLineBreak) {
     if (measuring) {
       recordFetch();
       if (flags.TestStatus(CScriptFlags::kStatusMeasureLines)) Document().BeginMeasuredLine();
@@ -844,7 +786,7 @@ void CScriptEngine::TextEscape(CScript* script) {
       RecordCode(sub);
       recorded = true;
       if (CHistoryEntry* entry = history_ ? history_->GetCurrentEntry() : nullptr) {
-        entry->AppendTextByte(28);
+        entry->AppendTextByte(ToByte(Opcode::kTextEscape));
         entry->AppendTextByte(sub);
       }
     }
@@ -855,7 +797,7 @@ void CScriptEngine::TextEscape(CScript* script) {
     lineStartFlag_ = false;
     return;
   }
-  if (sub == 1) {
+  if (escape == EscapeCode::kOffsetBlock) {
     if (!measuring && entryOpen) {
       RecordCode(sub);
       recorded = true;
@@ -889,5 +831,6 @@ void CScriptEngine::OffsetBlock(CScript* script) {
     Restore restore{kept};
     Document().RunScriptToEnd(script);
   }
-  if (StatusAll(CScriptFlags::kStatusRecording | CScriptFlags::kStatusEntryOpen)) RecordCode(0);
+  // The block's own end was fetched by the nested run without recording; the replay needs it.
+  if (StatusAll(CScriptFlags::kStatusRecording | CScriptFlags::kStatusEntryOpen)) RecordCode(ToByte(Opcode::kEnd));
 }

@@ -1,6 +1,6 @@
 // The interpreter: one instruction of the current script per Step, a value stack, the registry
 // of script-defined functions, the selection groups of choice items, and the history and read
-// buffers. Library calls (opcode 24) go to the library registered for their number.
+// buffers. Library calls (Opcode::kCallLibrary) go to the library registered for their number.
 //
 // Every index a script gives is checked against its store, table or code: an index outside
 // reports a script error naming it and the instruction does nothing (a read gives 0). Division
@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "script/opcodes.h"
 #include "script/script_value.h"
 
 class CHistoryBuffer;
@@ -95,17 +96,17 @@ class CScriptEngine {
   std::string ReadString(CScript* script);
   // One instruction, every opcode, with history recording.
   void StepInstruction(CScript* script);
-  void Execute(CScript* script, uint8_t opcode);
+  void Execute(CScript* script, Opcode opcode);
   // The slot the next push writes (the stack keeps its slots, so pushing reuses them).
   CScriptValue& PushSlot();
-  void LoadStore(uint8_t opcode);
-  void StoreStore(uint8_t opcode);
+  void LoadStore(Opcode opcode);
+  void StoreStore(Opcode opcode);
   void CallFunction();
   void CallLibrary(CScript* script);
   void TextInstruction(CScript* script, bool textCode);
   void TextEscape(CScript* script);
   void OffsetBlock(CScript* script);
-  void Arithmetic(uint8_t opcode);
+  void Arithmetic(Opcode opcode);
   void RecordCode(uint8_t byte);
   void BeginHistoryEntry();
 

@@ -28,6 +28,9 @@ class ControlLibrary : public IFunc {
   void Execute(CScript*) override { throw tagDOCUMENT_CODE{PopInt()}; }
 };
 
+// A script line that throws the control code through the library above.
+std::string Throw(int32_t code) { return "call 90 " + std::to_string(code) + "\n"; }
+
 class DocumentTest : public DocumentFixture {
  protected:
   void SetUp() override {
@@ -47,8 +50,33 @@ TEST_F(DocumentTest, CreationMakesTheStoresAndStartsTheStartUpScript) {
   EXPECT_EQ(document.GetEffectSprite()->GetPriority(), 15u);
   EXPECT_EQ(document.GetScreenLayer()->GetPriority(), CSprite::kNoPriority);
   EXPECT_EQ(GetScriptDocument(), &document);
-  EXPECT_EQ(RunToEnd(), 1);
+  EXPECT_EQ(RunToEnd(), 0) << "the push and the end run in one step";
   EXPECT_EQ(Stack(), std::vector<int32_t>{1});
+}
+
+TEST_F(DocumentTest, AStepRunsPlainInstructionsUpToOneWithAnEffect) {
+  CTalvirDoc& document = Start({{"start.mes", "push 2\npush 3\nadd\nline 42\npush 4\nsub\nsub\npush 9\nend"}});
+  const CScriptEngine& engine = document.GetScriptEngine();
+  // Up to the line instruction, which ends the step.
+  EXPECT_EQ(document.Step(), 1);
+  EXPECT_EQ(engine.GetInstructionCount(), 5u);
+  EXPECT_EQ(Stack(), std::vector<int32_t>{5});
+  // The second subtraction finds one value: its error names the line set in the step before, and
+  // the step ends with it.
+  EXPECT_EQ(document.Step(), 1);
+  EXPECT_EQ(engine.GetInstructionCount(), 8u);
+  EXPECT_EQ(Stack(), std::vector<int32_t>{-1});
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], "start.mes(42)\nスタックが存在しません");
+  EXPECT_EQ(document.Step(), 0);
+  EXPECT_EQ(Stack(), (std::vector<int32_t>{-1, 9}));
+
+  // A script that loops over plain instructions forever still hands the turn back.
+  Start({{"start.mes", "loop:\njmp loop"}});
+  const uint64_t before = document_->GetScriptEngine().GetInstructionCount();
+  EXPECT_EQ(document_->Step(), 1);
+  EXPECT_EQ(document_->Step(), 1);
+  EXPECT_EQ(document_->GetScriptEngine().GetInstructionCount() - before, 2 * CTalvirDoc::kInstructionsPerStep);
 }
 
 TEST_F(DocumentTest, AMissingStartUpArchiveMemberEndsTheStartUp) {
@@ -85,65 +113,65 @@ TEST_F(DocumentTest, EachObjectThatCannotBeMadeEndsTheCreationWithItsMessage) {
 }
 
 TEST_F(DocumentTest, ControlCodesEndAndUnwindScripts) {
-  CTalvirDoc& document =
-      Start({{"start.mes", "push 1\nfunc 7 0\npush 5\nret\nendfunc\npush 7\nfcall\npush 2\ncall 90 4\npush 3\nend"},
-             {"sub.mes", "push 10\nend"}});
+  CTalvirDoc& document = Start({{"start.mes", "push 1\nfunc 7 0\npush 5\nret\nendfunc\npush 7\nfcall\npush 2\n" +
+                                                  Throw(tagDOCUMENT_CODE::kNewMainScript) + "push 3\nend"},
+                                {"sub.mes", "push 10\nend"}});
   // A called script ends: its caller goes on after the call.
-  document.Step();  // push 1
+  document.Step();  // push 1 and the function's definition, which ends the step
   document.CallScriptOwned(document.LoadScript("sub.mes"));
   EXPECT_EQ(document.GetLoadedScripts().size(), 2u);
-  EXPECT_EQ(document.Step(), 1);  // push 10
-  EXPECT_EQ(document.Step(), 1);  // end of sub: back to start
+  EXPECT_EQ(document.Step(), 1);  // push 10 and the end of sub: back to start
   EXPECT_EQ(document.GetCurrentScript()->GetName(), "start.mes");
   EXPECT_EQ(document.GetLoadedScripts().size(), 1u);
-  // The function returns through code 2 (its frame goes), an unknown code 4 goes on, and the end
-  // of the last script ends the program.
+  // The function returns (its frame goes), a new main script goes on with the current one, and the
+  // end of the last script ends the program.
   RunToEnd();
   EXPECT_EQ(Stack(), (std::vector<int32_t>{1, 10, 5, 2, 3}));
   EXPECT_EQ(document.GetLocalFrame(), nullptr);
 }
 
 TEST_F(DocumentTest, CodeZeroEndsTheProgramAndCodeThreeRestoresTheScriptStack) {
-  CTalvirDoc& document = Start({{"start.mes", "call 90 3\npush 1\ncall 90 0\npush 2\nend"},
+  CTalvirDoc& document = Start({{"start.mes", Throw(tagDOCUMENT_CODE::kRestoreScriptStack) + "push 1\n" +
+                                                  Throw(tagDOCUMENT_CODE::kEndProgram) + "push 2\nend"},
                                 {"saved.mes", ".restore 0 back\npush 40\nback:\npush 41\nend"}});
   // The current table holds a stack of one script, "saved.mes", marked as the last one.
   SaveDataRecord record;
   record.group = CSaveData::kScriptStackGroup;
   record.values = {CScriptValue(platform::Sjis("saved.mes")), CScriptValue(0), CScriptValue(1)};
   document.GetSaveData().Set(record);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(document.Step(), 1);  // the call; code 3 on its last step
+  EXPECT_EQ(document.Step(), 1);  // the call's pushes and the call, which restores the stack
   EXPECT_EQ(document.GetCurrentScript()->GetName(), "saved.mes");
   document.JumpToRestoreLabel();
-  EXPECT_EQ(RunToEnd(), 1);
+  EXPECT_EQ(RunToEnd(), 0) << "from the restore point, push 41 and the end run in one step";
   EXPECT_EQ(Stack(), std::vector<int32_t>{41});
 
-  // Code 0 ends at once, whatever follows.
-  Start({{"start.mes", "push 1\ncall 90 0\npush 2\nend"}});
+  // Ending the program ends it at once, whatever follows.
+  Start({{"start.mes", "push 1\n" + Throw(tagDOCUMENT_CODE::kEndProgram) + "push 2\nend"}});
   RunToEnd();
   EXPECT_EQ(Stack(), std::vector<int32_t>{1});
 }
 
 TEST_F(DocumentTest, AScriptStackRecordNamingAMissingScriptIsAScriptError) {
-  CTalvirDoc& document = Start({{"start.mes", "call 90 3\npush 1\nend"}});
+  CTalvirDoc& document = Start({{"start.mes", Throw(tagDOCUMENT_CODE::kRestoreScriptStack) + "push 1\nend"}});
   SaveDataRecord record;
   record.group = CSaveData::kScriptStackGroup;
   record.values = {CScriptValue(std::string("../../etc/passwd")), CScriptValue(0), CScriptValue(1)};
   document.GetSaveData().Set(record);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(document.Step(), 1);
+  EXPECT_EQ(document.Step(), 1);  // the call's pushes and the call
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(document.GetCurrentScript()->GetName(), "start.mes");
 }
 
 TEST_F(DocumentTest, TheScriptStackIsStoredWithTheRestorePointOfTheLastScript) {
-  CTalvirDoc& document = Start({{"start.mes", "push 1\npush 2\nend"}, {"sub.mes", "savepoint 3\npush 9\nend"}});
-  document.Step();
+  CTalvirDoc& document = Start({{"start.mes", "push 1\nline 2\npush 2\nend"}, {"sub.mes", "savepoint 3\npush 9\nend"}});
+  document.Step();  // up to the line instruction
   document.CallScriptOwned(document.LoadScript("sub.mes"));
   document.Step();  // the save point
   document.StoreScriptStack(document.GetSavePointData());
   const auto records = document.GetSavePointData().CollectGroup(CSaveData::kScriptStackGroup);
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0]->values[0].text, "start.mes");
-  EXPECT_EQ(records[0]->values[1].integer, 5);  // after "push 1"
+  EXPECT_EQ(records[0]->values[1].integer, 11);  // after "line 2"
   EXPECT_EQ(records[0]->values[2].integer, 0);
   EXPECT_EQ(records[1]->values[0].text, "sub.mes");
   EXPECT_EQ(records[1]->values[1].integer, 3);  // the restore point, not the position
@@ -154,8 +182,8 @@ TEST_F(DocumentTest, AResidentScriptOutlivesItsEnd) {
   CTalvirDoc& document = Start({{"start.mes", "push 1\nend"}, {"lib.mes", "push 2\nend"}});
   CScript* resident = document.AddResidentScript(document.LoadScript("lib.mes"));
   document.CallScript(resident);
-  EXPECT_EQ(document.Step(), 1);
-  EXPECT_EQ(document.Step(), 1);              // its end returns to start.mes
+  EXPECT_EQ(document.Step(), 1);  // its push, and its end returns to start.mes
+  EXPECT_EQ(document.GetCurrentScript()->GetName(), "start.mes");
   EXPECT_EQ(resident->GetName(), "lib.mes");  // still alive
   EXPECT_EQ(document.GetLoadedScripts().size(), 1u);
 }

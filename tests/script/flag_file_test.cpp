@@ -226,7 +226,7 @@ TEST_F(FlagLibrary, LoadGameOpensTheSavedScriptAndRebuildsTheStack) {
     Call(1, {3});
     FAIL() << "no control code";
   } catch (const tagDOCUMENT_CODE& code) {
-    EXPECT_EQ(code.code, 3);
+    EXPECT_EQ(code.code, tagDOCUMENT_CODE::kRestoreScriptStack);
   }
   EXPECT_EQ(document_.calls, std::vector<std::string>{"OpenCurrentScript:file.mes"});
   EXPECT_EQ(document_.flags.byteFlags, (U8{10, 11, 12, 13}));

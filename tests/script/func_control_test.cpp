@@ -182,7 +182,7 @@ TEST_F(ControlLibraryTest, ScriptLibraryJumpsCallsAndCallsResident) {
 TEST_F(ControlLibraryTest, ResidentScriptStaysOutOfTheLoadedList) {
   CTalvirDoc& document = Start({{"start.mes", "call 21 2 \"lib.mes\"\npush 2\nend"}, {"lib.mes", "push 3\nend"}});
   // The call's three pushes, then the call itself.
-  for (int i = 0; i < 4; ++i) document.Step();
+  for (int i = 0; i < 4 && document.GetCurrentScript()->GetName() == "start.mes"; ++i) document.Step();
   EXPECT_EQ(document.GetCurrentScript()->GetName(), "lib.mes");
   EXPECT_TRUE(document.GetCurrentScript()->IsResident());
   EXPECT_EQ(document.GetLoadedScripts().size(), 1u);

@@ -297,7 +297,7 @@ TEST_F(GamePartsTest, QuitChosenInAScreenClosesTheMenuBeforeAsking) {
     parts.RunSystemMenu(CGameParts::kPageConfiguration);
     ADD_FAILURE() << "a confirmed quit did not end the game";
   } catch (const tagDOCUMENT_CODE& code) {
-    EXPECT_EQ(code.code, 0);
+    EXPECT_EQ(code.code, tagDOCUMENT_CODE::kEndProgram);
   }
   const std::vector<std::string> expected = {
       "window hidden", "configuration lock=2 nest=-1 captured=1", "window colour",
@@ -318,12 +318,12 @@ TEST_F(GamePartsTest, ACodeThrownByAScreenClosesTheMenuAndGoesOn) {
   AllScreens({}, {}, {}, {}, {});
   CGameParts& parts = StartWith();
   window_->shown_ = true;
-  load_->throwCode_ = 3;  // a load restarts the story from the loaded state
+  load_->throwCode_ = tagDOCUMENT_CODE::kRestoreScriptStack;  // a load restarts the story from the loaded state
   try {
     parts.OpenLoad();
     ADD_FAILURE() << "the load's code was swallowed";
   } catch (const tagDOCUMENT_CODE& code) {
-    EXPECT_EQ(code.code, 3);
+    EXPECT_EQ(code.code, tagDOCUMENT_CODE::kRestoreScriptStack);
   }
   EXPECT_EQ(journal_.events, (std::vector<std::string>{"window hidden", "load lock=2 nest=-1 captured=1"}));
   EXPECT_EQ(parts.GetLockStatus(), 0u);
@@ -353,7 +353,7 @@ TEST_F(GamePartsTest, QuitConfirmationOutcomes) {
     try {
       parts.ConfirmQuit();
     } catch (const tagDOCUMENT_CODE& code) {
-      quit = code.code == 0;
+      quit = code.code == tagDOCUMENT_CODE::kEndProgram;
     }
     EXPECT_EQ(quit, c.quits) << "made " << c.made << " answer " << c.answer;
     EXPECT_EQ(messages_, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
@@ -388,7 +388,7 @@ TEST_F(GamePartsTest, ReturnToTitleLoadsTheTitleScriptAndTheStepGoesOnThere) {
     parts.ConfirmReturnToTitle(0, 1);
     ADD_FAILURE() << "a confirmed return did not throw";
   } catch (const tagDOCUMENT_CODE& code) {
-    EXPECT_EQ(code.code, 4);
+    EXPECT_EQ(code.code, tagDOCUMENT_CODE::kNewMainScript);
   }
   EXPECT_EQ(journal_.events, (std::vector<std::string>{"dialog 6@105 lock=4 nest=-1"}));
   ASSERT_NE(document_->GetCurrentScript(), nullptr);
@@ -396,7 +396,9 @@ TEST_F(GamePartsTest, ReturnToTitleLoadsTheTitleScriptAndTheStepGoesOnThere) {
   EXPECT_EQ(parts.GetLockStatus(), 0u);
   EXPECT_TRUE(document_->TestSystemFlags(4));
   EXPECT_TRUE(document_->TestSystemFlags(8));
-  EXPECT_EQ(RunToEnd(), 2) << "the title script (push, line, end) runs from its start and its end ends the game";
+  EXPECT_EQ(RunToEnd(), 1) << "the title script runs from its start: its push and line in one step, then its end "
+                              "ends the game";
+  EXPECT_TRUE(messages_.empty());
 
   // Without proceed nothing is loaded; a dialog that cannot be made says so and goes ahead.
   dialogMade_ = -1;

@@ -205,7 +205,7 @@ TEST_F(HistoryTest, RestorePointCarriesSharedFlagsOutAndRestartsFromTheSnapshot)
     History().RestorePoint(0);
     FAIL() << "no control code";
   } catch (const tagDOCUMENT_CODE& code) {
-    EXPECT_EQ(code.code, 3);
+    EXPECT_EQ(code.code, tagDOCUMENT_CODE::kRestoreScriptStack);
   }
   EXPECT_EQ(doc_.saveData.Find(4, 3), nullptr);
   EXPECT_NE(doc_.saveData.Find(2, 1), nullptr);

@@ -20,6 +20,36 @@ std::string Show(const CScriptValue& value) {
                                              : "i:" + std::to_string(value.integer);
 }
 
+// Everything a program leaves behind, to compare the ways of running it.
+struct Outcome {
+  std::vector<std::string> stack;
+  std::vector<std::string> messages;
+  std::vector<uint8_t> byteFlags;
+  std::vector<uint16_t> wordFlags;
+  std::vector<uint8_t> raw;
+  std::vector<std::string> values;
+  uint32_t position = 0;  // of the program's script when it ended
+  uint64_t instructions = 0;
+};
+
+void ExpectSameOutcome(const Outcome& actual, const Outcome& expected) {
+  EXPECT_EQ(actual.stack, expected.stack);
+  EXPECT_EQ(actual.messages, expected.messages);
+  EXPECT_EQ(actual.byteFlags, expected.byteFlags);
+  EXPECT_EQ(actual.wordFlags, expected.wordFlags);
+  EXPECT_EQ(actual.raw, expected.raw);
+  EXPECT_EQ(actual.values, expected.values);
+  EXPECT_EQ(actual.position, expected.position);
+  EXPECT_EQ(actual.instructions, expected.instructions);
+}
+
+void SizeStores(CScriptFlags& flags) {
+  flags.byteFlags.resize(10);
+  flags.wordFlags.resize(10);
+  flags.raw.resize(16);
+  flags.values.resize(10);
+}
+
 class ScriptEngineTest : public AppFixture {
  protected:
   void SetUp() override {
@@ -30,11 +60,7 @@ class ScriptEngineTest : public AppFixture {
     CScriptEngine::SetSeedOverride(&seed);
     RegisterScriptLibraries();
     document_ = std::make_unique<RunningDocument>();
-    CScriptFlags& flags = document_->flags;
-    flags.byteFlags.resize(10);
-    flags.wordFlags.resize(10);
-    flags.raw.resize(16);
-    flags.values.resize(10);
+    SizeStores(document_->flags);
   }
   void TearDown() override {
     document_.reset();
@@ -50,6 +76,26 @@ class ScriptEngineTest : public AppFixture {
     std::vector<std::string> stack;
     for (const CScriptValue& value : document_->engine.GetStack()) stack.push_back(Show(value));
     return stack;
+  }
+
+  // Runs the program on a fresh document and stores, `batch` instructions per step.
+  Outcome RunFresh(const std::string& source, uint64_t batch) {
+    document_.reset();  // the old document unregisters itself before the new one registers
+    document_ = std::make_unique<RunningDocument>();
+    SizeStores(document_->flags);
+    document_->batch = batch;
+    messages_.clear();
+    Outcome outcome;
+    outcome.stack = RunProgram(source);
+    outcome.messages = messages_;
+    const CScriptFlags& flags = document_->flags;
+    outcome.byteFlags = flags.byteFlags;
+    outcome.wordFlags = flags.wordFlags;
+    outcome.raw = flags.raw;
+    for (const CScriptValue& value : flags.values) outcome.values.push_back(Show(value));
+    if (!document_->scripts.empty()) outcome.position = document_->scripts.front()->GetPos();
+    outcome.instructions = document_->engine.GetInstructionCount();
+    return outcome;
   }
 
   void SetSystemValue(size_t n, int32_t value) { document_->flags.systemValues[n] = CScriptValue(value); }
@@ -130,18 +176,47 @@ TEST_F(ScriptEngineTest, ProgramsLeaveTheirResultsOnTheStack) {
        {"i:0", "i:0", "i:0"},
        5},
       {"a jump outside the code is refused", ".byte 21 0 1 0x86 0xA0\npush 1\nend", {"i:1"}, 1},
+      // Where runs of plain instructions could part from single steps.
+      {"a jump to the end of the code ends the script", "push 1\njmp finish\npush 2\nfinish:", {"i:1"}, 0},
+      {"a taken jz to the end of the code ends the script", "push 0\njz finish\npush 2\nfinish:", {}, 0},
+      {"the last instructions of a script without an end", "push 1\npush 2\nadd", {"i:3"}, 0},
+      {"jz on an empty stack is an error and jumps", "jz over\npush 1\nover:\npush 2\nend", {"i:2"}, 1},
+      {"a taken jz outside the code is refused", "push 0\njz 100000\npush 1\nend", {"i:1"}, 1},
+      {"a jz not taken does not look at its target", "push 1\njz 100000\npush 2\nend", {"i:2"}, 0},
+      {"a load outside the store among plain instructions",
+       "line 7\npush 1\nldval 99\nadd\nstval 0\nldval 0\npush 3\nend",
+       {"i:1", "i:3"},
+       1},
+      {"a store outside the store among plain instructions", "push 4\npush 2\nstval 10\nend", {"i:4"}, 1},
+      {"division by zero among plain instructions", "push 5\npush 1\nadd\npush 0\ndiv\npush 2\nadd\nend", {"i:2"}, 1},
+      {"an addition short of a value among plain instructions", "push 1\nadd\npush 2\nadd\nend", {"i:3"}, 1},
+      {"a string on the left of a comparison", "pushs \"9\"\npush 1\nlt\npush 4\nadd\nend", {"i:5"}, 0},
+      {"strings through the value store",
+       "pushs \"ab\"\nstval 0\npush 1\nstval 1\nldval 0\nldval 0\nadd\nldval 1\nend",
+       {"s:abab", "i:1"},
+       0},
+      {"a byte flag stored right after plain instructions is read back",
+       "push 7\npush 1\nadd\npush 3\nstb\nldb 3\npush 1\nadd\nend",
+       {"i:9"},
+       0},
+      {"an unused opcode between plain instructions", "push 1\npush 2\n.byte 40\nadd\nend", {"i:3"}, 0},
+      {"a function called right after plain instructions",
+       "func 4 1\nldloc 0\npush 1\nadd\nret\nendfunc\npush 1\npush 2\nadd\npush 4\nfcall\npush 9\nend",
+       {"i:4", "i:9"},
+       0},
   };
+  // One instruction per step as the reference; then batches that the limit cuts short, and
+  // batches that only an instruction with an effect ends.
+  const uint64_t batches[] = {3, 1u << 20};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    document_.reset();  // the old document unregisters itself before the new one registers
-    document_ = std::make_unique<RunningDocument>();
-    document_->flags.byteFlags.resize(10);
-    document_->flags.wordFlags.resize(10);
-    document_->flags.raw.resize(16);
-    document_->flags.values.resize(10);
-    messages_.clear();
-    EXPECT_EQ(RunProgram(c.source), c.stack);
-    EXPECT_EQ(messages_.size(), c.errors);
+    const Outcome single = RunFresh(c.source, 1);
+    EXPECT_EQ(single.stack, c.stack);
+    EXPECT_EQ(single.messages.size(), c.errors);
+    for (uint64_t batch : batches) {
+      SCOPED_TRACE("up to " + std::to_string(batch) + " instructions a step");
+      ExpectSameOutcome(RunFresh(c.source, batch), single);
+    }
   }
 }
 
@@ -163,7 +238,7 @@ TEST_F(ScriptEngineTest, ChoiceItemsGoIntoTheCurrentSelectionGroup) {
   ASSERT_EQ(items->size(), 2u);
   EXPECT_EQ((*items)[0].value, 3);
   EXPECT_EQ((*items)[1].value, 7);
-  EXPECT_EQ((*items)[0].text[0], 10);  // the item's text, skipped by the run, follows the operand
+  EXPECT_EQ((*items)[0].text[0], ToByte(Opcode::kText));  // the item's text, skipped by the run, follows the operand
   EXPECT_EQ(document_->runs.size(), 0u);
 }
 

@@ -28,16 +28,16 @@ class RunningDocument : public FakeScriptDocument {
     return scripts.back().get();
   }
 
-  // Steps the script until the outermost script ends (true), a control code 3 (true), or the
-  // step limit (false).
+  // Steps the script until the outermost script ends (true), a kRestoreScriptStack (true), or the
+  // step limit (false). Each step runs up to `batch` instructions.
   bool Run(CScript* script, int maxSteps = 100000) {
     currentScript = script;
     for (int i = 0; i < maxSteps; ++i) {
       try {
-        engine.Step(currentScript);
+        engine.Run(currentScript, batch);
       } catch (const tagDOCUMENT_CODE& code) {
-        if (code.code == 3) return true;
-        if (code.code == 2 && !frames.empty()) frames.pop_back();
+        if (code.code == tagDOCUMENT_CODE::kRestoreScriptStack) return true;
+        if (code.code == tagDOCUMENT_CODE::kReturnFromFunction && !frames.empty()) frames.pop_back();
         if (returns_.empty()) return true;
         currentScript = returns_.back().first;
         currentScript->SetPos(returns_.back().second);
@@ -59,7 +59,7 @@ class RunningDocument : public FakeScriptDocument {
       try {
         engine.Step(script);
       } catch (const tagDOCUMENT_CODE& code) {
-        if (code.code == 1) return;
+        if (code.code == tagDOCUMENT_CODE::kEndScript) return;
         throw;
       }
     }
@@ -75,6 +75,8 @@ class RunningDocument : public FakeScriptDocument {
 
   std::vector<std::unique_ptr<CScript>> scripts;
   std::vector<TextRun> runs;
+  // The most instructions a step of Run runs; nested runs go one at a time, as the document's do.
+  uint64_t batch = 1;
 
  private:
   std::vector<std::pair<CScript*, uint32_t>> returns_;

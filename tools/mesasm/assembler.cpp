@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/text_codec.h"
+#include "script/opcodes.h"
 
 namespace mesasm {
 namespace {
@@ -22,11 +23,11 @@ struct SourceError {
 [[noreturn]] void Fail(std::string message, uint32_t line = 0) { throw SourceError{line, std::move(message)}; }
 
 // The bytes the engine takes for the first byte of a two-byte character, where it expects an
-// opcode or a character of opcode 10 text. Narrower than Shift-JIS itself: 0xF0-0xFC are not
+// opcode or a character of Opcode::kText text. Narrower than Shift-JIS itself: 0xF0-0xFC are not
 // among them, so characters whose first byte lies there cannot be written as message text.
 bool IsEngineLeadByte(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xEF); }
 
-// Opcode 10 text stores some characters in one byte: the engine reads a non-lead byte b as the
+// Opcode::kText stores some characters in one byte: the engine reads a non-lead byte b as the
 // character (b as signed 8-bit - 0x7D62) mod 65536. The inverse is built from that very rule so
 // that the two cannot drift apart; 0 ends the string and lead bytes start two-byte characters, so
 // neither is ever a code.
@@ -195,33 +196,73 @@ enum class Kind {
 };
 
 struct Mnemonic {
-  uint8_t opcode;
   Kind kind;
-  uint8_t subCode = 0;
+  Opcode opcode = Opcode::kEnd;  // directives put none
+  EscapeCode escape = EscapeCode::kLineBreak;
 };
 
 const std::unordered_map<std::string_view, Mnemonic>& Mnemonics() {
   static const std::unordered_map<std::string_view, Mnemonic> table = {
-      {"end", {0, Kind::kPlain}},         {"ret", {1, Kind::kPlain}},        {"ldb", {2, Kind::kStack}},
-      {"ldw", {3, Kind::kStack}},         {"ldsys", {4, Kind::kStack}},      {"ldval", {5, Kind::kStack}},
-      {"ldloc", {6, Kind::kStack}},       {"ldrb", {7, Kind::kStack}},       {"ldrw", {8, Kind::kStack}},
-      {"ldrd", {9, Kind::kStack}},        {"text", {10, Kind::kText}},       {"rawtext", {11, Kind::kRawText}},
-      {"stb", {12, Kind::kStack}},        {"stw", {13, Kind::kStack}},       {"stsys", {14, Kind::kStack}},
-      {"stval", {15, Kind::kStack}},      {"stloc", {16, Kind::kStack}},     {"strb", {17, Kind::kStack}},
-      {"strw", {18, Kind::kStack}},       {"strd", {19, Kind::kStack}},      {"jz", {20, Kind::kTarget}},
-      {"jmp", {21, Kind::kTarget}},       {"deffunc", {22, Kind::kTarget}},  {"fcall", {23, Kind::kCallFunction}},
-      {"lib", {24, Kind::kStack}},        {"savepoint", {25, Kind::kIndex}}, {"choicepoint", {26, Kind::kIndex}},
-      {"defitem", {27, Kind::kTarget}},   {"br", {28, Kind::kEscape, 0}},    {"offset", {28, Kind::kEscape, 1}},
-      {"esc", {28, Kind::kAnyEscape}},    {"push", {50, Kind::kPush}},       {"pushs", {51, Kind::kPushString}},
-      {"add", {52, Kind::kStack}},        {"sub", {53, Kind::kStack}},       {"mul", {54, Kind::kStack}},
-      {"div", {55, Kind::kStack}},        {"mod", {56, Kind::kStack}},       {"rand", {57, Kind::kStack}},
-      {"land", {58, Kind::kStack}},       {"lor", {59, Kind::kStack}},       {"band", {60, Kind::kStack}},
-      {"bor", {61, Kind::kStack}},        {"lt", {62, Kind::kStack}},        {"gt", {63, Kind::kStack}},
-      {"le", {64, Kind::kStack}},         {"ge", {65, Kind::kStack}},        {"eq", {66, Kind::kStack}},
-      {"ne", {67, Kind::kStack}},         {"discard3", {254, Kind::kStack}}, {"line", {255, Kind::kStack}},
-      {"call", {24, Kind::kCallLibrary}}, {"func", {22, Kind::kFunc}},       {"endfunc", {1, Kind::kEndFunc}},
-      {"item", {27, Kind::kItem}},        {"enditem", {0, Kind::kEndItem}},  {".restore", {0, Kind::kRestore}},
-      {".choice", {0, Kind::kChoice}},    {".const", {0, Kind::kConst}},     {".byte", {0, Kind::kByte}},
+      {"end", {Kind::kPlain, Opcode::kEnd}},
+      {"ret", {Kind::kPlain, Opcode::kReturn}},
+      {"ldb", {Kind::kStack, Opcode::kLoadByteFlag}},
+      {"ldw", {Kind::kStack, Opcode::kLoadWordFlag}},
+      {"ldsys", {Kind::kStack, Opcode::kLoadSystemValue}},
+      {"ldval", {Kind::kStack, Opcode::kLoadValue}},
+      {"ldloc", {Kind::kStack, Opcode::kLoadLocal}},
+      {"ldrb", {Kind::kStack, Opcode::kLoadRawByte}},
+      {"ldrw", {Kind::kStack, Opcode::kLoadRawWord}},
+      {"ldrd", {Kind::kStack, Opcode::kLoadRawDword}},
+      {"text", {Kind::kText, Opcode::kText}},
+      {"rawtext", {Kind::kRawText, Opcode::kRawText}},
+      {"stb", {Kind::kStack, Opcode::kStoreByteFlag}},
+      {"stw", {Kind::kStack, Opcode::kStoreWordFlag}},
+      {"stsys", {Kind::kStack, Opcode::kStoreSystemValue}},
+      {"stval", {Kind::kStack, Opcode::kStoreValue}},
+      {"stloc", {Kind::kStack, Opcode::kStoreLocal}},
+      {"strb", {Kind::kStack, Opcode::kStoreRawByte}},
+      {"strw", {Kind::kStack, Opcode::kStoreRawWord}},
+      {"strd", {Kind::kStack, Opcode::kStoreRawDword}},
+      {"jz", {Kind::kTarget, Opcode::kJumpIfZero}},
+      {"jmp", {Kind::kTarget, Opcode::kJump}},
+      {"deffunc", {Kind::kTarget, Opcode::kDefineFunction}},
+      {"fcall", {Kind::kCallFunction, Opcode::kCallFunction}},
+      {"lib", {Kind::kStack, Opcode::kCallLibrary}},
+      {"savepoint", {Kind::kIndex, Opcode::kSavePoint}},
+      {"choicepoint", {Kind::kIndex, Opcode::kChoicePoint}},
+      {"defitem", {Kind::kTarget, Opcode::kChoiceItem}},
+      {"br", {Kind::kEscape, Opcode::kTextEscape, EscapeCode::kLineBreak}},
+      {"offset", {Kind::kEscape, Opcode::kTextEscape, EscapeCode::kOffsetBlock}},
+      {"esc", {Kind::kAnyEscape, Opcode::kTextEscape}},
+      {"push", {Kind::kPush, Opcode::kPush}},
+      {"pushs", {Kind::kPushString, Opcode::kPushString}},
+      {"add", {Kind::kStack, Opcode::kAdd}},
+      {"sub", {Kind::kStack, Opcode::kSubtract}},
+      {"mul", {Kind::kStack, Opcode::kMultiply}},
+      {"div", {Kind::kStack, Opcode::kDivide}},
+      {"mod", {Kind::kStack, Opcode::kModulo}},
+      {"rand", {Kind::kStack, Opcode::kRandom}},
+      {"land", {Kind::kStack, Opcode::kLogicalAnd}},
+      {"lor", {Kind::kStack, Opcode::kLogicalOr}},
+      {"band", {Kind::kStack, Opcode::kBitAnd}},
+      {"bor", {Kind::kStack, Opcode::kBitOr}},
+      {"lt", {Kind::kStack, Opcode::kLess}},
+      {"gt", {Kind::kStack, Opcode::kGreater}},
+      {"le", {Kind::kStack, Opcode::kLessEqual}},
+      {"ge", {Kind::kStack, Opcode::kGreaterEqual}},
+      {"eq", {Kind::kStack, Opcode::kEqual}},
+      {"ne", {Kind::kStack, Opcode::kNotEqual}},
+      {"discard3", {Kind::kStack, Opcode::kDiscardThree}},
+      {"line", {Kind::kStack, Opcode::kLine}},
+      {"call", {Kind::kCallLibrary, Opcode::kCallLibrary}},
+      {"func", {Kind::kFunc, Opcode::kDefineFunction}},
+      {"endfunc", {Kind::kEndFunc, Opcode::kReturn}},
+      {"item", {Kind::kItem, Opcode::kChoiceItem}},
+      {"enditem", {Kind::kEndItem, Opcode::kEnd}},
+      {".restore", {Kind::kRestore}},
+      {".choice", {Kind::kChoice}},
+      {".const", {Kind::kConst}},
+      {".byte", {Kind::kByte}},
   };
   return table;
 }
@@ -261,6 +302,7 @@ class Assembler {
   int64_t Integer(const Token& token, int64_t low, int64_t high) const;
 
   void PutByte(uint8_t byte) { code_.push_back(byte); }
+  void PutOpcode(Opcode opcode) { PutByte(ToByte(opcode)); }
   void PutInt(uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) code_.push_back(static_cast<uint8_t>(value >> shift));
   }
@@ -275,10 +317,10 @@ class Assembler {
   }
   void Push(const Token& operand);
   void PushInt(uint32_t value) {
-    PutByte(50);
+    PutOpcode(Opcode::kPush);
     PutInt(value);
   }
-  void CloseBlock(Kind opening, const char* opener, const char* closer, uint8_t lastOpcode);
+  void CloseBlock(Kind opening, const char* opener, const char* closer, Opcode lastOpcode);
 
   std::vector<uint8_t> code_;
   std::map<std::string, Label> labels_;
@@ -311,7 +353,7 @@ void Assembler::ReadLine(std::string_view text) {
 }
 
 // A line that starts with a non-ASCII character is message text without an opcode: the engine
-// runs opcode 10 on it when it meets its first byte, so that byte must be a lead byte and the
+// runs Opcode::kText on it when it meets its first byte, so that byte must be a lead byte and the
 // first character keeps its two-byte form even when it has a one-byte code.
 void Assembler::ImplicitText(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -376,19 +418,19 @@ void Assembler::PutTarget(const Token& token) {
 
 void Assembler::Push(const Token& operand) {
   if (operand.quoted) {
-    PutByte(51);
+    PutOpcode(Opcode::kPushString);
     PutString(RawBytes(ToShiftJis(operand.text)));
   } else {
     PushInt(static_cast<uint32_t>(Integer(operand, kIntLow, kIntHigh)));
   }
 }
 
-void Assembler::CloseBlock(Kind opening, const char* opener, const char* closer, uint8_t lastOpcode) {
+void Assembler::CloseBlock(Kind opening, const char* opener, const char* closer, Opcode lastOpcode) {
   if (blocks_.empty() || blocks_.back().kind != opening) {
     Fail(std::string(closer) + " without " + opener +
          (blocks_.empty() ? std::string() : " (line " + std::to_string(blocks_.back().line) + " is still open)"));
   }
-  PutByte(lastOpcode);
+  PutOpcode(lastOpcode);
   labels_.emplace(blocks_.back().endLabel, Label{static_cast<uint32_t>(code_.size()), line});
   blocks_.pop_back();
 }
@@ -410,42 +452,42 @@ void Assembler::Statement(const std::string& name, const std::vector<Token>& ope
   switch (mnemonic.kind) {
     case Kind::kPlain:
       expect(0);
-      PutByte(mnemonic.opcode);
+      PutOpcode(mnemonic.opcode);
       break;
     case Kind::kStack:
       for (const Token& operand : operands) Push(operand);
-      PutByte(mnemonic.opcode);
+      PutOpcode(mnemonic.opcode);
       break;
     case Kind::kTarget:
       expect(1);
-      PutByte(mnemonic.opcode);
+      PutOpcode(mnemonic.opcode);
       PutTarget(operands[0]);
       break;
     case Kind::kIndex:
       expect(1);
-      PutByte(mnemonic.opcode);
+      PutOpcode(mnemonic.opcode);
       PutInt(static_cast<uint32_t>(Integer(operands[0], kIntLow, kIntHigh)));
       break;
     case Kind::kText:
       expect(1);
       expectString(operands[0]);
-      PutByte(mnemonic.opcode);
+      PutOpcode(mnemonic.opcode);
       PutString(TextCode(ToShiftJis(operands[0].text)));
       break;
     case Kind::kRawText:
       expect(1);
       expectString(operands[0]);
-      PutByte(mnemonic.opcode);
+      PutOpcode(mnemonic.opcode);
       PutString(RawBytes(ToShiftJis(operands[0].text)));
       break;
     case Kind::kEscape:
       expect(0);
-      PutByte(mnemonic.opcode);
-      PutByte(mnemonic.subCode);
+      PutOpcode(mnemonic.opcode);
+      PutByte(ToByte(mnemonic.escape));
       break;
     case Kind::kAnyEscape:
       expect(1);
-      PutByte(mnemonic.opcode);
+      PutOpcode(mnemonic.opcode);
       PutByte(static_cast<uint8_t>(Integer(operands[0], 0, 255)));
       break;
     case Kind::kPush:
@@ -467,22 +509,22 @@ void Assembler::Statement(const std::string& name, const std::vector<Token>& ope
         Fail("'call' takes the library and function numbers, then the arguments");
       }
       if (operands.size() < numbers) {  // a bare fcall: the ID and arguments are on the stack already
-        PutByte(mnemonic.opcode);
+        PutOpcode(mnemonic.opcode);
         break;
       }
       for (size_t i = numbers; i < operands.size(); ++i) Push(operands[i]);
       for (size_t i = numbers; i-- > 0;) Push(operands[i]);
-      PutByte(mnemonic.opcode);
+      PutOpcode(mnemonic.opcode);
       break;
     }
     case Kind::kFunc: {
       expect(2);
       const auto id = static_cast<uint32_t>(Integer(operands[0], kIntLow, kIntHigh));
       const auto argumentCount = static_cast<uint32_t>(Integer(operands[1], 0, kIntHigh / 2));
-      // Opcode 22 pops the ID first, so it goes on last.
+      // The definition pops the ID first, so it goes on last.
       PushInt(argumentCount);
       PushInt(id);
-      PutByte(mnemonic.opcode);
+      PutOpcode(mnemonic.opcode);
       blocks_.push_back({Kind::kFunc, NewBlockLabel(), line});
       PutLabelReference(blocks_.back().endLabel);
       break;
@@ -495,14 +537,14 @@ void Assembler::Statement(const std::string& name, const std::vector<Token>& ope
       if (operands.empty() || operands.size() > 2) Fail("'item' takes a value, and optionally its text");
       if (operands[0].quoted) Fail("an item's value is a number");
       Push(operands[0]);
-      PutByte(mnemonic.opcode);
+      PutOpcode(mnemonic.opcode);
       blocks_.push_back({Kind::kItem, NewBlockLabel(), line});
       PutLabelReference(blocks_.back().endLabel);
       if (operands.size() == 2) {
         expectString(operands[1]);
-        PutByte(10);
+        PutOpcode(Opcode::kText);
         PutString(TextCode(ToShiftJis(operands[1].text)));
-        CloseBlock(Kind::kItem, "item", "enditem", 0);
+        CloseBlock(Kind::kItem, "item", "enditem", Opcode::kEnd);
       }
       break;
     }
