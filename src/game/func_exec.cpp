@@ -15,6 +15,7 @@
 #include "graphics/sprite_layer.h"
 #include "media/background_voice.h"
 #include "platform/file_system.h"
+#include "platform/folders.h"
 #include "platform/text_codec.h"
 #include "script/document.h"
 #include "script/flag_file.h"
@@ -233,6 +234,14 @@ void CFuncExec::RedrawScreen() {
 
 void CFuncExec::SaveScreenBitmap() {
   const std::string path = PopValue().text;
+  // The name is the script's, so it gets the game-data rule: inside the game folder, where the
+  // writer resolves a relative name by the same rule. An absolute name would otherwise be taken
+  // as one of the engine's own paths and could overwrite any file of the player.
+  if (!platform::ResolveGameDataName(path)) {
+    ShowScriptError(Format(platform::Sjis("%s が作成出来ません。\n%s").c_str(), path.c_str(),
+                           platform::Sjis("ゲームのフォルダーの外には書き込めません。").c_str()));
+    return;
+  }
   CTalvirDoc* doc = GetTalvirDoc();
   CSpriteLayer* capture = doc ? doc->GetCaptureLayer() : nullptr;
   if (!capture) return;

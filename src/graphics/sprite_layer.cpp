@@ -225,22 +225,20 @@ void CSpriteLayer::OnStepReverse() {
 void CSpriteLayer::BeginStepEx(uint32_t kinds, int32_t duration) {
   if (kinds & CSpriteStep::kPattern) {
     // The threshold climbs to 255 (hard edge) or 512 (soft: the last pixel still has its whole
-    // ramp to go at 255) over the frames ticks 1 .. duration - 1 draw. A band step of at least 1
-    // keeps the start of the changing band moving however long the step is.
-    span_ = hardEdge_ ? 255 : 2 * kSoftRamp;
-    frames_ = std::max(duration - 1, 0);
-    frame_ = 0;
-    bandStep_ = static_cast<uint16_t>(frames_ > 0 ? std::max(span_ / frames_, 1) : 0);
-    bandWidth_ = static_cast<uint16_t>(hardEdge_ || frames_ == 0 ? kSoftRamp : bandStep_ + kSoftRamp);
+    // ramp to go at 255) over the frames ticks 1 .. duration - 1 draw, give or take the running
+    // sum's rounding (the step's end restores the whole picture). A band step of at least 1 keeps
+    // the start of the changing band moving however long the step is.
+    const int32_t span = hardEdge_ ? 255 : 2 * kSoftRamp;
+    const int32_t frames = std::max(duration - 1, 0);
+    increment_ = frames > 0 ? static_cast<float>(static_cast<double>(span) / frames) : 0.0f;
+    position_ = increment_;
+    bandStep_ = static_cast<uint16_t>(frames > 0 ? std::max(span / frames, 1) : 0);
+    bandWidth_ = static_cast<uint16_t>(hardEdge_ || frames == 0 ? kSoftRamp : bandStep_ + kSoftRamp);
   }
   if (kinds & CSpriteStep::kCrossFade) SaveLayerCopy();
 }
 
-uint32_t CSpriteLayer::GetPatternPosition() const {
-  if (frames_ <= 0) return 0;
-  const int64_t frame = std::min<int64_t>(frame_ + 1, frames_);
-  return static_cast<uint32_t>(span_ * frame / frames_);
-}
+uint32_t CSpriteLayer::GetPatternPosition() const { return static_cast<uint16_t>(static_cast<int32_t>(position_)); }
 
 void CSpriteLayer::UpdateStepEx(uint32_t kinds, int32_t elapsed, int32_t duration) {
   if (kinds & CSpriteStep::kCrossFade) {
@@ -306,7 +304,7 @@ void CSpriteLayer::DrawPatternFrame() {
       }
     }
   }
-  ++frame_;
+  position_ += increment_;
 }
 
 void CSpriteLayer::UpdateLinkedSprite() {

@@ -128,11 +128,12 @@ class CSpriteLayer : public CSprite, public ILayer {
   std::vector<uint8_t> pattern_;  // patternWidth_ bytes per row, patternHeight_ rows
   int32_t patternWidth_ = 0;
   int32_t patternHeight_ = 0;
-  // The threshold of frame k is span × k / frames, truncated: it reaches the span exactly on the
-  // last frame however many frames there are.
-  int32_t span_ = 0;
-  int32_t frames_ = 0;  // frames of the step (its duration - 1)
-  int32_t frame_ = 0;   // frames drawn so far
+  // The threshold is a single-precision running sum, truncated where it is used: it starts at the
+  // increment and adds it after each frame. Its rounding decides on which frame each rank
+  // changes, so the transitions games were timed with keep their frames; an exact span × k /
+  // frames changes some ranks a frame early.
+  float position_ = 0;   // threshold of the next frame
+  float increment_ = 0;  // span / (duration - 1); 0 for a step of one tick
   uint16_t bandStep_ = 0;
   uint16_t bandWidth_ = 0;
 

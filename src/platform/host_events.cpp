@@ -235,9 +235,12 @@ bool RouteKeyToMenus(WindowHandle topLevel, const SDL_KeyboardEvent& key, uint32
   const std::vector<HostMenuItem>& items = ItemsOf(*target->window);
   std::optional<uint32_t> command;
   const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+  const bool wasActive = menu.IsActive();
   const bool taken = key.type == SDL_KEYDOWN ? menu.OnKeyDown(items, virtualKey, alt && virtualKey != VK_MENU, &command)
                                              : menu.OnKeyUp(items, virtualKey);
   Chosen(*target, command);
+  // A bar that let go to pass a key on is drawn idle at once, before the key's own effect.
+  if (!taken && wasActive) PresentWindow(topLevel);
   return taken;
 }
 

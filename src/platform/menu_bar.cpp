@@ -147,8 +147,14 @@ bool MenuBarController::OnKeyDown(const std::vector<HostMenuItem>& bar, uint32_t
     return active_;
   }
   altAlone_ = false;
+  // A key pressed with Alt is the window's (Alt+F4 asks to close it, Alt+Enter switches the
+  // screen) whether or not the bar has the keyboard: a highlighted bar lets go and passes it on.
+  if (altHeld) {
+    Close();
+    return false;
+  }
   if (!active_) {
-    if (virtualKey == VK_F10 && !altHeld) {
+    if (virtualKey == VK_F10) {
       active_ = true;
       hot_ = 0;
       return true;

@@ -1,7 +1,8 @@
 // A window's menu bar as the player works it: top-level titles in a band, a drop-down list
 // under the open one, driven by the pointer and the keyboard (Alt or F10 enters the bar, arrows
-// move, Enter chooses, Escape backs out). Pure logic over the host's menu model, so that it can
-// be tested without a display; the host draws what Layout describes.
+// move, Enter chooses, Escape backs out; keys pressed with Alt stay the window's). Pure logic over
+// the host's menu model, so that it can be tested without a display; the host draws what Layout
+// describes.
 #pragma once
 #include <cstdint>
 #include <functional>

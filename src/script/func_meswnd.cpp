@@ -1,9 +1,6 @@
 #include "script/func_meswnd.h"
 
-#include "frame/text_util.h"
-#include "platform/text_codec.h"
 #include "script/game_parts.h"
-#include "script/script_document.h"
 #include "script/unbuilt_screens.h"
 
 void CFuncMesWnd::Execute(CScript*) {
@@ -38,8 +35,7 @@ void CFuncMesWnd::Execute(CScript*) {
       break;
     }
     default:
-      ShowScriptError(
-          Format(platform::Sjis("メッセージウィンドウライブラリに%d番の関数はありません。").c_str(), function));
+      // Like every library: a number without a function does nothing.
       break;
   }
 }

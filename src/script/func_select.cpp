@@ -67,7 +67,7 @@ void CFuncSelect::Execute(CScript* script) {
       JumpToChoice(script);
       break;
     default:
-      ShowScriptError(Format(platform::Sjis("選択肢ライブラリに%d番の関数はありません。").c_str(), function));
+      // Like every library: a number without a function does nothing.
       break;
   }
 }

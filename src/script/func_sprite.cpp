@@ -171,11 +171,8 @@ void CFuncSprite::Execute(CScript*) {
       break;
     }
     default:
-      if (function >= 16 && function <= 24) {
-        StepFunction(function);
-      } else {
-        ShowScriptError(Format(platform::Sjis("スプライトライブラリに%d番の関数はありません。").c_str(), function));
-      }
+      // Like every library: a number without a function does nothing.
+      if (function >= 16 && function <= 24) StepFunction(function);
       break;
   }
 }

@@ -73,6 +73,9 @@ constexpr uint32_t kReturnToTitleAllowed = 4;
 constexpr uint32_t kConfigurationAllowed = 8;
 // The main view's status bit that asks for the full-screen menu strip to be hidden.
 constexpr uint32_t kViewHidePopUp = 8;
+// The script value (of the store's values, not a system value) that is 1 when the message window
+// hidden for a menu comes back at once rather than animated.
+constexpr size_t kShowWindowAtOnce = 73;
 
 // What a confirmed return goes back to.
 struct ReturnTarget {
@@ -202,7 +205,8 @@ uint32_t CGameParts::HideForMenu() {
 void CGameParts::ShowAfterMenu(uint32_t hidden) {
   if ((hidden & 1) && messageWindow_) {
     CScriptFlags* flags = DocumentFlags();
-    const bool instant = flags && flags->systemValues.size() > 73 && flags->systemValues[73].integer == 1;
+    const bool instant =
+        flags && flags->values.size() > kShowWindowAtOnce && flags->values[kShowWindowAtOnce].integer == 1;
     messageWindow_->ShowWindowAnimated(!instant);
   }
   if ((hidden & 2) && choiceMenu_) choiceMenu_->Show();

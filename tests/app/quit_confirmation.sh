@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Under a real X server: Alt+F4 asks whether to end the game, and a yes ends it by itself,
-# cleanly, after it kept the read-already record. Where the desktop can show the question box
-# (an X server with its fonts), the test answers it with Enter; where it cannot, the question
-# goes to standard error and its default answer, yes, is taken.
+# cleanly, after it kept the read-already record; so it does while the menu bar is highlighted
+# (after F10, or after a click on a menu title and Escape). Where the desktop can show the
+# question box (an X server with its fonts), the test answers it with Enter; where it cannot, the
+# question goes to standard error and its default answer, yes, is taken.
 set -euo pipefail
 program="$1"
 if ! command -v xvfb-run > /dev/null || ! command -v xdotool > /dev/null; then
@@ -13,12 +14,22 @@ trap 'rm -rf "$work"' EXIT
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -eu
+# $3: what is done to the menu bar before Alt+F4.
 "$1" > "$2/out.txt" 2>&1 &
 pid=$!
 trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
 main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlent$' | head -1)
 sleep 1
 xdotool windowfocus --sync "$main"
+case "$3" in
+  idle) ;;
+  f10) xdotool key --window "$main" F10 ;;
+  title) # the first title of the band at the window's top, then Escape closes its list
+    xdotool mousemove --window "$main" 12 10 click 1
+    sleep 0.2
+    xdotool key --window "$main" Escape ;;
+esac
+sleep 0.2
 xdotool key --window "$main" alt+F4
 for _ in $(seq 1 100); do
   kill -0 "$pid" 2>/dev/null || break
@@ -28,12 +39,15 @@ for _ in $(seq 1 100); do
   fi
   sleep 0.1
 done
-if kill -0 "$pid" 2>/dev/null; then echo "the game did not end after the quit was confirmed"; exit 1; fi
-wait "$pid" || { echo "exit code $?"; cat "$2/out.txt"; exit 1; }
+if kill -0 "$pid" 2>/dev/null; then echo "$3: the game did not end after the quit was confirmed"; exit 1; fi
+wait "$pid" || { echo "$3: exit code $?"; cat "$2/out.txt"; exit 1; }
 trap - EXIT
 DRIVE
-XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 60 \
-  xvfb-run -a -s "-screen 0 1600x900x24" bash "$work/drive.sh" "$program" "$work"
-if grep -q '\.mes(' "$work/out.txt"; then echo "script errors were reported:"; cat "$work/out.txt"; exit 1; fi
-test -f "$work/data/Quillory/vorlent/Save/onemes.dat" || { echo "the read-already record was not kept"; exit 1; }
-echo "Alt+F4 asked, and the confirmed quit ended the game cleanly"
+for bar in idle f10 title; do
+  mkdir -p "$work/$bar"
+  XDG_DATA_HOME="$work/$bar/data" XDG_RUNTIME_DIR="$work" timeout 60 \
+    xvfb-run -a -s "-screen 0 1600x900x24" bash "$work/drive.sh" "$program" "$work/$bar" "$bar"
+  if grep -q '\.mes(' "$work/$bar/out.txt"; then echo "$bar: script errors were reported:"; cat "$work/$bar/out.txt"; exit 1; fi
+  test -f "$work/$bar/data/Quillory/vorlent/Save/onemes.dat" || { echo "$bar: the read-already record was not kept"; exit 1; }
+done
+echo "Alt+F4 asked, with the menu bar idle and highlighted, and the confirmed quit ended the game cleanly"

@@ -1,5 +1,6 @@
 // The game commands whose parts exist, and the library's life with the script engine.
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -311,6 +312,36 @@ TEST_F(GameCommandTest, ScreenBitmapIsTheCapturedScreenBottomUpIn24Bits) {
   // A file that cannot be written is said so.
   Command(10009, {Text("")});
   EXPECT_EQ(messages_.size(), 1u);
+}
+
+TEST_F(GameCommandTest, ScreenBitmapNamesStayInsideTheGameFolder) {
+  const std::string outside = temp_ / "outside.bmp";  // beside the game folder
+  const struct {
+    std::string name;        // as the script gives it
+    std::string written;     // the host file, empty when the name is refused
+    std::string notWritten;  // where a name that escaped would have written
+  } cases[] = {
+      {EnginePath(outside), "", outside},
+      {outside, "", outside},
+      {"../outside.bmp", "", outside},
+      {"shots/../../outside.bmp", "", outside},
+      {"..\\outside.bmp", "", outside},
+      {"shot.bmp", GameFile("shot.bmp"), ""},
+      {"shots\\day1.bmp", GameFile("shots/day1.bmp"), ""},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(outside);
+    messages_.clear();
+    Command(10009, {Text(c.name)});
+    EXPECT_TRUE(Stack().empty()) << c.name;
+    if (c.written.empty()) {
+      EXPECT_EQ(messages_.size(), 1u) << c.name;
+      EXPECT_FALSE(std::ifstream(c.notWritten).good()) << c.name;
+    } else {
+      EXPECT_TRUE(messages_.empty()) << c.name;
+      EXPECT_EQ(ReadFile(c.written).size(), 54u + 1280 * 3 * 720) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -236,6 +236,45 @@ TEST(SpriteLayerTest, PatternTransitionsFollowTheThresholdOfEachTick) {
   EXPECT_TRUE(archive.shown.empty());
 }
 
+// The threshold of frame k (from 1) of a step of the given duration: a single-precision sum that
+// starts at the increment and adds it once per frame, truncated.
+uint32_t RunningSumThreshold(int32_t hard, int32_t duration, int32_t frame) {
+  const float increment = (hard ? 255.0 : 512.0) / (duration - 1);
+  float position = increment;
+  for (int32_t k = 1; k < frame; ++k) position += increment;
+  return static_cast<uint16_t>(static_cast<int32_t>(position));
+}
+
+TEST(SpriteLayerTest, PatternThresholdsAreARunningSingleFloatSum) {
+  PatternArchive archive({{"01.bin", Pattern(kSide, kSide, Rank)}});
+  // Frames on which the running sum falls below the exact span x frame / (duration - 1).
+  const struct {
+    int32_t mode, hard, duration, frame;
+  } cases[] = {
+      {0, 1, 10, 9}, {1, 1, 15, 14}, {0, 1, 26, 10}, {1, 1, 26, 15}, {0, 1, 28, 18},
+      {1, 0, 13, 9}, {1, 0, 25, 12}, {0, 0, 25, 9},  {1, 0, 29, 21},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.hard ? "hard" : "soft") + " edge, duration " + std::to_string(c.duration) +
+                             ", frame " + std::to_string(c.frame);
+    const uint32_t threshold = RunningSumThreshold(c.hard, c.duration, c.frame);
+    ASSERT_NE(threshold, uint32_t((c.hard ? 255 : 512) * c.frame / (c.duration - 1))) << what << ": not a case";
+    auto sprite = RankedSprite(c.mode ? 0 : 1);
+    sprite->AddStep(PatternStep(c.mode, c.hard, 1, c.duration));
+    Start(*sprite);
+    for (int32_t tick = 0; tick < c.frame; ++tick) sprite->Update();
+    // The frame draws every rank less than a ramp behind the threshold; those further behind
+    // finished on earlier frames.
+    for (int32_t y = 0; y < kSide; ++y) {
+      for (int32_t x = 0; x < kSide; ++x) {
+        if (Rank(x, y) + CSpriteLayer::kSoftRamp < threshold) continue;
+        const uint32_t alpha = TransitionAlpha(c.mode, c.hard, threshold, Rank(x, y), SavedAlpha(x, y));
+        ASSERT_EQ(AlphaOf(*sprite->GetLayer(), x, y), alpha) << what << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(SpriteLayerTest, PixelsBehindTheSoftBandAreLeftAlone) {
   PatternArchive archive({{"01.bin", Pattern(kSide, kSide, Rank)}});
   auto sprite = RankedSprite(0);

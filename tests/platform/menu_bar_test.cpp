@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace platform;
 
 namespace {
@@ -79,4 +81,48 @@ TEST_F(MenuBar, PointerOpensChoosesAndClosesOutside) {
   Click(70, 5);
   EXPECT_TRUE(menu.OnMouseDown(bar, Point{500, 400})) << "the click that closes the list is not passed on";
   EXPECT_FALSE(menu.IsActive());
+}
+
+TEST_F(MenuBar, KeysWithAltGoToTheWindowWhileTheBarIsHighlighted) {
+  // However the bar came to have the keyboard, Alt+F4 and Alt+Enter are the window's, as when the
+  // bar is idle: the bar lets go and does not take them.
+  struct Case {
+    const char* what;
+    std::function<void()> highlight;
+    uint32_t key;
+  };
+  const Case cases[] = {
+      {"F10, Alt+F4", [this] { Key(VK_F10); }, VK_F4},
+      {"F10, Alt+Enter", [this] { Key(VK_F10); }, VK_RETURN},
+      {"Alt alone, Alt+F4",
+       [this] {
+         Key(VK_MENU);
+         menu.OnKeyUp(bar, VK_MENU);
+       },
+       VK_F4},
+      {"a title clicked and Escape, Alt+F4",
+       [this] {
+         Click(10, 5);
+         Key(VK_ESCAPE);
+       },
+       VK_F4},
+      {"a list open from the keyboard, Alt+F4",
+       [this] {
+         Key(VK_F10);
+         Key(VK_DOWN);
+       },
+       VK_F4},
+  };
+  for (const Case& c : cases) {
+    menu.Close();
+    command.reset();
+    c.highlight();
+    ASSERT_TRUE(menu.IsActive()) << c.what;
+    Key(VK_MENU);
+    EXPECT_FALSE(Key(c.key, true)) << c.what;
+    EXPECT_FALSE(menu.IsActive()) << c.what;
+    EXPECT_FALSE(command.has_value()) << c.what;
+    EXPECT_FALSE(menu.OnKeyUp(bar, VK_MENU)) << c.what << ": releasing Alt does not enter the bar again";
+    EXPECT_FALSE(menu.IsActive()) << c.what;
+  }
 }

@@ -449,8 +449,6 @@ TEST_F(ChoiceLibraryTest, FunctionsOfScreensNotYetThereAreScriptErrors) {
       {"call 2 2 1", "メッセージウィンドウはまだ用意されていません (表示)", {}},
       {"call 2 2 2", "メッセージウィンドウはまだ用意されていません (非表示)", {}},
       {"call 2 3 5 6", "メッセージウィンドウはまだ用意されていません (クリック待ち)", {-1}},
-      {"call 2 9", "メッセージウィンドウライブラリに9番の関数はありません。", {}},
-      {"call 1 9", "選択肢ライブラリに9番の関数はありません。", {}},
   };
   for (const auto& c : cases) {
     Start({{"start.mes", std::string(c.call) + "\nend"}});

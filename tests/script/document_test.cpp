@@ -130,6 +130,24 @@ TEST_F(DocumentTest, ControlCodesEndAndUnwindScripts) {
   EXPECT_EQ(document.GetLocalFrame(), nullptr);
 }
 
+TEST_F(DocumentTest, AnUnknownFunctionOfALibraryDoesNothing) {
+  // The library takes its function number and nothing else: what the script pushed for the call
+  // stays on the stack, and the script goes on.
+  const struct {
+    int32_t library;
+    int32_t function;
+  } cases[] = {
+      {1, 9}, {1, -1}, {2, 4}, {2, 99}, {19, 29}, {19, -1},
+  };
+  for (const auto& c : cases) {
+    Start({{"start.mes", LibraryCall(c.library, c.function, {"3", "7"}) + "push 5\nend"}});
+    RunToEnd();
+    const std::string call = std::to_string(c.library) + " " + std::to_string(c.function);
+    EXPECT_TRUE(messages_.empty()) << call << ": " << messages_.front();
+    EXPECT_EQ(Stack(), (std::vector<int32_t>{7, 3, 5})) << call;
+  }
+}
+
 TEST_F(DocumentTest, CodeZeroEndsTheProgramAndCodeThreeRestoresTheScriptStack) {
   CTalvirDoc& document = Start({{"start.mes", Throw(tagDOCUMENT_CODE::kRestoreScriptStack) + "push 1\n" +
                                                   Throw(tagDOCUMENT_CODE::kEndProgram) + "push 2\nend"},

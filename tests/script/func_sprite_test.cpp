@@ -230,7 +230,6 @@ TEST_F(FuncSpriteTest, RefusalsAreScriptErrors) {
       {Call(10, {"7"}), "7番のスプライトレイヤーは登録されていません。"},
       {Call(17, {"1", "5"}), "1番のスプライトレイヤーはアニメーションを編集していません。"},
       {Call(26, {"4", "1"}), "4番のアニメーションは登録されていません。"},
-      {Call(29), "スプライトライブラリに29番の関数はありません。"},
   };
   for (const auto& c : cases) {
     Run(c.calls + "push 77\n");

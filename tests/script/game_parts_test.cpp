@@ -254,6 +254,30 @@ TEST_F(GamePartsTest, EachScreenResultNamesTheNextPage) {
   EXPECT_TRUE(messages_.empty());
 }
 
+TEST_F(GamePartsTest, ScriptValue73ShowsTheWindowAgainAtOnce) {
+  struct Case {
+    size_t valueCount;  // the size of the script's value store
+    int32_t value73;
+    const char* shown;
+  } const cases[] = {
+      {8, 0, "window shown animated"},  // the store does not reach value 73
+      {80, 1, "window shown at once"},
+      {80, 0, "window shown animated"},
+      {80, 2, "window shown animated"},
+  };
+  CGameParts& parts = StartWith(AllScreens({-1, -1, -1, -1}));
+  CScriptFlags& flags = document_->GetFlags();
+  for (const Case& c : cases) {
+    flags.values.assign(c.valueCount, CScriptValue());
+    if (c.valueCount > 73) flags.values[73] = CScriptValue(c.value73);
+    window_->shown_ = true;
+    journal_.events.clear();
+    parts.RunSystemMenu(CGameParts::kPageConfiguration);
+    ASSERT_FALSE(journal_.events.empty());
+    EXPECT_EQ(journal_.events.back(), c.shown) << c.valueCount << " values, value 73 = " << c.value73;
+  }
+}
+
 TEST_F(GamePartsTest, TheMessageWindowLibraryActsOnThePartsWindow) {
   AllScreens({});
   StartWith(true, {{"calls.mes", "call 2 0\ncall 2 1\ncall 2 2 1\ncall 2 2 2\ncall 2 3 5 6\nend\n"}});

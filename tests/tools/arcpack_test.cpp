@@ -12,6 +12,7 @@
 #include "common/sample_data.h"
 #include "frame/archive_manager.h"
 #include "frame/lzss.h"
+#include "platform/file_system.h"
 #include "platform/folders.h"
 #include "support/test_support.h"
 
@@ -163,6 +164,48 @@ TEST_F(ArcpackTest, PackListReadAndExtract) {
       const std::string upper = file.diskName == "画像.txt" ? "画像.TXT" : file.memberName;
       EXPECT_EQ(ReadBytes(out + "/" + upper), file.data) << upper;
     }
+  }
+}
+
+TEST_F(ArcpackTest, ExtractReportsAMemberItCannotWriteAndGoesOnWithTheRest) {
+  // Three members of 5-byte names; the middle one's index entry starts at 4 + 18.
+  constexpr size_t kMiddleName = 4 + 18 + 1;
+  constexpr size_t kMiddleExpandedSize = kMiddleName + 5 + 4;
+  const Bytes first = TextLike(300, 10), middle = TextLike(200, 11), last = TextLike(400, 12);
+  struct Case {
+    const char* what;
+    bool lzss;
+    std::string middleName;
+    void (*damage)(Bytes& archive);
+    bool folderInTheWay;  // a folder where the middle member's file would go
+    std::string message;
+  };
+  const Case cases[] = {
+      {"not in the engine's index under its name (lower case)", false, "B.TXT",
+       [](Bytes& archive) { archive[kMiddleName] += 'b' - 'B'; }, false, "b.TXT: cannot be opened"},
+      {"expands to fewer bytes than its index says", true, "B.TXT",
+       [](Bytes& archive) { archive[kMiddleExpandedSize + 3] += 1; }, false, "B.TXT: ファイルの読み込みに失敗しました"},
+      {"not a file name", false, "../BT", [](Bytes&) {}, false, "../BT: not a file name"},
+      {"its file cannot be written", false, "B.TXT", [](Bytes&) {}, true, "B.TXT: cannot write"},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.middleName.size(), 5u);
+    Bytes archive = BuildArchive({{"A.TXT", first}, {c.middleName, middle}, {"C.TXT", last}}, c.lzss);
+    c.damage(archive);
+    const std::string path = temp_ / ("case" + std::to_string(number) + ".arc");
+    const std::string out = temp_ / ("out" + std::to_string(number++));
+    WriteBytes(path, archive);
+    if (c.folderInTheWay) {
+      ASSERT_TRUE(platform::MakeFolders(out + "/B.TXT"));
+    }
+
+    const Result run = Arcpack(temp_, std::string("extract ") + (c.lzss ? "--lzss " : "") + path + " " + out);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(out + "/A.TXT"), first);
+    EXPECT_EQ(ReadBytes(out + "/C.TXT"), last) << "the member after the failed one";
   }
 }
 

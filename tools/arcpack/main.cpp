@@ -34,7 +34,8 @@ constexpr const char* kUsage =
     "  pack     writes every regular file of FOLDER, sorted by name, into ARCHIVE; member names are\n"
     "           the file names upper-cased (UTF-8 names become Shift-JIS)\n"
     "  list     prints one line per member in index order: name, stored size, expanded size, offset\n"
-    "  extract  writes every member of ARCHIVE into FOLDER\n"
+    "  extract  writes every member of ARCHIVE into FOLDER; a member that cannot be written is\n"
+    "           reported, the others are still written, and the exit status is 1\n"
     "  --lzss   the archive's members are LZSS-compressed\n";
 
 // A failure the user is told about; main prints it and exits with 1.
@@ -170,6 +171,30 @@ std::string ExceptionText(const std::string& sjis) {
   return text;
 }
 
+// Writes one member into folder under its own name; Failure says why it could not.
+void ExtractMember(CArchiveFile& reader, const std::string& name, const std::string& folder) {
+  const auto fileName = platform::Cp932ToUtf8(name);
+  if (!fileName || fileName->empty() || *fileName == "." || *fileName == ".." ||
+      fileName->find_first_of("/\\") != std::string::npos) {
+    throw Failure{"not a file name"};
+  }
+  if (!reader.Open(name)) throw Failure{"cannot be opened"};
+  std::vector<uint8_t> bytes;
+  try {
+    bytes.resize(reader.GetSize());
+    reader.ReadEntry(bytes.data());
+  } catch (const CString& failure) {
+    reader.Close();
+    throw Failure{ExceptionText(failure.GetText())};
+  }
+  reader.Close();
+  const std::string target = (fs::path(folder) / *fileName).string();
+  std::ofstream file(target, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  if (!file) throw Failure{"cannot write " + target};
+}
+
 int Extract(const std::string& archive, const std::string& folder, bool lzss) {
   const std::vector<IndexEntry> entries = ReadIndex(archive);
   // Members must come from the archive, never from loose files beside this program: point the
@@ -190,30 +215,20 @@ int Extract(const std::string& archive, const std::string& folder, bool lzss) {
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) throw Failure{"cannot create " + folder + ": " + error.message()};
+  // A member that cannot be extracted is reported and the others still are: one damaged member
+  // must not cost the rest of the archive.
+  bool failed = false;
   std::set<std::string> written;
   for (const IndexEntry& entry : entries) {
     if (!written.insert(entry.name).second) continue;  // the engine reads only the first of a name
-    const auto fileName = platform::Cp932ToUtf8(entry.name);
-    if (!fileName || fileName->empty() || *fileName == "." || *fileName == ".." ||
-        fileName->find_first_of("/\\") != std::string::npos) {
-      throw Failure{"member name is not a file name: " + Display(entry.name)};
-    }
-    if (!reader.Open(entry.name)) throw Failure{"member cannot be opened: " + *fileName};
-    std::vector<uint8_t> bytes;
     try {
-      bytes.resize(reader.GetSize());
-      reader.ReadEntry(bytes.data());
-    } catch (const CString& failure) {
-      throw Failure{ExceptionText(failure.GetText())};
+      ExtractMember(reader, entry.name, folder);
+    } catch (const Failure& failure) {
+      std::fprintf(stderr, "arcpack: %s: %s\n", Display(entry.name).c_str(), failure.message.c_str());
+      failed = true;
     }
-    reader.Close();
-    const std::string target = (fs::path(folder) / *fileName).string();
-    std::ofstream file(target, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) throw Failure{"cannot write " + target};
   }
-  return 0;
+  return failed ? 1 : 0;
 }
 
 }  // namespace
