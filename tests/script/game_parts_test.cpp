@@ -265,7 +265,8 @@ TEST_F(GamePartsTest, ScriptValue73ShowsTheWindowAgainAtOnce) {
       {80, 0, "window shown animated"},
       {80, 2, "window shown animated"},
   };
-  CGameParts& parts = StartWith(AllScreens({-1, -1, -1, -1}));
+  AllScreens({-1, -1, -1, -1});
+  CGameParts& parts = StartWith();
   CScriptFlags& flags = document_->GetFlags();
   for (const Case& c : cases) {
     flags.values.assign(c.valueCount, CScriptValue());
