@@ -31,6 +31,12 @@ void SetRequestScreens(IRequestScreens* screens);
 
 // The document's system flags, false while there is no document.
 bool TestSystemFlags(uint32_t bits);
+// Bits of the document's status word that the frame and the menus read.
+enum SystemFlag : uint32_t {
+  kSystemFlagPopUpAllowed = 1,   // the full-screen menu strip may come up
+  kSystemFlagReturnToTitle = 4,  // returning to the title may be asked
+  kSystemFlagNoSystemMenu = 8,   // no system menu is open: the configuration may be asked
+};
 
 // The drawing device the application makes once its main window exists and deletes at exit; the
 // display switcher moves it between window and full screen and follows the window's size.

@@ -60,7 +60,7 @@ void CEventManager::Process() {
     }
     if (view->GetStatus() & CTalvirView::kShowPopUp) {
       if (open & kWindowSettings) return;
-      if (!TestSystemFlags(1)) return;
+      if (!TestSystemFlags(kSystemFlagPopUpAllowed)) return;
       view->ClearStatusBits(CTalvirView::kShowPopUp);
       if (CPopUpMenu* strip = view->GetPopUpMenu(); strip && !strip->IsVisible()) strip->Popup(*view);
       continue;

@@ -139,7 +139,9 @@ const MenuStateRow* CTalvirMenuEvent::GetUpdateTable() {
   return table;
 }
 
-void CTalvirMenuEvent::UpdateReturnToTitle(uint32_t id, MenuHandle menu) { SetGrey(menu, id, !TestSystemFlags(4)); }
+void CTalvirMenuEvent::UpdateReturnToTitle(uint32_t id, MenuHandle menu) {
+  SetGrey(menu, id, !TestSystemFlags(kSystemFlagReturnToTitle));
+}
 
 void CTalvirMenuEvent::UpdateQuit(uint32_t id, MenuHandle menu) {
   CTalvirView* view = FindView();
@@ -171,7 +173,9 @@ void CTalvirMenuEvent::UpdateConfigSwitch(uint32_t id, MenuHandle menu) {
   }
 }
 
-void CTalvirMenuEvent::UpdateConfiguration(uint32_t id, MenuHandle menu) { SetGrey(menu, id, !TestSystemFlags(8)); }
+void CTalvirMenuEvent::UpdateConfiguration(uint32_t id, MenuHandle menu) {
+  SetGrey(menu, id, !TestSystemFlags(kSystemFlagNoSystemMenu));
+}
 
 void CTalvirMenuEvent::UpdateWindowSettings(uint32_t id, MenuHandle menu) {
   SetGrey(menu, id, (OpenScreens() & CEventManager::kWindowSettings) != 0);

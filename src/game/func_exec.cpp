@@ -29,7 +29,6 @@
 namespace {
 
 // The script value that is 1 while an auto save runs (a value of the store, not a system value).
-constexpr size_t kAutoSaveRunning = 54;
 // The largest empty picture command 1010 writes: a whole 4096 x 4096 screen.
 constexpr int64_t kMaxEmptyImageBytes = int64_t{4096} * 4096 * 4;
 
@@ -113,9 +112,11 @@ void CFuncExec::AutoSave() {
   ScriptValues* values = flags_ ? &flags_->values : nullptr;
   // A store too short for the running mark still saves, only unmarked.
   auto setRunning = [values](int32_t value) {
-    if (values && values->size() > kAutoSaveRunning) (*values)[kAutoSaveRunning] = CScriptValue(value);
+    if (values && values->size() > CScriptFlags::kValueAutoSaving)
+      (*values)[CScriptFlags::kValueAutoSaving] = CScriptValue(value);
   };
-  const bool running = values && values->size() > kAutoSaveRunning && (*values)[kAutoSaveRunning].integer != 0;
+  const bool running = values && values->size() > CScriptFlags::kValueAutoSaving &&
+                       (*values)[CScriptFlags::kValueAutoSaving].integer != 0;
   if (!running) {
     CGameParts* parts = FindGameParts();
     ISaveScreen* saveScreen = parts ? parts->GetSaveScreen() : nullptr;

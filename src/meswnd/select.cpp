@@ -101,7 +101,7 @@ void ISelect::ModalLoop() {
         handled = true;
         break;
       }
-      if (!handled && !TestStatusBits(kStatusNoIdlePause)) WaitNextFrame();
+      if (!handled && !TestStatusBits(CScriptFlags::kStatusNoIdlePause)) WaitNextFrame();
 
       if (clickedMode_ != 0 && clickedModeFrames_ != 0 && --clickedModeFrames_ == 0) clickedMode_ = 0;
     } while (PumpFrame() != 0);

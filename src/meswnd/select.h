@@ -26,8 +26,6 @@ class CLayerFile;
 class ISelect : public virtual IScreen {
  public:
   static constexpr uint32_t kKeyRepeatDelayMs = 300;
-  // Status-word bit: modal loops do not pause on an idle frame.
-  static constexpr uint32_t kStatusNoIdlePause = 0x2000;
 
   // From the running engine (MakeScreenContext), or from the context given (tests, tools).
   ISelect();

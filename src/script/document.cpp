@@ -9,6 +9,7 @@
 #include "frame/scope_exit.h"
 #include "frame/settings.h"
 #include "frame/text_util.h"
+#include "frame/wait_turn.h"
 #include "frame/win_app.h"
 #include "frame/xml_document.h"
 #include "graphics/fade_sprite.h"
@@ -35,7 +36,10 @@ constexpr int32_t kLastAnimeNumber = 65534;
 constexpr struct {
   size_t number;
   int32_t value;
-} kInitialSystemValues[] = {{55, 87}, {35, 0xFFFFFF}, {32, 0}, {40, 1}};
+} kInitialSystemValues[] = {{CScriptFlags::kStatus, 87},
+                            {CScriptFlags::kGlyphHeight, 0xFFFFFF},
+                            {CScriptFlags::kEdgeColour, 0},
+                            {CScriptFlags::kNumberFormat, 1}};
 
 // The test seam for failed allocations: the nth object the creation makes fails (0: none).
 int g_failingObject = 0;
@@ -165,8 +169,7 @@ int CTalvirDoc::Step() {
 
 void CTalvirDoc::RunScriptToEnd(CScript* script) {
   for (;;) {
-    if (CWinApp* app = GetApp(); app && !app->PumpMessage()) return;
-    platform::SleepMs(0);
+    if (!PumpWaitTurn(AppRequests::kLeave)) return;
     if (events_) events_->Process();
     try {
       engine_->Step(script);

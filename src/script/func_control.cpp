@@ -24,10 +24,6 @@
 
 namespace {
 
-// System values the mouse library writes its position into.
-constexpr size_t kMouseX = 27;
-constexpr size_t kMouseY = 28;
-
 void ClearValueStack(CScriptEngine* engine) {
   if (!engine) return;
   while (engine->GetStackSize() > 0) engine->Pop();
@@ -84,10 +80,10 @@ void CFuncMouse::Execute(CScript*) {
       if (mouse) mouse->ShowCursor(function == 0 ? 1 : 0);
       break;
     case 2: {
-      if (!mouse || !flags_ || flags_->systemValues.size() <= kMouseY) return;
+      if (!mouse || !flags_ || flags_->systemValues.size() <= CScriptFlags::kMouseY) return;
       const platform::Point logical = WindowToLogical(mouse->GetPos());
-      flags_->systemValues[kMouseX] = CScriptValue(logical.x);
-      flags_->systemValues[kMouseY] = CScriptValue(logical.y);
+      flags_->systemValues[CScriptFlags::kMouseX] = CScriptValue(logical.x);
+      flags_->systemValues[CScriptFlags::kMouseY] = CScriptValue(logical.y);
       break;
     }
     case 3: {

@@ -30,8 +30,6 @@ constexpr uint32_t kShakeStepTime = 28;
 constexpr uint32_t kShakeAlpha = 128;
 // A zero-padding width beyond this is taken as this.
 constexpr uint32_t kMaxNumberWidth = 64;
-// Status-word bits of the movie functions.
-constexpr uint32_t kStatusMoviePlaying = 0x2000;
 
 void RedrawWhenReady() {
   if (IsDrawingReady()) Redraw();
@@ -294,7 +292,7 @@ void CFuncMovie::Execute(CScript*) {
       break;
     case 4:
       // Pausing: no stream is current to pause; the movie no longer counts as running.
-      if (flags_) flags_->ClearStatusBits(kStatusMoviePlaying);
+      if (flags_) flags_->ClearStatusBits(CScriptFlags::kStatusNoIdlePause);
       break;
     case 5:
       // Resuming needs a current stream; there is none.

@@ -20,7 +20,6 @@ namespace {
 // Largest side of a layer a script may make.
 constexpr int32_t kMaxLayerSide = 16384;
 // System values that receive the rectangle of a loaded picture.
-constexpr size_t kLoadedRect = 42;
 
 void RedrawWhenReady() {
   if (IsDrawingReady()) Redraw();
@@ -202,11 +201,11 @@ void CFuncSprite::LoadPicture() {
   if (!layer || !layerFile_) return;
   platform::Rect rect;
   if (!layerFile_->LoadPicture(name.text, layer, layer->GetType(), &rect, 0, 0, 0)) return;
-  if (flags_ && flags_->systemValues.size() > kLoadedRect + 3) {
-    flags_->systemValues[kLoadedRect] = CScriptValue(rect.left);
-    flags_->systemValues[kLoadedRect + 1] = CScriptValue(rect.top);
-    flags_->systemValues[kLoadedRect + 2] = CScriptValue(rect.right);
-    flags_->systemValues[kLoadedRect + 3] = CScriptValue(rect.bottom);
+  if (flags_ && flags_->systemValues.size() > CScriptFlags::kLoadedBottom) {
+    flags_->systemValues[CScriptFlags::kLoadedLeft] = CScriptValue(rect.left);
+    flags_->systemValues[CScriptFlags::kLoadedTop] = CScriptValue(rect.top);
+    flags_->systemValues[CScriptFlags::kLoadedRight] = CScriptValue(rect.right);
+    flags_->systemValues[CScriptFlags::kLoadedBottom] = CScriptValue(rect.bottom);
   }
   RedrawIfScreen(n);
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "frame/app_services.h"
 #include "frame/event_manager.h"
 #include "frame/exceptions.h"
 #include "frame/input.h"
@@ -68,14 +69,10 @@ std::unique_ptr<T> MakePlain(const char* failureUtf8) {
 
 std::unique_ptr<IGamePart> MakeUnbuilt(const char* failureUtf8) { return MakePlain<IGamePart>(failureUtf8); }
 
-// Status-word bits of the script's system value 55 that the menus read.
-constexpr uint32_t kReturnToTitleAllowed = 4;
-constexpr uint32_t kConfigurationAllowed = 8;
 // The main view's status bit that asks for the full-screen menu strip to be hidden.
 constexpr uint32_t kViewHidePopUp = 8;
 // The script value (of the store's values, not a system value) that is 1 when the message window
 // hidden for a menu comes back at once rather than animated.
-constexpr size_t kShowWindowAtOnce = 73;
 
 // What a confirmed return goes back to.
 struct ReturnTarget {
@@ -182,9 +179,9 @@ void CGameParts::NestMenu(int32_t delta) {
   // which reads this bit before every message.
   if (CScriptFlags* flags = DocumentFlags()) {
     if (menuNesting_ < 0) {
-      flags->ClearStatusBits(kConfigurationAllowed);
+      flags->ClearStatusBits(kSystemFlagNoSystemMenu);
     } else {
-      flags->SetStatusBits(kConfigurationAllowed);
+      flags->SetStatusBits(kSystemFlagNoSystemMenu);
     }
   }
 }
@@ -205,8 +202,8 @@ uint32_t CGameParts::HideForMenu() {
 void CGameParts::ShowAfterMenu(uint32_t hidden) {
   if ((hidden & 1) && messageWindow_) {
     CScriptFlags* flags = DocumentFlags();
-    const bool instant =
-        flags && flags->values.size() > kShowWindowAtOnce && flags->values[kShowWindowAtOnce].integer == 1;
+    const bool instant = flags && flags->values.size() > CScriptFlags::kValueShowWindowAtOnce &&
+                         flags->values[CScriptFlags::kValueShowWindowAtOnce].integer == 1;
     messageWindow_->ShowWindowAnimated(!instant);
   }
   if ((hidden & 2) && choiceMenu_) choiceMenu_->Show();
@@ -365,12 +362,12 @@ void CGameParts::ConfirmReturnToTitle(int32_t target, int32_t proceed) {
     go = Confirm(where.kind, 105,
                  Format(platform::Sjis("ダイアログの作成に失敗しました。\n強制的に%sに戻ります。").c_str(),
                         platform::Sjis(where.wordUtf8).c_str()));
-    if (CScriptFlags* flags = DocumentFlags()) flags->SetStatusBits(kReturnToTitleAllowed);
+    if (CScriptFlags* flags = DocumentFlags()) flags->SetStatusBits(kSystemFlagReturnToTitle);
   }
   CScriptFlags* flags = DocumentFlags();
   if (!go || !proceed) return;
 
-  if (flags) flags->SetStatusBits(kConfigurationAllowed);
+  if (flags) flags->SetStatusBits(kSystemFlagNoSystemMenu);
   SaveReadRecordAndSharedFlags();
   if (flags && flags->systemValues.size() > 2) flags->systemValues[2] = CScriptValue(0);
   if (CTalvirDoc* document = GetTalvirDoc()) {

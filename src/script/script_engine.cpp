@@ -7,6 +7,7 @@
 #include <random>
 
 #include "frame/exceptions.h"
+#include "frame/scope_exit.h"
 #include "frame/settings.h"
 #include "frame/text_util.h"
 #include "frame/win_app.h"
@@ -730,24 +731,24 @@ void CScriptEngine::TextInstruction(CScript* script, bool textCode) {
   TextRun run;
   run.text = text;
   if (offsetBlock) {
-    run.penX = Sv(50);
-    run.penY = Sv(51);
-    run.advance = Sv(38) / 2;
-    run.lineHeight = Sv(39);
+    run.penX = Sv(CScriptFlags::kPenX);
+    run.penY = Sv(CScriptFlags::kPenY);
+    run.advance = Sv(CScriptFlags::kOffsetCellWidth) / 2;
+    run.lineHeight = Sv(CScriptFlags::kOffsetLineHeight);
   } else {
-    run.penX = (Sv(30) - Sv(34)) / 2 + Sv(50);
-    run.penY = Sv(31) - Sv(35) + Sv(51);
-    run.advance = Sv(30) / 2;
-    run.lineHeight = Sv(31);
+    run.penX = (Sv(CScriptFlags::kCellWidth) - Sv(CScriptFlags::kGlyphWidth)) / 2 + Sv(CScriptFlags::kPenX);
+    run.penY = Sv(CScriptFlags::kLineHeight) - Sv(CScriptFlags::kGlyphHeight) + Sv(CScriptFlags::kPenY);
+    run.advance = Sv(CScriptFlags::kCellWidth) / 2;
+    run.lineHeight = Sv(CScriptFlags::kLineHeight);
   }
-  run.colour = static_cast<uint32_t>(Sv(33));
-  run.edgeColour = static_cast<uint32_t>(Sv(32));
-  run.style = static_cast<uint32_t>(Sv(29));
+  run.colour = static_cast<uint32_t>(Sv(CScriptFlags::kTextColour));
+  run.edgeColour = static_cast<uint32_t>(Sv(CScriptFlags::kEdgeColour));
+  run.style = static_cast<uint32_t>(Sv(CScriptFlags::kTextStyle));
   if (offsetBlock && (run.style & 2)) run.style = (run.style & ~2u) | 8u;
-  run.frameLeft = Sv(46);
-  run.frameTop = Sv(47);
-  run.frameRight = Sv(48);
-  run.frameBottom = Sv(49);
+  run.frameLeft = Sv(CScriptFlags::kTextLeft);
+  run.frameTop = Sv(CScriptFlags::kTextTop);
+  run.frameRight = Sv(CScriptFlags::kTextRight);
+  run.frameBottom = Sv(CScriptFlags::kTextBottom);
   run.wrapMode = 1;
   run.layerNumber = Sv(CScriptFlags::kTextLayer);
 
@@ -757,11 +758,11 @@ void CScriptEngine::TextInstruction(CScript* script, bool textCode) {
   }
   Document().DrawTextRun(run);
   if (offsetBlock) {
-    SetSv(50, run.penX);
-    SetSv(51, run.penY);
+    SetSv(CScriptFlags::kPenX, run.penX);
+    SetSv(CScriptFlags::kPenY, run.penY);
   } else {
-    SetSv(50, run.penX - (Sv(30) - Sv(34)) / 2);
-    SetSv(51, run.penY + Sv(35) - Sv(31));
+    SetSv(CScriptFlags::kPenX, run.penX - (Sv(CScriptFlags::kCellWidth) - Sv(CScriptFlags::kGlyphWidth)) / 2);
+    SetSv(CScriptFlags::kPenY, run.penY + Sv(CScriptFlags::kGlyphHeight) - Sv(CScriptFlags::kLineHeight));
   }
 }
 
@@ -792,8 +793,8 @@ void CScriptEngine::TextEscape(CScript* script) {
     }
     recordFetch();
     if (IsSceneSkip()) return;
-    SetSv(50, Sv(46));
-    SetSv(51, Sv(51) + Sv(31));
+    SetSv(CScriptFlags::kPenX, Sv(CScriptFlags::kTextLeft));
+    SetSv(CScriptFlags::kPenY, Sv(CScriptFlags::kPenY) + Sv(CScriptFlags::kLineHeight));
     lineStartFlag_ = false;
     return;
   }
@@ -813,22 +814,20 @@ void CScriptEngine::TextEscape(CScript* script) {
 void CScriptEngine::OffsetBlock(CScript* script) {
   CScriptFlags& flags = Flags();
   flags.SetStatusBits(CScriptFlags::kStatusOffsetBlock);
-  int32_t kept[6];
-  for (size_t i = 0; i < 6; ++i) kept[i] = Sv(46 + i);
-  SetSv(50, Sv(50) + Sv(36));
-  SetSv(51, Sv(51) + Sv(37));
-  SetSv(46, Sv(46) + Sv(36));
-  SetSv(47, Sv(47) + Sv(37));
-  // The registers come back however the nested run ends.
-  struct Restore {
-    int32_t* kept;
-    ~Restore() {
-      Flags().ClearStatusBits(CScriptFlags::kStatusOffsetBlock);
-      for (size_t i = 0; i < 6; ++i) SetSv(46 + i, kept[i]);
-    }
-  };
+  // The text area and the pen, as they were.
+  constexpr size_t kKept = CScriptFlags::kPenY - CScriptFlags::kTextLeft + 1;
+  int32_t kept[kKept];
+  for (size_t i = 0; i < kKept; ++i) kept[i] = Sv(CScriptFlags::kTextLeft + i);
+  SetSv(CScriptFlags::kPenX, Sv(CScriptFlags::kPenX) + Sv(CScriptFlags::kOffsetX));
+  SetSv(CScriptFlags::kPenY, Sv(CScriptFlags::kPenY) + Sv(CScriptFlags::kOffsetY));
+  SetSv(CScriptFlags::kTextLeft, Sv(CScriptFlags::kTextLeft) + Sv(CScriptFlags::kOffsetX));
+  SetSv(CScriptFlags::kTextTop, Sv(CScriptFlags::kTextTop) + Sv(CScriptFlags::kOffsetY));
   {
-    Restore restore{kept};
+    // The registers come back however the nested run ends.
+    ScopeExit restore([&kept] {
+      Flags().ClearStatusBits(CScriptFlags::kStatusOffsetBlock);
+      for (size_t i = 0; i < kKept; ++i) SetSv(CScriptFlags::kTextLeft + i, kept[i]);
+    });
     Document().RunScriptToEnd(script);
   }
   // The block's own end was fetched by the nested run without recording; the replay needs it.
