@@ -9,6 +9,7 @@
 #include "frame/settings.h"
 #include "frame/text_util.h"
 #include "frame/view.h"
+#include "frame/wait_turn.h"
 #include "platform/clock.h"
 #include "platform/display_info.h"
 #include "platform/message_box.h"
@@ -107,7 +108,7 @@ int CTalvirApp::Run() {
         return 0;
       }
     }
-    if (!IsSceneSkip()) platform::SleepMs(1);
+    if (!IsSceneSkip()) WaitNextFrame();
   }
 }
 

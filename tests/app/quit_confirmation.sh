@@ -33,7 +33,15 @@ sleep 0.2
 xdotool key --window "$main" alt+F4
 for _ in $(seq 1 100); do
   kill -0 "$pid" 2>/dev/null || break
-  box=$(xdotool search --onlyvisible --name '^Vorlent$' 2>/dev/null | grep -v "^$main\$" | head -1 || true)
+  # The box carries the game's title. xdotool's search by name does not list it; a search by
+  # class lists every window.
+  box=""
+  for window in $(xdotool search --class '' 2>/dev/null || true); do
+    if [ "$window" != "$main" ] && [ "$(xdotool getwindowname "$window" 2>/dev/null || true)" = Vorlent ]; then
+      box=$window
+      break
+    fi
+  done
   if [ -n "$box" ]; then
     xdotool windowfocus --sync "$box" key --window "$box" Return || true
   fi
