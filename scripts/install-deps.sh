@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the project builds, runs and tests with.
+# Installs the Debian 12 packages the project builds, runs and tests with. Only what is missing is
+# installed (as root, or through sudo), so a machine that has everything needs neither root nor
+# the network.
 set -euo pipefail
 
 packages=(
@@ -9,10 +11,17 @@ packages=(
   libgtest-dev libbenchmark-dev libpixman-1-dev liblua5.4-dev xvfb xauth xdotool x11-apps python3
 )
 
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
 if [ "$(id -u)" -eq 0 ]; then
   sudo=()
 else
   sudo=(sudo)
 fi
 "${sudo[@]}" apt-get update
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${packages[@]}"
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
