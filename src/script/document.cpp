@@ -281,8 +281,18 @@ void CTalvirDoc::StoreScriptStack(CSaveData& table) {
 }
 
 void CTalvirDoc::RestoreScriptStack() {
-  for (uint16_t i = 0;; ++i) {
-    const SaveDataRecord* record = saveData_->Find(CSaveData::kScriptStackGroup, i);
+  // The records run from index 0 up to the first one missing. A save holding more than a script
+  // can call is refused whole, before anything changes: the stack it names was never the engine's.
+  size_t depth = 0;
+  while (depth <= kMaxCallDepth + 1 && saveData_->Find(CSaveData::kScriptStackGroup, static_cast<uint16_t>(depth))) {
+    ++depth;
+  }
+  if (depth > kMaxCallDepth + 1) {
+    ReportCallDepth();
+    return;
+  }
+  for (size_t i = 0; i < depth; ++i) {
+    const SaveDataRecord* record = saveData_->Find(CSaveData::kScriptStackGroup, static_cast<uint16_t>(i));
     if (!record || record->values.size() < 3) return;
     const ScriptValues values = record->values;  // the table may change under the loads
     std::unique_ptr<CScript> script;
@@ -302,6 +312,11 @@ void CTalvirDoc::RestoreScriptStack() {
       ShowScriptError(Format(platform::Sjis("保存された位置がスクリプトの外です (%d)").c_str(), values[1].integer));
     }
   }
+}
+
+void CTalvirDoc::ReportCallDepth() {
+  ShowScriptError(
+      Format(platform::Sjis("スクリプトの呼び出しの深さが上限 (%zu) を超えています").c_str(), kMaxCallDepth));
 }
 
 void CTalvirDoc::TakeChoiceSnapshot() {

@@ -52,6 +52,10 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   // hands the main loop its turn after some 15 microseconds (about 1.5 ns an instruction on the
   // engine's fast path), while the step's own cost is spread over enough instructions not to count.
   static constexpr uint64_t kInstructionsPerStep = 10000;
+  // The most callers waiting on the return stack. Stories nest a few calls deep; the bound keeps a
+  // script that calls itself, or a damaged save's script stack, from piling up loaded copies of
+  // scripts until memory runs out.
+  static constexpr size_t kMaxCallDepth = 256;
 
   CTalvirDoc();
   ~CTalvirDoc() override;
@@ -128,6 +132,8 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   // Takes ownership of a script that becomes loaded (or resident).
   CScript* Keep(std::unique_ptr<CScript> script);
   void Forget(CScript* script);
+  // The script error of a call or a restored stack beyond kMaxCallDepth.
+  void ReportCallDepth();
 
   std::unique_ptr<CEventManager> events_;
   std::unique_ptr<CScriptFlags> flags_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "mesasm/assembler.h"
+#include "platform/message_box.h"
 #include "platform/text_codec.h"
 #include "script/document_fixture.h"
 #include "script/ifunc.h"
@@ -178,6 +180,52 @@ TEST_F(DocumentTest, AScriptStackRecordNamingAMissingScriptIsAScriptError) {
   EXPECT_EQ(document.Step(), 1);  // the call's pushes and the call
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(document.GetCurrentScript()->GetName(), "start.mes");
+}
+
+// A save's script stack is restored up to the calls a script can make, and refused whole beyond
+// them; the 16-bit record index holds up to 65,536 records, and the restore ends however many there
+// are. Every record names sub.mes at a position outside it, so each script restored shows one error.
+TEST_F(DocumentTest, ASavedScriptStackBeyondTheCallLimitIsRefusedWhole) {
+  // A restore that never ended would show its position error for ever: the responder stops it.
+  platform::SetMessageBoxResponder([this](const std::string& text, const std::string&, uint32_t) {
+    messages_.push_back(text);
+    if (messages_.size() > 70000) throw std::runtime_error("the restore does not end");
+    return 1;
+  });
+  const struct {
+    size_t records;
+    bool restored;
+  } cases[] = {
+      {3, true},
+      {CTalvirDoc::kMaxCallDepth + 1, true},
+      {CTalvirDoc::kMaxCallDepth + 2, false},
+      {65536, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.records);
+    CTalvirDoc& document =
+        Start({{"start.mes", Throw(tagDOCUMENT_CODE::kRestoreScriptStack) + "push 1\nend"}, {"sub.mes", "end"}});
+    for (size_t i = 0; i < c.records; ++i) {
+      SaveDataRecord record;
+      record.index = static_cast<uint16_t>(i);
+      record.group = CSaveData::kScriptStackGroup;
+      record.values = {CScriptValue(std::string("sub.mes")), CScriptValue(1000), CScriptValue(0)};
+      document.GetSaveData().Set(record);
+    }
+    int result = -1;
+    EXPECT_NO_THROW(result = document.Step());
+    EXPECT_EQ(result, 1);
+    if (c.restored) {
+      EXPECT_EQ(messages_.size(), c.records);
+      EXPECT_EQ(document.GetLoadedScripts().size(), c.records);
+      EXPECT_EQ(document.GetReturnDepth(), c.records - 1);
+    } else {
+      EXPECT_EQ(messages_,
+                std::vector<std::string>{"start.mes(0)\nスクリプトの呼び出しの深さが上限 (256) を超えています"});
+      EXPECT_EQ(document.GetCurrentScript()->GetName(), "start.mes");
+      EXPECT_EQ(document.GetLoadedScripts().size(), 1u);
+    }
+  }
 }
 
 TEST_F(DocumentTest, TheScriptStackIsStoredWithTheRestorePointOfTheLastScript) {
