@@ -48,6 +48,7 @@ const char* const kDoubleValue = "値を二重登録しています。";
 const char* const kNoEndTag = " の終端子が見つかりません";
 const char* const kNoCommentEnd = "コメントの終端子が見つかりません";
 const char* const kTooDeep = "XML の入れ子が深すぎます。";
+const char* const kEmptyName = "XML の要素名がありません。";
 const char* const kNameTooLong = "XML の要素名が長すぎます。";
 const char* const kTooManyNodes = "XML の要素が多すぎます。";
 const char* const kFileTooLarge = "XML ファイルが大きすぎます。";
@@ -66,6 +67,9 @@ void WriteNode(std::string& out, const CXMLNode& node, int depth) {
   if (node.newlineAfterStartTag) out += '\n';
   if (!node.children.empty()) {
     for (const auto& child : node.children) WriteNode(out, *child, depth + 1);
+    // Text beside children (comments among a value, say): the load gathers all the text of an
+    // element into one value, so written after the children it reads back the same.
+    out += node.value;
     out += indent;
   } else if (!node.value.empty()) {
     out += node.value;
@@ -76,6 +80,22 @@ void WriteNode(std::string& out, const CXMLNode& node, int depth) {
   out += node.name;
   out += '>';
   if (node.newlineAfterEndTag) out += '\n';
+}
+
+// Whether the quote stands in a declaration value as a character of its own (not as the second
+// byte of a two-byte one), so that the value would end there when read back between such quotes.
+bool HoldsQuote(std::string_view value, char quote) {
+  for (size_t i = 0; i < value.size(); i += IsSjisLeadByte(static_cast<unsigned char>(value[i])) ? 2 : 1) {
+    if (value[i] == quote) return true;
+  }
+  return false;
+}
+
+// Double quotes, or single ones for a value that was read between single quotes and holds a
+// double quote.
+std::string Quoted(const std::string& value) {
+  const char quote = HoldsQuote(value, '"') ? '\'' : '"';
+  return quote + value + quote;
 }
 
 // Leading blanks, optional sign, digits up to the first other byte; no digits gives 0. Out of
@@ -240,6 +260,8 @@ class CXMLParser {
         auto owned = NewNode(node);
         CXMLNode& child = *owned;
         child.name = ReadTagName();
+        // An empty name marks a comment in the tree, and no path could reach the element.
+        if (child.name.empty()) Fail(kEmptyName);
         if (child.name.size() > kMaxNameLength) Fail(kNameTooLong);
         node.children.push_back(std::move(owned));
         const CXMLNode* childFirst = document_.RegisterNode(&child, first);
@@ -372,7 +394,7 @@ uint32_t CXMLDocument::Load() {
 uint32_t CXMLDocument::Save() {
   CSectionLock lock(lock_);
   if (loadFoundDamagedFile_) return 0;
-  std::string out = "<?xml version=\"" + version_ + "\" encoding=\"" + encoding_ + "\" ?>\n";
+  std::string out = "<?xml version=" + Quoted(version_) + " encoding=" + Quoted(encoding_) + " ?>\n";
   if (root_) {
     for (const auto& child : root_->children) WriteNode(out, *child, 0);
   }

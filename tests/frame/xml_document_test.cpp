@@ -286,6 +286,9 @@ TEST_F(XmlDocumentTest, MalformedDocumentsFailWithMessageAndLine) {
       {decl + "<A>\n<!-- open\n\nstill\n</A>\n", SJ("コメントの終端子が見つかりません"), 3},
       {decl + "<!-- a\n<!-- b -->\n\n", SJ("コメントの終端子が見つかりません"), 2},
       {decl + "<!-- a\n<!-- b\n-- >\n", SJ("コメントの終端子が見つかりません"), 3},
+      // An element needs a name: an empty one is what marks a comment.
+      {decl + "<></>\n", SJ("XML の要素名がありません。"), 2},
+      {decl + "<A>\n\t<>1</>\n</A>\n", SJ("XML の要素名がありません。"), 3},
       {decl + "\n" + Nested("<a>", "</a>", 257), SJ("XML の入れ子が深すぎます。"), 3},
       {decl + "\n" + Nested("<!--", "-->", 257), SJ("XML の入れ子が深すぎます。"), 3},
   };
@@ -425,6 +428,45 @@ TEST_F(XmlDocumentTest, SettingAPathBeyondTheLimitsCreatesNothing) {
   EXPECT_EQ(doc->GetInt("/a", -1), 2);
 }
 
+// Everything a load accepts is written back so that it loads as it was: the saved text gives the
+// same declaration and values, and saves to the same text again.
+TEST_F(XmlDocumentTest, SavedDocumentsLoadAsTheyWere) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {"the engine's own form",
+       ConfigText("\n", true),
+       {"/Config/Movie/VSync", "/Config/MesWnd/Font", "/Config/MesWnd/Name", "/Config/Title"}},
+      {"a player's form", ConfigText("\r\n", false), {"/Config/Movie/Volume", "/Config/MesWnd/Name"}},
+      {"a comment among a value", kHeader + "<A><!-- 0-255 -->192</A>\n", {"/A"}},
+      {"text around children", kHeader + "<A>lead\n\t<B>1</B>\n\ttail\n</A>\n", {"/A", "/A/B"}},
+      {"a version holding a double quote", "<?xml version='1.\"0' encoding=\"x'y\"?>\n<A>1</A>\n", {"/A"}},
+      {"a quote as the second byte of a character", "<?xml version=\"\x81\"\" ?>\n<A>1</A>\n", {"/A"}},
+      {"names with blanks, slashes and two-byte characters",
+       kHeader + "<A B>1</A B>\n<a/b>2</a/b>\n" + SJ("<設定>3</設定>") + "\n<x<y>4</x<y>\n",
+       {"/A B", "/a/b", "/" + SJ("設定"), "/xy"}},
+      {"duplicate paths", kHeader + "<A><B>1</B></A>\n<A><C>2</C></A>\n", {"/A/B", "/A/C"}},
+      {"text and a stray end tag at the top", kHeader + "junk<A>1</A>\n</B><C>2</C>\n", {"/A", "/C"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(LoadText(c.text), 1u) << doc->GetLastError().GetLine();
+    const std::string version = doc->GetVersion();
+    const std::string encoding = doc->GetEncoding();
+    std::vector<std::string> values;
+    for (const std::string& at : c.paths) values.push_back(doc->GetString(at, "(absent)"));
+    const std::string saved = SaveAndRead();
+    ASSERT_EQ(doc->Load(), 1u) << saved;
+    EXPECT_EQ(doc->GetVersion(), version);
+    EXPECT_EQ(doc->GetEncoding(), encoding);
+    for (size_t i = 0; i < c.paths.size(); ++i)
+      EXPECT_EQ(doc->GetString(c.paths[i], "(absent)"), values[i]) << c.paths[i];
+    EXPECT_EQ(SaveAndRead(), saved);
+  }
+}
+
 // A file cut anywhere (a crash while another program wrote it) never crashes the parser, never
 // reads past the text, and fails with a known message at a line inside the text.
 TEST_F(XmlDocumentTest, TruncatedFilesFailCleanlyAtEveryCutPoint) {
@@ -435,6 +477,7 @@ TEST_F(XmlDocumentTest, TruncatedFilesFailCleanlyAtEveryCutPoint) {
       SJ("XML ヘッダーの終端子が存在しません。"),
       SJ("XML ヘッダーに不正な文字列が存在します。"),
       SJ("コメントの終端子が見つかりません"),
+      SJ("XML の要素名がありません。"),  // cut just after a "<"
   };
   const std::string endTag = SJ(" の終端子が見つかりません");
   for (const std::string& full :
