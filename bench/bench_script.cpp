@@ -52,7 +52,7 @@ class LoopDocument final : public IScriptDocument {
   CSaveData& GetSaveData() override { return saveData; }
   CSaveData& GetSavePointData() override { return saveData; }
   CScript* GetCurrentScript() override { return nullptr; }
-  void CallScript(CScript*) override {}
+  bool CallScript(CScript*) override { return true; }
   void RunScriptToEnd(CScript*) override {}
   void OpenCurrentScript(const std::string&) override {}
   void PushFrame(ScriptValues) override {}

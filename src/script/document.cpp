@@ -227,8 +227,12 @@ void CTalvirDoc::SetMainScript(std::unique_ptr<CScript> script) {
   loaded_.push_back(current_);
 }
 
-void CTalvirDoc::CallScript(CScript* script) {
-  if (!script) return;
+bool CTalvirDoc::CallScript(CScript* script) {
+  if (!script) return false;
+  if (returns_.size() >= kMaxCallDepth) {
+    ReportCallDepth();
+    return false;
+  }
   if (current_) returns_.emplace_back(current_->GetPos(), current_);
   current_ = script;
   script->SetPos(0);
@@ -236,9 +240,16 @@ void CTalvirDoc::CallScript(CScript* script) {
     flags_->name = script->GetName();
     loaded_.push_back(script);
   }
+  return true;
 }
 
-void CTalvirDoc::CallScriptOwned(std::unique_ptr<CScript> script) { CallScript(Keep(std::move(script))); }
+bool CTalvirDoc::CallScriptOwned(std::unique_ptr<CScript> script) {
+  if (returns_.size() >= kMaxCallDepth) {
+    ReportCallDepth();
+    return false;
+  }
+  return CallScript(Keep(std::move(script)));
+}
 
 CScript* CTalvirDoc::AddResidentScript(std::unique_ptr<CScript> script) {
   script->SetResident();

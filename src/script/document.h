@@ -73,7 +73,8 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   // A script loaded from the script archive (the archive's message when it has no such member).
   std::unique_ptr<CScript> LoadScript(const std::string& name);
   void SetMainScript(std::unique_ptr<CScript> script);
-  void CallScriptOwned(std::unique_ptr<CScript> script);
+  // False (the script is dropped) when the call stack is full.
+  bool CallScriptOwned(std::unique_ptr<CScript> script);
   // Ends the current script: 0 when it had no caller.
   int EndScript();
   void DeleteLoadedScripts();
@@ -104,7 +105,7 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   CSaveData& GetSaveData() override { return *saveData_; }
   CSaveData& GetSavePointData() override { return *savePointData_; }
   CScript* GetCurrentScript() override { return current_; }
-  void CallScript(CScript* script) override;
+  bool CallScript(CScript* script) override;
   void RunScriptToEnd(CScript* script) override;
   void OpenCurrentScript(const std::string& name) override;
   void PushFrame(ScriptValues frame) override { frames_.push_back(std::move(frame)); }

@@ -38,8 +38,9 @@ class IScriptDocument {
   virtual CScript* GetCurrentScript() = 0;
 
   // The script call stack: the current script and its position go onto the return stack and
-  // the given script becomes current.
-  virtual void CallScript(CScript* script) = 0;
+  // the given script becomes current. False, with a script error, when the call stack is full:
+  // nothing changed.
+  virtual bool CallScript(CScript* script) = 0;
   // Runs the script from its position until its own end (kEndScript), nested in this step.
   virtual void RunScriptToEnd(CScript* script) = 0;
   // Loads the script by name from the script archive and makes it the current script.

@@ -228,6 +228,59 @@ TEST_F(DocumentTest, ASavedScriptStackBeyondTheCallLimitIsRefusedWhole) {
   }
 }
 
+// Calls wait on the return stack up to a bound: a function that calls itself for ever gets that
+// many levels, the call past them is a script error naming the bound and does nothing, and every
+// level then returns to its caller.
+TEST_F(DocumentTest, CallsNestUpToTheCallLimit) {
+  CTalvirDoc& document = Start({{"start.mes", "func 1 0\npush 1\nfcall 1\nendfunc\nfcall 1\npush 9\nend"}});
+  RunToEnd(10000);
+  std::vector<int32_t> expected(CTalvirDoc::kMaxCallDepth, 1);
+  expected.push_back(9);
+  EXPECT_EQ(Stack(), expected);
+  EXPECT_EQ(messages_, std::vector<std::string>{"start.mes(0)\nスクリプトの呼び出しの深さが上限 (256) を超えています"});
+  EXPECT_EQ(document.GetLocalFrame(), nullptr);
+  EXPECT_EQ(document.GetReturnDepth(), 0u);
+}
+
+// The pen and frame registers may hold any integer: text moves the pen with wrap-around, as the
+// script's own arithmetic does, and a line that would pass the bottom of the frame is not drawn
+// however near the top of the range it lies. Cell 24 wide and glyphs 4 wide put the pen 10 to the
+// right of register 50; lines 30 high and glyphs 6 high put it 24 below register 51.
+TEST_F(DocumentTest, TextAtTheEndsOfTheIntegerRangeMovesThePenWithoutOverflow) {
+  const std::string layout = LibraryCall(19, 0, {"4", "96", "32", "-1", "0"}) +
+                             "stsys 4 53\nstsys 24 30\nstsys 4 34\nstsys 30 31\nstsys 6 35\nstsys 2147483647 48\n"
+                             "stsys 2147483647 49\n";
+  const struct {
+    const char* name;
+    std::string source;
+    int32_t penX, penY, left;
+  } cases[] = {
+      {"the pen passes the right end of the range", "stsys 2147483646 50\ntext \"あ\"\n", INT32_MIN + 22, 0, 0},
+      {"a line that would pass the bottom is not drawn", "stsys 2147483607 51\ntext \"あ\"\n", 0, INT32_MAX - 40, 0},
+      {"a line break at the bottom of the range", "stsys 2147483637 51\nbr\n", 0, INT32_MIN + 19, 0},
+      {"an offset block at the right of the range",
+       "stsys 2147483647 50\nstsys 5 36\nstsys 2147483645 46\noffset\nend\n", INT32_MAX, 0, INT32_MAX - 2},
+      {"an outlined closing mark drawn at the right of the range",
+       "stsys 100 48\nstsys 24 34\nstsys 2 29\nstsys 2147483647 50\ntext \"。\"\n", INT32_MIN + 23, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTalvirDoc& document = Start({{"start.mes", layout + c.source + "end"}});
+    RunToEnd();
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+    const ScriptValues& registers = document.GetFlags().systemValues;
+    EXPECT_EQ(registers[CScriptFlags::kPenX].integer, c.penX);
+    EXPECT_EQ(registers[CScriptFlags::kPenY].integer, c.penY);
+    EXPECT_EQ(registers[CScriptFlags::kTextLeft].integer, c.left);
+    // Nothing lands on the layer from so far out.
+    CSpriteLayer* layer = document.FindSpriteLayer(4);
+    ASSERT_NE(layer, nullptr);
+    for (int32_t y = 0; y < 32; ++y) {
+      for (int32_t x = 0; x < 96; ++x) ASSERT_EQ(LayerPixel(layer, x, y) >> 24, 0u) << x << "," << y;
+    }
+  }
+}
+
 TEST_F(DocumentTest, TheScriptStackIsStoredWithTheRestorePointOfTheLastScript) {
   CTalvirDoc& document = Start({{"start.mes", "push 1\nline 2\npush 2\nend"}, {"sub.mes", "savepoint 3\npush 9\nend"}});
   document.Step();  // up to the line instruction

@@ -26,9 +26,10 @@ class FakeScriptDocument : public IScriptDocument {
   CSaveData& GetSavePointData() override { return savePointData; }
   CScript* GetCurrentScript() override { return currentScript; }
 
-  void CallScript(CScript* script) override {
+  bool CallScript(CScript* script) override {
     Record("CallScript", script ? script->GetName() : "");
     currentScript = script;
+    return true;
   }
   void RunScriptToEnd(CScript* script) override { Record("RunScriptToEnd", script ? script->GetName() : ""); }
   void OpenCurrentScript(const std::string& name) override { Record("OpenCurrentScript", name); }
