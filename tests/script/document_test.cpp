@@ -281,6 +281,25 @@ TEST_F(DocumentTest, TextAtTheEndsOfTheIntegerRangeMovesThePenWithoutOverflow) {
   }
 }
 
+// A script member larger than a script may be is refused before it is read, as a script error
+// naming the bound (as a missing member is), and the caller goes on; one of the bound's size runs.
+TEST_F(DocumentTest, AScriptLargerThanTheBoundIsRefused) {
+  MakeGame({});
+  // No tables and code of 0 bytes: a script that ends at once.
+  WriteArchive(GameFile("script.arc"),
+               {{"start.mes", Assemble("push 1\ncall 21 1 \"over.mes\"\npush 2\ncall 21 1 \"fits.mes\"\npush 3\nend")},
+                {"fits.mes", std::vector<uint8_t>(CScript::kMaxFileSize, 0)},
+                {"over.mes", std::vector<uint8_t>(CScript::kMaxFileSize + 1, 0)}},
+               true);
+  document_ = std::make_unique<CTalvirDoc>();
+  document_->Create();
+  messages_.clear();
+  RunToEnd();
+  EXPECT_EQ(Stack(), std::vector<int32_t>{3});
+  EXPECT_EQ(messages_,
+            std::vector<std::string>{"start.mes(0)\nスクリプトが大きすぎます (上限 8388608 バイト)\nover.mes"});
+}
+
 TEST_F(DocumentTest, TheScriptStackIsStoredWithTheRestorePointOfTheLastScript) {
   CTalvirDoc& document = Start({{"start.mes", "push 1\nline 2\npush 2\nend"}, {"sub.mes", "savepoint 3\npush 9\nend"}});
   document.Step();  // up to the line instruction
