@@ -252,6 +252,11 @@ bool CTalvirDoc::CallScriptOwned(std::unique_ptr<CScript> script) {
 }
 
 CScript* CTalvirDoc::AddResidentScript(std::unique_ptr<CScript> script) {
+  if (resident_.size() >= kMaxResidentScripts) {
+    ShowScriptError(Format(platform::Sjis("常駐スクリプトの数が上限 (%u) を超えています").c_str(),
+                           static_cast<uint32_t>(kMaxResidentScripts)));
+    return nullptr;
+  }
   script->SetResident();
   CScript* raw = Keep(std::move(script));
   resident_.push_back(raw);

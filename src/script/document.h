@@ -56,6 +56,10 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   // script that calls itself, or a damaged save's script stack, from piling up loaded copies of
   // scripts until memory runs out.
   static constexpr size_t kMaxCallDepth = 256;
+  // The most resident scripts. Resident scripts outlive their end and each call of one loads a
+  // fresh copy; a game keeps a few libraries of functions resident, and the bound keeps a script
+  // that calls one in a loop from filling memory with copies.
+  static constexpr size_t kMaxResidentScripts = 256;
 
   CTalvirDoc();
   ~CTalvirDoc() override;
@@ -79,6 +83,7 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   int EndScript();
   void DeleteLoadedScripts();
   // A script loaded as resident: it outlives its end and is never in the loaded list.
+  // Null, after a script error naming the bound, when kMaxResidentScripts are resident already.
   CScript* AddResidentScript(std::unique_ptr<CScript> script);
 
   // Runs a code block as a nested script while measuring its text: the bytes in all, or the

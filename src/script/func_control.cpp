@@ -63,7 +63,7 @@ void CFuncScript::Execute(CScript*) {
       break;
     case 2:
       if (!script) return;
-      document->CallScript(document->AddResidentScript(std::move(script)));
+      if (CScript* resident = document->AddResidentScript(std::move(script))) document->CallScript(resident);
       break;
   }
 }

@@ -128,7 +128,14 @@ void CScriptEngine::Init() {
 }
 
 CScriptValue& CScriptEngine::PushSlot() {
-  if (top_ == stack_.size()) stack_.emplace_back();
+  if (top_ == stack_.size()) {
+    if (top_ >= kMaxStackValues) {
+      ShowScriptError(Format(platform::Sjis("スタックの値の数が上限 (%u) を超えています").c_str(),
+                             static_cast<uint32_t>(kMaxStackValues)));
+      throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kEndScript};
+    }
+    stack_.emplace_back();
+  }
   return stack_[top_++];
 }
 
@@ -303,6 +310,7 @@ uint64_t CScriptEngine::Run(CScript* script, uint64_t limit) {
 
 pushInteger:
   if (top == slots) [[unlikely]] {
+    if (top >= kMaxStackValues) goto slow;  // the full step reports it
     stack_.emplace_back();
     stack = stack_.data();
     slots = stack_.size();

@@ -43,6 +43,10 @@ class CScriptEngine {
   // takes some kilobytes of the thread's stack, so 64 stay far inside it. A run deeper than this
   // is a script error, and the script whose run was refused ends.
   static constexpr int kMaxNestedRuns = 64;
+  // The most values the value stack holds. Scripts push a call's arguments and a few
+  // intermediate results; a script that pushes without end is stopped here (a script error, and
+  // the script ends) before it takes the machine's memory.
+  static constexpr size_t kMaxStackValues = 65536;
 
   CScriptEngine();
   ~CScriptEngine();

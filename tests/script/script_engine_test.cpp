@@ -356,6 +356,21 @@ TEST_F(ScriptEngineTest, RunsNestUpToABoundAndTheScriptThatPassesItEnds) {
   }
 }
 
+// A script that pushes without end is stopped at the stack's bound, by either path of the
+// interpreter: one script error naming the bound, and the script ends.
+TEST_F(ScriptEngineTest, TheValueStackIsBounded) {
+  for (const char* push : {"push 1", "pushs \"x\""}) {
+    for (const uint64_t batch : {uint64_t{1}, uint64_t{1} << 20}) {
+      SCOPED_TRACE(std::string(push) + " batch " + std::to_string(batch));
+      // Eight pushes a turn, so that the test's step budget covers the bound one instruction a step.
+      const Outcome outcome = RunFresh("loop:\n" + Repeated(std::string(push) + "\n", 8) + "jmp loop\n", batch);
+      EXPECT_EQ(outcome.stack.size(), CScriptEngine::kMaxStackValues);
+      EXPECT_EQ(outcome.messages,
+                std::vector<std::string>{"test.mes(0)\nスタックの値の数が上限 (65536) を超えています"});
+    }
+  }
+}
+
 TEST_F(ScriptEngineTest, OneByteTextCodeAndImplicitText) {
   // Bytes 1 and 2 are the first two hiragana; a script starting with a two-byte character is
   // text without an opcode.
