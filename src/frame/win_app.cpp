@@ -159,6 +159,11 @@ std::string MakeOneMesFileName() {
 std::string MakeSaveDataFileName(uint32_t number) { return SaveFolderFile("%sSaveData%03u.dat", number); }
 std::string MakeThumbnailFileName(uint32_t number) { return SaveFolderFile("%sthm%03u", number); }
 std::string MakeSelectionFileName(uint32_t number) { return SaveFolderFile("%ssel%03u", number); }
+std::string MakeSlotRecordFileName(uint32_t number) { return SaveFolderFile("%sSlotSum%03u.dat", number); }
+std::string MakeSlotCommitFileName() {
+  CWinApp* app = GetApp();
+  return Format("%sSlotCommit.dat", app ? app->GetSaveFolder().c_str() : "");
+}
 
 std::string GetStartUpScriptName() { return UserConfigString("/GameFile/Script/StartUp", "start.mes"); }
 std::string GetScriptArchiveName() { return GameFileString("/GameFile/ScriptArchive/File", "script.arc"); }

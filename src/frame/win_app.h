@@ -90,6 +90,9 @@ std::string MakeOneMesFileName();
 std::string MakeSaveDataFileName(uint32_t number);
 std::string MakeThumbnailFileName(uint32_t number);
 std::string MakeSelectionFileName(uint32_t number);
+// The slot record of a file number and the record of a commit under way (see slot_records.h).
+std::string MakeSlotRecordFileName(uint32_t number);
+std::string MakeSlotCommitFileName();
 std::string GetStartUpScriptName();
 std::string GetScriptArchiveName();
 std::string GetLayerArchiveName();

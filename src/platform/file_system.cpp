@@ -309,6 +309,11 @@ bool IsTemporaryFileName(const std::string& name) {
   return true;
 }
 
+bool IsTemporaryFileNameOf(const std::string& name, const std::string& targetName) {
+  return IsTemporaryFileName(name) && name.size() == targetName.size() + 2 + kRandomPartLength &&
+         name.compare(1, targetName.size(), targetName) == 0;
+}
+
 bool RemoveLeftoverTemporaryFiles(const std::string& hostFolder) {
   DIR* dir = ::opendir(hostFolder.c_str());
   if (!dir) return errno == ENOENT ? true : Fail(ErrorFromErrno(errno, hostFolder));

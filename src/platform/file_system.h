@@ -69,6 +69,7 @@ bool RemoveFile(const std::string& hostPath);
 // The temporary files of durable writes lie beside their targets as "." + the target's name +
 // "." + six letters or digits.
 bool IsTemporaryFileName(const std::string& name);
+bool IsTemporaryFileNameOf(const std::string& name, const std::string& targetName);
 // Removes the files of exactly that naming that a crash left in the folder (not in its
 // subfolders), but those this process is still writing. A missing folder has none. False when
 // the folder could not be read or a file could not be removed.
