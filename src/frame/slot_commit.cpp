@@ -50,11 +50,6 @@ std::vector<SlotFileSum> ReadSlotSums(uint32_t number) {
 
 CSlotCommit::~CSlotCommit() { Abandon(); }
 
-bool CSlotCommit::Holds(uint32_t number) const {
-  return std::any_of(staged_.begin(), staged_.end(),
-                     [number](const StagedFile& file) { return file.recorded && file.number == number; });
-}
-
 bool CSlotCommit::Stage(uint32_t number, const std::string& enginePath, const std::vector<uint8_t>& bytes) {
   return StageFile(number, true, enginePath, bytes);
 }
@@ -63,6 +58,7 @@ bool CSlotCommit::StageFile(uint32_t number, bool recorded, const std::string& e
                             const std::vector<uint8_t>& bytes) {
   failedFile_.clear();
   failedError_ = 0;
+  leftToComplete_ = false;
   const auto folder = SaveFolderHost();
   const auto host = platform::HostPath(enginePath);
   if (!folder || !host || host->substr(0, host->find_last_of('/')) != *folder) {
@@ -127,6 +123,7 @@ bool CSlotCommit::WriteCommitRecord() {
     // The commit may have happened: the staged files stay for the next start to complete it, or
     // to sweep them when the record is gone.
     Release();
+    leftToComplete_ = true;
   }
   failedFile_ = record;
   failedError_ = error;
@@ -134,6 +131,7 @@ bool CSlotCommit::WriteCommitRecord() {
 }
 
 bool CSlotCommit::Commit() {
+  leftToComplete_ = false;
   if (staged_.empty()) return true;
   const auto folder = SaveFolderHost();
   const std::string first = EngineFile(staged_.front().sum.name);
@@ -170,11 +168,15 @@ bool CSlotCommit::Commit() {
       Release();
       failedFile_ = target;
       failedError_ = error;
+      leftToComplete_ = true;
       return false;
     }
   }
   staged_.clear();
-  if (!platform::SyncFolder(*folder)) return Fail(first);
+  if (!platform::SyncFolder(*folder)) {
+    leftToComplete_ = true;
+    return Fail(first);
+  }
   // A record left behind names no staged file any more: completing it again changes nothing.
   platform::RemoveFile(CommitRecordHost());
   return true;

@@ -32,10 +32,11 @@ class CSlotCommit {
   bool Commit();
   void Abandon();
 
-  bool IsEmpty() const { return staged_.empty(); }
-  bool Holds(uint32_t number) const;
   const std::string& GetFailedFile() const { return failedFile_; }  // an engine path
   uint32_t GetFailedError() const { return failedError_; }
+  // After a failed Commit: whether its commit record may be on disk, so that the commit is
+  // completed later instead of the files keeping their old contents.
+  bool IsLeftToComplete() const { return leftToComplete_; }
 
  private:
   struct StagedFile {
@@ -54,6 +55,7 @@ class CSlotCommit {
   std::vector<StagedFile> staged_;
   std::string failedFile_;
   uint32_t failedError_ = 0;
+  bool leftToComplete_ = false;
 };
 
 // Completes a commit that was cut off, when the save folder holds its record. True when no
