@@ -285,4 +285,57 @@ TEST_F(SlotSavesOfTheDocument, TheDocumentCommitsAStagedSaveDataWhenItEnds) {
   EXPECT_TRUE(messages_.empty());
 }
 
+// The sample game's save and load: value 0 is 1 in the saved flag file only, so the top of the
+// script tells a loaded game from a new one; value 1 is the version saved; value 2 says how the
+// load went (1: came back from it, 2: refused, the game went on).
+std::string SaveAndLoadScript(int version) {
+  return ".restore 0 restored\n"
+         "call 14 0 4 0 0 4\n"
+         "ldval 0\n"
+         "jz new_game\n"
+         "call 27 10\n"
+         "new_game:\n"
+         "stval " +
+         std::to_string(version) +
+         " 1\n"
+         "stval 1 0\n"
+         "savepoint 0\n"
+         "call 27 8\n"
+         "call 27 0 1\n"
+         "call 14 2 1\n"
+         "stval 0 0\n"
+         "restored:\n"
+         "ldval 0\n"
+         "jz load\n"
+         "stval 1 2\n"
+         "end\n"
+         "load:\n"
+         "call 27 1 1\n"
+         "call 14 1 1\n"
+         "stval 2 2\n"
+         "end\n";
+}
+
+TEST_F(SlotSavesOfTheDocument, ASavedGameLoadsBackAndOneWithAForeignFileIsRefused) {
+  std::string firstFlags;
+  for (int version : {1, 2}) {
+    SCOPED_TRACE(version);
+    CTalvirDoc& document = Start({{"start.mes", SaveAndLoadScript(version)}});
+    RunToEnd();
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+    EXPECT_EQ(document.GetFlags().values.at(1).integer, version);
+    EXPECT_EQ(document.GetFlags().values.at(2).integer, 1);
+    if (version == 1) firstFlags = ReadHostFile(SaveFile("FLAG001"));
+  }
+  WriteHostFile(SaveFile("FLAG001"), firstFlags);
+
+  CTalvirDoc& document = Start({{"start.mes", "call 14 0 4 0 0 4\ncall 27 1 1\ncall 14 1 1\nstval 2 2\nend\n"}});
+  RunToEnd();
+  EXPECT_EQ(document.GetFlags().values.at(2).integer, 2);
+  ASSERT_EQ(messages_.size(), 2u);
+  for (const std::string& message : messages_) {
+    EXPECT_NE(message.find("FLAG001 が同じ時にセーブされたファイルではありません。"), std::string::npos) << message;
+  }
+}
+
 }  // namespace
