@@ -102,7 +102,7 @@ bool CSlotCommit::StageSlotRecords() {
   return true;
 }
 
-bool CSlotCommit::WriteCommitRecord() {
+bool CSlotCommit::WriteCommitRecord(const std::string& folder) {
   std::vector<PendingRename> renames;
   for (const StagedFile& file : staged_) {
     renames.push_back({FileName(file.writer->TemporaryPath()), file.sum.name});
@@ -113,21 +113,14 @@ bool CSlotCommit::WriteCommitRecord() {
   if (BeginDurableWrite(writer, record) && writer.Write(bytes.data(), bytes.size()) && writer.Commit()) return true;
   const uint32_t error = platform::LastFileError();
   const std::string recordHost = CommitRecordHost();
-  if (!platform::FileExists(recordHost)) {
-    Abandon();
-  } else if (platform::RemoveFile(recordHost) && platform::SyncFolder(*SaveFolderHost())) {
-    // The record was renamed into place but its folder sync failed: it is gone again, for sure,
-    // before the staged files it names go.
-    Abandon();
-  } else {
-    // The commit may have happened: the staged files stay for the next start to complete it, or
-    // to sweep them when the record is gone.
-    Release();
-    leftToComplete_ = true;
+  // A record renamed into place whose folder sync failed must be gone for sure before the staged
+  // files it names go.
+  if (!platform::FileExists(recordHost) || (platform::RemoveFile(recordHost) && platform::SyncFolder(folder))) {
+    return AbandonAfterFailure(record, error);
   }
-  failedFile_ = record;
-  failedError_ = error;
-  return false;
+  // The commit may have happened: the staged files stay for whoever completes it, or for the
+  // next start to sweep when the record turns out to be gone.
+  return ReleaseAfterFailure(record, error);
 }
 
 bool CSlotCommit::Commit() {
@@ -135,48 +128,18 @@ bool CSlotCommit::Commit() {
   if (staged_.empty()) return true;
   const auto folder = SaveFolderHost();
   const std::string first = EngineFile(staged_.front().sum.name);
-  if (!folder) return Fail(first);
-  if (!FinishInterruptedSlotCommit()) {
-    const uint32_t error = platform::LastFileError();
-    Abandon();
-    failedFile_ = MakeSlotCommitFileName();
-    failedError_ = error;
-    return false;
-  }
-  if (!StageSlotRecords()) {
-    const std::string file = failedFile_;
-    const uint32_t error = failedError_;
-    Abandon();
-    failedFile_ = file;
-    failedError_ = error;
-    return false;
-  }
+  if (!folder) return AbandonAfterFailure(first, platform::kErrorPathNotFound);
+  if (!FinishInterruptedSlotCommit()) return AbandonAfterFailure(MakeSlotCommitFileName(), platform::LastFileError());
+  if (!StageSlotRecords()) return AbandonAfterFailure(failedFile_, failedError_);
   // The staged files' names must be on disk before a record names them.
-  if (!platform::SyncFolder(*folder)) {
-    const uint32_t error = platform::LastFileError();
-    Abandon();
-    failedFile_ = first;
-    failedError_ = error;
-    return false;
-  }
-  if (!WriteCommitRecord()) return false;
+  if (!platform::SyncFolder(*folder)) return AbandonAfterFailure(first, platform::LastFileError());
+  if (!WriteCommitRecord(*folder)) return false;
   // From here the commit has happened; what is not done now is done from the record.
   for (StagedFile& file : staged_) {
-    if (!file.writer->PutInPlace()) {
-      const uint32_t error = platform::LastFileError();
-      const std::string target = EngineFile(file.sum.name);
-      Release();
-      failedFile_ = target;
-      failedError_ = error;
-      leftToComplete_ = true;
-      return false;
-    }
+    if (!file.writer->PutInPlace()) return ReleaseAfterFailure(EngineFile(file.sum.name), platform::LastFileError());
   }
   staged_.clear();
-  if (!platform::SyncFolder(*folder)) {
-    leftToComplete_ = true;
-    return Fail(first);
-  }
+  if (!platform::SyncFolder(*folder)) return ReleaseAfterFailure(first, platform::LastFileError());
   // A record left behind names no staged file any more: completing it again changes nothing.
   platform::RemoveFile(CommitRecordHost());
   return true;
@@ -192,6 +155,21 @@ void CSlotCommit::Release() {
 bool CSlotCommit::Fail(const std::string& enginePath) {
   failedFile_ = enginePath;
   failedError_ = platform::LastFileError();
+  return false;
+}
+
+bool CSlotCommit::AbandonAfterFailure(std::string enginePath, uint32_t error) {
+  Abandon();
+  failedFile_ = std::move(enginePath);
+  failedError_ = error;
+  return false;
+}
+
+bool CSlotCommit::ReleaseAfterFailure(std::string enginePath, uint32_t error) {
+  Release();
+  failedFile_ = std::move(enginePath);
+  failedError_ = error;
+  leftToComplete_ = true;
   return false;
 }
 

@@ -48,9 +48,13 @@ class CSlotCommit {
 
   bool StageFile(uint32_t number, bool recorded, const std::string& enginePath, const std::vector<uint8_t>& bytes);
   bool StageSlotRecords();
-  bool WriteCommitRecord();
+  bool WriteCommitRecord(const std::string& folder);
   void Release();
   bool Fail(const std::string& enginePath);
+  // False, with the failure; the staged files are removed (nothing has happened) or kept for the
+  // commit record that names them.
+  bool AbandonAfterFailure(std::string enginePath, uint32_t error);
+  bool ReleaseAfterFailure(std::string enginePath, uint32_t error);
 
   std::vector<StagedFile> staged_;
   std::string failedFile_;
