@@ -72,6 +72,8 @@ class CXMLDocument {
   const std::string& GetEncoding() const { return encoding_; }
   const std::string& GetVersion() const { return version_; }
   bool HasTree() const { return root_ != nullptr; }
+  // Whether Save refuses to write because the last load found the file but could not use it.
+  bool IsKeptFromSaving() const { return loadFoundDamagedFile_; }
   // The error of the last failed parse (empty message when the last Load parsed or found no file).
   const CXMLException& GetLastError() const { return lastError_; }
 

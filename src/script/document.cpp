@@ -73,6 +73,8 @@ void SetDocumentCreateFault(int object) {
 CTalvirDoc::CTalvirDoc() { SetScriptDocument(this); }
 
 CTalvirDoc::~CTalvirDoc() {
+  // A save data that still waits for its flag file is what the script saved last: keep it.
+  slotSaves_.CommitPending();
   DeleteGameParts();
   if (partsMade_ && Parts().destroy) Parts().destroy();
   // Scripts first: the engine's function registry points into them.

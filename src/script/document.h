@@ -26,6 +26,7 @@
 #include "script/script_document.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
+#include "script/slot_saves.h"
 
 class CArchiveFile;
 class CArchiveManager;
@@ -109,6 +110,7 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   CScriptFlags& GetFlags() override { return *flags_; }
   CSaveData& GetSaveData() override { return *saveData_; }
   CSaveData& GetSavePointData() override { return *savePointData_; }
+  CSlotSaves& GetSlotSaves() override { return slotSaves_; }
   CScript* GetCurrentScript() override { return current_; }
   bool CallScript(CScript* script) override;
   void RunScriptToEnd(CScript* script) override;
@@ -146,6 +148,7 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   std::unique_ptr<CSaveData> saveData_;
   std::unique_ptr<CSaveData> savePointData_;
   std::unique_ptr<CChoiceSave> choiceSave_;
+  CSlotSaves slotSaves_;
   std::vector<ScriptValues> frames_;
   std::unique_ptr<CArchiveManager> dataArchive_;
   std::unique_ptr<CSpriteLayerFile> layerFile_;

@@ -11,6 +11,7 @@
 #include "script/script_document.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
+#include "script/slot_saves.h"
 #include "script/text_run.h"
 
 class FakeScriptDocument : public IScriptDocument {
@@ -24,6 +25,7 @@ class FakeScriptDocument : public IScriptDocument {
   CScriptFlags& GetFlags() override { return flags; }
   CSaveData& GetSaveData() override { return saveData; }
   CSaveData& GetSavePointData() override { return savePointData; }
+  CSlotSaves& GetSlotSaves() override { return slotSaves; }
   CScript* GetCurrentScript() override { return currentScript; }
 
   bool CallScript(CScript* script) override {
@@ -68,6 +70,7 @@ class FakeScriptDocument : public IScriptDocument {
   CScriptFlags flags;
   CSaveData saveData;
   CSaveData savePointData;
+  CSlotSaves slotSaves;
   CScript* currentScript = nullptr;
   std::vector<ScriptValues> frames;
   std::vector<std::string> calls;  // "Name" or "Name:argument"
