@@ -1,139 +1,112 @@
-// The program's start: from starting the real program on the sample game until it has shown its
-// first picture, and the peak memory it took on the way. The game is a copy of the sample game
-// whose start script shows the background and ends, so that the program ends by itself right
-// after its first frame and the whole run is timed. The baseline is a bare SDL program that
-// opens a window of the same size, presents one frame and ends (bench/baseline/sdl_one_frame.cpp).
+// The program's start as the player sees it: from starting the real program on the sample game
+// to the present of its first frame (first_present_ms) and to the first present that shows the
+// title picture whole (the benchmark's time), with the peak of its resident memory once it waits
+// at the title. The baseline is bench/baseline/sdl_picture.cpp given the same picture (the
+// title's bytes from the game's layer archive): it opens a window of the same size, reads,
+// decodes, uploads, copies and presents the picture, so its first present is the picture.
 //
-// Both run under SDL's dummy video and audio drivers, each run a new process; the peak resident
-// memory is the child's own, from wait4.
+// Presents are seen through the present probe (support/present_probe.cpp). Before timing, one run
+// of each program with its frames kept finds the first present that shows the picture pixel for
+// pixel (the engine presents its empty window first) and checks that the picture stays on the
+// screen; each timed run must present as often and is timed to the same present.
+//
+// Without DISPLAY both run on SDL's dummy video driver; under `xvfb-run -a` in a window with
+// SDL's opengl renderer (support/program_run.h). The goal, at most 1.2 times the baseline, is
+// for the run under xvfb-run.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
+#include <map>
 #include <string>
-#include <vector>
 
-#include "common/archive_writer.h"
-#include "mesasm/assembler.h"
-
-extern char** environ;
+#include "support/comparisons.h"
+#include "support/pictures.h"
+#include "support/program_run.h"
+#include "support/sample_game.h"
+#include "support/start_check.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+constexpr int kRunsPerRepetition = 10;
+constexpr double kGoal = 1.2;
 
-constexpr const char* kStartScript =
-    "line 1\n"
-    "call 19 0 1 10 720 1280 1\n"
-    "call 19 1 1 \"background.akb\"\n"
-    "call 19 10 1\n"
-    "end\n";
-
-// The copied game and the folders the program keeps its saves and its lock in; removed at exit.
-class StartupGame {
- public:
-  StartupGame() {
-    root_ = fs::temp_directory_path() / ("vorlent_bench_startup_" + std::to_string(getpid()));
-    const fs::path game = root_ / "game";
-    fs::create_directories(game);
-    fs::create_directories(root_ / "data");
-    for (const fs::directory_entry& entry : fs::directory_iterator(VORLENT_DEMO_DIR)) {
-      if (entry.is_regular_file()) fs::copy_file(entry.path(), game / entry.path().filename());
-    }
-    std::vector<uint8_t> mes;
-    std::string error;
-    if (!mesasm::Assemble(kStartScript, &mes, &error)) {
-      error_ = "start script: " + error;
-      return;
-    }
-    fs::remove(game / "script.arc");
-    WriteArchive((game / "script.arc").string(), {ArchiveMember{"start.mes", mes}}, true);
-    program_ = (game / "vorlent").string();
-    if (!fs::exists(program_)) error_ = "no program in " VORLENT_DEMO_DIR " (build the demo target)";
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
-  }
-  ~StartupGame() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-
-  const std::string& program() const { return program_; }
-  const std::string& error() const { return error_; }
-
- private:
-  fs::path root_;
-  std::string program_;
-  std::string error_;
+struct Subject {
+  bench::RunOptions options;
+  bench::StartSequence sequence;
 };
 
-StartupGame& Game() {
-  static StartupGame game;
-  return game;
+// The title's bytes in a file of their own, for the baseline; made once.
+const bench::MemberFile& Title() {
+  static const bench::MemberFile title("title.akb");
+  return title;
 }
 
-// Runs the program to its end; false with a reason when it did not start or did not end well.
-bool RunToEnd(const std::string& program, double* seconds, long* peakKb, std::string* error) {
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
-    *error = "cannot start " + program;
-    return false;
+// Checked once per program, before its first timed run.
+const Subject& Checked(bool engine) {
+  static std::map<bool, Subject> subjects;
+  const auto found = subjects.find(engine);
+  if (found != subjects.end()) return found->second;
+  Subject subject;
+  if (!Title().error().empty()) {
+    subject.sequence.error = Title().error();
+  } else {
+    subject.options = engine ? bench::RunOptions{bench::DemoProgram(), {}, {}}
+                             : bench::RunOptions{VORLENT_SDL_PICTURE, {Title().path()}, {}};
+    subject.sequence = bench::CheckStart(subject.options, bench::DecodeAkb(Title().bytes()));
   }
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) {
-    *error = "lost " + program;
-    return false;
-  }
-  *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  *peakKb = usage.ru_maxrss;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    *error = program + " ended with status " + std::to_string(status);
-    return false;
-  }
-  return true;
+  return subjects.emplace(engine, std::move(subject)).first->second;
 }
 
-void MeasureRuns(benchmark::State& state, const std::string& program) {
-  long peakKb = 0;
+void MeasureStart(benchmark::State& state, bool engine) {
+  const Subject& subject = Checked(engine);
+  if (!subject.sequence.error.empty()) {
+    state.SkipWithError(subject.sequence.error.c_str());
+    return;
+  }
+  double firstPresentMs = 0;
+  int64_t peakKb = 0;
   for (auto _ : state) {
-    double seconds = 0;
-    long runPeakKb = 0;
-    std::string error;
-    if (!RunToEnd(program, &seconds, &runPeakKb, &error)) {
+    bench::ProgramRun run(subject.options);
+    if (!run.WaitUntilQuiet(subject.sequence.presents, bench::kQuietMs, bench::kStartLimitMs)) {
+      state.SkipWithError(run.error().c_str());
+      return;
+    }
+    const std::vector<int64_t>& presents = run.presents();
+    if (presents.size() != subject.sequence.presents) {
+      const std::string error = "this run presented " + std::to_string(presents.size()) + " times, the checked run " +
+                                std::to_string(subject.sequence.presents);
       state.SkipWithError(error.c_str());
       return;
     }
-    state.SetIterationTime(seconds);
-    peakKb = std::max(peakKb, runPeakKb);
+    state.SetIterationTime(static_cast<double>(presents[subject.sequence.pictureAt] - run.startNs()) * 1e-9);
+    firstPresentMs += static_cast<double>(presents.front() - run.startNs()) * 1e-6;
+    peakKb = std::max(peakKb, run.PeakResidentKb());
+    if (!run.Stop()) {
+      state.SkipWithError(run.error().c_str());
+      return;
+    }
   }
+  state.counters["first_present_ms"] = benchmark::Counter(firstPresentMs, benchmark::Counter::kAvgIterations);
+  state.counters["presents"] = static_cast<double>(subject.sequence.presents);
   state.counters["peak_rss_kB"] = static_cast<double>(peakKb);
+  state.SetLabel(bench::DisplayLabel());
 }
 
-void BM_EngineStartToFirstFrame(benchmark::State& state) {
-  if (!Game().error().empty()) {
-    state.SkipWithError(Game().error().c_str());
-    return;
-  }
-  MeasureRuns(state, Game().program());
-}
-BENCHMARK(BM_EngineStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_EngineStart(benchmark::State& state) { MeasureStart(state, true); }
+void BM_BaselineStart(benchmark::State& state) { MeasureStart(state, false); }
 
-void BM_BaselineSdlOneFrame(benchmark::State& state) {
-  Game();  // the same environment as the engine's runs
-  MeasureRuns(state, VORLENT_BENCH_BASELINE);
-}
-BENCHMARK(BM_BaselineSdlOneFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineStart)->UseManualTime()->Iterations(kRunsPerRepetition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineStart)->UseManualTime()->Iterations(kRunsPerRepetition)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using bench::ForInformation;
+  using bench::RatioAtMost;
+  const bool x = bench::OnXServer();
+  return bench::RunWithComparisons(argc, argv,
+                                   {x ? RatioAtMost("BM_EngineStart", "BM_BaselineStart", kGoal)
+                                      : ForInformation("BM_EngineStart", "BM_BaselineStart"),
+                                    x ? RatioAtMost("BM_EngineStart", "BM_BaselineStart", kGoal, "first_present_ms")
+                                      : ForInformation("BM_EngineStart", "BM_BaselineStart", "first_present_ms"),
+                                    ForInformation("BM_EngineStart", "BM_BaselineStart", "peak_rss_kB")});
+}

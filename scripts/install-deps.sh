@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libimgui-dev fonts-ipafont-gothic
   libpng-dev libogg-dev libvorbis-dev
-  libgtest-dev libbenchmark-dev libpixman-1-dev liblua5.4-dev xvfb xauth xdotool x11-apps python3
+  libgtest-dev libbenchmark-dev libpixman-1-dev liblua5.4-dev libxtst-dev xvfb xauth xdotool x11-apps python3
 )
 
 missing=()

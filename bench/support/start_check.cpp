@@ -1,0 +1,41 @@
+#include "start_check.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace bench {
+
+StartSequence CheckStart(RunOptions options, const Picture& picture) {
+  StartSequence sequence;
+  char pattern[] = "/tmp/vorlent-bench-frames-XXXXXX";
+  if (!mkdtemp(pattern)) {
+    sequence.error = "no temporary folder";
+    return sequence;
+  }
+  options.framesFolder = pattern;
+  {
+    ProgramRun run(options);
+    const bool quiet = run.WaitUntilQuiet(1, kQuietMs, kStartLimitMs);
+    sequence.presents = run.presents().size();  // what the program does as it ends is not its start
+    if (!quiet || !run.Stop()) sequence.error = run.error();
+  }
+  const std::vector<Picture> frames = ReadFrames(pattern);
+  std::error_code ignored;
+  std::filesystem::remove_all(pattern, ignored);
+  if (!sequence.error.empty()) return sequence;
+
+  const Area whole{0, 0, picture.width, picture.height};
+  if (frames.size() < sequence.presents) {
+    sequence.error = "the probe kept " + std::to_string(frames.size()) + " frames of " +
+                     std::to_string(sequence.presents) + " presents";
+  } else if (sequence.presents == 0 || !Shows(frames[sequence.presents - 1], picture, whole)) {
+    sequence.error = "the program does not show the picture when it waits";
+  } else {
+    while (!Shows(frames[sequence.pictureAt], picture, whole)) ++sequence.pictureAt;
+  }
+  return sequence;
+}
+
+}  // namespace bench

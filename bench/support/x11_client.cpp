@@ -1,0 +1,104 @@
+#include "x11_client.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <thread>
+
+#include "program_run.h"
+
+namespace bench {
+
+struct XClient::Connection {
+  Display* display = nullptr;
+  Atom pidAtom = 0;
+};
+
+XClient::XClient() : connection_(std::make_unique<Connection>()) {
+  connection_->display = XOpenDisplay(nullptr);
+  if (!connection_->display) {
+    error_ = "no X server (run under xvfb-run)";
+    return;
+  }
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(connection_->display, &event, &error, &major, &minor)) {
+    error_ = "the X server has no XTest extension";
+    return;
+  }
+  connection_->pidAtom = XInternAtom(connection_->display, "_NET_WM_PID", False);
+}
+
+XClient::~XClient() {
+  if (connection_->display) XCloseDisplay(connection_->display);
+}
+
+unsigned long XClient::WindowOf(pid_t pid) {
+  Display* display = connection_->display;
+  if (!display) return 0;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, children[i], connection_->pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                           &left, &data) == Success &&
+        data && items == 1 && format == 32 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
+        found = children[i];
+      }
+    }
+    if (data) XFree(data);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+bool XClient::Size(unsigned long window, int* width, int* height) {
+  XWindowAttributes attributes;
+  if (!connection_->display || !XGetWindowAttributes(connection_->display, window, &attributes)) return false;
+  *width = attributes.width;
+  *height = attributes.height;
+  return true;
+}
+
+int64_t XClient::Click(unsigned long window, int x, int y, int holdMs) {
+  Display* display = connection_->display;
+  int rootX = 0, rootY = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+  XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XSync(display, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  const int64_t released = NowNs();
+  XSync(display, False);
+  return released;
+}
+
+bool XClient::Capture(unsigned long window, int x, int y, int width, int height, std::vector<uint32_t>* pixels) {
+  Display* display = connection_->display;
+  if (!display) return false;
+  XImage* image =
+      XGetImage(display, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return false;
+  pixels->resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      (*pixels)[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column)] =
+          static_cast<uint32_t>(XGetPixel(image, column, row) & 0xFFFFFF);
+    }
+  }
+  XDestroyImage(image);
+  return true;
+}
+
+}  // namespace bench
