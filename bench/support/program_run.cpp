@@ -186,6 +186,13 @@ bool ProgramRun::WaitUntilQuiet(size_t atLeast, int quietMs, int limitMs) {
   }
 }
 
+void ProgramRun::CollectArrived() {
+  for (size_t before = SIZE_MAX; before != presents_.size();) {
+    before = presents_.size();
+    if (!Collect(0)) return;
+  }
+}
+
 double ProgramRun::CpuSeconds() const {
   clockid_t clock;
   timespec used{};

@@ -45,6 +45,8 @@ class ProgramRun {
   // Collects presents until at least `atLeast` came and then none for quietMs; false (and
   // error()) when that takes longer than limitMs from now or the program ends.
   bool WaitUntilQuiet(size_t atLeast, int quietMs, int limitMs);
+  // Takes the presents that have arrived so far, without waiting for more.
+  void CollectArrived();
 
   // The whole process, every thread: CPU seconds so far, context switches so far, the peak of
   // its resident memory so far (kB).

@@ -1,0 +1,107 @@
+// What a program costs while the player reads: the CPU time of the sample game's program over ten
+// seconds at its first click wait (the title, waiting for the player to decide), every thread
+// counted, against the plain SDL program (bench/baseline/sdl_picture.cpp) showing the same title
+// picture and blocked in SDL_WaitEvent. The counter core_percent is the share of one core; the
+// goal is at most 1% for the engine. Context switches per second and any presents during the
+// window are reported beside it.
+//
+// One untimed run of each program first checks that it is quiet at a frame showing the title
+// (support/start_check.h). Without DISPLAY both run on SDL's dummy video driver; under
+// `xvfb-run -a` in a window with SDL's opengl renderer (support/program_run.h).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "support/comparisons.h"
+#include "support/pictures.h"
+#include "support/program_run.h"
+#include "support/sample_game.h"
+#include "support/start_check.h"
+
+namespace {
+
+constexpr int kIdleSeconds = 10;
+constexpr double kGoalCorePercent = 1.0;
+
+struct Subject {
+  bench::RunOptions options;
+  bench::StartSequence sequence;
+};
+
+const bench::MemberFile& Title() {
+  static const bench::MemberFile title("title.akb");
+  return title;
+}
+
+const Subject& Checked(bool engine) {
+  static std::map<bool, Subject> subjects;
+  const auto found = subjects.find(engine);
+  if (found != subjects.end()) return found->second;
+  Subject subject;
+  if (!Title().error().empty()) {
+    subject.sequence.error = Title().error();
+  } else {
+    subject.options = engine ? bench::RunOptions{bench::DemoProgram(), {}, {}}
+                             : bench::RunOptions{VORLENT_SDL_PICTURE, {Title().path()}, {}};
+    subject.sequence = bench::CheckStart(subject.options, bench::DecodeAkb(Title().bytes()));
+  }
+  return subjects.emplace(engine, std::move(subject)).first->second;
+}
+
+void MeasureIdle(benchmark::State& state, bool engine) {
+  const Subject& subject = Checked(engine);
+  if (!subject.sequence.error.empty()) {
+    state.SkipWithError(subject.sequence.error.c_str());
+    return;
+  }
+  double cpuSeconds = 0, wallSeconds = 0;
+  int64_t switches = 0;
+  size_t presentsWhileIdle = 0;
+  for (auto _ : state) {
+    bench::ProgramRun run(subject.options);
+    if (!run.WaitUntilQuiet(subject.sequence.presents, bench::kQuietMs, bench::kStartLimitMs)) {
+      state.SkipWithError(run.error().c_str());
+      return;
+    }
+    const size_t presentsBefore = run.presents().size();
+    const double cpuBefore = run.CpuSeconds();
+    const int64_t switchesBefore = run.ContextSwitches();
+    const int64_t from = bench::NowNs();
+    std::this_thread::sleep_for(std::chrono::seconds(kIdleSeconds));
+    const double cpu = run.CpuSeconds() - cpuBefore;
+    const int64_t switched = run.ContextSwitches() - switchesBefore;
+    const double wall = static_cast<double>(bench::NowNs() - from) * 1e-9;
+    run.CollectArrived();
+    presentsWhileIdle += run.presents().size() - presentsBefore;
+    if (!run.Stop()) {
+      state.SkipWithError(run.error().c_str());
+      return;
+    }
+    state.SetIterationTime(wall);
+    cpuSeconds += cpu;
+    wallSeconds += wall;
+    switches += switched;
+  }
+  state.counters["core_percent"] = 100.0 * cpuSeconds / wallSeconds;
+  state.counters["switches_per_s"] = static_cast<double>(switches) / wallSeconds;
+  state.counters["presents"] = static_cast<double>(presentsWhileIdle);
+  state.SetLabel(bench::DisplayLabel());
+}
+
+void BM_EngineIdle(benchmark::State& state) { MeasureIdle(state, true); }
+void BM_BaselineIdle(benchmark::State& state) { MeasureIdle(state, false); }
+
+BENCHMARK(BM_EngineIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BaselineIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunWithComparisons(
+      argc, argv,
+      {bench::EngineAtMost("BM_EngineIdle", "BM_BaselineIdle", "core_percent", kGoalCorePercent),
+       bench::ForInformation("BM_EngineIdle", "BM_BaselineIdle", "switches_per_s")});
+}
