@@ -1,9 +1,15 @@
-// Interpreter speed on an integer loop: the script machine steps a loop that sums 1 .. N in its
-// value store, one instruction per Step or in batches; a real document (off screen, on a game
-// written to a temporary folder) runs the same loop through its own step, as the main loop does;
-// Lua 5.4 runs the equivalent loop (locals, a while loop) in the same process. Each side counts
-// its own instructions: the script machine through its instruction count, Lua through a count
-// hook on a first run. All report instructions per second and check the loop's sum.
+// The interpreter on one task, summing 1 .. 100000, timed per sum. The headline is the path the
+// program runs: the loop compiled by the script assembler, packed into the game's script archive,
+// loaded by the document and run by CTalvirDoc::Step, the call the main loop makes each turn
+// (10,000 instructions a step; the main loop's message pumps and its pause between frames are the
+// main-loop benchmark's, not the interpreter's). It is measured against Lua 5.4 in the same
+// process running the sum as a Lua programmer writes it: the idiomatic numeric `for` loop, and a
+// `while` loop with locals, the closer match to the script's compare-and-jump loop. The goal: the
+// document's sum at most 1.5 times Lua's `while` loop. The script machine alone (one Step per
+// instruction, or unlimited batches) is reported beside them.
+//
+// Every side checks its sum. Each counts its own instructions (the script machine through its
+// instruction count, Lua through a count hook on a first run), reported as items per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -33,6 +39,7 @@ extern "C" {
 #include "script/script_document.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
+#include "support/comparisons.h"
 
 namespace {
 
@@ -186,7 +193,7 @@ void BM_DocumentStepLoop(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 
-const char kLuaLoop[] =
+const char kLuaWhileLoop[] =
     "local s, i = 0, 1\n"
     "while i <= 100000 do\n"
     "  s = s + i\n"
@@ -194,13 +201,20 @@ const char kLuaLoop[] =
     "end\n"
     "return s\n";
 
+const char kLuaForLoop[] =
+    "local s = 0\n"
+    "for i = 1, 100000 do\n"
+    "  s = s + i\n"
+    "end\n"
+    "return s\n";
+
 int64_t g_luaInstructions = 0;
 void CountInstruction(lua_State*, lua_Debug*) { ++g_luaInstructions; }
 
-void BM_LuaLoop(benchmark::State& state) {
+void BM_Lua(benchmark::State& state, const char* source) {
   lua_State* lua = luaL_newstate();
   luaL_openlibs(lua);
-  if (luaL_loadstring(lua, kLuaLoop) != LUA_OK) std::abort();
+  if (luaL_loadstring(lua, source) != LUA_OK) std::abort();
   // One counted run: how many Lua instructions the loop takes.
   lua_pushvalue(lua, -1);
   g_luaInstructions = 0;
@@ -223,10 +237,19 @@ void BM_LuaLoop(benchmark::State& state) {
   lua_close(lua);
 }
 
-BENCHMARK(BM_ScriptMachineLoop)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocumentStepLoop)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LuaLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Lua, while, kLuaWhileLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Lua, for, kLuaForLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptMachineLoop)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+constexpr double kGoal = 1.5;
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::RunWithComparisons(argc, argv,
+                                   {bench::RatioAtMost("BM_DocumentStepLoop", "BM_Lua/while", kGoal),
+                                    bench::ForInformation("BM_DocumentStepLoop", "BM_Lua/for"),
+                                    bench::ForInformation("BM_ScriptMachineLoop/1", "BM_Lua/while"),
+                                    bench::ForInformation("BM_ScriptMachineLoop/0", "BM_Lua/while")});
+}
