@@ -4,20 +4,32 @@
 // solid mask for the opacity). Two kinds of source picture: "sprites", soft-edged discs on
 // clear ground (runs of clear, opaque and edge pixels, as drawn characters and icons are), and
 // "noise", where alpha is clear, opaque or anything at random pixel by pixel. The row workers
-// of each instruction set are timed on the same frames too. Every round draws onto the same
-// destination again.
+// of each instruction set are timed on the same frames too; the goal is that the SSE2 workers
+// are at least as fast as pixman, which on x86-64 composites OVER with SSE2 code (its SSSE3 and
+// AVX2 code, where it has any, is turned off with PIXMAN_DISABLE: the program restarts itself
+// with it set). Every round draws onto the same destination again.
+//
+// The pictures must agree: after timing, each result of the blitter and of the SSE2 workers is
+// compared with pixman's, both premultiplied (pixman's form), channel by channel (counter
+// max_difference). Each side rounds its 8-bit products its own way: pixman's input is rounded once
+// when premultiplied, again by the opacity's mask and by OVER itself; the engine rounds in its
+// products and its result is rounded once more when premultiplied for the comparison. So up to
+// kTolerance apart counts as the same; a wrong channel, alpha or weight is far more.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "graphics/blit_rows.h"
 #include "graphics/dib.h"
+#include "support/comparisons.h"
 
 namespace {
 
@@ -140,6 +152,53 @@ std::vector<uint8_t> Snapshot(const void* bits) {
   return std::vector<uint8_t>(bytes, bytes + kBytes);
 }
 
+constexpr int kTolerance = 4;
+
+uint32_t Premultiply(uint32_t p) {
+  const uint32_t a = p >> 24;
+  uint32_t q = a << 24;
+  for (int shift = 0; shift < 24; shift += 8) q |= (((p >> shift) & 0xFF) * a + 127) / 255 << shift;
+  return q;
+}
+
+void PixmanComposite(PixmanFrames& images, Operation operation) {
+  pixman_image_t* mask = nullptr;
+  if (operation == kAlphaBlendOpacity) {
+    const pixman_color_t opacity{0, 0, 0, static_cast<uint16_t>(kOpacity * 257)};
+    mask = pixman_image_create_solid_fill(&opacity);
+  }
+  pixman_image_composite32(PIXMAN_OP_OVER, images.src, mask, images.dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+  if (mask) pixman_image_unref(mask);
+}
+
+// The largest difference of a channel between the engine's result and pixman's on the same
+// frames, both premultiplied. AlphaBlend keeps the destination's alpha; onto an opaque
+// destination that is pixman's alpha too.
+int DifferenceFromPixman(const CDIB& result, Operation operation, Picture picture) {
+  Frames frames(picture, operation == kOver);
+  PixmanFrames images(frames);
+  PixmanComposite(images, operation);
+  const auto* engine = reinterpret_cast<const uint32_t*>(const_cast<CDIB&>(result).GetBits());
+  int largest = 0;
+  for (size_t i = 0; i < images.dstBits.size(); ++i) {
+    const uint32_t e = Premultiply(engine[i]), p = images.dstBits[i];
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int difference = std::abs(static_cast<int>((e >> shift) & 0xFF) - static_cast<int>((p >> shift) & 0xFF));
+      largest = std::max(largest, difference);
+    }
+  }
+  return largest;
+}
+
+void CheckAgainstPixman(benchmark::State& state, const CDIB& result, Operation operation, Picture picture) {
+  const int difference = DifferenceFromPixman(result, operation, picture);
+  state.counters["max_difference"] = difference;
+  if (difference > kTolerance) {
+    const std::string error = "the picture differs from pixman's by " + std::to_string(difference);
+    state.SkipWithError(error.c_str());
+  }
+}
+
 void BM_Layer(benchmark::State& state, Operation operation, Picture picture) {
   Frames frames(picture, operation == kOver);
   const std::vector<uint8_t> pristine = Snapshot(frames.dst.GetBits());
@@ -151,33 +210,28 @@ void BM_Layer(benchmark::State& state, Operation operation, Picture picture) {
     if (operation == kOver) frames.dst.Over(0, 0, kWidth, kHeight, &frames.src, 0, 0);
     benchmark::ClobberMemory();
   }
+  CheckAgainstPixman(state, frames.dst, operation, picture);
 }
 
 void BM_PixmanOver(benchmark::State& state, Operation operation, Picture picture) {
   Frames frames(picture, operation == kOver);
   PixmanFrames images(frames);
-  pixman_image_t* mask = nullptr;
-  if (operation == kAlphaBlendOpacity) {
-    const pixman_color_t opacity{0, 0, 0, static_cast<uint16_t>(kOpacity * 257)};
-    mask = pixman_image_create_solid_fill(&opacity);
-  }
   const std::vector<uint8_t> pristine = Snapshot(images.dstBits.data());
   for (auto _ : state) {
     Restore(state, images.dstBits.data(), pristine);
-    pixman_image_composite32(PIXMAN_OP_OVER, images.src, mask, images.dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+    PixmanComposite(images, operation);
     benchmark::ClobberMemory();
   }
-  if (mask) pixman_image_unref(mask);
 }
 
 // The row workers of one instruction set over the same frame, row by row as the blitter runs them.
-void BM_Rows(benchmark::State& state, Operation operation, blit::Isa isa) {
+void BM_Rows(benchmark::State& state, Operation operation, Picture picture, blit::Isa isa) {
   if (!blit::IsaAvailable(isa)) {
     state.SkipWithError("instruction set not available");
     return;
   }
   const blit::RowWorkers& workers = blit::WorkersFor(isa);
-  Frames frames(kSprites, operation == kOver);
+  Frames frames(picture, operation == kOver);
   const std::vector<uint8_t> pristine = Snapshot(frames.dst.GetBits());
   for (auto _ : state) {
     Restore(state, frames.dst.GetBits(), pristine);
@@ -190,6 +244,7 @@ void BM_Rows(benchmark::State& state, Operation operation, blit::Isa isa) {
     }
     benchmark::ClobberMemory();
   }
+  CheckAgainstPixman(state, frames.dst, operation, picture);
 }
 
 BENCHMARK(BM_LayerCopy)->Unit(benchmark::kMicrosecond);
@@ -211,14 +266,46 @@ BENCHMARK_CAPTURE(BM_PixmanOver, Over_sprites, kOver, kSprites)->Unit(benchmark:
 BENCHMARK_CAPTURE(BM_Layer, Over_noise, kOver, kNoise)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PixmanOver, Over_noise, kOver, kNoise)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_CAPTURE(BM_Rows, AlphaBlend_scalar, kAlphaBlend, blit::Isa::kScalar)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Rows, AlphaBlend_sse2, kAlphaBlend, blit::Isa::kSse2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Rows, AlphaBlend_avx2, kAlphaBlend, blit::Isa::kAvx2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Rows, Over_scalar, kOver, blit::Isa::kScalar)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Rows, Over_sse2, kOver, blit::Isa::kSse2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Rows, Over_avx2, kOver, blit::Isa::kAvx2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Rows, Over_avx512, kOver, blit::Isa::kAvx512)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Rows, AlphaBlend_sprites_sse2, kAlphaBlend, kSprites, blit::Isa::kSse2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Rows, AlphaBlend_noise_sse2, kAlphaBlend, kNoise, blit::Isa::kSse2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Rows, AlphaBlendOpacity_sprites_sse2, kAlphaBlendOpacity, kSprites, blit::Isa::kSse2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Rows, AlphaBlendOpacity_noise_sse2, kAlphaBlendOpacity, kNoise, blit::Isa::kSse2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Rows, Over_sprites_sse2, kOver, kSprites, blit::Isa::kSse2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Rows, Over_noise_sse2, kOver, kNoise, blit::Isa::kSse2)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_CAPTURE(BM_Rows, AlphaBlend_sprites_scalar, kAlphaBlend, kSprites, blit::Isa::kScalar)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Rows, AlphaBlend_sprites_avx2, kAlphaBlend, kSprites, blit::Isa::kAvx2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Rows, Over_sprites_scalar, kOver, kSprites, blit::Isa::kScalar)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Rows, Over_sprites_avx2, kOver, kSprites, blit::Isa::kAvx2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Rows, Over_sprites_avx512, kOver, kSprites, blit::Isa::kAvx512)->Unit(benchmark::kMicrosecond);
+
+// pixman's instruction sets above SSE2 (0.42 has SSSE3 code; later versions AVX2), named as its
+// PIXMAN_DISABLE reads them.
+constexpr const char* kPixmanAboveSse2 = "ssse3 avx2";
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // pixman picks its code when it is loaded, so the setting must be in place before the start.
+  if (!std::getenv("PIXMAN_DISABLE")) {
+    setenv("PIXMAN_DISABLE", kPixmanAboveSse2, 1);
+    execv("/proc/self/exe", argv);
+    std::perror("bench_layers: cannot restart with PIXMAN_DISABLE set");
+    return 1;
+  }
+  std::vector<bench::Comparison> comparisons{bench::ForInformation("BM_LayerCopy", "BM_Memcpy")};
+  for (const char* operation : {"AlphaBlend", "AlphaBlendOpacity", "Over"}) {
+    for (const char* picture : {"sprites", "noise"}) {
+      const std::string pixman = std::string("BM_PixmanOver/") + operation + "_" + picture;
+      comparisons.push_back(
+          bench::RatioAtMost(std::string("BM_Rows/") + operation + "_" + picture + "_sse2", pixman, 1.0));
+      comparisons.push_back(bench::ForInformation(std::string("BM_Layer/") + operation + "_" + picture, pixman));
+    }
+  }
+  return bench::RunWithComparisons(argc, argv, comparisons);
+}
