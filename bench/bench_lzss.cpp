@@ -1,18 +1,33 @@
 // LZSS expansion of archive members, in bytes of output per second, against a plain ring decoder
 // and against copying the output with memcpy, on text-like and picture-like data of a few MB
 // compressed by the archive tool's encoder.
+//
+// From archive member to buffer: the same data as the member of a compressed archive (written by
+// the archive tool's writer), read as the engine reads a script or data member: the member made
+// current, its size asked and the member read and expanded into the caller's buffer (reused, as
+// the archive keeps its own read buffer). Against the least that work can be: the compressed
+// bytes read from a file of their own with one pread into a reused buffer and expanded by the same
+// decoder. Both outputs are checked against the data.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/archive_writer.h"
 #include "common/lzss_encoder.h"
 #include "common/sample_data.h"
+#include "frame/archive_file.h"
+#include "frame/exceptions.h"
 #include "frame/lzss.h"
+#include "support/comparisons.h"
 
 namespace {
 
@@ -105,13 +120,110 @@ void BM_Memcpy(benchmark::State& state, Kind kind) {
   Report(state, sample);
 }
 
-BENCHMARK_CAPTURE(BM_LzssDecode, text, kText);
-BENCHMARK_CAPTURE(BM_RingReference, text, kText);
-BENCHMARK_CAPTURE(BM_Memcpy, text, kText);
-BENCHMARK_CAPTURE(BM_LzssDecode, picture, kPicture);
-BENCHMARK_CAPTURE(BM_RingReference, picture, kPicture);
-BENCHMARK_CAPTURE(BM_Memcpy, picture, kPicture);
+// The samples as members of one compressed archive, and their compressed bytes in files of their
+// own; in a temporary folder removed at exit.
+class MemberFiles {
+ public:
+  MemberFiles() {
+    char pattern[] = "/tmp/vorlent-bench-lzss-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("no temporary folder");
+    folder_ = pattern;
+    WriteArchive(Archive(),
+                 {{MemberName(kText), GetSample(false).plain}, {MemberName(kPicture), GetSample(true).plain}}, true);
+    for (Kind kind : {kText, kPicture}) {
+      const Bytes& stream = GetSample(kind == kPicture).stream;
+      std::FILE* file = std::fopen(Stream(kind).c_str(), "wb");
+      if (!file || std::fwrite(stream.data(), 1, stream.size(), file) != stream.size()) {
+        throw std::runtime_error("cannot write " + Stream(kind));
+      }
+      std::fclose(file);
+    }
+  }
+  ~MemberFiles() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  std::string Archive() const { return folder_ + "/data.arc"; }
+  std::string Stream(Kind kind) const { return folder_ + (kind == kText ? "/text.lzss" : "/picture.lzss"); }
+  static std::string MemberName(Kind kind) { return kind == kText ? "TEXT.DAT" : "PICTURE.DAT"; }
+
+ private:
+  std::string folder_;
+};
+
+const MemberFiles& Members() {
+  static const MemberFiles files;
+  return files;
+}
+
+void BM_ArchiveMember(benchmark::State& state, Kind kind) {
+  const Sample& sample = GetSample(kind == kPicture);
+  Bytes out(sample.plain.size());
+  try {
+    CArchiveFile archive;
+    archive.OpenArchive(Members().Archive(), 1, 1);
+    for (auto _ : state) {
+      if (!archive.Open(MemberFiles::MemberName(kind)) || archive.GetSize() != out.size()) {
+        state.SkipWithError("the member is missing or of another size");
+        return;
+      }
+      archive.ReadEntry(out.data());
+      benchmark::ClobberMemory();
+    }
+  } catch (const CString&) {
+    state.SkipWithError("the archive failed");
+    return;
+  } catch (const CExecException&) {
+    state.SkipWithError("the archive failed");
+    return;
+  }
+  if (out != sample.plain) state.SkipWithError("the member read gave other bytes");
+  Report(state, sample);
+}
+
+void BM_PreadAndDecode(benchmark::State& state, Kind kind) {
+  const Sample& sample = GetSample(kind == kPicture);
+  const int fd = open(Members().Stream(kind).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    state.SkipWithError("cannot open the compressed bytes");
+    return;
+  }
+  Bytes stream(sample.stream.size());
+  Bytes out(sample.plain.size());
+  for (auto _ : state) {
+    if (pread(fd, stream.data(), stream.size(), 0) != static_cast<ssize_t>(stream.size())) {
+      state.SkipWithError("short read");
+      break;
+    }
+    const uint32_t written = LzssDecode(stream.data(), static_cast<uint32_t>(stream.size()), 0, out.data(), 0,
+                                        static_cast<uint32_t>(out.size()));
+    benchmark::DoNotOptimize(written);
+    benchmark::ClobberMemory();
+  }
+  close(fd);
+  if (out != sample.plain) state.SkipWithError("pread and decode gave other bytes");
+  Report(state, sample);
+}
+
+BENCHMARK_CAPTURE(BM_LzssDecode, text, kText)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RingReference, text, kText)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Memcpy, text, kText)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LzssDecode, picture, kPicture)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RingReference, picture, kPicture)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Memcpy, picture, kPicture)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ArchiveMember, text, kText)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PreadAndDecode, text, kText)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ArchiveMember, picture, kPicture)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PreadAndDecode, picture, kPicture)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  std::vector<bench::Comparison> comparisons;
+  for (const std::string kind : {"text", "picture"}) {
+    comparisons.push_back(bench::ForInformation("BM_LzssDecode/" + kind, "BM_RingReference/" + kind));
+    comparisons.push_back(bench::ForInformation("BM_LzssDecode/" + kind, "BM_Memcpy/" + kind));
+    comparisons.push_back(bench::ForInformation("BM_ArchiveMember/" + kind, "BM_PreadAndDecode/" + kind));
+  }
+  return bench::RunWithComparisons(argc, argv, comparisons);
+}
