@@ -11,14 +11,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <map>
 #include <string>
 #include <thread>
 
 #include "support/comparisons.h"
-#include "support/pictures.h"
 #include "support/program_run.h"
-#include "support/sample_game.h"
 #include "support/start_check.h"
 
 namespace {
@@ -26,33 +23,8 @@ namespace {
 constexpr int kIdleSeconds = 10;
 constexpr double kGoalCorePercent = 1.0;
 
-struct Subject {
-  bench::RunOptions options;
-  bench::StartSequence sequence;
-};
-
-const bench::MemberFile& Title() {
-  static const bench::MemberFile title("title.akb");
-  return title;
-}
-
-const Subject& Checked(bool engine) {
-  static std::map<bool, Subject> subjects;
-  const auto found = subjects.find(engine);
-  if (found != subjects.end()) return found->second;
-  Subject subject;
-  if (!Title().error().empty()) {
-    subject.sequence.error = Title().error();
-  } else {
-    subject.options = engine ? bench::RunOptions{bench::DemoProgram(), {}, {}}
-                             : bench::RunOptions{VORLENT_SDL_PICTURE, {Title().path()}, {}};
-    subject.sequence = bench::CheckStart(subject.options, bench::DecodeAkb(Title().bytes()));
-  }
-  return subjects.emplace(engine, std::move(subject)).first->second;
-}
-
 void MeasureIdle(benchmark::State& state, bool engine) {
-  const Subject& subject = Checked(engine);
+  const bench::TitleStart& subject = bench::CheckedTitleStart(engine);
   if (!subject.sequence.error.empty()) {
     state.SkipWithError(subject.sequence.error.c_str());
     return;

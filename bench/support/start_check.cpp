@@ -3,7 +3,10 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <map>
 #include <vector>
+
+#include "sample_game.h"
 
 namespace bench {
 
@@ -36,6 +39,21 @@ StartSequence CheckStart(RunOptions options, const Picture& picture) {
     while (!Shows(frames[sequence.pictureAt], picture, whole)) ++sequence.pictureAt;
   }
   return sequence;
+}
+
+const TitleStart& CheckedTitleStart(bool engine) {
+  static const MemberFile title("title.akb");
+  static std::map<bool, TitleStart> checked;
+  const auto found = checked.find(engine);
+  if (found != checked.end()) return found->second;
+  TitleStart start;
+  if (!title.error().empty()) {
+    start.sequence.error = title.error();
+  } else {
+    start.options = engine ? RunOptions{DemoProgram(), {}, {}} : RunOptions{VORLENT_SDL_PICTURE, {title.path()}, {}};
+    start.sequence = CheckStart(start.options, DecodeAkb(title.bytes()));
+  }
+  return checked.emplace(engine, std::move(start)).first->second;
 }
 
 }  // namespace bench

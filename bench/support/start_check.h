@@ -24,4 +24,13 @@ struct StartSequence {
 // The picture must also be what the last frame shows: what stays on the screen at the wait.
 StartSequence CheckStart(RunOptions options, const Picture& picture);
 
+// The sample game's program (engine) or the plain SDL program given the title's picture file
+// (bench/baseline/sdl_picture.cpp), each checked once, at its first use: both wait showing the
+// title. sequence.error says why a program cannot be measured.
+struct TitleStart {
+  RunOptions options;
+  StartSequence sequence;
+};
+const TitleStart& CheckedTitleStart(bool engine);
+
 }  // namespace bench

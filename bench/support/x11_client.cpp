@@ -84,21 +84,4 @@ int64_t XClient::Click(unsigned long window, int x, int y, int holdMs) {
   return released;
 }
 
-bool XClient::Capture(unsigned long window, int x, int y, int width, int height, std::vector<uint32_t>* pixels) {
-  Display* display = connection_->display;
-  if (!display) return false;
-  XImage* image =
-      XGetImage(display, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  if (!image) return false;
-  pixels->resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-  for (int row = 0; row < height; ++row) {
-    for (int column = 0; column < width; ++column) {
-      (*pixels)[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column)] =
-          static_cast<uint32_t>(XGetPixel(image, column, row) & 0xFFFFFF);
-    }
-  }
-  XDestroyImage(image);
-  return true;
-}
-
 }  // namespace bench

@@ -1,13 +1,12 @@
 // The benchmarks' own connection to the X server the programs run on (under xvfb-run): finding a
-// program's window, clicking into it as the player's mouse would (XTest), and reading back what
-// it shows. Xlib's headers stay in the source file: their macros clash with other names.
+// program's window and clicking into it as the player's mouse would (XTest). Xlib's headers stay in the source file:
+// their macros clash with other names.
 #pragma once
 #include <sys/types.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace bench {
 
@@ -28,9 +27,6 @@ class XClient {
   // Moves the pointer to (x, y) of the window, presses the left button, holds it for holdMs and
   // lets it go. The moment just before the release went to the server (NowNs's clock).
   int64_t Click(unsigned long window, int x, int y, int holdMs);
-
-  // Pixels 0x00RRGGBB of the area of the window as the server shows it, rows from the top.
-  bool Capture(unsigned long window, int x, int y, int width, int height, std::vector<uint32_t>* pixels);
 
  private:
   struct Connection;
