@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds kBudget{1000};
 constexpr int32_t kMoved = 16;        // how far the second decode moves the canvas
 constexpr int32_t kTargetSide = 256;  // a layer the picture is loaded into, as a sprite's is
 
@@ -51,7 +50,7 @@ void LoadThroughLayerFile(const std::string& name) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::MakeGameFiles();
   fuzz::Host& host = fuzz::Host::Get();
-  host.BeginInput(kBudget);
+  host.BeginInput();
   CAkb akb(data, size);
   akb.IsFullPicture();
   akb.IsDifference();

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds kBudget{1000};
-
 void ReadMembers(CArchiveFile& archive, const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     archive.Exists(name);
@@ -56,7 +54,7 @@ void ReadThroughManager(const std::string& list, int compressed, int throwOnErro
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Host& host = fuzz::Host::Get();
-  host.BeginInput(kBudget);
+  host.BeginInput();
   const std::string path = host.GameFile("fuzz.arc");
   fuzz::Host::WriteBytes(path, data, size);
   const std::string enginePath = fuzz::Host::EnginePath(path);

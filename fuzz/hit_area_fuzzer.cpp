@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds kBudget{1000};
 constexpr size_t kMaxAreasMovedTo = 64;
 // Points tested: a grid over the 1280 x 720 screen and the ends of the coordinate range.
 constexpr int32_t kGridStep = 40;
@@ -23,7 +22,7 @@ constexpr int32_t kExtremes[] = {INT32_MIN, -1, 0, 1279, 1280, INT32_MAX};
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::MakeGameFiles();
   fuzz::Host& host = fuzz::Host::Get();
-  host.BeginInput(kBudget);
+  host.BeginInput();
   fuzz::Host::WriteBytes(host.GameFile("fuzz.area"), data, size);
   try {
     CArchiveManager archives("data.arc", 1, 1);

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds kBudget{1000};
 constexpr int32_t kTargetSide = 256;  // a layer the pictures are loaded into, as a sprite's is
 constexpr uint32_t kPriority = 10;
 
@@ -59,7 +58,7 @@ void LoadEvery(CSpriteLayerFile& layers, const std::vector<std::string>& names) 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Host& host = fuzz::Host::Get();
-  host.BeginInput(kBudget);
+  host.BeginInput();
   const std::string path = host.GameFile("fuzz.arc");
   fuzz::Host::WriteBytes(path, data, size);
   const std::vector<std::string> names = fuzz::ArchiveMemberNames(fuzz::Host::EnginePath(path), 0);

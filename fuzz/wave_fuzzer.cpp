@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds kBudget{1000};
 constexpr uint32_t kStaging = 0x10000;  // small: the reader refills it several times a quarter
 constexpr uint32_t kFramesPlayed = 55125;
 const platform::WaveFormat kMono8{1, 1, 44100, 44100, 1, 8, 0};
@@ -27,7 +26,7 @@ void Play(CWaveSoundThread& player, platform::FileHandle handle) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Host& host = fuzz::Host::Get();
-  host.BeginInput(kBudget);
+  host.BeginInput();
   fuzz::StartPullModeDevice();
   const std::string path = host.GameFile("fuzz.wav");
   fuzz::Host::WriteBytes(path, data, size);

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds kBudget{1000};
-
 // Keys the engine reads, and some it never writes.
 constexpr const char* kKeys[] = {
     "/GameFile/XmlVersion",
@@ -59,7 +57,7 @@ void ReadSettings() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Host& host = fuzz::Host::Get();
-  host.BeginInput(kBudget);
+  host.BeginInput();
   fuzz::Host::WriteBytes(host.GameFile("FileInfo.xml"), data, size);
   fuzz::Host::WriteBytes(host.SaveFile("vorlent.xml"), data, size);
   CWinApp& app = host.StartApp();

@@ -1,9 +1,8 @@
 // What every fuzz target runs under: a temporary folder of its own that holds the game folder and
 // the application-data folder (nothing of the user's is read or written), SDL's dummy drivers,
-// message boxes that are counted instead of shown, a clock that runs fast and restarts with
-// every input, fixed random seeds, and an application object whose message pump reports the
-// program ending once an input has had its time, so that every waiting loop of the engine
-// returns.
+// message boxes answered at once instead of shown, a clock that runs fast and restarts with every
+// input, and an application object whose message pump reports the program ending once an input
+// has had its time, so that every waiting loop of the engine returns.
 //
 // A target calls BeginInput for every input (the first call makes the host), and StartApp when
 // the code it feeds needs the application object: every input then starts from the same state
@@ -24,6 +23,8 @@ namespace fuzz {
 // The engine clock advances this much at every reading: a timed wait of the engine ends after a
 // few turns of its loop instead of in real time.
 constexpr uint32_t kClockStepMs = 250;
+// An input's time when the target does not give one: far more than reading one small file takes.
+constexpr std::chrono::milliseconds kInputBudget{1000};
 
 class Host {
  public:
@@ -40,7 +41,7 @@ class Host {
 
   // Starts an input: the application object of the last one gone, the save folder emptied, the
   // clock restarted, and the input's time (wall clock) counted from now on.
-  void BeginInput(std::chrono::milliseconds budget);
+  void BeginInput(std::chrono::milliseconds budget = kInputBudget);
   // A new application object with its settings loaded from the game and save folders.
   CWinApp& StartApp();
   // Whether the input has had its time (the application's message pump then says the program is
