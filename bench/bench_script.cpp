@@ -51,8 +51,9 @@ class LoopDocument final : public IScriptDocument {
   CScriptFlags& GetFlags() override { return flags; }
   CSaveData& GetSaveData() override { return saveData; }
   CSaveData& GetSavePointData() override { return saveData; }
+  CSlotSaves& GetSlotSaves() override { return slotSaves; }
   CScript* GetCurrentScript() override { return nullptr; }
-  void CallScript(CScript*) override {}
+  bool CallScript(CScript*) override { return true; }
   void RunScriptToEnd(CScript*) override {}
   void OpenCurrentScript(const std::string&) override {}
   void PushFrame(ScriptValues) override {}
@@ -68,6 +69,7 @@ class LoopDocument final : public IScriptDocument {
   CScriptEngine engine;
   CScriptFlags flags;
   CSaveData saveData;
+  CSlotSaves slotSaves;
 };
 
 // value 0 = sum, value 1 = i; while i <= N: sum += i, i += 1.

@@ -5,6 +5,7 @@
 
 #include "frame/exceptions.h"
 #include "frame/lzss.h"
+#include "frame/text_util.h"
 #include "platform/folders.h"
 #include "platform/text_codec.h"
 
@@ -14,6 +15,11 @@ namespace {
 // between reads, so that it is reallocated only when a larger member comes.
 std::mutex g_expansionMutex;
 std::vector<uint8_t> g_expansionBuffer;
+
+// The most bytes an archive's index may take. An entry is 13 bytes and its name, so the index of
+// a game's archive is kilobytes to a few megabytes; the whole index is read at once and kept as a
+// map several times its size, which a damaged size field must not be able to blow up.
+constexpr uint32_t kMaxIndexSize = 64 * 1024 * 1024;
 
 // The archive layer's messages: a fixed text, a line break, then the name concerned.
 std::string Message(const char* utf8Text, const std::string& name) { return platform::Sjis(utf8Text) + "\n" + name; }
@@ -75,6 +81,13 @@ int CArchiveFile::OpenArchive(const std::string& path, int compressed, int throw
   };
   // Checked against the file before allocating, so that a damaged header cannot ask for gigabytes.
   if (indexSize > fileSize - 4) throw indexUnreadable();
+  if (indexSize > kMaxIndexSize) {
+    CloseHandle(&handle_);
+    if (throwOnError) {
+      throw CString(Message(Format("アーカイブの目次が大きすぎます (上限 %u バイト)", kMaxIndexSize).c_str(), path));
+    }
+    return 0;
+  }
   std::vector<uint8_t> index(indexSize);
   if (!Read(index.data(), indexSize) || moved_ != indexSize) throw indexUnreadable();
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -48,5 +49,20 @@ class CFile {
 };
 
 // Replaces a whole file durably (see platform::DurableFileWriter). Opening the temporary file
-// follows the write-open retry rule. 1 on success; on failure the old file stays.
+// follows the write-open retry rule. 1 on success; 0 on failure (LastFileError says why).
 int WriteWholeFile(const std::string& name, const void* data, size_t size);
+enum class WholeFileRead {
+  kRead,
+  kNotFound,   // the file (or its folder) is not there
+  kNotOpened,  // it is there but could not be opened
+  kNotRead,    // opened, but the read failed or the file is too large for memory
+};
+// Reads the whole file at an engine path.
+WholeFileRead ReadWholeFile(const std::string& enginePath, std::vector<uint8_t>* bytes);
+
+// Begins a durable write of the file at an engine path, with the write-open retry rule.
+bool BeginDurableWrite(platform::DurableFileWriter& writer, const std::string& name);
+
+// Shift-JIS text for a file error code (the Windows numbers the file layer reports), which the
+// messages about files that cannot be written carry.
+std::string FileErrorText(uint32_t error);

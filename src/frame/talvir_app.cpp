@@ -5,6 +5,7 @@
 #include "frame/event_manager.h"
 #include "frame/exceptions.h"
 #include "frame/input.h"
+#include "frame/interrupted_writes.h"
 #include "frame/render_lock.h"
 #include "frame/settings.h"
 #include "frame/text_util.h"
@@ -49,6 +50,7 @@ int CTalvirApp::InitInstance() {
     std::string mutexName;
     LoadResString(mutexName, 110);
     if (!LockSingleInstance(mutexName)) return 0;  // a second copy ends silently
+    RecoverInterruptedWrites();                    // only now: no other copy is writing
     SetMainThread();
     DisableScreenSaver();
     // The host's timer has a 1 ms period: the fine clock is used and nothing needs raising.

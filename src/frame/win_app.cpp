@@ -1,5 +1,6 @@
 #include "frame/win_app.h"
 
+#include "frame/file.h"
 #include "frame/text_util.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
@@ -44,8 +45,21 @@ std::string SaveFolderFile(const char* format, uint32_t number) {
 CWinApp::CWinApp() { g_app = this; }
 
 CWinApp::~CWinApp() {
-  if (userConfig_) userConfig_->Save();
+  SaveUserConfig();
   if (g_app == this) g_app = nullptr;
+}
+
+int CWinApp::SaveUserConfig() {
+  if (!userConfig_) return 0;
+  if (userConfig_->Save()) return 1;
+  const std::string reason =
+      userConfig_->IsKeptFromSaving()
+          ? platform::Sjis("起動時に読み込めなかったファイルを失わないよう、上書きしませんでした。")
+          : FileErrorText(platform::LastFileError());
+  ShowError(Format(platform::Sjis("設定を保存出来ません。変更した設定は失われます。\n%s\n%s").c_str(),
+                   userConfig_->GetPath().c_str(), reason.c_str()),
+            0);
+  return 0;
 }
 
 int CWinApp::ShowError(const std::string& text, uint32_t flags) {
@@ -145,6 +159,11 @@ std::string MakeOneMesFileName() {
 std::string MakeSaveDataFileName(uint32_t number) { return SaveFolderFile("%sSaveData%03u.dat", number); }
 std::string MakeThumbnailFileName(uint32_t number) { return SaveFolderFile("%sthm%03u", number); }
 std::string MakeSelectionFileName(uint32_t number) { return SaveFolderFile("%ssel%03u", number); }
+std::string MakeSlotRecordFileName(uint32_t number) { return SaveFolderFile("%sSlotSum%03u.dat", number); }
+std::string MakeSlotCommitFileName() {
+  CWinApp* app = GetApp();
+  return Format("%sSlotCommit.dat", app ? app->GetSaveFolder().c_str() : "");
+}
 
 std::string GetStartUpScriptName() { return UserConfigString("/GameFile/Script/StartUp", "start.mes"); }
 std::string GetScriptArchiveName() { return GameFileString("/GameFile/ScriptArchive/File", "script.arc"); }

@@ -15,7 +15,7 @@ class CWinApp {
   static constexpr int kHashesPerKind = 5;
 
   CWinApp();
-  virtual ~CWinApp();  // writes the user configuration back
+  virtual ~CWinApp();  // writes the user configuration back (SaveUserConfig)
   CWinApp(const CWinApp&) = delete;
   CWinApp& operator=(const CWinApp&) = delete;
 
@@ -30,6 +30,9 @@ class CWinApp {
 
   // Folders, the two documents, the game-file values and the no-update flag.
   virtual void LoadSettings();
+  // Writes the user configuration; a failure is shown in the error box with the file and the
+  // reason, since the player's settings are lost with it. 1 when written.
+  int SaveUserConfig();
   virtual void ReadGameFileInfo();
 
   std::string GetConfigString(std::string_view key, const char* defaultValue = nullptr);
@@ -87,6 +90,9 @@ std::string MakeOneMesFileName();
 std::string MakeSaveDataFileName(uint32_t number);
 std::string MakeThumbnailFileName(uint32_t number);
 std::string MakeSelectionFileName(uint32_t number);
+// The slot record of a file number and the record of a commit under way (see slot_records.h).
+std::string MakeSlotRecordFileName(uint32_t number);
+std::string MakeSlotCommitFileName();
 std::string GetStartUpScriptName();
 std::string GetScriptArchiveName();
 std::string GetLayerArchiveName();

@@ -1,5 +1,6 @@
 #include "frame/xml_document.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -11,9 +12,17 @@
 
 namespace {
 
-// Deeper element or comment nesting is refused rather than recursed into: configuration files
-// never come close, and a hostile file must not overflow the stack.
+// Limits of what a configuration file may hold. A game's configuration is a few kilobytes with
+// some hundred elements, a few levels deep, named by short words; each limit is far beyond that,
+// and together they keep a hostile or damaged file from taking the machine's memory or stack.
+// Deeper element or comment nesting is refused rather than recursed into.
 constexpr int kMaxNesting = 256;
+// Longer names are not words: a name is a path component that code or scripts spell out.
+constexpr size_t kMaxNameLength = 255;
+// Elements and comments together; each costs some hundred bytes in memory.
+constexpr size_t kMaxNodes = 65536;
+// The file is read whole: a configuration is kilobytes, so megabytes are not one.
+constexpr uint32_t kMaxFileSize = 4 * 1024 * 1024;
 
 bool IsNameByte(unsigned char byte) {
   return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '.' ||
@@ -39,6 +48,10 @@ const char* const kDoubleValue = "値を二重登録しています。";
 const char* const kNoEndTag = " の終端子が見つかりません";
 const char* const kNoCommentEnd = "コメントの終端子が見つかりません";
 const char* const kTooDeep = "XML の入れ子が深すぎます。";
+const char* const kEmptyName = "XML の要素名がありません。";
+const char* const kNameTooLong = "XML の要素名が長すぎます。";
+const char* const kTooManyNodes = "XML の要素が多すぎます。";
+const char* const kFileTooLarge = "XML ファイルが大きすぎます。";
 
 void WriteNode(std::string& out, const CXMLNode& node, int depth) {
   if (node.name.empty()) {  // a comment keeps its own text, unindented
@@ -54,6 +67,9 @@ void WriteNode(std::string& out, const CXMLNode& node, int depth) {
   if (node.newlineAfterStartTag) out += '\n';
   if (!node.children.empty()) {
     for (const auto& child : node.children) WriteNode(out, *child, depth + 1);
+    // Text beside children (comments among a value, say): the load gathers all the text of an
+    // element into one value, so written after the children it reads back the same.
+    out += node.value;
     out += indent;
   } else if (!node.value.empty()) {
     out += node.value;
@@ -64,6 +80,22 @@ void WriteNode(std::string& out, const CXMLNode& node, int depth) {
   out += node.name;
   out += '>';
   if (node.newlineAfterEndTag) out += '\n';
+}
+
+// Whether the quote stands in a declaration value as a character of its own (not as the second
+// byte of a two-byte one), so that the value would end there when read back between such quotes.
+bool HoldsQuote(std::string_view value, char quote) {
+  for (size_t i = 0; i < value.size(); i += IsSjisLeadByte(static_cast<unsigned char>(value[i])) ? 2 : 1) {
+    if (value[i] == quote) return true;
+  }
+  return false;
+}
+
+// Double quotes, or single ones for a value that was read between single quotes and holds a
+// double quote.
+std::string Quoted(const std::string& value) {
+  const char quote = HoldsQuote(value, '"') ? '\'' : '"';
+  return quote + value + quote;
 }
 
 // Leading blanks, optional sign, digits up to the first other byte; no digits gives 0. Out of
@@ -95,7 +127,7 @@ class CXMLParser {
 
   void Parse() {
     ParseDeclaration();
-    ParseContent(*document_.root_, 0);
+    ParseContent(*document_.root_, document_.root_.get(), 0);
   }
 
  private:
@@ -190,7 +222,18 @@ class CXMLParser {
     return name;
   }
 
-  void ParseContent(CXMLNode& node, int depth) {
+  // A new node for the tree, counted against the limit.
+  std::unique_ptr<CXMLNode> NewNode(CXMLNode& parent) {
+    if (document_.nodeCount_ >= kMaxNodes) Fail(kTooManyNodes);
+    ++document_.nodeCount_;
+    auto node = std::make_unique<CXMLNode>();
+    node->parent = &parent;
+    return node;
+  }
+
+  // `first` is the first element with the node's path (the node itself unless an earlier
+  // element has the same path): the children are entered under it.
+  void ParseContent(CXMLNode& node, const CXMLNode* first, int depth) {
     std::string text;
     while (!AtEnd()) {
       const unsigned char byte = Peek();
@@ -201,9 +244,8 @@ class CXMLParser {
       } else if (byte == '\t') {
         SkipBlanks();
       } else if (byte == '<' && LookingAt("<!--")) {
-        auto comment = std::make_unique<CXMLNode>();
+        auto comment = NewNode(node);
         comment->value = ParseComment(0);
-        comment->parent = &node;
         if (IsLineEnd(Peek())) comment->newlineAfterEndTag = 1;
         node.children.push_back(std::move(comment));
       } else if (byte == '<' && Peek(1) == '/') {
@@ -215,15 +257,16 @@ class CXMLParser {
       } else if (byte == '<') {
         if (depth + 1 > kMaxNesting) Fail(kTooDeep);
         Advance();
-        auto owned = std::make_unique<CXMLNode>();
+        auto owned = NewNode(node);
         CXMLNode& child = *owned;
         child.name = ReadTagName();
-        child.path = node.path + "/" + child.name;
-        child.parent = &node;
+        // An empty name marks a comment in the tree, and no path could reach the element.
+        if (child.name.empty()) Fail(kEmptyName);
+        if (child.name.size() > kMaxNameLength) Fail(kNameTooLong);
         node.children.push_back(std::move(owned));
-        document_.RegisterNode(&child);
+        const CXMLNode* childFirst = document_.RegisterNode(&child, first);
         if (IsLineEnd(Peek())) child.newlineAfterStartTag = 1;
-        ParseContent(child, depth + 1);
+        ParseContent(child, childFirst, depth + 1);
         if (ReadTagName() != child.name) {
           throw CXMLException(Format("%s%s", child.name.c_str(), Message(kNoEndTag).c_str()), line_);
         }
@@ -279,11 +322,19 @@ CXMLDocument::CXMLDocument(std::string path) : path_(std::move(path)) {}
 
 CXMLDocument::~CXMLDocument() { FreeTree(); }
 
-void CXMLDocument::RegisterNode(CXMLNode* node) { pathMap_.emplace(node->path, node); }  // the first keeps the path
+CXMLNode* CXMLDocument::RegisterNode(CXMLNode* node, const CXMLNode* firstParent) {
+  return index_.emplace(IndexKey(firstParent, node->name), node).first->second;  // the first keeps the path
+}
+
+CXMLNode* CXMLDocument::FindChild(const CXMLNode* firstParent, std::string_view name) const {
+  const auto found = index_.find(IndexKey(firstParent, name));
+  return found == index_.end() ? nullptr : found->second;
+}
 
 void CXMLDocument::FreeTree() {
-  pathMap_.clear();
+  index_.clear();
   root_.reset();
+  nodeCount_ = 0;
 }
 
 CXMLNode* CXMLDocument::Root() {
@@ -305,7 +356,14 @@ uint32_t CXMLDocument::Load() {
   }
   std::string buffer;
   const uint32_t size = file.GetSize();
-  bool read = size != 0xFFFFFFFFu && file.GetSizeHigh() == 0;
+  bool read = size != 0xFFFFFFFFu;
+  if (read && (file.GetSizeHigh() != 0 || size > kMaxFileSize)) {
+    file.Close();
+    FreeTree();
+    lastError_ = CXMLException(Message(kFileTooLarge), 0);
+    loadFoundDamagedFile_ = true;
+    return 0;
+  }
   if (read) {
     try {
       buffer.resize(size);
@@ -336,7 +394,7 @@ uint32_t CXMLDocument::Load() {
 uint32_t CXMLDocument::Save() {
   CSectionLock lock(lock_);
   if (loadFoundDamagedFile_) return 0;
-  std::string out = "<?xml version=\"" + version_ + "\" encoding=\"" + encoding_ + "\" ?>\n";
+  std::string out = "<?xml version=" + Quoted(version_) + " encoding=" + Quoted(encoding_) + " ?>\n";
   if (root_) {
     for (const auto& child : root_->children) WriteNode(out, *child, 0);
   }
@@ -345,30 +403,47 @@ uint32_t CXMLDocument::Save() {
 
 CXMLNode* CXMLDocument::FindNode(std::string_view path) {
   CSectionLock lock(lock_);
-  const auto found = pathMap_.find(path);
-  return found == pathMap_.end() ? nullptr : found->second;
+  if (!root_ || !path.starts_with('/')) return nullptr;
+  // Component by component from the root; a two-byte character is never split, as CreateNode
+  // splits the same path.
+  const CXMLNode* parent = root_.get();
+  size_t start = 1;
+  for (;;) {
+    size_t end = start;
+    while (end < path.size() && path[end] != '/') end += IsSjisLeadByte(static_cast<unsigned char>(path[end])) ? 2 : 1;
+    end = std::min(end, path.size());
+    CXMLNode* found = FindChild(parent, path.substr(start, end - start));
+    if (!found || end == path.size()) return found;
+    parent = found;
+    start = end + 1;
+  }
 }
 
 CXMLNode* CXMLDocument::CreateNode(std::string_view path) {
   CSectionLock lock(lock_);
+  const std::vector<std::string> components = SplitPathElements(std::string(path));
+  if (components.size() > static_cast<size_t>(kMaxNesting)) return nullptr;
+  for (const std::string& component : components) {
+    if (component.size() > kMaxNameLength) return nullptr;
+  }
   CXMLNode* parent = Root();
-  std::string accumulated;
-  for (const std::string& component : SplitPathElements(std::string(path))) {
-    accumulated += '/';
-    accumulated += component;
-    if (CXMLNode* existing = FindNode(accumulated)) {
-      parent = existing;
-      continue;
-    }
+  size_t existing = 0;
+  for (; existing < components.size(); ++existing) {
+    CXMLNode* found = FindChild(parent, components[existing]);
+    if (!found) break;
+    parent = found;
+  }
+  if (nodeCount_ + (components.size() - existing) > kMaxNodes) return nullptr;
+  for (size_t i = existing; i < components.size(); ++i) {
     auto owned = std::make_unique<CXMLNode>();
     CXMLNode* node = owned.get();
-    node->path = accumulated;
-    node->name = component;
+    node->name = components[i];
     node->parent = parent;
     node->newlineAfterStartTag = 1;
     node->newlineAfterEndTag = 1;
     parent->children.push_back(std::move(owned));
-    RegisterNode(node);
+    ++nodeCount_;
+    RegisterNode(node, parent);  // the parent is the first of its path: found, or made just now
     parent = node;
   }
   parent->newlineAfterStartTag = 0;
@@ -404,5 +479,5 @@ void CXMLDocument::SetString(std::string_view path, std::string_view text) {
   CSectionLock lock(lock_);
   CXMLNode* node = FindNode(path);
   if (!node) node = CreateNode(path);
-  node->value.assign(text);
+  if (node) node->value.assign(text);
 }

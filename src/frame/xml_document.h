@@ -1,12 +1,18 @@
 // Configuration documents: a small XML dialect with no attributes, entities or escaping. Text is
 // Shift-JIS bytes taken and written as it stands; comments are kept and written back. Values
 // are addressed by "/"-separated element paths ("/Config/MesWnd/Alpha").
+//
+// Each node keeps its own name and a link to its parent; the path index maps a parent and a child
+// name to the child, so that the memory a document takes grows with its file, whatever its depth.
+// Files beyond the sizes a game's configuration could need (file size, element name length,
+// nesting depth, number of nodes; see xml_document.cpp) are refused as parse errors.
 #pragma once
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/critical_section.h"
@@ -25,7 +31,6 @@ class CXMLException {
 
 // One element or comment. A comment has an empty name and its whole text, "<!--" to "-->", as value.
 struct CXMLNode {
-  std::string path;  // parent's path + "/" + name; empty for the root
   std::string name;
   std::string value;
   CXMLNode* parent = nullptr;
@@ -56,19 +61,32 @@ class CXMLDocument {
   void SetInt(std::string_view path, int32_t value);
   void SetString(std::string_view path, std::string_view text);
 
-  CXMLNode* FindNode(std::string_view path);    // only paths that begin with "/" are found
-  CXMLNode* CreateNode(std::string_view path);  // creates the missing elements of the path
+  // Only paths that begin with "/" are found. Of elements with the same path the first is found.
+  // An element whose name holds a "/" is kept and written back, but no path reaches it.
+  CXMLNode* FindNode(std::string_view path);
+  // Creates the missing elements of the path; null (nothing made) when they would pass a limit
+  // that Load holds files to, so that every document saved loads again.
+  CXMLNode* CreateNode(std::string_view path);
 
   const std::string& GetPath() const { return path_; }
   const std::string& GetEncoding() const { return encoding_; }
   const std::string& GetVersion() const { return version_; }
   bool HasTree() const { return root_ != nullptr; }
+  // Whether Save refuses to write because the last load found the file but could not use it.
+  bool IsKeptFromSaving() const { return loadFoundDamagedFile_; }
   // The error of the last failed parse (empty message when the last Load parsed or found no file).
   const CXMLException& GetLastError() const { return lastError_; }
 
  private:
   friend class CXMLParser;
-  void RegisterNode(CXMLNode* node);
+  // Elements with the same path share one entry, under the first of them: a child's key holds that
+  // first element of its parent's path, not the parent itself.
+  using IndexKey = std::pair<const CXMLNode*, std::string_view>;  // the view is of the child's name
+
+  // Enters the element under its first parent; returns the first element of its path (itself when
+  // it is the first).
+  CXMLNode* RegisterNode(CXMLNode* node, const CXMLNode* firstParent);
+  CXMLNode* FindChild(const CXMLNode* firstParent, std::string_view name) const;
   void FreeTree();
   CXMLNode* Root();  // made on demand, so that a document without a file can be written into
 
@@ -76,7 +94,8 @@ class CXMLDocument {
   std::string encoding_ = "Shift_JIS";
   std::string version_ = "1.0";
   std::unique_ptr<CXMLNode> root_;
-  std::map<std::string, CXMLNode*, std::less<>> pathMap_;
+  std::map<IndexKey, CXMLNode*> index_;
+  size_t nodeCount_ = 0;  // elements and comments in the tree
   CCriticalSection lock_;
   CXMLException lastError_{std::string(), 0};
   bool loadFoundDamagedFile_ = false;

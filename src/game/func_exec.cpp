@@ -7,6 +7,7 @@
 
 #include "frame/file.h"
 #include "frame/input.h"
+#include "frame/interrupted_writes.h"
 #include "frame/settings.h"
 #include "frame/text_util.h"
 #include "frame/win_app.h"
@@ -25,6 +26,7 @@
 #include "script/script_document.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
+#include "script/slot_saves.h"
 
 namespace {
 
@@ -217,9 +219,8 @@ void CFuncExec::WriteEmptyImage() {
     ShowScriptError(Format(platform::Sjis("サムネイルの大きさが範囲外です (%d x %d)").c_str(), width, height));
     return;
   }
-  const std::string name = MakeThumbnailFileName(static_cast<uint32_t>(slot));
-  const std::vector<uint8_t> zeros(static_cast<size_t>(bytes));
-  if (WriteWholeFile(name, zeros.data(), zeros.size()) != 1) ReportNotWritten(name);
+  const uint32_t number = static_cast<uint32_t>(slot);
+  WriteSlotFile(number, MakeThumbnailFileName(number), std::vector<uint8_t>(static_cast<size_t>(bytes)));
 }
 
 void CFuncExec::SaveChoiceFile() {
@@ -238,7 +239,8 @@ void CFuncExec::SaveScreenBitmap() {
   // The name is the script's, so it gets the game-data rule: inside the game folder, where the
   // writer resolves a relative name by the same rule. An absolute name would otherwise be taken
   // as one of the engine's own paths and could overwrite any file of the player.
-  if (!platform::ResolveGameDataName(path)) {
+  const auto host = platform::ResolveGameDataName(path);
+  if (!host) {
     ShowScriptError(Format(platform::Sjis("%s が作成出来ません。\n%s").c_str(), path.c_str(),
                            platform::Sjis("ゲームのフォルダーの外には書き込めません。").c_str()));
     return;
@@ -247,6 +249,8 @@ void CFuncExec::SaveScreenBitmap() {
   CSpriteLayer* capture = doc ? doc->GetCaptureLayer() : nullptr;
   if (!capture) return;
   if (CDirect3DApp* drawing = FindDirect3DApp()) drawing->CaptureScreen(capture);
+  // A picture a crash cut off before its rename left its temporary file there.
+  RemoveLeftoversBeforeWritingInto(host->substr(0, host->find_last_of('/')));
   if (!SaveLayerBitmap(capture, path)) ReportNotWritten(path);
 }
 

@@ -1,6 +1,7 @@
 #include "graphics/glyph_font.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -15,6 +16,12 @@ namespace {
 constexpr size_t kFaceNameBytes = 31;
 
 bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF); }
+
+// A position a pixel or two on from the pen, which scripts may put anywhere: at the top of the
+// range it stays there, far outside any layer.
+int32_t Beside(int32_t position, int32_t by) {
+  return static_cast<int32_t>(std::min<int64_t>(int64_t{position} + by, INT32_MAX));
+}
 
 // The one Unicode character of a UTF-8 text, or 0 when it holds none or several.
 char32_t SingleCodePoint(const std::string& utf8) {
@@ -138,12 +145,12 @@ void CGlyphFont::DrawText(const char* text, int32_t x, int32_t y, uint32_t colou
       target->Copy(x, y, w - 2, h - 2, canvas_, 0, 0, 1);
     }
     static constexpr int32_t kRing[8][2] = {{1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}, {1, 1}};
-    for (const auto& step : kRing) target->Over(x + step[0], y + step[1], w - 2, h - 2, canvas_, 0, 0);
+    for (const auto& step : kRing) target->Over(Beside(x, step[0]), Beside(y, step[1]), w - 2, h - 2, canvas_, 0, 0);
     RenderGlyph(code, colour, font);
-    target->AlphaBlend(x + 1, y + 1, w - 1, h - 1, canvas_, 0, 0);
+    target->AlphaBlend(Beside(x, 1), Beside(y, 1), w - 1, h - 1, canvas_, 0, 0);
   } else if (flags & kShadow) {
     RenderGlyph(code, edgeColour, font);
-    target->Over(x + 1, y + 1, w - 1, h - 1, canvas_, 0, 0);
+    target->Over(Beside(x, 1), Beside(y, 1), w - 1, h - 1, canvas_, 0, 0);
     target->Over(x, y, w, h, canvas_, 0, 0);
     RenderGlyph(code, colour, font);
     target->AlphaBlend(x, y, w, h, canvas_, 0, 0);

@@ -105,6 +105,11 @@ void IFuncMusic::CreateChannels(int32_t n) {
   const LibraryTraits& traits = Traits(library_);
   auto& list = List(library_);
   const int errorFlag = GetConfigInt(traits.errorKey, 1) == 1 ? 1 : 0;
+  const int32_t room = kMaxChannels - static_cast<int32_t>(list.size());
+  if (n > room) {
+    ShowScriptError(Format(platform::Sjis("サウンドチャンネルの数が上限 (%d) を超えています").c_str(), kMaxChannels));
+    n = room;
+  }
   for (int32_t i = 0; i < n; ++i) {
     list.push_back(CreateWaveChannel(traits.voice, traits.archive(), errorFlag));
   }

@@ -23,11 +23,17 @@ enum class SoundLibrary { kMusic = 0, kEffect = 1, kHEffect = 2, kVoice = 3 };
 
 class IFuncMusic : public IFunc {
  public:
+  // The most channels one library holds. A game plays a few at once; each channel keeps a player
+  // with a ring of up to a megabyte, so a script asking for millions would take the machine.
+  static constexpr int32_t kMaxChannels = 64;
+
   explicit IFuncMusic(SoundLibrary library) : library_(library) {}
 
   void Execute(CScript* script) override;
 
-  // Appends n channels (nothing below 1); throws CExecException when one cannot be made.
+  // Appends n channels (nothing below 1), up to kMaxChannels in all (asking for more is a script
+  // error naming the bound, after the channels that fit are made); throws CExecException when
+  // one cannot be made.
   virtual void CreateChannels(int32_t n);
   virtual void Start(int32_t ch);
   virtual void Play(const std::string& name, int32_t ch, int32_t applyVolume);

@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <set>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -17,6 +20,27 @@ thread_local uint32_t t_lastError = kErrorNone;
 
 std::mutex g_errorSourceMutex;
 FileErrorSource g_errorSource;
+
+// The temporary files this process is writing, which a sweep for leftovers must not take.
+std::mutex g_liveMutex;
+std::set<std::string> g_liveTemporaries;
+
+// mkstemp's six random characters.
+constexpr size_t kRandomPartLength = 6;
+
+void SetLive(const std::string& path, bool live) {
+  std::lock_guard<std::mutex> lock(g_liveMutex);
+  if (live) {
+    g_liveTemporaries.insert(path);
+  } else {
+    g_liveTemporaries.erase(path);
+  }
+}
+
+bool IsLive(const std::string& path) {
+  std::lock_guard<std::mutex> lock(g_liveMutex);
+  return g_liveTemporaries.count(path) != 0;
+}
 
 bool Fail(uint32_t error) {
   t_lastError = error;
@@ -237,13 +261,74 @@ bool MakeFolders(const std::string& hostFolder) {
     size_t slash = hostFolder.find('/', start);
     if (slash == std::string::npos) slash = hostFolder.size();
     path = hostFolder.substr(0, slash);
-    if (!path.empty() && ::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
-      return Fail(ErrorFromErrno(errno, path));
+    if (!path.empty()) {
+      if (::mkdir(path.c_str(), 0755) == 0) {
+        // A folder whose entry is lost in a crash takes every file written into it along.
+        if (!SyncFolder(ParentFolder(path))) return false;
+      } else if (errno != EEXIST) {
+        return Fail(ErrorFromErrno(errno, path));
+      }
     }
     start = slash + 1;
   }
   if (!IsFolder(hostFolder)) return Fail(kErrorPathNotFound);
   return true;
+}
+
+bool SyncFolder(const std::string& hostFolder) {
+  if (uint32_t injected = InjectedError(FileOp::SyncFolder, hostFolder)) return Fail(injected);
+  const int folder = ::open(hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return Fail(ErrorFromErrno(errno, hostFolder));
+  const bool synced = ::fsync(folder) == 0 || errno == EINVAL;
+  const int error = errno;
+  ::close(folder);
+  return synced ? true : Fail(ErrorFromErrno(error, hostFolder));
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+  if (uint32_t injected = InjectedError(FileOp::Rename, to)) return Fail(injected);
+  if (::rename(from.c_str(), to.c_str()) != 0) return Fail(ErrorFromErrno(errno, to));
+  return true;
+}
+
+bool RemoveFile(const std::string& hostPath) {
+  if (uint32_t injected = InjectedError(FileOp::Remove, hostPath)) return Fail(injected);
+  if (::unlink(hostPath.c_str()) != 0) return Fail(ErrorFromErrno(errno, hostPath));
+  return true;
+}
+
+bool IsTemporaryFileName(const std::string& name) {
+  // "." NAME "." XXXXXX, NAME not empty
+  if (name.size() < 2 + 1 + kRandomPartLength || name[0] != '.') return false;
+  const size_t dot = name.size() - kRandomPartLength - 1;
+  if (name[dot] != '.') return false;
+  for (size_t i = dot + 1; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+bool IsTemporaryFileNameOf(const std::string& name, const std::string& targetName) {
+  return IsTemporaryFileName(name) && name.size() == targetName.size() + 2 + kRandomPartLength &&
+         name.compare(1, targetName.size(), targetName) == 0;
+}
+
+bool RemoveLeftoverTemporaryFiles(const std::string& hostFolder) {
+  DIR* dir = ::opendir(hostFolder.c_str());
+  if (!dir) return errno == ENOENT ? true : Fail(ErrorFromErrno(errno, hostFolder));
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!IsTemporaryFileName(name)) continue;
+    const std::string path = hostFolder + "/" + name;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && !IsLive(path)) leftovers.push_back(path);
+  }
+  ::closedir(dir);
+  bool removedAll = true;
+  for (const std::string& path : leftovers) removedAll = RemoveFile(path) && removedAll;
+  return removedAll;
 }
 
 DurableFileWriter::~DurableFileWriter() { Abandon(); }
@@ -254,7 +339,8 @@ bool DurableFileWriter::Begin(const std::string& hostPath) {
   const std::string folder = ParentFolder(hostPath);
   if (!MakeFolders(folder)) return false;
   const size_t slash = hostPath.find_last_of('/');
-  std::string pattern = folder + "/." + hostPath.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+  std::string pattern = folder + "/." + hostPath.substr(slash == std::string::npos ? 0 : slash + 1) + "." +
+                        std::string(kRandomPartLength, 'X');
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return Fail(ErrorFromErrno(errno, pattern));
   // Keep the permissions a plain create would give, not mkstemp's private 0600.
@@ -264,6 +350,7 @@ bool DurableFileWriter::Begin(const std::string& hostPath) {
   target_ = hostPath;
   temporary_ = pattern;
   fd_ = fd;
+  SetLive(temporary_, true);
   return true;
 }
 
@@ -278,8 +365,8 @@ bool DurableFileWriter::Write(const void* data, size_t size) {
   return true;
 }
 
-bool DurableFileWriter::Commit() {
-  if (fd_ < 0) return Fail(kErrorInvalidHandle);
+bool DurableFileWriter::Stage() {
+  if (fd_ < 0) return temporary_.empty() ? Fail(kErrorInvalidHandle) : true;
   if (uint32_t injected = InjectedError(FileOp::Sync, target_)) return Abandon(), Fail(injected);
   if (::fsync(fd_) != 0) {
     const uint32_t error = ErrorFromErrno(errno, target_);
@@ -293,20 +380,23 @@ bool DurableFileWriter::Commit() {
     Abandon();
     return Fail(error);
   }
-  if (uint32_t injected = InjectedError(FileOp::Rename, target_)) return Abandon(), Fail(injected);
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    const uint32_t error = ErrorFromErrno(errno, target_);
+  return true;
+}
+
+bool DurableFileWriter::PutInPlace() {
+  if (!Stage()) return false;
+  if (!RenameFile(temporary_, target_)) return false;
+  Forget();
+  return true;
+}
+
+bool DurableFileWriter::Commit() {
+  if (!PutInPlace()) {
+    const uint32_t error = LastFileError();
     Abandon();
     return Fail(error);
   }
-  temporary_.clear();
-  // Make the rename itself durable.
-  const int folder = ::open(ParentFolder(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
-  return true;
+  return SyncFolder(ParentFolder(target_));
 }
 
 void DurableFileWriter::Abandon() {
@@ -315,9 +405,24 @@ void DurableFileWriter::Abandon() {
     fd_ = -1;
   }
   if (!temporary_.empty()) {
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
+    const uint32_t error = LastFileError();
+    RemoveFile(temporary_);
+    t_lastError = error;  // the failure that led here is the one to report
+    Forget();
   }
+}
+
+void DurableFileWriter::Release() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  Forget();
+}
+
+void DurableFileWriter::Forget() {
+  if (!temporary_.empty()) SetLive(temporary_, false);
+  temporary_.clear();
 }
 
 bool WriteFileDurably(const std::string& hostPath, const void* data, size_t size) {

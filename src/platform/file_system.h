@@ -26,7 +26,7 @@ enum FileError : uint32_t {
   kErrorUserMappedFile = 1224,
 };
 
-enum class FileOp { OpenRead, OpenWrite, Read, Write, Sync, Rename };
+enum class FileOp { OpenRead, OpenWrite, Read, Write, Sync, Rename, SyncFolder, Remove };
 
 // Tests inject failures: called before each operation with the host path; a non-zero answer makes
 // the operation fail with that error without touching the file.
@@ -55,25 +55,60 @@ struct FileTimeUtc {
 };
 bool GetLastWriteTime(FileHandle handle, FileTimeUtc* time);
 
-bool FileExists(const std::string& hostPath);     // a regular file that exists
-bool MakeFolders(const std::string& hostFolder);  // creates every missing folder of the path
+bool FileExists(const std::string& hostPath);  // a regular file that exists
+// Creates every missing folder of the path; each new folder's entry is synced into its parent.
+bool MakeFolders(const std::string& hostFolder);
+
+// Makes the renames, creations and removals in a folder durable. A file system that cannot sync
+// folders at all (EINVAL) counts as done; any other failure is a failure.
+bool SyncFolder(const std::string& hostFolder);
+// Replaces `to` by `from` at once; durable once the folder is synced.
+bool RenameFile(const std::string& from, const std::string& to);
+bool RemoveFile(const std::string& hostPath);
+
+// The temporary files of durable writes lie beside their targets as "." + the target's name +
+// "." + six letters or digits.
+bool IsTemporaryFileName(const std::string& name);
+bool IsTemporaryFileNameOf(const std::string& name, const std::string& targetName);
+// Removes the files of exactly that naming that a crash left in the folder (not in its
+// subfolders), but those this process is still writing. A missing folder has none. False when
+// the folder could not be read or a file could not be removed.
+bool RemoveLeftoverTemporaryFiles(const std::string& hostFolder);
 
 // Writes a whole file so that a crash leaves the old or the new file, never a torn one: a
-// temporary file in the same folder, written, flushed and synced, then renamed over the target.
-// Missing folders are created. On failure the old file is untouched and LastFileError is set.
+// temporary file in the same folder, written, flushed and synced, then renamed over the target
+// and the folder synced. Missing folders are created. A failure before the rename leaves the old
+// file untouched; a failed folder sync after it leaves the new file in place, not known to be
+// durable. Either way Commit is false and LastFileError is set.
+//
+// Several files that must change together stage each file (written and synced under its
+// temporary name) and put them in place later, after a record of the renames is durable.
 class DurableFileWriter {
  public:
   DurableFileWriter() = default;
   DurableFileWriter(const DurableFileWriter&) = delete;
   DurableFileWriter& operator=(const DurableFileWriter&) = delete;
-  ~DurableFileWriter();  // abandons an uncommitted write
+  ~DurableFileWriter();  // abandons a write that was neither put in place nor released
 
   bool Begin(const std::string& hostPath);
   bool Write(const void* data, size_t size);
   bool Commit();
+  // Syncs and closes the temporary file, which keeps its temporary name.
+  bool Stage();
+  // Stages when not yet staged, then renames the temporary file over the target; the folder is
+  // not synced. A failed rename leaves the temporary file for the caller to abandon or keep.
+  bool PutInPlace();
+  // Closes and removes the temporary file.
   void Abandon();
+  // Lets go of the staged file without removing it: a record of the pending renames owns it now.
+  void Release();
+
+  const std::string& TargetPath() const { return target_; }
+  const std::string& TemporaryPath() const { return temporary_; }
 
  private:
+  void Forget();
+
   std::string target_;
   std::string temporary_;
   int fd_ = -1;

@@ -176,6 +176,10 @@ void StopMenuPainter() {
   painter = Painter{};
 }
 
+void ReleaseMenuPainter(SDL_Renderer* renderer) {
+  if (renderer && ThePainter().renderer == renderer) StopMenuPainter();
+}
+
 int32_t MeasureMenuText(const std::string& text) {
   Painter& painter = ThePainter();
   if (!painter.context || !painter.font) {

@@ -107,19 +107,15 @@ class SdlRenderDevice final : public IRenderDevice {
     shown_->renderer = renderer;
     seenTargetResets_ = host::State().renderTargetResets;
     seenDeviceResets_ = host::State().renderDeviceResets;
+    // The window's renderer may go before the device does (the window is destroyed first at
+    // shut-down): the device's textures go just before it.
+    if (window_ != 0) rendererUser_ = host::AddRendererUser(window_, [this] { ReleaseRenderer(); });
   }
 
   ~SdlRenderDevice() override {
-    DrainDestroyed();
+    host::RemoveRendererUser(window_, rendererUser_);
+    if (Usable()) FreeTextures();
     shown_->texture = nullptr;
-    if (Usable()) {
-      if (window_ != 0) SDL_SetRenderTarget(renderer_, nullptr);
-      for (auto& [id, texture] : textures_) {
-        if (texture.sdl) SDL_DestroyTexture(texture.sdl);
-      }
-      if (backBuffer_) SDL_DestroyTexture(backBuffer_);
-      if (exclusive_) SetWindowFullScreen(window_, false);
-    }
     if (canvas_) {
       SDL_DestroyRenderer(renderer_);
       SDL_FreeSurface(canvas_);
@@ -420,20 +416,48 @@ class SdlRenderDevice final : public IRenderDevice {
     return true;
   }
 
-  // False once the window (and with it the renderer and all its textures) is gone. The device
-  // then forgets its textures without freeing them: SDL_DestroyRenderer already did.
+  // Frees every texture of the device, those other threads gave up first (main thread, while
+  // the renderer exists).
+  void FreeTextures() {
+    DrainDestroyed();
+    if (window_ != 0) SDL_SetRenderTarget(renderer_, nullptr);
+    for (auto& [id, texture] : textures_) {
+      if (texture.sdl) SDL_DestroyTexture(texture.sdl);
+    }
+    textures_.clear();
+    if (backBuffer_) SDL_DestroyTexture(backBuffer_);
+    backBuffer_ = nullptr;
+    shown_->texture = nullptr;
+    target_ = 0;
+    if (exclusive_) SetWindowFullScreen(window_, false);
+    exclusive_ = false;
+  }
+
+  // The window host is about to destroy the window's renderer.
+  void ReleaseRenderer() {
+    rendererUser_ = 0;
+    if (Usable()) FreeTextures();
+    Forget();
+  }
+
+  // False once the window (and with it the renderer) is gone.
   bool Usable() {
     if (gone_) return false;
     if (window_ == 0) return true;
     const host::HostWindow* window = host::Find(window_);
     if (window && window->renderer == renderer_) return true;
+    Forget();
+    return false;
+  }
+
+  // From now on the device touches SDL no more. What it still holds, SDL freed with the renderer.
+  void Forget() {
     gone_ = true;
     textures_.clear();
     backBuffer_ = nullptr;
     renderer_ = nullptr;
     shown_->texture = nullptr;
     shown_->renderer = nullptr;
-    return false;
   }
 
   bool ResetPending() const {
@@ -571,6 +595,7 @@ class SdlRenderDevice final : public IRenderDevice {
   bool vsync_ = false;
   bool exclusive_ = false;
   bool gone_ = false;
+  uint64_t rendererUser_ = 0;  // the window host's registration of ReleaseRenderer
   uint64_t generation_ = 1;
   uint64_t seenTargetResets_ = 0;
   uint64_t seenDeviceResets_ = 0;

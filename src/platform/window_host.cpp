@@ -31,6 +31,18 @@ std::deque<Message>& Queue() {
   return queue;
 }
 
+uint64_t AddRendererUser(WindowHandle handle, std::function<void()> release) {
+  HostWindow* window = Find(handle);
+  if (!window || !window->renderer) return 0;
+  const uint64_t user = State().nextRendererUser++;
+  window->rendererUsers[user] = std::move(release);
+  return user;
+}
+
+void RemoveRendererUser(WindowHandle handle, uint64_t user) {
+  if (HostWindow* window = Find(handle)) window->rendererUsers.erase(user);
+}
+
 int32_t BandHeight(const HostWindow& window) {
   return window.parent == 0 && window.menu != 0 && !window.fullScreen ? GetMenuBarHeight() : 0;
 }
@@ -65,6 +77,21 @@ HostMenuItem ToHostItem(const MenuItemSpec& entry) {
   return item;
 }
 
+// The window's SDL objects, each after everything made on it: the users' textures and the menu
+// painter's, then the renderer, then the window.
+void DestroySdlObjects(host::HostWindow& window) {
+  if (window.renderer) {
+    const auto users = std::move(window.rendererUsers);
+    window.rendererUsers.clear();
+    for (const auto& [user, release] : users) release();
+    host::ReleaseMenuPainter(window.renderer);
+    SDL_DestroyRenderer(window.renderer);
+    window.renderer = nullptr;
+  }
+  if (window.sdl) SDL_DestroyWindow(window.sdl);
+  window.sdl = nullptr;
+}
+
 void SyncSdlGeometry(host::HostWindow& window) {
   if (!window.sdl || window.fullScreen) return;
   SDL_SetWindowPosition(window.sdl, window.rect.left, window.rect.top);
@@ -93,12 +120,7 @@ bool StartVideo(std::string* error) {
 
 void StopVideo() {
   if (!State().video) return;
-  for (auto& [handle, window] : State().windows) {
-    if (window.renderer) SDL_DestroyRenderer(window.renderer);
-    if (window.sdl) SDL_DestroyWindow(window.sdl);
-    window.renderer = nullptr;
-    window.sdl = nullptr;
-  }
+  for (auto& [handle, window] : State().windows) DestroySdlObjects(window);
   host::StopMenuPainter();
   ReleaseFontLookup();
   SDL_Quit();
@@ -153,8 +175,7 @@ bool DestroyHostWindow(WindowHandle handle) {
   host::HostWindow* window = Find(handle);
   if (!window) return true;
   if (State().capture == handle) ReleaseMouseCapture();
-  if (window->renderer) SDL_DestroyRenderer(window->renderer);
-  if (window->sdl) SDL_DestroyWindow(window->sdl);
+  DestroySdlObjects(*window);
   State().windows.erase(handle);
   return true;
 }

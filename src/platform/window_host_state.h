@@ -1,6 +1,7 @@
 // State shared by the window host's files (not for use outside src/platform).
 #pragma once
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,10 @@ struct HostWindow {
   ClientPainter painter;
   SDL_Window* sdl = nullptr;
   SDL_Renderer* renderer = nullptr;
+  // Whoever made textures on the renderer, by registration: each is told just before the
+  // renderer goes and frees its textures then. SDL frees what is left with the renderer, and a
+  // texture freed that way must never reach SDL again.
+  std::map<uint64_t, std::function<void()>> rendererUsers;
   std::unique_ptr<MenuBarController> menuBar;
 };
 
@@ -45,6 +50,7 @@ struct HostState {
   int cursorCounter = 0;
   CursorShape cursorShape = CursorShape::Arrow;
   bool video = false;
+  uint64_t nextRendererUser = 1;
   // How often the renderer lost its render targets' contents, and all its textures; drawing
   // devices compare these with what they saw at their last Reset.
   uint64_t renderTargetResets = 0;
@@ -58,6 +64,11 @@ HostWindow* Find(WindowHandle window);
 std::mutex& QueueMutex();
 std::deque<Message>& Queue();
 
+// Registers what frees the caller's textures on the window's renderer before it goes (main
+// thread); 0 when the window has no renderer. Removing an unknown registration does nothing.
+uint64_t AddRendererUser(WindowHandle window, std::function<void()> release);
+void RemoveRendererUser(WindowHandle window, uint64_t user);
+
 // Whether the window shows a menu band at its top, and its height.
 int32_t BandHeight(const HostWindow& window);
 
@@ -66,6 +77,8 @@ void GatherHostEvents();
 // Drawing of menus (the Dear ImGui host); no-ops without video.
 bool StartMenuPainter(SDL_Window* window, SDL_Renderer* renderer);
 void StopMenuPainter();
+// Stops the menu painter when it draws with the renderer, so that its font texture goes first.
+void ReleaseMenuPainter(SDL_Renderer* renderer);
 int32_t MeasureMenuText(const std::string& text);
 void PaintMenus(WindowHandle window);
 

@@ -213,11 +213,6 @@ bool CChoiceSave::Deserialize(const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-bool CChoiceSave::SaveFile(const std::string& enginePath) const {
-  const std::vector<uint8_t> bytes = Serialize();
-  return WriteWholeFile(enginePath, bytes.data(), bytes.size()) != 0;
-}
-
 CChoiceSave::LoadResult CChoiceSave::LoadFile(const std::string& enginePath) {
   std::vector<uint8_t> bytes;
   switch (ReadWholeFile(enginePath, &bytes)) {

@@ -56,8 +56,6 @@ class CChoiceSave {
   std::vector<uint8_t> Serialize() const;
   // False for a truncated or damaged file: the store is then left as it was.
   bool Deserialize(const std::vector<uint8_t>& bytes);
-  // Written durably; false when it could not be written (the old file stays).
-  bool SaveFile(const std::string& enginePath) const;
   // A file that is missing, unreadable or damaged leaves the store as it was.
   LoadResult LoadFile(const std::string& enginePath);
 

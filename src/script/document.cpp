@@ -73,6 +73,8 @@ void SetDocumentCreateFault(int object) {
 CTalvirDoc::CTalvirDoc() { SetScriptDocument(this); }
 
 CTalvirDoc::~CTalvirDoc() {
+  // A save data that still waits for its flag file is what the script saved last: keep it.
+  slotSaves_.CommitPending();
   DeleteGameParts();
   if (partsMade_ && Parts().destroy) Parts().destroy();
   // Scripts first: the engine's function registry points into them.
@@ -227,8 +229,12 @@ void CTalvirDoc::SetMainScript(std::unique_ptr<CScript> script) {
   loaded_.push_back(current_);
 }
 
-void CTalvirDoc::CallScript(CScript* script) {
-  if (!script) return;
+bool CTalvirDoc::CallScript(CScript* script) {
+  if (!script) return false;
+  if (returns_.size() >= kMaxCallDepth) {
+    ReportCallDepth();
+    return false;
+  }
   if (current_) returns_.emplace_back(current_->GetPos(), current_);
   current_ = script;
   script->SetPos(0);
@@ -236,11 +242,23 @@ void CTalvirDoc::CallScript(CScript* script) {
     flags_->name = script->GetName();
     loaded_.push_back(script);
   }
+  return true;
 }
 
-void CTalvirDoc::CallScriptOwned(std::unique_ptr<CScript> script) { CallScript(Keep(std::move(script))); }
+bool CTalvirDoc::CallScriptOwned(std::unique_ptr<CScript> script) {
+  if (returns_.size() >= kMaxCallDepth) {
+    ReportCallDepth();
+    return false;
+  }
+  return CallScript(Keep(std::move(script)));
+}
 
 CScript* CTalvirDoc::AddResidentScript(std::unique_ptr<CScript> script) {
+  if (resident_.size() >= kMaxResidentScripts) {
+    ShowScriptError(Format(platform::Sjis("常駐スクリプトの数が上限 (%u) を超えています").c_str(),
+                           static_cast<uint32_t>(kMaxResidentScripts)));
+    return nullptr;
+  }
   script->SetResident();
   CScript* raw = Keep(std::move(script));
   resident_.push_back(raw);
@@ -281,8 +299,18 @@ void CTalvirDoc::StoreScriptStack(CSaveData& table) {
 }
 
 void CTalvirDoc::RestoreScriptStack() {
-  for (uint16_t i = 0;; ++i) {
-    const SaveDataRecord* record = saveData_->Find(CSaveData::kScriptStackGroup, i);
+  // The records run from index 0 up to the first one missing. A save holding more than a script
+  // can call is refused whole, before anything changes: the stack it names was never the engine's.
+  size_t depth = 0;
+  while (depth <= kMaxCallDepth + 1 && saveData_->Find(CSaveData::kScriptStackGroup, static_cast<uint16_t>(depth))) {
+    ++depth;
+  }
+  if (depth > kMaxCallDepth + 1) {
+    ReportCallDepth();
+    return;
+  }
+  for (size_t i = 0; i < depth; ++i) {
+    const SaveDataRecord* record = saveData_->Find(CSaveData::kScriptStackGroup, static_cast<uint16_t>(i));
     if (!record || record->values.size() < 3) return;
     const ScriptValues values = record->values;  // the table may change under the loads
     std::unique_ptr<CScript> script;
@@ -302,6 +330,11 @@ void CTalvirDoc::RestoreScriptStack() {
       ShowScriptError(Format(platform::Sjis("保存された位置がスクリプトの外です (%d)").c_str(), values[1].integer));
     }
   }
+}
+
+void CTalvirDoc::ReportCallDepth() {
+  ShowScriptError(
+      Format(platform::Sjis("スクリプトの呼び出しの深さが上限 (%zu) を超えています").c_str(), kMaxCallDepth));
 }
 
 void CTalvirDoc::TakeChoiceSnapshot() {

@@ -26,6 +26,7 @@
 #include "script/script_document.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
+#include "script/slot_saves.h"
 
 class CArchiveFile;
 class CArchiveManager;
@@ -52,6 +53,14 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   // hands the main loop its turn after some 15 microseconds (about 1.5 ns an instruction on the
   // engine's fast path), while the step's own cost is spread over enough instructions not to count.
   static constexpr uint64_t kInstructionsPerStep = 10000;
+  // The most callers waiting on the return stack. Stories nest a few calls deep; the bound keeps a
+  // script that calls itself, or a damaged save's script stack, from piling up loaded copies of
+  // scripts until memory runs out.
+  static constexpr size_t kMaxCallDepth = 256;
+  // The most resident scripts. Resident scripts outlive their end and each call of one loads a
+  // fresh copy; a game keeps a few libraries of functions resident, and the bound keeps a script
+  // that calls one in a loop from filling memory with copies.
+  static constexpr size_t kMaxResidentScripts = 256;
 
   CTalvirDoc();
   ~CTalvirDoc() override;
@@ -69,11 +78,13 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   // A script loaded from the script archive (the archive's message when it has no such member).
   std::unique_ptr<CScript> LoadScript(const std::string& name);
   void SetMainScript(std::unique_ptr<CScript> script);
-  void CallScriptOwned(std::unique_ptr<CScript> script);
+  // False (the script is dropped) when the call stack is full.
+  bool CallScriptOwned(std::unique_ptr<CScript> script);
   // Ends the current script: 0 when it had no caller.
   int EndScript();
   void DeleteLoadedScripts();
   // A script loaded as resident: it outlives its end and is never in the loaded list.
+  // Null, after a script error naming the bound, when kMaxResidentScripts are resident already.
   CScript* AddResidentScript(std::unique_ptr<CScript> script);
 
   // Runs a code block as a nested script while measuring its text: the bytes in all, or the
@@ -99,8 +110,9 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   CScriptFlags& GetFlags() override { return *flags_; }
   CSaveData& GetSaveData() override { return *saveData_; }
   CSaveData& GetSavePointData() override { return *savePointData_; }
+  CSlotSaves& GetSlotSaves() override { return slotSaves_; }
   CScript* GetCurrentScript() override { return current_; }
-  void CallScript(CScript* script) override;
+  bool CallScript(CScript* script) override;
   void RunScriptToEnd(CScript* script) override;
   void OpenCurrentScript(const std::string& name) override;
   void PushFrame(ScriptValues frame) override { frames_.push_back(std::move(frame)); }
@@ -128,12 +140,15 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   // Takes ownership of a script that becomes loaded (or resident).
   CScript* Keep(std::unique_ptr<CScript> script);
   void Forget(CScript* script);
+  // The script error of a call or a restored stack beyond kMaxCallDepth.
+  void ReportCallDepth();
 
   std::unique_ptr<CEventManager> events_;
   std::unique_ptr<CScriptFlags> flags_;
   std::unique_ptr<CSaveData> saveData_;
   std::unique_ptr<CSaveData> savePointData_;
   std::unique_ptr<CChoiceSave> choiceSave_;
+  CSlotSaves slotSaves_;
   std::vector<ScriptValues> frames_;
   std::unique_ptr<CArchiveManager> dataArchive_;
   std::unique_ptr<CSpriteLayerFile> layerFile_;

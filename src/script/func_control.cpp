@@ -58,13 +58,12 @@ void CFuncScript::Execute(CScript*) {
       break;
     case 1:
       // A script that does not open is refused; the caller goes on with its values.
-      if (!script) return;
-      document->CallScriptOwned(std::move(script));
+      if (!script || !document->CallScriptOwned(std::move(script))) return;
       ClearValueStack(engine_);
       break;
     case 2:
       if (!script) return;
-      document->CallScript(document->AddResidentScript(std::move(script)));
+      if (CScript* resident = document->AddResidentScript(std::move(script))) document->CallScript(resident);
       break;
   }
 }

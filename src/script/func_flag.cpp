@@ -5,12 +5,12 @@
 #include "frame/file.h"
 #include "frame/text_util.h"
 #include "frame/win_app.h"
-#include "platform/file_system.h"
 #include "platform/text_codec.h"
 #include "script/flag_file.h"
 #include "script/func_save.h"
 #include "script/script_document.h"
 #include "script/script_flags.h"
+#include "script/slot_saves.h"
 
 namespace {
 
@@ -45,6 +45,7 @@ bool CopyRange(const std::vector<T>& from, std::vector<T>& to, int32_t start, in
 
 int IFuncFlag::LoadFlagFile(uint32_t number, CScriptFlags* store) {
   const std::string name = MakeFlagFileName(number);
+  if (!CanReadSlotFile(number, name)) return 0;
   std::vector<uint8_t> bytes;
   const WholeFileRead read = ReadWholeFile(name, &bytes);
   if (read == WholeFileRead::kNotFound || read == WholeFileRead::kNotOpened) {
@@ -61,14 +62,7 @@ int IFuncFlag::LoadFlagFile(uint32_t number, CScriptFlags* store) {
 
 int IFuncFlag::WriteFlagFile(uint32_t number, const CScriptFlags* store) {
   CSectionLock lock(lock_);
-  const std::string name = MakeFlagFileName(number);
-  const std::vector<uint8_t> bytes = (store ? *store : *flags_).Serialize();
-  if (!WriteWholeFile(name, bytes.data(), bytes.size())) {
-    const std::string error = FileErrorText(platform::LastFileError());
-    ShowScriptError(Format(platform::Sjis("%s が作成出来ません。\n%s").c_str(), name.c_str(), error.c_str()));
-    return 0;
-  }
-  return 1;
+  return WriteSlotFile(number, MakeFlagFileName(number), (store ? *store : *flags_).Serialize());
 }
 
 int IFuncFlag::SaveFlagFile(uint32_t number, const CScriptFlags* store) {
@@ -172,9 +166,12 @@ void CFuncFlag::Execute(CScript*) {
       document_->OpenCurrentScript(flags_->name);
       throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kRestoreScriptStack};
     }
-    case 2:
-      WriteFlagFile(FileNumber(PopInt()));
+    case 2: {
+      // A save: committed with the save data just staged for the same number (slot_saves.h).
+      CSectionLock lock(lock_);
+      document_->GetSlotSaves().WriteFlagFile(FileNumber(PopInt()), flags_->Serialize());
       break;
+    }
     case 3:
     case 4:
     case 5:

@@ -25,8 +25,8 @@ class IFuncFlag : public IFunc {
   // The document's flags become a copy of the store.
   void SetFlags(const CScriptFlags& store);
 
- private:
-  CCriticalSection lock_;
+ protected:
+  CCriticalSection lock_;  // held while a flag file is written
 };
 
 class CFuncFlag : public IFuncFlag {

@@ -1,8 +1,11 @@
 #include "script/func_onemes.h"
 
 #include "frame/file.h"
+#include "frame/text_util.h"
 #include "frame/win_app.h"
+#include "platform/file_system.h"
 #include "platform/text_codec.h"
+#include "script/flag_file.h"
 #include "script/read_buffer.h"
 #include "script/script_document.h"
 #include "script/script_engine.h"
@@ -47,9 +50,20 @@ void CFuncOneMes::Load() {
     return;
   }
   const std::string name = MakeOneMesFileName();
+  // A file that is there but cannot be read is told with the system's reason, as the other
+  // files' failures are.
+  const auto reportUnreadable = [&name] {
+    const std::string error = FileErrorText(platform::LastFileError());
+    ShowScriptError(Format(platform::Sjis("%s を読み込めません。\n%s").c_str(), name.c_str(), error.c_str()));
+  };
   CFile file;
   if (!file.OpenRead(name)) {
-    ShowScriptError(name + platform::Sjis(" が存在しません"));
+    const uint32_t error = platform::LastFileError();
+    if (error == platform::kErrorFileNotFound || error == platform::kErrorPathNotFound) {
+      ShowScriptError(name + platform::Sjis(" が存在しません"));
+    } else {
+      reportUnreadable();
+    }
     return;
   }
   // Exactly the buffer's size: a shorter file (written with a smaller buffer) fills only its
@@ -57,7 +71,11 @@ void CFuncOneMes::Load() {
   std::vector<uint8_t>& bytes = readBuffer_->Bytes();
   size_t done = 0;
   while (done < bytes.size()) {
-    if (!file.Read(bytes.data() + done, static_cast<uint32_t>(bytes.size() - done)) || file.GetMoved() == 0) break;
+    if (!file.Read(bytes.data() + done, static_cast<uint32_t>(bytes.size() - done))) {
+      reportUnreadable();
+      break;
+    }
+    if (file.GetMoved() == 0) break;
     done += file.GetMoved();
   }
   file.Close();
@@ -70,6 +88,8 @@ void CFuncOneMes::Save() {
   }
   const std::string name = MakeOneMesFileName();
   const std::vector<uint8_t>& bytes = readBuffer_->Bytes();
-  if (WriteWholeFile(name, bytes.data(), bytes.size()) != 1)
-    ShowScriptError(name + platform::Sjis(" が作成出来ません"));
+  if (WriteWholeFile(name, bytes.data(), bytes.size()) != 1) {
+    const std::string error = FileErrorText(platform::LastFileError());
+    ShowScriptError(Format(platform::Sjis("%s が作成出来ません。\n%s").c_str(), name.c_str(), error.c_str()));
+  }
 }

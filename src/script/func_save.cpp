@@ -4,12 +4,11 @@
 
 #include "frame/text_util.h"
 #include "frame/win_app.h"
-#include "platform/file_system.h"
 #include "platform/text_codec.h"
-#include "script/flag_file.h"
 #include "script/save_data.h"
 #include "script/script_document.h"
 #include "script/script_flags.h"
+#include "script/slot_saves.h"
 
 namespace {
 
@@ -94,16 +93,15 @@ void CFuncSave::Execute(CScript*) {
   const int32_t function = PopInt();
   if (!current_ || !flags_) return;
   switch (function) {
-    case 0: {
-      const std::string name = MakeSaveDataFileName(static_cast<uint32_t>(PopInt()));
-      if (!savePoint_->SaveFile(name)) {
-        const std::string error = FileErrorText(platform::LastFileError());
-        ShowScriptError(Format(platform::Sjis("%s が作成出来ません。\n%s").c_str(), name.c_str(), error.c_str()));
-      }
+    case 0:
+      // Put in place with the flag file that follows (slot_saves.h).
+      document_->GetSlotSaves().StageSaveData(static_cast<uint32_t>(PopInt()), savePoint_->Serialize());
       break;
-    }
     case 1: {
-      const std::string name = MakeSaveDataFileName(static_cast<uint32_t>(PopInt()));
+      const uint32_t number = static_cast<uint32_t>(PopInt());
+      const std::string name = MakeSaveDataFileName(number);
+      // Save data of another save than the flag file's is refused; both tables stay.
+      if (!CanReadSlotFile(number, name)) break;
       if (!current_->LoadFile(name)) {
         ShowScriptError(Format(platform::Sjis("%s を読み込めません").c_str(), name.c_str()));
       }

@@ -2,17 +2,16 @@
 
 #include "frame/text_util.h"
 #include "frame/win_app.h"
-#include "platform/file_system.h"
 #include "platform/text_codec.h"
 #include "script/choice_save.h"
 #include "script/document.h"
-#include "script/flag_file.h"
 #include "script/func_meswnd.h"
 #include "script/game_parts.h"
 #include "script/save_data.h"
 #include "script/script.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
+#include "script/slot_saves.h"
 #include "script/unbuilt_screens.h"
 
 namespace {
@@ -108,16 +107,13 @@ void CFuncSelect::RestoreChoice(const ChoiceSnapshot& snapshot) {
 
 void CFuncSelect::SaveChoiceFile(uint32_t number) {
   if (!choices_) return;
-  const std::string name = MakeSelectionFileName(number);
-  if (!choices_->SaveFile(name)) {
-    const std::string error = FileErrorText(platform::LastFileError());
-    ShowScriptError(Format(platform::Sjis("%s が作成出来ません。\n%s").c_str(), name.c_str(), error.c_str()));
-  }
+  WriteSlotFile(number, MakeSelectionFileName(number), choices_->Serialize());
 }
 
 void CFuncSelect::LoadFile(uint32_t number) {
   if (!choices_) return;
   const std::string name = MakeSelectionFileName(number);
+  if (!CanReadSlotFile(number, name)) return;
   switch (choices_->LoadFile(name)) {
     case CChoiceSave::LoadResult::kLoaded:
       break;

@@ -90,11 +90,6 @@ bool CSaveData::Deserialize(const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-bool CSaveData::SaveFile(const std::string& enginePath) const {
-  const std::vector<uint8_t> bytes = Serialize();
-  return WriteWholeFile(enginePath, bytes.data(), bytes.size()) != 0;
-}
-
 bool CSaveData::LoadFile(const std::string& enginePath) {
   records_.clear();
   std::vector<uint8_t> bytes;

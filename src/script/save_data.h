@@ -31,13 +31,11 @@ class CSaveData {
   void Clear() { records_.clear(); }
   const std::vector<SaveDataRecord>& GetRecords() const { return records_; }
 
-  // The bytes SaveFile writes.
+  // The file's bytes, which a save slot commits with its other files (slot_saves.h).
   uint32_t SerializedSize() const;
   std::vector<uint8_t> Serialize() const;
   // False for a truncated or damaged file (the table is then empty).
   bool Deserialize(const std::vector<uint8_t>& bytes);
-  // Written durably; false (reported by the caller) when it could not be written.
-  bool SaveFile(const std::string& enginePath) const;
   // Empties the table, then reads the file; a missing file leaves it empty. False for a file
   // that exists but cannot be read or is damaged (the table stays empty).
   bool LoadFile(const std::string& enginePath);

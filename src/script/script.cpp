@@ -7,6 +7,7 @@
 
 #include "frame/archive_manager.h"
 #include "frame/exceptions.h"
+#include "frame/text_util.h"
 #include "frame/win_app.h"
 #include "frame/xml_document.h"
 #include "platform/text_codec.h"
@@ -53,7 +54,13 @@ void CScript::Load(const std::string& name) {
   CArchiveManager& archive = SharedArchive();
   std::lock_guard<std::mutex> lock(g_archiveMutex);
   archive.OpenFile(name);
-  std::vector<uint8_t> bytes(archive.GetSize());
+  const uint32_t size = archive.GetSize();
+  if (size > kMaxFileSize) {
+    archive.CloseFile();
+    throw CString(Format(platform::Sjis("スクリプトが大きすぎます (上限 %u バイト)").c_str(), kMaxFileSize) + "\n" +
+                  name);
+  }
+  std::vector<uint8_t> bytes(size);
   archive.Read(bytes.data());
   archive.CloseFile();
   LoadBytes(std::move(bytes), name);

@@ -11,14 +11,19 @@
 
 class CScript {
  public:
+  // The most bytes a script member may have. Long stories compile to some hundred kilobytes a
+  // script; the bound keeps a damaged archive entry from being read whole, and keeps the copies
+  // that nested calls of scripts hold (at most CTalvirDoc::kMaxCallDepth) within memory.
+  static constexpr uint32_t kMaxFileSize = 8 * 1024 * 1024;
+
   CScript();
   virtual ~CScript();
   CScript(const CScript&) = delete;
   CScript& operator=(const CScript&) = delete;
 
   // Loads the member from the shared script archive (made on first use over the game's script
-  // archive). Throws CExecException / CString when it cannot be read; a file too short for its
-  // tables throws CExecException.
+  // archive). Throws CExecException / CString when it cannot be read, CString when it is larger
+  // than kMaxFileSize; a file too short for its tables throws CExecException.
   void Load(const std::string& name);
   // Takes the bytes of a whole ".mes" file (tests, code blocks run by screens).
   void LoadBytes(std::vector<uint8_t> bytes, const std::string& name);

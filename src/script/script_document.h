@@ -12,6 +12,7 @@ class CSaveData;
 class CScript;
 class CScriptEngine;
 class CScriptFlags;
+class CSlotSaves;
 struct TextRun;
 
 // Thrown out of a step to the document, which ends or unwinds scripts by it. Any other code only
@@ -35,11 +36,14 @@ class IScriptDocument {
   virtual CScriptFlags& GetFlags() = 0;
   virtual CSaveData& GetSaveData() = 0;       // the table scripts change
   virtual CSaveData& GetSavePointData() = 0;  // the copy taken at the last save or choice point
+  // The save slot whose save data waits for its flag file (slot_saves.h).
+  virtual CSlotSaves& GetSlotSaves() = 0;
   virtual CScript* GetCurrentScript() = 0;
 
   // The script call stack: the current script and its position go onto the return stack and
-  // the given script becomes current.
-  virtual void CallScript(CScript* script) = 0;
+  // the given script becomes current. False, with a script error, when the call stack is full:
+  // nothing changed.
+  virtual bool CallScript(CScript* script) = 0;
   // Runs the script from its position until its own end (kEndScript), nested in this step.
   virtual void RunScriptToEnd(CScript* script) = 0;
   // Loads the script by name from the script archive and makes it the current script.

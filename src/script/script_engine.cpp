@@ -56,6 +56,28 @@ void SetSv(size_t n, int32_t value) {
 
 bool StatusAll(uint32_t bits) { return (Flags().GetStatus() & bits) == bits; }
 
+// Pen and frame registers are script values, and scripts may put any integer in them: their sums
+// and differences wrap as the script's own integer arithmetic does, so that an offset added on the
+// way in and taken off on the way out gives the register back.
+int32_t WrapAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+int32_t WrapSub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// Keeps the count of runs on the stack while one runs.
+class RunDepth {
+ public:
+  explicit RunDepth(int& depth) : depth_(depth) { ++depth_; }
+  ~RunDepth() { --depth_; }
+  RunDepth(const RunDepth&) = delete;
+  RunDepth& operator=(const RunDepth&) = delete;
+
+ private:
+  int& depth_;
+};
+
 // The Shift-JIS character of a byte of the one-byte text code.
 uint16_t TextCodeCharacter(uint8_t byte) {
   return static_cast<uint16_t>(static_cast<int32_t>(static_cast<int8_t>(byte)) - 0x7D62);
@@ -106,7 +128,14 @@ void CScriptEngine::Init() {
 }
 
 CScriptValue& CScriptEngine::PushSlot() {
-  if (top_ == stack_.size()) stack_.emplace_back();
+  if (top_ == stack_.size()) {
+    if (top_ >= kMaxStackValues) {
+      ShowScriptError(Format(platform::Sjis("スタックの値の数が上限 (%u) を超えています").c_str(),
+                             static_cast<uint32_t>(kMaxStackValues)));
+      throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kEndScript};
+    }
+    stack_.emplace_back();
+  }
   return stack_[top_++];
 }
 
@@ -121,6 +150,11 @@ CScriptValue CScriptEngine::Pop() {
 }
 
 int CScriptEngine::RegisterFunction(int32_t id, int32_t argumentCount, CScript* script, uint32_t entry) {
+  if (argumentCount > kMaxArguments) {
+    ShowScriptError(
+        Format(platform::Sjis("関数の引数の数 %d が上限 (%d) を超えています").c_str(), argumentCount, kMaxArguments));
+    return 0;
+  }
   if (functions_.count(id)) {
     ShowScriptError(
         Format(platform::Sjis("Liblary ID:%u は既に登録されている関数です").c_str(), static_cast<uint32_t>(id)));
@@ -196,6 +230,14 @@ void CScriptEngine::BeginHistoryEntry() {
 
 uint64_t CScriptEngine::Run(CScript* script, uint64_t limit) {
   if (!script || limit == 0) return 0;
+  if (runDepth_ >= kMaxNestedRuns) {
+    ShowScriptError(
+        Format(platform::Sjis("スクリプトの入れ子の実行が上限 (%d) を超えています").c_str(), kMaxNestedRuns));
+    // The script ends here: each run it is nested in reads its end too, and unwinds.
+    script->SetPos(script->GetCodeSize());
+    throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kEndScript};
+  }
+  const RunDepth depth(runDepth_);
   CScriptFlags& flags = Flags();
   // While history recording is on every fetched byte may have to be recorded: no fast path.
   // Only the instructions that end a batch can change the status word.
@@ -268,6 +310,7 @@ uint64_t CScriptEngine::Run(CScript* script, uint64_t limit) {
 
 pushInteger:
   if (top == slots) [[unlikely]] {
+    if (top >= kMaxStackValues) goto slow;  // the full step reports it
     stack_.emplace_back();
     stack = stack_.data();
     slots = stack_.size();
@@ -613,8 +656,8 @@ void CScriptEngine::CallFunction() {
   for (CScriptValue& argument : frame) argument = Pop();
   IScriptDocument& document = Document();
   const ScriptFunction called = *function;
+  if (!document.CallScript(called.script)) return;  // the call stack is full: no call, no frame
   document.PushFrame(std::move(frame));
-  document.CallScript(called.script);
   called.script->SetPos(called.entry);
 }
 
@@ -736,8 +779,9 @@ void CScriptEngine::TextInstruction(CScript* script, bool textCode) {
     run.advance = Sv(CScriptFlags::kOffsetCellWidth) / 2;
     run.lineHeight = Sv(CScriptFlags::kOffsetLineHeight);
   } else {
-    run.penX = (Sv(CScriptFlags::kCellWidth) - Sv(CScriptFlags::kGlyphWidth)) / 2 + Sv(CScriptFlags::kPenX);
-    run.penY = Sv(CScriptFlags::kLineHeight) - Sv(CScriptFlags::kGlyphHeight) + Sv(CScriptFlags::kPenY);
+    run.penX =
+        WrapAdd(WrapSub(Sv(CScriptFlags::kCellWidth), Sv(CScriptFlags::kGlyphWidth)) / 2, Sv(CScriptFlags::kPenX));
+    run.penY = WrapAdd(WrapSub(Sv(CScriptFlags::kLineHeight), Sv(CScriptFlags::kGlyphHeight)), Sv(CScriptFlags::kPenY));
     run.advance = Sv(CScriptFlags::kCellWidth) / 2;
     run.lineHeight = Sv(CScriptFlags::kLineHeight);
   }
@@ -761,8 +805,10 @@ void CScriptEngine::TextInstruction(CScript* script, bool textCode) {
     SetSv(CScriptFlags::kPenX, run.penX);
     SetSv(CScriptFlags::kPenY, run.penY);
   } else {
-    SetSv(CScriptFlags::kPenX, run.penX - (Sv(CScriptFlags::kCellWidth) - Sv(CScriptFlags::kGlyphWidth)) / 2);
-    SetSv(CScriptFlags::kPenY, run.penY + Sv(CScriptFlags::kGlyphHeight) - Sv(CScriptFlags::kLineHeight));
+    SetSv(CScriptFlags::kPenX,
+          WrapSub(run.penX, WrapSub(Sv(CScriptFlags::kCellWidth), Sv(CScriptFlags::kGlyphWidth)) / 2));
+    SetSv(CScriptFlags::kPenY,
+          WrapSub(WrapAdd(run.penY, Sv(CScriptFlags::kGlyphHeight)), Sv(CScriptFlags::kLineHeight)));
   }
 }
 
@@ -794,7 +840,7 @@ void CScriptEngine::TextEscape(CScript* script) {
     recordFetch();
     if (IsSceneSkip()) return;
     SetSv(CScriptFlags::kPenX, Sv(CScriptFlags::kTextLeft));
-    SetSv(CScriptFlags::kPenY, Sv(CScriptFlags::kPenY) + Sv(CScriptFlags::kLineHeight));
+    SetSv(CScriptFlags::kPenY, WrapAdd(Sv(CScriptFlags::kPenY), Sv(CScriptFlags::kLineHeight)));
     lineStartFlag_ = false;
     return;
   }
@@ -818,10 +864,10 @@ void CScriptEngine::OffsetBlock(CScript* script) {
   constexpr size_t kKept = CScriptFlags::kPenY - CScriptFlags::kTextLeft + 1;
   int32_t kept[kKept];
   for (size_t i = 0; i < kKept; ++i) kept[i] = Sv(CScriptFlags::kTextLeft + i);
-  SetSv(CScriptFlags::kPenX, Sv(CScriptFlags::kPenX) + Sv(CScriptFlags::kOffsetX));
-  SetSv(CScriptFlags::kPenY, Sv(CScriptFlags::kPenY) + Sv(CScriptFlags::kOffsetY));
-  SetSv(CScriptFlags::kTextLeft, Sv(CScriptFlags::kTextLeft) + Sv(CScriptFlags::kOffsetX));
-  SetSv(CScriptFlags::kTextTop, Sv(CScriptFlags::kTextTop) + Sv(CScriptFlags::kOffsetY));
+  SetSv(CScriptFlags::kPenX, WrapAdd(Sv(CScriptFlags::kPenX), Sv(CScriptFlags::kOffsetX)));
+  SetSv(CScriptFlags::kPenY, WrapAdd(Sv(CScriptFlags::kPenY), Sv(CScriptFlags::kOffsetY)));
+  SetSv(CScriptFlags::kTextLeft, WrapAdd(Sv(CScriptFlags::kTextLeft), Sv(CScriptFlags::kOffsetX)));
+  SetSv(CScriptFlags::kTextTop, WrapAdd(Sv(CScriptFlags::kTextTop), Sv(CScriptFlags::kOffsetY)));
   {
     // The registers come back however the nested run ends.
     ScopeExit restore([&kept] {

@@ -34,6 +34,19 @@ class CScriptEngine {
  public:
   // The game command library's number: the engine keeps one object of it for its life.
   static constexpr int32_t kExecLibrary = 29;
+  // The most arguments a script-defined function takes. Callers push them one by one and real
+  // functions take a handful; the bound keeps a damaged definition from asking for a frame of
+  // billions of values, or from popping millions of missing ones at every call.
+  static constexpr int32_t kMaxArguments = 256;
+  // The most runs of the interpreter inside one another: the document's step and the runs nested
+  // in it (offset blocks, code blocks that screens run). Text needs two or three; each level
+  // takes some kilobytes of the thread's stack, so 64 stay far inside it. A run deeper than this
+  // is a script error, and the script whose run was refused ends.
+  static constexpr int kMaxNestedRuns = 64;
+  // The most values the value stack holds. Scripts push a call's arguments and a few
+  // intermediate results; a script that pushes without end is stopped here (a script error, and
+  // the script ends) before it takes the machine's memory.
+  static constexpr size_t kMaxStackValues = 65536;
 
   CScriptEngine();
   ~CScriptEngine();
@@ -48,7 +61,8 @@ class CScriptEngine {
   // Runs up to limit instructions of the script in one go: plain stack, store, arithmetic and
   // jump instructions run in a tight loop; the first other instruction (calls, text, libraries,
   // anything that may change the current script or the status word) ends the batch after it has
-  // run. The same results as that many Steps. Returns the instructions run.
+  // run. The same results as that many Steps. Returns the instructions run. A run nested deeper
+  // than kMaxNestedRuns shows a script error, moves the script to its end and throws kEndScript.
   uint64_t Run(CScript* script, uint64_t limit);
   // Instructions run since the engine was made (including one that threw a control code).
   uint64_t GetInstructionCount() const { return instructionCount_; }
@@ -61,6 +75,7 @@ class CScriptEngine {
     return std::vector<CScriptValue>(stack_.begin(), stack_.begin() + static_cast<std::ptrdiff_t>(top_));
   }
 
+  // 0 with a script error for an ID already registered or more than kMaxArguments arguments.
   int RegisterFunction(int32_t id, int32_t argumentCount, CScript* script, uint32_t entry);
   const ScriptFunction* FindFunction(int32_t id);
   // Drops the functions a script defined (when the script goes away).
@@ -114,6 +129,7 @@ class CScriptEngine {
   std::vector<CScriptValue> stack_;
   size_t top_ = 0;
   uint64_t instructionCount_ = 0;
+  int runDepth_ = 0;  // runs of Run on the stack
   std::map<int32_t, ScriptFunction> functions_;
   int32_t currentGroup_ = -1;
   std::map<int32_t, std::vector<SelectItem>> groups_;

@@ -14,6 +14,13 @@ namespace {
 constexpr uint16_t kNoLineStart[] = {0x816A, 0x816C, 0x816E, 0x8170, 0x8172, 0x8174, 0x8176, 0x8178,
                                      0x817A, 0x8142, 0x8141, 0x8145, 0x8148, 0x8149, 0x8168, 0x8166};
 
+// The pen and the frame are script registers that may hold any integer: the pen moves with
+// wrap-around, as the script's own arithmetic does, and the tests against the frame are made in
+// 64 bits, so that they hold however far out the pen is.
+int32_t WrapAdd(int32_t a, int64_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(static_cast<uint64_t>(b)));
+}
+
 }  // namespace
 
 void ApplyLineStartRule(uint16_t character, int32_t* penX, int32_t* penY, int32_t width, int32_t lineHeight,
@@ -22,13 +29,13 @@ void ApplyLineStartRule(uint16_t character, int32_t* penX, int32_t* penY, int32_
   const bool closing = std::find(std::begin(kNoLineStart), std::end(kNoLineStart), character) != std::end(kNoLineStart);
   if (*lineStartFlag || !closing) {
     *penX = frameLeft;
-    *penY += lineHeight;
+    *penY = WrapAdd(*penY, lineHeight);
     *lineStartFlag = false;
     return;
   }
   // A closing character at the limit stays on the line; one exactly a character past it means
   // the next character breaks the line whatever it is.
-  if (*penX == frameRight + width) *lineStartFlag = true;
+  if (*penX == int64_t{frameRight} + width) *lineStartFlag = true;
 }
 
 void DrawTextRun(TextRun& run, CGlyphFont* font, bool* lineStartFlag) {
@@ -50,17 +57,17 @@ void DrawTextRun(TextRun& run, CGlyphFont* font, bool* lineStartFlag) {
     const uint16_t code =
         twoBytes ? static_cast<uint16_t>((lead << 8) | static_cast<uint8_t>(text[i + 1])) : static_cast<uint16_t>(lead);
     if (run.wrapMode == 1) {
-      ApplyLineStartRule(code, &run.penX, &run.penY, run.advance * 2, run.lineHeight, run.frameLeft, run.frameRight,
-                         lineStartFlag);
+      ApplyLineStartRule(code, &run.penX, &run.penY, WrapAdd(run.advance, run.advance), run.lineHeight, run.frameLeft,
+                         run.frameRight, lineStartFlag);
     }
-    if (run.penY + run.lineHeight > run.frameBottom) return;
+    if (int64_t{run.penY} + run.lineHeight > run.frameBottom) return;
     font->DrawText(character, run.penX, run.penY, run.colour, run.edgeColour, run.target, run.style);
-    run.penX += static_cast<int32_t>(length) * run.advance;
+    run.penX = WrapAdd(run.penX, static_cast<int64_t>(length) * run.advance);
     i += length;
     if (run.wrapMode == 0 && run.penX >= run.frameRight) {
       run.penX = run.frameLeft;
-      run.penY += run.lineHeight;
-      if (run.penY + run.lineHeight >= run.frameBottom) return;
+      run.penY = WrapAdd(run.penY, run.lineHeight);
+      if (int64_t{run.penY} + run.lineHeight >= run.frameBottom) return;
     }
   }
 }

@@ -318,6 +318,46 @@ TEST_F(ArchiveTest, DamagedArchivesAreRefusedCleanly) {
     CheckDamage(cases[i], Write("damaged" + std::to_string(i) + ".arc", cases[i].bytes));
 }
 
+// An archive whose index takes exactly `size` bytes: entries of empty members, with names of up to
+// 255 bytes.
+std::string ArchiveWithIndexOf(uint32_t size) {
+  std::string index;
+  index.reserve(size);
+  const auto add = [&index](size_t entryBytes) { index += Entry(std::string(entryBytes - 13, 'A'), 0, 0, 0); };
+  while (size - index.size() > 268 + 13) add(268);
+  const size_t left = size - index.size();
+  if (left > 268) add(140);
+  add(size - index.size());
+  return LittleEndian(size) + index;
+}
+
+// The index is read whole and kept as a map: one larger than any game's is refused before it is
+// read, as a damaged header naming the bound.
+TEST_F(ArchiveTest, AnIndexLargerThanTheBoundIsRefused) {
+  constexpr uint32_t kBound = 64 * 1024 * 1024;
+  const std::string largest = Write("largest.arc", ArchiveWithIndexOf(kBound));
+  CArchiveFile fits;
+  EXPECT_EQ(fits.OpenArchive(largest, 0, 1), 1);
+  EXPECT_EQ(fits.Exists(std::string(255, 'A')), 1);
+
+  const std::string over = Write("over.arc", ArchiveWithIndexOf(kBound + 1));
+  for (int throwOnError : {1, 0}) {
+    SCOPED_TRACE(throwOnError);
+    CArchiveFile archive;
+    if (!throwOnError) {
+      EXPECT_EQ(archive.OpenArchive(over, 0, 0), 0);
+    } else {
+      try {
+        archive.OpenArchive(over, 0, 1);
+        ADD_FAILURE() << "no exception";
+      } catch (const CString& error) {
+        EXPECT_EQ(error.GetText(), SJ("アーカイブの目次が大きすぎます (上限 67108864 バイト)\n") + over);
+      }
+    }
+    EXPECT_EQ(archive.Exists(std::string(255, 'A')), 0);
+  }
+}
+
 TEST_F(ArchiveTest, CompressedMembersExpand) {
   // A first flag byte of 0xFF and eight bytes; then a member starting with a reference into the
   // ring's cleared part, and an empty member.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "frame/win_app.h"
+#include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "support/app_fixture.h"
@@ -97,6 +100,53 @@ TEST_F(SettingsLoad, TheUserConfigurationIsWrittenBackWhenTheAppEnds) {
   DestroyApp();  // creates the save folder and the file
   LoadApp();
   EXPECT_EQ(GetUserConfig()->GetInt("/Config/MesWnd/Alpha", 0), 55);
+}
+
+TEST_F(SettingsLoad, AConfigurationThatCannotBeWrittenIsToldToThePlayer) {
+  const struct {
+    const char* name;
+    platform::FileOp failing;
+    uint32_t error;
+    const char* reason;
+  } cases[] = {
+      {"read-only folder", platform::FileOp::OpenWrite, platform::kErrorAccessDenied, "アクセスが拒否されました。"},
+      {"full disk", platform::FileOp::Write, platform::kErrorDiskFull, "ディスクに十分な空き領域がありません。"},
+      {"i/o error", platform::FileOp::Sync, platform::kErrorGenFailure,
+       "システムに接続されたデバイスが機能していません。"},
+      {"rename", platform::FileOp::Rename, platform::kErrorAccessDenied, "アクセスが拒否されました。"},
+      {"folder sync", platform::FileOp::SyncFolder, platform::kErrorGenFailure,
+       "システムに接続されたデバイスが機能していません。"},
+  };
+  const std::string path = SaveFile("vorlent.xml");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadApp();
+    GetUserConfig()->SetInt("/Config/MesWnd/Alpha", 55);
+    messages_.clear();
+    platform::SetFileErrorSource(
+        [&](platform::FileOp op, const std::string&) { return op == c.failing ? c.error : uint32_t{0}; });
+    DestroyApp();
+    platform::SetFileErrorSource(nullptr);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], "設定を保存出来ません。変更した設定は失われます。\n" + EnginePath(path) + "\n" + c.reason);
+  }
+
+  // A file that was there but could not be read at the start is kept, and the player is told.
+  WriteHostFile(path, "<?xml version=\"1.0\" ?>\n<Config><Movie>1</Movie>");
+  LoadApp();
+  messages_.clear();
+  DestroyApp();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("上書きしませんでした"), std::string::npos) << messages_[0];
+  EXPECT_EQ(ReadHostFile(path), "<?xml version=\"1.0\" ?>\n<Config><Movie>1</Movie>");
+
+  // Written, nothing is shown.
+  std::filesystem::remove(path);
+  LoadApp();
+  messages_.clear();
+  DestroyApp();
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_TRUE(HostFileExists(path));
 }
 
 TEST_F(SettingsLoad, ErrorBoxAddsTheExclamationOnlyForTheCommonButtonTypes) {

@@ -12,6 +12,21 @@
 #include "platform/file_system.h"
 #include "support/test_support.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORLENT_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VORLENT_TEST_ASAN 1
+#endif
+#ifdef VORLENT_TEST_ASAN
+// From the sanitizer's run-time (GCC ships no header that declares it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 namespace {
 
 const std::string kHeader = "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\n";
@@ -271,6 +286,9 @@ TEST_F(XmlDocumentTest, MalformedDocumentsFailWithMessageAndLine) {
       {decl + "<A>\n<!-- open\n\nstill\n</A>\n", SJ("コメントの終端子が見つかりません"), 3},
       {decl + "<!-- a\n<!-- b -->\n\n", SJ("コメントの終端子が見つかりません"), 2},
       {decl + "<!-- a\n<!-- b\n-- >\n", SJ("コメントの終端子が見つかりません"), 3},
+      // An element needs a name: an empty one is what marks a comment.
+      {decl + "<></>\n", SJ("XML の要素名がありません。"), 2},
+      {decl + "<A>\n\t<>1</>\n</A>\n", SJ("XML の要素名がありません。"), 3},
       {decl + "\n" + Nested("<a>", "</a>", 257), SJ("XML の入れ子が深すぎます。"), 3},
       {decl + "\n" + Nested("<!--", "-->", 257), SJ("XML の入れ子が深すぎます。"), 3},
   };
@@ -287,6 +305,168 @@ TEST_F(XmlDocumentTest, MalformedDocumentsFailWithMessageAndLine) {
   EXPECT_EQ(LoadText(decl + Nested("<a>", "</a>", 256) + "\n" + Nested("<!--", "-->", 256)), 1u);
 }
 
+#ifdef VORLENT_TEST_ASAN
+// The sanitizer's allocator keeps its own count.
+size_t HeapInUse() { return __sanitizer_get_current_allocated_bytes(); }
+#else
+size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+#endif
+
+// n distinct names of the given length.
+std::string Name(size_t n, size_t length) {
+  std::string name = "n" + std::to_string(n);
+  name.resize(length, 'x');
+  return name;
+}
+
+// Elements nested `depth` deep with long names, and `siblings` empty elements inside the deepest.
+std::string DeepDocument(int depth, size_t nameLength, size_t siblings) {
+  std::string text = kHeader;
+  for (int i = 0; i < depth; ++i) text += "<" + Name(static_cast<size_t>(i), nameLength) + ">";
+  for (size_t i = 0; i < siblings; ++i) text += "<s" + std::to_string(i) + "></s" + std::to_string(i) + ">";
+  for (int i = depth - 1; i >= 0; --i) text += "</" + Name(static_cast<size_t>(i), nameLength) + ">";
+  return text + "\n";
+}
+
+// A node keeps its own name, not its whole path: a deep document with many elements at the bottom
+// takes memory in proportion to its file.
+TEST_F(XmlDocumentTest, MemoryGrowsWithTheFileNotWithItsDepth) {
+  const std::string text = DeepDocument(255, 255, 2000);
+  WriteHostFile(path, text);
+  doc = std::make_unique<CXMLDocument>(path);
+  const size_t before = HeapInUse();
+  ASSERT_EQ(doc->Load(), 1u);
+  const size_t grown = HeapInUse() - before;
+  EXPECT_LT(grown, 8 * text.size()) << "file " << text.size() << " bytes";
+
+  std::string deepest;
+  for (size_t i = 0; i < 255; ++i) deepest += "/" + Name(i, 255);
+  doc->SetInt(deepest + "/s1999", 7);
+  EXPECT_EQ(doc->GetInt(deepest + "/s1999", 0), 7);
+  EXPECT_EQ(doc->GetInt(deepest + "/s2000", -1), -1);
+}
+
+// What a file may hold is bounded by what a game's configuration could need; beyond a bound the
+// load fails as for a parse error, names the bound, and leaves the file as it is.
+TEST_F(XmlDocumentTest, FilesBeyondTheLimitsAreRefused) {
+  const std::string tooLong = SJ("XML の要素名が長すぎます。");
+  const std::string tooMany = SJ("XML の要素が多すぎます。");
+  const std::string tooLarge = SJ("XML ファイルが大きすぎます。");
+  std::string nodes65536;
+  for (int i = 0; i < 65535; ++i) nodes65536 += "<a></a>";
+  nodes65536 += "<!--c-->";
+  const std::string largest = kHeader + "<!--" + std::string(4 * 1024 * 1024 - kHeader.size() - 7, 'x') + "-->";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;  // empty: loads
+    uint32_t line;
+  } cases[] = {
+      {"a name of 255 bytes", kHeader + "<" + Name(0, 255) + ">1</" + Name(0, 255) + ">\n", "", 0},
+      {"a name of 256 bytes", kHeader + "\n<" + Name(0, 256) + ">1</" + Name(0, 256) + ">\n", tooLong, 3},
+      {"long names nested deep around many elements", DeepDocument(255, 1000, 5000), tooLong, 2},
+      {"65,536 elements and comments", kHeader + nodes65536, "", 0},
+      {"one more element", kHeader + nodes65536 + "\n<b></b>", tooMany, 3},
+      {"one more comment", kHeader + nodes65536 + "\n\n<!--d-->", tooMany, 4},
+      {"a file of 4 MiB", largest, "", 0},
+      {"one byte more", largest + "\n", tooLarge, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.message.empty()) {
+      EXPECT_EQ(LoadText(c.text), 1u) << doc->GetLastError().GetLine();
+      continue;
+    }
+    EXPECT_EQ(LoadText(c.text), 0u);
+    EXPECT_EQ(doc->GetLastError().GetMessage(), c.message);
+    EXPECT_EQ(doc->GetLastError().GetLine(), c.line);
+    EXPECT_FALSE(doc->HasTree());
+    EXPECT_EQ(doc->Save(), 0u);
+    EXPECT_EQ(ReadHostFile(path), c.text);
+  }
+}
+
+// Setting a value creates no element that Load would refuse, so every document saved loads again.
+TEST_F(XmlDocumentTest, SettingAPathBeyondTheLimitsCreatesNothing) {
+  std::string deepest;
+  for (int i = 0; i < 256; ++i) deepest += "/d";
+  ASSERT_EQ(LoadText(kHeader + "<Config>\n\t<Movie>1</Movie>\n</Config>\n"), 1u);
+  const std::string kept = ReadHostFile(path);
+  struct Case {
+    const char* name;
+    std::string path;
+  } refused[] = {
+      {"257 levels", deepest + "/d"},
+      {"a name of 256 bytes", "/Config/" + Name(0, 256)},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    doc->SetInt(c.path, 5);
+    EXPECT_EQ(doc->CreateNode(c.path), nullptr);
+    EXPECT_EQ(doc->GetInt(c.path, -1), -1);
+    EXPECT_EQ(doc->FindNode("/d"), nullptr);
+    EXPECT_EQ(SaveAndRead(), kept);
+  }
+  // At the limits the elements are made, and the file they are saved in loads.
+  doc->SetInt(deepest, 6);
+  doc->SetInt("/Config/" + Name(0, 255), 7);
+  SaveAndRead();
+  ASSERT_EQ(doc->Load(), 1u) << doc->GetLastError().GetLine();
+  EXPECT_EQ(doc->GetInt(deepest, 0), 6);
+  EXPECT_EQ(doc->GetInt("/Config/" + Name(0, 255), 0), 7);
+
+  // A document as full as a file may be takes no new element.
+  std::string full = kHeader;
+  for (int i = 0; i < 65536; ++i) full += "<a></a>";
+  ASSERT_EQ(LoadText(full), 1u);
+  doc->SetInt("/b", 1);
+  EXPECT_EQ(doc->GetInt("/b", -1), -1);
+  doc->SetInt("/a", 2);  // an existing element still takes a value
+  EXPECT_EQ(doc->GetInt("/a", -1), 2);
+}
+
+// Everything a load accepts is written back so that it loads as it was: the saved text gives the
+// same declaration and values, and saves to the same text again.
+TEST_F(XmlDocumentTest, SavedDocumentsLoadAsTheyWere) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {"the engine's own form",
+       ConfigText("\n", true),
+       {"/Config/Movie/VSync", "/Config/MesWnd/Font", "/Config/MesWnd/Name", "/Config/Title"}},
+      {"a player's form", ConfigText("\r\n", false), {"/Config/Movie/Volume", "/Config/MesWnd/Name"}},
+      {"a comment among a value", kHeader + "<A><!-- 0-255 -->192</A>\n", {"/A"}},
+      {"text around children", kHeader + "<A>lead\n\t<B>1</B>\n\ttail\n</A>\n", {"/A", "/A/B"}},
+      {"a version holding a double quote", "<?xml version='1.\"0' encoding=\"x'y\"?>\n<A>1</A>\n", {"/A"}},
+      {"a quote as the second byte of a character", "<?xml version=\"\x81\"\" ?>\n<A>1</A>\n", {"/A"}},
+      {"names with blanks, slashes and two-byte characters",
+       kHeader + "<A B>1</A B>\n<a/b>2</a/b>\n" + SJ("<設定>3</設定>") + "\n<x<y>4</x<y>\n",
+       {"/A B", "/a/b", "/" + SJ("設定"), "/xy"}},
+      {"duplicate paths", kHeader + "<A><B>1</B></A>\n<A><C>2</C></A>\n", {"/A/B", "/A/C"}},
+      {"text and a stray end tag at the top", kHeader + "junk<A>1</A>\n</B><C>2</C>\n", {"/A", "/C"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(LoadText(c.text), 1u) << doc->GetLastError().GetLine();
+    const std::string version = doc->GetVersion();
+    const std::string encoding = doc->GetEncoding();
+    std::vector<std::string> values;
+    for (const std::string& at : c.paths) values.push_back(doc->GetString(at, "(absent)"));
+    const std::string saved = SaveAndRead();
+    ASSERT_EQ(doc->Load(), 1u) << saved;
+    EXPECT_EQ(doc->GetVersion(), version);
+    EXPECT_EQ(doc->GetEncoding(), encoding);
+    for (size_t i = 0; i < c.paths.size(); ++i)
+      EXPECT_EQ(doc->GetString(c.paths[i], "(absent)"), values[i]) << c.paths[i];
+    EXPECT_EQ(SaveAndRead(), saved);
+  }
+}
+
 // A file cut anywhere (a crash while another program wrote it) never crashes the parser, never
 // reads past the text, and fails with a known message at a line inside the text.
 TEST_F(XmlDocumentTest, TruncatedFilesFailCleanlyAtEveryCutPoint) {
@@ -297,6 +477,7 @@ TEST_F(XmlDocumentTest, TruncatedFilesFailCleanlyAtEveryCutPoint) {
       SJ("XML ヘッダーの終端子が存在しません。"),
       SJ("XML ヘッダーに不正な文字列が存在します。"),
       SJ("コメントの終端子が見つかりません"),
+      SJ("XML の要素名がありません。"),  // cut just after a "<"
   };
   const std::string endTag = SJ(" の終端子が見つかりません");
   for (const std::string& full :

@@ -11,6 +11,7 @@
 #include "game/game_command_fixture.h"
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_texture.h"
+#include "platform/file_system.h"
 #include "platform/text_codec.h"
 #include "script/choice_save.h"
 #include "script/history.h"
@@ -265,6 +266,47 @@ TEST_F(GameCommandTest, EmptyThumbnailHoldsWidthTimesHeightPixelsOfZero) {
   EXPECT_FALSE(std::ifstream(SaveFile("thm004")).good());
   EXPECT_FALSE(std::ifstream(SaveFile("thm005")).good());
   EXPECT_TRUE(Stack().empty());
+}
+
+TEST_F(GameCommandTest, FilesThatCannotBeWrittenAreToldToThePlayer) {
+  WriteHostFile(GameFile("shot.bmp"), "old picture");
+  const struct {
+    int32_t command;
+    std::vector<CScriptValue> popped;
+    std::string file;   // the host path
+    std::string named;  // as the message names it
+    std::string old;    // what it holds before and after
+  } cases[] = {
+      {1010, {Int(6), Int(4), Int(5)}, SaveFile("thm006"), EnginePath(SaveFile("thm006")), ""},
+      {10009, {Text("shot.bmp")}, GameFile("shot.bmp"), "shot.bmp", "old picture"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    messages_.clear();
+    platform::SetFileErrorSource([](platform::FileOp op, const std::string&) -> uint32_t {
+      return op == platform::FileOp::Write ? platform::kErrorDiskFull : 0u;
+    });
+    Command(c.command, c.popped);
+    platform::SetFileErrorSource(nullptr);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find("\n" + c.named + " が作成出来ません。\nディスクに十分な空き領域がありません。"),
+              std::string::npos)
+        << messages_[0];
+    EXPECT_EQ(ReadHostFile(c.file), c.old);
+  }
+}
+
+TEST_F(GameCommandTest, AScreenPictureFolderLosesTheLeftoversOfPicturesACrashCutOff) {
+  const std::string leftover = GameFile("shots/.day1.bmp.aB3dE9");
+  const std::vector<std::string> kept = {GameFile("shots/day1.bmp.aB3dE9"), GameFile("shots/.day1.bmp.aB3dE"),
+                                         GameFile("other/.day1.bmp.aB3dE9")};
+  WriteHostFile(leftover, std::string(1000, 'x'));
+  for (const std::string& path : kept) WriteHostFile(path, "x");
+  Command(10009, {Text("shots\\day1.bmp")});
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_FALSE(HostFileExists(leftover));
+  for (const std::string& path : kept) EXPECT_TRUE(HostFileExists(path)) << path;
+  EXPECT_EQ(ReadFile(GameFile("shots/day1.bmp")).size(), 54u + 1280 * 3 * 720);
 }
 
 TEST_F(GameCommandTest, ChoiceFileOfASlot) {

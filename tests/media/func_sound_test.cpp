@@ -246,6 +246,20 @@ TEST_F(FuncSoundTest, VoiceReserveFeedsTheRedrawListOrMarksTheHistory) {
   EXPECT_EQ(CFuncVoice::GetLastVoice(0), "rv_a001.ogg");
 }
 
+// A library holds a bounded number of channels: a script asking for more gets those that fit and
+// a script error naming the bound.
+TEST_F(FuncSoundTest, ChannelsAreBounded) {
+  const int32_t bound = IFuncMusic::kMaxChannels;
+  ASSERT_TRUE(doc_.CallLibrary(16, 0, {bound - 2}));
+  EXPECT_TRUE(messages_.empty());
+  ASSERT_TRUE(doc_.CallLibrary(16, 0, {5}));
+  EXPECT_EQ(GetSoundChannels(SoundLibrary::kEffect).size(), static_cast<size_t>(bound));
+  ASSERT_TRUE(doc_.CallLibrary(18, 0, {INT32_MAX}));
+  EXPECT_EQ(GetSoundChannels(SoundLibrary::kVoice).size(), static_cast<size_t>(bound));
+  ASSERT_EQ(messages_.size(), 2u);
+  EXPECT_NE(messages_[0].find("サウンドチャンネルの数が上限 (64) を超えています"), std::string::npos) << messages_[0];
+}
+
 TEST_F(FuncSoundTest, AChannelBeyondTheListIsAScriptError) {
   ASSERT_TRUE(doc_.CallLibrary(16, 0, {1}));
   for (const int32_t function : {2, 6, 7, 8}) {

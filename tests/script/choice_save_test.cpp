@@ -391,7 +391,7 @@ TEST_F(ChoiceLibraryTest, FilesThatCannotBeWrittenOrReadAreScriptErrors) {
   };
   for (const auto& c : cases) {
     CTalvirDoc& document = WithSnapshots(c.call);
-    std::filesystem::remove_all(SaveFile("sel005"));
+    std::filesystem::remove_all(SaveFile(""));
     if (std::string(c.prepare) == "dir") std::filesystem::create_directories(SaveFile("sel005") + "/x");
     if (std::string(c.prepare) == "bad") WriteHostFile(SaveFile("sel005"), std::string("\x01\x00\x00\x00", 4));
     RunToEnd();

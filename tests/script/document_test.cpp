@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "mesasm/assembler.h"
+#include "platform/message_box.h"
 #include "platform/text_codec.h"
 #include "script/document_fixture.h"
 #include "script/ifunc.h"
@@ -178,6 +180,124 @@ TEST_F(DocumentTest, AScriptStackRecordNamingAMissingScriptIsAScriptError) {
   EXPECT_EQ(document.Step(), 1);  // the call's pushes and the call
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(document.GetCurrentScript()->GetName(), "start.mes");
+}
+
+// A save's script stack is restored up to the calls a script can make, and refused whole beyond
+// them; the 16-bit record index holds up to 65,536 records, and the restore ends however many there
+// are. Every record names sub.mes at a position outside it, so each script restored shows one error.
+TEST_F(DocumentTest, ASavedScriptStackBeyondTheCallLimitIsRefusedWhole) {
+  // A restore that never ended would show its position error for ever: the responder stops it.
+  platform::SetMessageBoxResponder([this](const std::string& text, const std::string&, uint32_t) {
+    messages_.push_back(text);
+    if (messages_.size() > 70000) throw std::runtime_error("the restore does not end");
+    return 1;
+  });
+  const struct {
+    size_t records;
+    bool restored;
+  } cases[] = {
+      {3, true},
+      {CTalvirDoc::kMaxCallDepth + 1, true},
+      {CTalvirDoc::kMaxCallDepth + 2, false},
+      {65536, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.records);
+    CTalvirDoc& document =
+        Start({{"start.mes", Throw(tagDOCUMENT_CODE::kRestoreScriptStack) + "push 1\nend"}, {"sub.mes", "end"}});
+    for (size_t i = 0; i < c.records; ++i) {
+      SaveDataRecord record;
+      record.index = static_cast<uint16_t>(i);
+      record.group = CSaveData::kScriptStackGroup;
+      record.values = {CScriptValue(std::string("sub.mes")), CScriptValue(1000), CScriptValue(0)};
+      document.GetSaveData().Set(record);
+    }
+    int result = -1;
+    EXPECT_NO_THROW(result = document.Step());
+    EXPECT_EQ(result, 1);
+    if (c.restored) {
+      EXPECT_EQ(messages_.size(), c.records);
+      EXPECT_EQ(document.GetLoadedScripts().size(), c.records);
+      EXPECT_EQ(document.GetReturnDepth(), c.records - 1);
+    } else {
+      EXPECT_EQ(messages_,
+                std::vector<std::string>{"start.mes(0)\nスクリプトの呼び出しの深さが上限 (256) を超えています"});
+      EXPECT_EQ(document.GetCurrentScript()->GetName(), "start.mes");
+      EXPECT_EQ(document.GetLoadedScripts().size(), 1u);
+    }
+  }
+}
+
+// Calls wait on the return stack up to a bound: a function that calls itself for ever gets that
+// many levels, the call past them is a script error naming the bound and does nothing, and every
+// level then returns to its caller.
+TEST_F(DocumentTest, CallsNestUpToTheCallLimit) {
+  CTalvirDoc& document = Start({{"start.mes", "func 1 0\npush 1\nfcall 1\nendfunc\nfcall 1\npush 9\nend"}});
+  RunToEnd(10000);
+  std::vector<int32_t> expected(CTalvirDoc::kMaxCallDepth, 1);
+  expected.push_back(9);
+  EXPECT_EQ(Stack(), expected);
+  EXPECT_EQ(messages_, std::vector<std::string>{"start.mes(0)\nスクリプトの呼び出しの深さが上限 (256) を超えています"});
+  EXPECT_EQ(document.GetLocalFrame(), nullptr);
+  EXPECT_EQ(document.GetReturnDepth(), 0u);
+}
+
+// The pen and frame registers may hold any integer: text moves the pen with wrap-around, as the
+// script's own arithmetic does, and a line that would pass the bottom of the frame is not drawn
+// however near the top of the range it lies. Cell 24 wide and glyphs 4 wide put the pen 10 to the
+// right of register 50; lines 30 high and glyphs 6 high put it 24 below register 51.
+TEST_F(DocumentTest, TextAtTheEndsOfTheIntegerRangeMovesThePenWithoutOverflow) {
+  const std::string layout = LibraryCall(19, 0, {"4", "96", "32", "-1", "0"}) +
+                             "stsys 4 53\nstsys 24 30\nstsys 4 34\nstsys 30 31\nstsys 6 35\nstsys 2147483647 48\n"
+                             "stsys 2147483647 49\n";
+  const struct {
+    const char* name;
+    std::string source;
+    int32_t penX, penY, left;
+  } cases[] = {
+      {"the pen passes the right end of the range", "stsys 2147483646 50\ntext \"あ\"\n", INT32_MIN + 22, 0, 0},
+      {"a line that would pass the bottom is not drawn", "stsys 2147483607 51\ntext \"あ\"\n", 0, INT32_MAX - 40, 0},
+      {"a line break at the bottom of the range", "stsys 2147483637 51\nbr\n", 0, INT32_MIN + 19, 0},
+      {"an offset block at the right of the range",
+       "stsys 2147483647 50\nstsys 5 36\nstsys 2147483645 46\noffset\nend\n", INT32_MAX, 0, INT32_MAX - 2},
+      {"an outlined closing mark drawn at the right of the range",
+       "stsys 100 48\nstsys 24 34\nstsys 2 29\nstsys 2147483647 50\ntext \"。\"\n", INT32_MIN + 23, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTalvirDoc& document = Start({{"start.mes", layout + c.source + "end"}});
+    RunToEnd();
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+    const ScriptValues& registers = document.GetFlags().systemValues;
+    EXPECT_EQ(registers[CScriptFlags::kPenX].integer, c.penX);
+    EXPECT_EQ(registers[CScriptFlags::kPenY].integer, c.penY);
+    EXPECT_EQ(registers[CScriptFlags::kTextLeft].integer, c.left);
+    // Nothing lands on the layer from so far out.
+    CSpriteLayer* layer = document.FindSpriteLayer(4);
+    ASSERT_NE(layer, nullptr);
+    for (int32_t y = 0; y < 32; ++y) {
+      for (int32_t x = 0; x < 96; ++x) ASSERT_EQ(LayerPixel(layer, x, y) >> 24, 0u) << x << "," << y;
+    }
+  }
+}
+
+// A script member larger than a script may be is refused before it is read, as a script error
+// naming the bound (as a missing member is), and the caller goes on; one of the bound's size runs.
+TEST_F(DocumentTest, AScriptLargerThanTheBoundIsRefused) {
+  MakeGame({});
+  // No tables and code of 0 bytes: a script that ends at once.
+  WriteArchive(GameFile("script.arc"),
+               {{"start.mes", Assemble("push 1\ncall 21 1 \"over.mes\"\npush 2\ncall 21 1 \"fits.mes\"\npush 3\nend")},
+                {"fits.mes", std::vector<uint8_t>(CScript::kMaxFileSize, 0)},
+                {"over.mes", std::vector<uint8_t>(CScript::kMaxFileSize + 1, 0)}},
+               true);
+  document_ = std::make_unique<CTalvirDoc>();
+  document_->Create();
+  messages_.clear();
+  RunToEnd();
+  EXPECT_EQ(Stack(), std::vector<int32_t>{3});
+  EXPECT_EQ(messages_,
+            std::vector<std::string>{"start.mes(0)\nスクリプトが大きすぎます (上限 8388608 バイト)\nover.mes"});
 }
 
 TEST_F(DocumentTest, TheScriptStackIsStoredWithTheRestorePointOfTheLastScript) {

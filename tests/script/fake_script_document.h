@@ -11,6 +11,7 @@
 #include "script/script_document.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
+#include "script/slot_saves.h"
 #include "script/text_run.h"
 
 class FakeScriptDocument : public IScriptDocument {
@@ -24,11 +25,13 @@ class FakeScriptDocument : public IScriptDocument {
   CScriptFlags& GetFlags() override { return flags; }
   CSaveData& GetSaveData() override { return saveData; }
   CSaveData& GetSavePointData() override { return savePointData; }
+  CSlotSaves& GetSlotSaves() override { return slotSaves; }
   CScript* GetCurrentScript() override { return currentScript; }
 
-  void CallScript(CScript* script) override {
+  bool CallScript(CScript* script) override {
     Record("CallScript", script ? script->GetName() : "");
     currentScript = script;
+    return true;
   }
   void RunScriptToEnd(CScript* script) override { Record("RunScriptToEnd", script ? script->GetName() : ""); }
   void OpenCurrentScript(const std::string& name) override { Record("OpenCurrentScript", name); }
@@ -67,6 +70,7 @@ class FakeScriptDocument : public IScriptDocument {
   CScriptFlags flags;
   CSaveData saveData;
   CSaveData savePointData;
+  CSlotSaves slotSaves;
   CScript* currentScript = nullptr;
   std::vector<ScriptValues> frames;
   std::vector<std::string> calls;  // "Name" or "Name:argument"

@@ -189,6 +189,22 @@ TEST_F(ControlLibraryTest, ResidentScriptStaysOutOfTheLoadedList) {
   EXPECT_EQ(document.GetReturnDepth(), 1u);
 }
 
+// Each call of a resident script keeps a copy: a script calling one in a loop is refused at the
+// bound with a script error naming it, and goes on.
+TEST_F(ControlLibraryTest, ResidentScriptsAreBounded) {
+  CTalvirDoc& document = Start({{"start.mes",
+                                 "stval 0 0\nloop:\ncall 21 2 \"lib.mes\"\nldval 0\nadd 1\nstval 0\n"
+                                 "ldval 0\nlt 260\njz done\njmp loop\ndone:\npush 7\nend"},
+                                {"lib.mes", "end"}});
+  document.GetFlags().values.resize(1);
+  RunToEnd();
+  EXPECT_EQ(Stack(), std::vector<std::string>{"7"});
+  const std::string error = "常駐スクリプトの数が上限 (256) を超えています";
+  EXPECT_EQ(messages_.size(), 260u - CTalvirDoc::kMaxResidentScripts);
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_NE(messages_[0].find(error), std::string::npos) << messages_[0];
+}
+
 // Calls by number and what they leave behind; the screen mapping is scale 0.5, offset (40, 20).
 TEST_F(ControlLibraryTest, MouseInputAndConfigurationCalls) {
   struct Case {

@@ -149,8 +149,45 @@ TEST_F(ReadRecordTest, FileProblemsAreScriptErrors) {
     return op == platform::FileOp::Rename ? static_cast<uint32_t>(platform::kErrorAccessDenied) : 0u;
   });
   Call(3);
-  EXPECT_EQ(messages_, std::vector<std::string>{where + EnginePath(FileName()) + " が作成出来ません"});
+  EXPECT_EQ(messages_, std::vector<std::string>{where + EnginePath(FileName()) +
+                                                " が作成出来ません。\nアクセスが拒否されました。"});
   EXPECT_EQ(ReadHostFile(FileName()), "\x01");
+}
+
+// A file that is there but cannot be written or read is told with the system's reason, in the
+// form of the other files' failures; the record keeps what it held.
+TEST_F(ReadRecordTest, FileFailuresTellTheSystemsReason) {
+  const std::string where = "scene.mes(7)\n";
+  const struct {
+    int32_t function;
+    platform::FileOp op;
+    uint32_t error;
+    const char* message;
+  } cases[] = {
+      {3, platform::FileOp::OpenWrite, platform::kErrorAccessDenied, " が作成出来ません。\nアクセスが拒否されました。"},
+      {3, platform::FileOp::Write, platform::kErrorDiskFull,
+       " が作成出来ません。\nディスクに十分な空き領域がありません。"},
+      {3, platform::FileOp::Sync, platform::kErrorGenFailure,
+       " が作成出来ません。\nシステムに接続されたデバイスが機能していません。"},
+      {2, platform::FileOp::OpenRead, platform::kErrorSharingViolation,
+       " を読み込めません。\nプロセスはファイルにアクセスできません。別のプロセスが使用中です。"},
+      {2, platform::FileOp::Read, platform::kErrorGenFailure,
+       " を読み込めません。\nシステムに接続されたデバイスが機能していません。"},
+  };
+  Call(0, {16});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    WriteHostFile(FileName(), std::string("\x80\x40", 2));
+    Record() = {0x11, 0x22};
+    messages_.clear();
+    platform::SetFileErrorSource(
+        [&c](platform::FileOp op, const std::string&) -> uint32_t { return op == c.op ? c.error : 0u; });
+    Call(c.function);
+    platform::SetFileErrorSource(nullptr);
+    EXPECT_EQ(messages_, std::vector<std::string>{where + EnginePath(FileName()) + c.message});
+    EXPECT_EQ(ReadHostFile(FileName()), std::string("\x80\x40", 2));
+    EXPECT_EQ(Record(), (Bytes{0x11, 0x22}));
+  }
 }
 
 }  // namespace

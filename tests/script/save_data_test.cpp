@@ -239,6 +239,7 @@ TEST_F(SaveLibrary, SaveFileHoldsTheSavePointTable) {
   document_.savePointData = SmallTable();
   document_.saveData.Set(Record(4, 4, {}));
   Call(0, {3});
+  document_.slotSaves.CommitPending();  // no flag file follows: as when the document ends
   EXPECT_EQ(Bytes(ReadHostFile(SaveFile("SaveData003.dat"))), SmallTable().Serialize());
 
   Call(1, {3});

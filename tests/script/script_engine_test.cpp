@@ -294,6 +294,83 @@ TEST_F(ScriptEngineTest, TextIsLaidOutThroughTheLayoutRegisters) {
   EXPECT_EQ(document_->flags.GetStatus() & CScriptFlags::kStatusOffsetBlock, 0u);
 }
 
+std::string Repeated(const std::string& line, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += line;
+  return text;
+}
+
+// A function takes a bounded number of arguments: a definition asking for more is a script error
+// naming the bound and defines nothing, so that no call makes a frame of billions of values or
+// pops millions of missing ones.
+TEST_F(ScriptEngineTest, FunctionsTakeABoundedNumberOfArguments) {
+  const int32_t bound = CScriptEngine::kMaxArguments;
+  for (const int32_t count : {bound, bound + 1, 100000000, INT32_MAX}) {
+    SCOPED_TRACE(count);
+    const bool defined = count <= bound;
+    // The call of a function defined finds its arguments; of one refused, nothing.
+    const std::string call = defined ? Repeated("push 0\n", count) + "fcall 1\ndiscard3\n" : "fcall 1\n";
+    const Outcome outcome = RunFresh(
+        "func 1 " + std::to_string(count) + "\npush 7\npush 8\npush 9\nret\nendfunc\n" + call + "push 9\nend", 1);
+    EXPECT_EQ(outcome.stack, std::vector<std::string>{"i:9"});
+    if (defined) {
+      EXPECT_TRUE(outcome.messages.empty());
+    } else {
+      EXPECT_EQ(outcome.messages,
+                (std::vector<std::string>{
+                    "test.mes(0)\n関数の引数の数 " + std::to_string(count) + " が上限 (256) を超えています",
+                    "test.mes(0)\nLiblary ID:1 は登録されていない関数です",
+                }));
+    }
+  }
+}
+
+// Offset blocks run nested in the interpreter, each a level of the thread's stack: up to the bound
+// they run; the block that would pass it is a script error naming the bound, and the script ends,
+// every block it was nested in giving its registers back.
+TEST_F(ScriptEngineTest, RunsNestUpToABoundAndTheScriptThatPassesItEnds) {
+  const int bound = CScriptEngine::kMaxNestedRuns;
+  const struct {
+    int blocks;
+    bool ran;
+  } cases[] = {{bound - 1, true}, {bound, false}, {50000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.blocks);
+    const Outcome outcome = RunFresh("stsys 5 36\n" + Repeated("offset\n", c.blocks) + "rawtext \"x\"\n" +
+                                         Repeated("end\n", c.blocks) + "push 9\nend",
+                                     1);
+    if (c.ran) {
+      EXPECT_EQ(outcome.stack, std::vector<std::string>{"i:9"});
+      EXPECT_TRUE(outcome.messages.empty());
+      ASSERT_EQ(document_->runs.size(), 1u);
+      EXPECT_EQ(document_->runs[0].penX, 5 * c.blocks);
+    } else {
+      EXPECT_TRUE(outcome.stack.empty());
+      EXPECT_EQ(outcome.messages,
+                std::vector<std::string>{"test.mes(0)\nスクリプトの入れ子の実行が上限 (64) を超えています"});
+      EXPECT_TRUE(document_->runs.empty());
+    }
+    EXPECT_EQ(document_->flags.GetStatus() & CScriptFlags::kStatusOffsetBlock, 0u);
+    EXPECT_EQ(SystemValue(CScriptFlags::kPenX), 0);
+    EXPECT_EQ(SystemValue(CScriptFlags::kTextLeft), 0);
+  }
+}
+
+// A script that pushes without end is stopped at the stack's bound, by either path of the
+// interpreter: one script error naming the bound, and the script ends.
+TEST_F(ScriptEngineTest, TheValueStackIsBounded) {
+  for (const char* push : {"push 1", "pushs \"x\""}) {
+    for (const uint64_t batch : {uint64_t{1}, uint64_t{1} << 20}) {
+      SCOPED_TRACE(std::string(push) + " batch " + std::to_string(batch));
+      // Eight pushes a turn, so that the test's step budget covers the bound one instruction a step.
+      const Outcome outcome = RunFresh("loop:\n" + Repeated(std::string(push) + "\n", 8) + "jmp loop\n", batch);
+      EXPECT_EQ(outcome.stack.size(), CScriptEngine::kMaxStackValues);
+      EXPECT_EQ(outcome.messages,
+                std::vector<std::string>{"test.mes(0)\nスタックの値の数が上限 (65536) を超えています"});
+    }
+  }
+}
+
 TEST_F(ScriptEngineTest, OneByteTextCodeAndImplicitText) {
   // Bytes 1 and 2 are the first two hiragana; a script starting with a two-byte character is
   // text without an opcode.

@@ -47,10 +47,11 @@ class RunningDocument : public FakeScriptDocument {
     return false;
   }
 
-  void CallScript(CScript* script) override {
+  bool CallScript(CScript* script) override {
     FakeScriptDocument::CallScript(currentScript);
     returns_.emplace_back(currentScript, currentScript->GetPos());
     currentScript = script;
+    return true;
   }
 
   void RunScriptToEnd(CScript* script) override {

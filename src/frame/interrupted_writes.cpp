@@ -1,0 +1,61 @@
+#include "frame/interrupted_writes.h"
+
+#include <mutex>
+#include <set>
+
+#include "frame/file.h"
+#include "frame/slot_commit.h"
+#include "frame/text_util.h"
+#include "frame/win_app.h"
+#include "platform/file_system.h"
+#include "platform/folders.h"
+#include "platform/text_codec.h"
+
+namespace {
+
+std::mutex g_mutex;
+std::set<std::string> g_sweptFolders;
+
+std::string WithoutTrailingSlash(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+std::string SaveFolderHost() {
+  CWinApp* app = GetApp();
+  const auto folder = app ? platform::HostPath(app->GetSaveFolder()) : std::nullopt;
+  return folder ? WithoutTrailingSlash(*folder) : std::string();
+}
+
+// True the first time a folder is named in this run.
+bool FirstTime(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_sweptFolders.insert(folder).second;
+}
+
+void Sweep(const std::string& folder) {
+  FirstTime(folder);
+  platform::RemoveLeftoverTemporaryFiles(folder);
+}
+
+}  // namespace
+
+void RecoverInterruptedWrites() {
+  const std::string saveFolder = SaveFolderHost();
+  if (!FinishInterruptedSlotCommit()) {
+    const std::string error = FileErrorText(platform::LastFileError());
+    ShowAppError(Format(platform::Sjis("中断されたセーブを完了出来ません。\n%s\n%s").c_str(),
+                        MakeSlotCommitFileName().c_str(), error.c_str()),
+                 0);
+  } else if (!saveFolder.empty()) {
+    Sweep(saveFolder);
+  }
+  Sweep(WithoutTrailingSlash(platform::GameFolder()));
+}
+
+void RemoveLeftoversBeforeWritingInto(const std::string& hostFolder) {
+  const std::string folder = WithoutTrailingSlash(hostFolder);
+  // The save folder is swept only at the start, when no commit is under way.
+  if (folder == SaveFolderHost() || !FirstTime(folder)) return;
+  platform::RemoveLeftoverTemporaryFiles(folder);
+}

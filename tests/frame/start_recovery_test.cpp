@@ -1,0 +1,76 @@
+// The program's start puts right what a crash left of its writes, once it holds the
+// single-instance lock.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "frame/slot_records.h"
+#include "frame/talvir_app.h"
+#include "frame/text_util.h"
+#include "platform/folders.h"
+#include "platform/instance_lock.h"
+#include "platform/message_box.h"
+#include "platform/text_codec.h"
+#include "support/test_support.h"
+
+namespace {
+
+class StartRecovery : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("XDG_RUNTIME_DIR", temp_.Path().c_str(), 1);  // a single-instance lock of our own
+    platform::SetAppDataFolderOverride(temp_ / "appdata");
+    platform::SetExecutablePathOverride(temp_ / "game/vorlent");
+    platform::SetMessageBoxResponder([this](const std::string& text, const std::string&, uint32_t) {
+      messages_.push_back(text);
+      return 1;
+    });
+    // A commit whose record is on disk, its staged file, and leftovers of durable writes.
+    WriteHostFile(Save(".FLAG001.aB3dE9"), "new flags");
+    WriteHostFile(Save("FLAG001"), "old flags");
+    const std::vector<uint8_t> record = SerializeCommitRecord({{".FLAG001.aB3dE9", "FLAG001"}});
+    WriteHostFile(Save("SlotCommit.dat"), std::string(record.begin(), record.end()));
+    WriteHostFile(Save(".vorlent.xml.Zz0000"), "leftover");
+    WriteHostFile(temp_ / "game/.shot.bmp.Yy1111", "leftover");
+  }
+  void TearDown() override {
+    platform::SetMessageBoxResponder(nullptr);
+    platform::SetExecutablePathOverride(std::nullopt);
+    platform::SetAppDataFolderOverride(std::nullopt);
+  }
+
+  std::string Save(const std::string& name) const { return temp_ / ("appdata/Quillory/vorlent/Save/" + name); }
+
+  TempFolder temp_;
+  std::vector<std::string> messages_;
+};
+
+}  // namespace
+
+TEST_F(StartRecovery, TheStartCompletesACutOffSaveAndRemovesLeftovers) {
+  CTalvirApp app(nullptr);
+  app.LoadSettings();
+  ASSERT_EQ(app.InitInstance(), 1);
+  EXPECT_EQ(ReadHostFile(Save("FLAG001")), "new flags");
+  EXPECT_FALSE(HostFileExists(Save("SlotCommit.dat")));
+  EXPECT_FALSE(HostFileExists(Save(".FLAG001.aB3dE9")));
+  EXPECT_FALSE(HostFileExists(Save(".vorlent.xml.Zz0000")));
+  EXPECT_FALSE(HostFileExists(temp_ / "game/.shot.bmp.Yy1111"));
+  app.ExitInstance();
+}
+
+TEST_F(StartRecovery, ASecondCopyLeavesTheFilesOfTheRunningOneAlone) {
+  std::string lockName;
+  LoadResString(lockName, 110);
+  platform::InstanceLock running;
+  ASSERT_TRUE(running.Acquire(platform::ToDisplayUtf8(lockName)));
+  CTalvirApp app(nullptr);
+  app.LoadSettings();
+  EXPECT_EQ(app.InitInstance(), 0);
+  EXPECT_EQ(ReadHostFile(Save("FLAG001")), "old flags");
+  EXPECT_TRUE(HostFileExists(Save("SlotCommit.dat")));
+  EXPECT_TRUE(HostFileExists(Save(".FLAG001.aB3dE9")));
+  EXPECT_TRUE(HostFileExists(temp_ / "game/.shot.bmp.Yy1111"));
+  app.ExitInstance();
+}
