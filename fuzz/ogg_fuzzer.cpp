@@ -6,14 +6,13 @@
 // Ogg pages carry a checksum, and libogg drops a page whose checksum does not match before any of
 // the engine's code sees it: the checksums of the input's whole pages are set again first, so that
 // a mutation reaches the headers, the loop comments and the granule positions the engine reads.
-#include <cstddef>
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include <ogg/ogg.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "media/ogg_decode.h"
 #include "media/ogg_sound.h"
