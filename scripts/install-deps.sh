@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libimgui-dev fonts-ipafont-gothic
   libpng-dev libogg-dev libvorbis-dev
   libgtest-dev libbenchmark-dev libpixman-1-dev liblua5.4-dev libxtst-dev xvfb xauth xdotool x11-apps python3
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()

@@ -82,13 +82,20 @@ std::unique_ptr<platform::GlyphRasterFont> CGlyphFont::MakeFont(int32_t width, i
   return font;
 }
 
+namespace {
+constexpr int32_t kBoldShrink = 2;  // pixels the bold face is narrower and lower
+}  // namespace
+
 int CGlyphFont::SetSize(int32_t cellWidth, int32_t cellHeight) {
   cellWidth_ = std::min(cellWidth, kCanvasSize);
   cellHeight_ = std::min(cellHeight, kCanvasSize);
   normalFont_.reset();
   boldFont_.reset();
   normalFont_ = MakeFont(cellWidth_ / 2, cellHeight_, 400);
-  boldFont_ = MakeFont(cellWidth_ / 2 - 2, cellHeight_ - 2, 700);
+  // The bold face is two pixels smaller. A height that leaves it none is refused as any height
+  // below one is, without subtracting from a script's most negative value.
+  const int32_t boldHeight = cellHeight_ > kBoldShrink ? cellHeight_ - kBoldShrink : 0;
+  boldFont_ = MakeFont(cellWidth_ / 2 - kBoldShrink, boldHeight, 700);
   return 1;
 }
 

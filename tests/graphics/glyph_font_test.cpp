@@ -412,6 +412,17 @@ TEST_F(GlyphFontErrors, FontThatCannotBeMadeIsReportedAndDrawsNothing) {
   EXPECT_EQ(PixelAt(target, 0, 0), kOpaqueBlack);
 }
 
+TEST_F(GlyphFontErrors, MostNegativeCellMakesNoFontAndDoesNotOverflow) {
+  // A script's size is any 32-bit value; the bold font's smaller height must not wrap to a huge
+  // one (the sanitizer build stops at the overflow).
+  CGlyphFont font;
+  font.Create(platform::Sjis("ＭＳ ゴシック"));
+  EXPECT_EQ(font.SetSize(INT32_MIN, INT32_MIN), 1);
+  EXPECT_EQ(font.GetFont(false), nullptr);
+  EXPECT_EQ(font.GetFont(true), nullptr);
+  EXPECT_EQ(messages_.size(), 2u);
+}
+
 TEST(GlyphFontLifecycle, ReleaseEmptiesAndCreateStartsAgain) {
   CGlyphFont font;
   font.Create(platform::Sjis("ＭＳ ゴシック"));

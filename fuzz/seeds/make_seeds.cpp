@@ -1,0 +1,396 @@
+// Writes the seed corpora of the fuzz targets, fuzz/corpus/<target>/, with the project's own data
+// tools: the archive, LZSS and .akb writers of tools/common, the script assembler, the sound
+// maker, the sheet maker and areatool, and, for the files a game keeps in its save folder, the
+// engine itself (scripts of the generated game write them, as a game's scripts do).
+//
+//   build-fuzz/bin/fuzz_make_seeds fuzz/corpus
+//
+// The same sources always give the same bytes. Files of other names in the folders (inputs added
+// by hand) are left alone. Every seed is small: a few hundred bytes to a few KB.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/akb_writer.h"
+#include "common/archive_writer.h"
+#include "common/sample_data.h"
+#include "graphics/akb.h"
+#include "platform/font_lookup.h"
+#include "platform/text_codec.h"
+#include "script/save_data.h"
+#include "script/script_value.h"
+#include "sheetmaker/sheet_drawing.h"
+#include "soundmaker/sound_maker.h"
+#include "support/fuzz_game.h"
+#include "support/fuzz_host.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::filesystem::path g_out;
+
+void Write(const std::string& target, const std::string& name, const Bytes& bytes) {
+  const std::filesystem::path folder = g_out / target;
+  std::filesystem::create_directories(folder);
+  std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    std::fprintf(stderr, "fuzz_make_seeds: cannot write %s/%s\n", target.c_str(), name.c_str());
+    std::exit(1);
+  }
+}
+
+Bytes FromText(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// --- Pictures ----------------------------------------------------------------------------------
+
+// A small sheet: flat cells, a gradient and a border, no text (which would need fonts).
+constexpr const char* kSheetRecipe = R"(sheet 24 16
+cell a 0 0 12 16
+  fill #C02020
+  border 1 #FFFFFF
+cell b 12 0 12 16
+  gradient horizontal #2020C0 #20C020
+  radius 4
+)";
+
+sheetmaker::Sheet DrawSheet() {
+  std::string error;
+  auto sheet = sheetmaker::MakeSheet(kSheetRecipe, &error);
+  if (!sheet) {
+    std::fprintf(stderr, "fuzz_make_seeds: the sheet does not draw: %s\n", error.c_str());
+    std::exit(1);
+  }
+  return *sheet;
+}
+
+// The sheet's pixels as B, G, R, A bytes; with keepBase, the left cell in the colour that lets a
+// difference picture keep its base.
+Bytes SheetPixels(const sheetmaker::Sheet& sheet, bool keepBase) {
+  Bytes pixels;
+  for (int32_t y = 0; y < sheet.height; ++y) {
+    for (int32_t x = 0; x < sheet.width; ++x) {
+      uint32_t argb = sheet.At(x, y);
+      if (keepBase && x < sheet.width / 2) argb = 0xFF000000u | CAkb::kKeepBaseColour;
+      for (int shift : {0, 8, 16, 24}) pixels.push_back(static_cast<uint8_t>(argb >> shift));
+    }
+  }
+  return pixels;
+}
+
+Bytes Akb(const sheetmaker::Sheet& sheet, const Bytes& pixels, const std::string& base, bool colourOnly, bool margins) {
+  AkbPicture picture;
+  picture.width = static_cast<uint32_t>(sheet.width) + (margins ? 8 : 0);
+  picture.height = static_cast<uint32_t>(sheet.height) + (margins ? 4 : 0);
+  Bytes canvas(size_t{picture.width} * picture.height * 4, 0);
+  const int32_t left = margins ? 4 : 0;
+  const int32_t top = margins ? 2 : 0;
+  for (int32_t y = 0; y < sheet.height; ++y) {
+    std::copy(pixels.begin() + y * sheet.width * 4, pixels.begin() + (y + 1) * sheet.width * 4,
+              canvas.begin() + ((y + top) * static_cast<int32_t>(picture.width) + left) * 4);
+  }
+  picture.pixels = canvas.data();
+  picture.left = left;
+  picture.top = top;
+  picture.right = left + sheet.width;
+  picture.bottom = top + sheet.height;
+  picture.colourOnly = colourOnly;
+  picture.alpha = colourOnly ? 200 : 255;
+  picture.fillMargins = margins;
+  picture.marginColour = margins ? 0x80402010u : 0;
+  picture.baseName = base;
+  return BuildAkb(picture);
+}
+
+void PictureSeeds() {
+  const sheetmaker::Sheet sheet = DrawSheet();
+  platform::ReleaseFontLookup();
+  const Bytes full = SheetPixels(sheet, false);
+  const Bytes keyed = SheetPixels(sheet, true);
+  Write("akb", "full.akb", Akb(sheet, full, "", false, false));
+  Write("akb", "colour_only.akb", Akb(sheet, full, "", true, false));
+  Write("akb", "margins.akb", Akb(sheet, full, "", false, true));
+  // Differences over the generated game's pictures (fuzz/support/fuzz_game.h).
+  Write("akb", "difference.akb", Akb(sheet, keyed, fuzz::kPicture, false, false));
+  Write("akb", "difference_of_difference.akb", Akb(sheet, keyed, fuzz::kDifference, true, false));
+
+  // Layer archives: a base, a difference over it, one over that, and one that names itself.
+  const std::vector<ArchiveMember> chain = {
+      {"base.akb", Akb(sheet, full, "", false, false)},
+      {"over.akb", Akb(sheet, keyed, "base.akb", false, false)},
+      {"top.akb", Akb(sheet, keyed, "OVER.akb", true, true)},
+      {"self.akb", Akb(sheet, keyed, "self.akb", false, false)},
+  };
+  Write("layer_file", "chain.arc", BuildArchive(chain, false));
+  Write("layer_file", "one_picture.arc", BuildArchive({chain[0]}, false));
+  Write("layer_file", "missing_base.arc", BuildArchive({chain[1]}, false));
+}
+
+// --- Archives ----------------------------------------------------------------------------------
+
+void ArchiveSeeds() {
+  const std::vector<ArchiveMember> members = {
+      {"text.txt", TextLike(300, 1)},
+      {"noise.bin", RandomBytes(64, 2)},
+      {"zeros.bin", Bytes(400, 0)},
+      {platform::Sjis("画像.akb"), TextLike(40, 3)},
+  };
+  Write("archive", "plain.arc", BuildArchive(members, false));
+  Write("archive", "lzss.arc", BuildArchive(members, true));
+  Write("archive", "empty.arc", BuildArchive({}, false));
+  Write("archive", "one_member.arc", BuildArchive({members[0]}, true));
+}
+
+// --- Configuration documents -------------------------------------------------------------------
+
+void XmlSeeds() {
+  Write("xml", "FileInfo.xml", FromText(R"(<?xml version="1.0" encoding="Shift_JIS" ?>
+<GameFile>
+	<XmlVersion>1</XmlVersion>
+	<UpdateVersion>1</UpdateVersion>
+	<ScriptArchive>
+		<File>script.arc</File>
+		<Encode>1</Encode>
+		<Hash00>0123456789abcdef</Hash00>
+	</ScriptArchive>
+	<LayerArchive>
+		<File>layer.arc</File>
+	</LayerArchive>
+	<Script>
+		<StartUp>start.mes</StartUp>
+	</Script>
+</GameFile>
+)"));
+  Write("xml", "vorlent.xml",
+        FromText("<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\r\n<!-- " + platform::Sjis("設定") +
+                 " <!-- nested --> -->\r\n<Config>\r\n\t<MesWnd>\r\n\t\t<Alpha>53</Alpha>\r\n\t\t<Speed>-12</Speed>\r\n"
+                 "\t</MesWnd>\r\n\t<Voice>\r\n\t\t<Volume>100</Volume>\r\n\t\t<Enable0>1</Enable0>\r\n\t</Voice>\r\n"
+                 "\t<SceneSkip>0</SceneSkip>\r\n</Config>\r\n<Font>\r\n\t<Face>" +
+                 platform::Sjis("ＭＳ ゴシック") + "</Face>\r\n</Font>\r\n"));
+  Write("xml", "declaration_only.xml", FromText("<?xml version='1.0' encoding='Shift_JIS'?>\n"));
+}
+
+// --- Scripts -----------------------------------------------------------------------------------
+
+// Sources of the script seeds; each reaches a part of the interpreter and its libraries.
+const std::vector<std::pair<std::string, std::string>> kScripts = {
+    {"text.mes", R"(
+.restore 0 start
+start:
+    savepoint 0
+    call 19 0 0 10 180 320 1      ; sprite layer 1, 320 x 180
+    call 19 1 1 "pic.akb"
+    call 19 10 1
+    stsys 1 53                    ; text into layer 1
+    stsys 0 46
+    stsys 0 47
+    stsys 320 48
+    stsys 180 49
+    text "こんにちは"
+    br
+    rawtext "ABC"
+    offset
+        text "ふりがな"
+    end
+    今日はここまで。
+    end
+)"},
+    {"arithmetic.mes", R"(
+.const COUNT 10
+    call 14 0 8 16 4 32
+    stb 0 COUNT
+again:
+    ldb COUNT
+    lt 3
+    jz done
+    ldb COUNT
+    add 1
+    stb COUNT
+    jmp again
+done:
+func 100 1
+    ldloc 0
+    mul 7
+    div 3
+    mod 5
+    stval 0
+endfunc
+    fcall 100 41
+    rand 10
+    stval 1
+    push 5
+    push 0
+    div
+    stw 0x1234 2
+    strb 9 15
+    ldrd 12
+    discard3
+    line 7
+    end
+)"},
+    {"choice.mes", R"(
+.choice 0 chosen
+    call 14 0 8 16 4 32
+    call 1 0 0
+    item 0 "はい"
+    item 1 "いいえ"
+    choicepoint 0
+    call 1 2
+    stval 0
+chosen:
+    call 1 6 1
+    call 1 7 1
+    call 1 8
+    end
+)"},
+    {"save.mes", R"(
+.restore 0 start
+start:
+    savepoint 0
+    call 14 0 8 16 4 32
+    stval 42 0
+    stval "abc" 1
+    call 14 2 1
+    call 27 4 5 3 2 0
+    call 27 8
+    call 27 0 1
+    call 27 1 1
+    call 27 2 5 3 4
+    call 24 0 64
+    call 24 4 3
+    call 24 3
+    call 24 2
+    end
+)"},
+    {"control.mes", R"(
+    call 21 1 "sub.mes"
+    call 28 0 0 100
+    call 26 0 50
+    call 25 1 7 "/Config/MesWnd/Alpha"
+    call 25 0 1 "/Config/MesWnd/Alpha"
+    call 12 2
+    call 20 0 0xFF000000 50
+    call 3 1 4 4
+    call 10 0 24 24
+    call 29 0
+    end
+)"},
+};
+
+void ScriptSeeds() {
+  for (const auto& [name, source] : kScripts) Write("script", name, fuzz::AssembleScript(source));
+}
+
+// --- Files of the save folder, written by the engine -------------------------------------------
+
+// Plays a script of the generated game and returns the save-folder files it wrote.
+Bytes WrittenBy(const std::string& source, const std::string& fileName) {
+  fuzz::DocumentSession session;
+  session.Play(fuzz::AssembleScript(source), fuzz::kSubScript);
+  const Bytes bytes = ReadFile(fuzz::Host::Get().SaveFile(fileName));
+  if (bytes.empty()) {
+    std::fprintf(stderr, "fuzz_make_seeds: the generated game wrote no %s\n", fileName.c_str());
+    std::exit(1);
+  }
+  return bytes;
+}
+
+// The stores a saved game holds: flags, values of both kinds, a record of the game's own.
+constexpr const char* kStoresSource = R"(
+.restore 0 start
+start:
+    savepoint 0
+    call 14 0 8 4 4 1010
+    stb 1 1001
+    stw 0x1234 2
+    strb 9 3
+    stval 42 0
+    stval "abc" 1
+    call 27 4 5 3 2 0
+)";
+
+void SavedStateSeeds() {
+  const std::string stores = kStoresSource;
+  Write("flag_file", "FLAG001", WrittenBy(stores + "call 14 2 1\nend\n", "FLAG001"));
+  Write("save_data", "SaveData001.dat", WrittenBy(stores + "call 27 8\ncall 27 0 1\nend\n", "SaveData001.dat"));
+  // A call stack two scripts deep, the way a save made inside a called script holds it.
+  CSaveData nested;
+  nested.Set({0,
+              CSaveData::kScriptStackGroup,
+              {CScriptValue(std::string(fuzz::kStartScript)), CScriptValue(0), CScriptValue(0)}});
+  nested.Set({1,
+              CSaveData::kScriptStackGroup,
+              {CScriptValue(std::string(fuzz::kSubScript)), CScriptValue(1), CScriptValue(1)}});
+  Write("save_data", "nested_stack.dat", nested.Serialize());
+  Write("choice_file", "sel001",
+        WrittenBy(stores + "choicepoint 0\nstb 2 1001\nchoicepoint 0\nchoicepoint 0\ncall 1 6 1\nend\n", "sel001"));
+  Write("read_record", "onemes.dat",
+        WrittenBy("call 24 0 64\ncall 24 4 3\ncall 24 4 60\ncall 24 3\nend\n", "onemes.dat"));
+  Write("read_record", "short.dat", {0x80});
+}
+
+// --- Hit areas, by areatool --------------------------------------------------------------------
+
+void AreaSeeds() {
+  const std::string text = fuzz::Host::Get().GameFile("areas.txt");
+  const std::string area = fuzz::Host::Get().GameFile("areas.area");
+  std::ofstream(text) << "# buttons\n0 0 10 10 110 40\n0 1 10 50 110 80\n1 0 -20 -20 1300 740\n2 255 0 0 0 0\n";
+  const std::string command = std::string("'") + VORLENT_AREATOOL + "' '" + text + "' '" + area + "'";
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "fuzz_make_seeds: areatool failed\n");
+    std::exit(1);
+  }
+  Write("hit_area", "buttons.area", ReadFile(area));
+  Write("hit_area", "empty.area", {0, 0, 0, 0});
+}
+
+// --- Sounds ------------------------------------------------------------------------------------
+
+void SoundSeeds() {
+  soundmaker::Recipe tone;
+  tone.seconds = 0.01;
+  Write("wave", "tone.wav", soundmaker::MakeWav(tone));
+  Write("wave", "loop.wav", soundmaker::MakeWav(tone, soundmaker::WavLoop{100, 300}));
+  soundmaker::Recipe noise = tone;
+  noise.source = soundmaker::Source::Noise;
+  noise.seconds = 0.005;
+  Write("wave", "noise.wav", soundmaker::MakeWav(noise));
+
+  soundmaker::Recipe voice;
+  voice.seconds = 0.05;
+  soundmaker::OggOptions plain;
+  plain.quality = -0.1f;
+  Write("ogg", "tone.ogg", soundmaker::MakeOgg(voice, plain));
+  soundmaker::OggOptions looped = plain;
+  looped.loopStart = 400;
+  looped.loopEnd = 1800;
+  looped.comments = {"TITLE=seed"};
+  Write("ogg", "loop.ogg", soundmaker::MakeOgg(voice, looped));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_make_seeds CORPUS_FOLDER\n");
+    return 2;
+  }
+  g_out = argv[1];
+  ArchiveSeeds();
+  PictureSeeds();
+  XmlSeeds();
+  ScriptSeeds();
+  SavedStateSeeds();
+  AreaSeeds();
+  SoundSeeds();
+  return 0;
+}
