@@ -3,6 +3,7 @@
 // (lost, not reset, presenting results, the vertical blank) and reads what was asked of it.
 #pragma once
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ struct FakeDeviceScript {
   int uploads = 0;
   uint64_t lostGenerations = 0;  // added to the device's texture generation (pixels the test lost)
   bool vsync = false;
+  std::function<void()> onPresent;  // called before each present, while the back buffer holds the frame
 };
 
 class FakeRenderDevice final : public platform::IRenderDevice {
@@ -86,6 +88,7 @@ class FakeRenderDevice final : public platform::IRenderDevice {
   }
   int32_t Present() override {
     ++script_->presents;
+    if (script_->onPresent) script_->onPresent();
     if (script_->presentResults.empty()) return inner_->Present();
     const int32_t result = script_->presentResults.front();
     script_->presentResults.pop_front();
