@@ -171,6 +171,7 @@ ILayer* CLayerFile::Load(const std::string& name, ILayer* layer, int type, platf
 
   const LayerLock lock(layer);
   if (!lock.Locked()) return nullptr;
+  layer->LimitChange(x, y, static_cast<int32_t>(right - x), static_cast<int32_t>(bottom - y));
   if (akb.IsFullPicture()) {
     if (!akb.Decode(layer, x, y, rectOut, mode)) return nullptr;
     if (rectOut && mode != 0) *rectOut = {x, y, static_cast<int32_t>(right), static_cast<int32_t>(bottom)};
@@ -282,6 +283,7 @@ int SaveLayerBitmap(ILayer* layer, const std::string& path) {
   {
     const LayerLock lock(layer);
     if (!lock.Locked() || !layer->GetBits()) return 0;
+    layer->LimitChange(0, 0, 0, 0);
     for (int32_t y = kHeight - 1; y >= 0; --y) {
       const uint8_t* pixel = layer->GetPixelAddress(0, y);
       for (int32_t x = 0; x < kWidth; ++x, pixel += 4) {

@@ -25,7 +25,8 @@ struct FakeDeviceScript {
   std::vector<platform::Rect> viewports;
   int textureCreates = 0;
   int uploads = 0;
-  uint64_t lostGenerations = 0;  // added to the device's texture generation (pixels the test lost)
+  std::vector<platform::Rect> uploadAreas;  // the area of every upload
+  uint64_t lostGenerations = 0;             // added to the device's texture generation (pixels the test lost)
   bool vsync = false;
   std::function<void()> onPresent;  // called before each present, while the back buffer holds the frame
 };
@@ -77,6 +78,7 @@ class FakeRenderDevice final : public platform::IRenderDevice {
   int32_t UpdateTexture(platform::TextureId texture, const platform::Rect& area, const uint8_t* pixels,
                         intptr_t pitch) override {
     ++script_->uploads;
+    script_->uploadAreas.push_back(area);
     return inner_->UpdateTexture(texture, area, pixels, pitch);
   }
   int32_t DrawQuad(platform::TextureId texture, const platform::QuadCorner corners[4], bool additive) override {
