@@ -4,8 +4,9 @@
 // lock, then the render lock, then a sprite's or the sprite manager's own lock.
 //
 // A change asks for a frame; the main thread draws and presents it when the engine waits (every
-// waiting loop's turn: for the player, a time, an animation or a fade), never in the middle of
-// what a script sets up between two waits. So a change of scene that a script builds with many
+// waiting loop's turn: for the player, a time, an animation or a fade) or before a sound starts
+// (which goes with the picture drawn before it), never in the middle of what a script sets up
+// between two waits. So a change of scene that a script builds with many
 // calls (pictures loaded, layers shown and moved, text written) reaches the screen whole, in one
 // present, and an animation still presents every frame, since its waiting loop turns every frame.
 // Between the steps of a script that runs on without waiting, a frame that only other threads
