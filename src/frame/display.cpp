@@ -48,7 +48,8 @@ void CDisplay::HidePopUpMenu() {
   if (CTalvirView* view = FindView()) view->HidePopUpMenu();
 }
 
-void CDisplay::RedrawIfReady() { CallRedrawHandler(); }
+// After a switch of the screen the window shows nothing right until it is drawn.
+void CDisplay::RedrawIfReady() { RedrawAtOnce(); }
 
 void CDisplay::PumpPending() {
   platform::Message message;

@@ -79,7 +79,6 @@ int CTalvirApp::InitInstance() {
 int CTalvirApp::PumpMessage() {
   CTalvirView* view = FindView();
   if (!view) return 1;
-  ServePendingRedraw();
   platform::Message message;
   while (platform::PeekAppMessage(&message)) {
     if (message.message == WM_SYSKEYDOWN || message.message == WM_SYSKEYUP) {
@@ -128,6 +127,7 @@ int CTalvirApp::ExitInstance() {
   DestroyInput();
   if (removeDrawing_) removeDrawing_();
   tasks_.reset();
+  ForgetMainThread();
   RestoreScreenSaver();
   UnlockSingleInstance();
   return 1;

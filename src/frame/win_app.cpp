@@ -1,6 +1,7 @@
 #include "frame/win_app.h"
 
 #include "frame/file.h"
+#include "frame/render_lock.h"
 #include "frame/text_util.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
@@ -72,6 +73,8 @@ int CWinApp::ShowError(const std::string& text, uint32_t flags) {
 
 int CWinApp::OnIdle() {
   if (!PumpMessage()) return 0;
+  // The main loop runs the script's steps: what they set up is shown when the script waits.
+  ServeRedrawBetweenSteps();
   platform::SleepMs(0);
   return 1;
 }

@@ -59,6 +59,7 @@ template <class Fn>
 void RunOne(ILayer* layer, const Area& a, Fn&& fn) {
   Locks locks;
   if (!locks.Add(layer)) return;
+  layer->LimitChange(a.x, a.y, a.w, a.h);
   const Rows d = RowsOf(layer, a.x, a.y);
   if (!d.start) return;
   for (int32_t row = 0; row < a.h; ++row) fn(PixelRow(d, row), a.w);
@@ -69,6 +70,8 @@ template <class Fn>
 void RunTwo(ILayer* dst, ILayer* src, const Area& a, Fn&& fn) {
   Locks locks;
   if (!locks.Add(dst) || !locks.Add(src)) return;
+  src->LimitChange(0, 0, 0, 0);
+  dst->LimitChange(a.x, a.y, a.w, a.h);
   const Rows d = RowsOf(dst, a.x, a.y);
   const Rows s = RowsOf(src, a.sx, a.sy);
   if (!d.start || !s.start) return;
@@ -80,6 +83,9 @@ template <class Fn>
 void RunThree(ILayer* dst, ILayer* src, ILayer* srcB, const Area& a, Fn&& fn) {
   Locks locks;
   if (!locks.Add(dst) || !locks.Add(src) || !locks.Add(srcB)) return;
+  src->LimitChange(0, 0, 0, 0);
+  srcB->LimitChange(0, 0, 0, 0);
+  dst->LimitChange(a.x, a.y, a.w, a.h);
   const Rows d = RowsOf(dst, a.x, a.y);
   const Rows s = RowsOf(src, a.sx, a.sy);
   const Rows b = RowsOf(srcB, a.x, a.y);

@@ -23,6 +23,8 @@ void ILayer::Copy(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32
   }
   blit::Locks locks;
   if (!locks.Add(this) || !locks.Add(src)) return;
+  src->LimitChange(0, 0, 0, 0);
+  LimitChange(a.x, a.y, a.w, a.h);
   const blit::Rows d = blit::RowsOf(this, a.x, a.y);
   const blit::Rows s = blit::RowsOf(src, a.sx, a.sy);
   if (!d.start || !s.start) return;

@@ -147,7 +147,9 @@ void ReleaseDeviceTexture(platform::TextureId texture, uint64_t deviceSerial) {
   if (platform::IRenderDevice* device = g_app->GetDevice()) device->DestroyTexture(texture);
 }
 
-void Redraw() {
+void Redraw() { CallRedrawHandler(); }
+
+void DrawFrame() {
   CSectionLock lock(GetRenderLock());
   CDirect3DApp* app = FindDirect3DApp();
   if (!app || !app->HasDrawingControl()) return;
@@ -207,7 +209,7 @@ int32_t CDirect3DApp::Create() {
     throw CExecException(failure.GetText());
   }
   SetDrawingDevice(this);
-  SetRedrawHandler([] { Redraw(); });
+  SetRedrawHandler([] { DrawFrame(); });
   return 1;
 }
 

@@ -194,8 +194,12 @@ CDirect3DApp* GetDirect3DApp();
 CDirect3DApp* FindDirect3DApp();
 void DeleteDirect3DApp();
 
-// Draws and presents the whole screen now, under the render lock.
+// Asks for the whole screen to be drawn and presented: the frame is drawn when the engine next
+// waits (CallRedrawHandler, frame/render_lock.h).
 void Redraw();
+// Draws and presents the whole screen now, under the render lock: the redraw the drawing object
+// registers, which the main thread runs when it serves a frame.
+void DrawFrame();
 
 // Frees a texture of the device it was made on; nothing when that device is gone. Any thread.
 void ReleaseDeviceTexture(platform::TextureId texture, uint64_t deviceSerial);

@@ -41,6 +41,7 @@ int32_t ILayer::GetHeight() { return info_.height; }
 int32_t ILayer::GetStride() { return static_cast<int32_t>(static_cast<int64_t>(info_.width) * info_.bitCount / 8); }
 
 int ILayer::Lock() { return 0; }
+void ILayer::LimitChange(int32_t, int32_t, int32_t, int32_t) {}
 
 int ILayer::Unlock() { return 0; }
 

@@ -58,6 +58,10 @@ class ILayer {
   virtual int32_t GetStride();
   virtual int Lock();    // 0 on success; pixels may be touched only between Lock and Unlock
   virtual int Unlock();  // 0 on success
+  // Between Lock and Unlock: what this level of the lock changes lies inside (x, y, w, h); an
+  // empty rectangle says it only reads. A level that says nothing may have changed any pixel.
+  // Layers whose pixels are copied elsewhere (textures) copy only what changed.
+  virtual void LimitChange(int32_t x, int32_t y, int32_t w, int32_t h);
   virtual void Resize(int32_t width, int32_t height);
   virtual LayerSize GetSize();
   virtual const uint8_t* GetBlendTable();

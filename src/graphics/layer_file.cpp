@@ -80,12 +80,20 @@ void Put32(uint8_t*& out, uint32_t value) {
 ILayerBuffer::~ILayerBuffer() { PrivateHeapFree(data_); }
 
 void ILayerBuffer::Alloc(size_t size) {
-  PrivateHeapFree(data_);
-  data_ = nullptr;
-  size_ = 0;
+  if (data_ && size <= capacity_) {
+    size_ = size;
+    return;
+  }
+  Free();
   data_ = static_cast<uint8_t*>(PrivateHeapAlloc(size));
   if (!data_) throw CString(platform::Sjis("ファイルバッファの作成に失敗しました"));
-  size_ = size;
+  size_ = capacity_ = size;
+}
+
+void ILayerBuffer::Free() {
+  PrivateHeapFree(data_);
+  data_ = nullptr;
+  size_ = capacity_ = 0;
 }
 
 CLayerFile::CLayerFile(const std::string& list) : CArchiveManager(list, 0, 1) {}
@@ -120,7 +128,13 @@ ILayer* CLayerFile::Load(const std::string& name, ILayer* layer, int type, platf
   if (x == -1) x = 0;
   if (y == -1) y = 0;
 
-  ILayerBuffer buffer;
+  const size_t depth = chain.size();
+  ILayerBuffer& buffer = ReadBuffer(depth);
+  struct ForgetOnExit {
+    CLayerFile* file;
+    size_t depth;
+    ~ForgetOnExit() { file->ForgetLargeReadBuffer(depth); }
+  } forget{this, depth};
   if (!ReadFile(name, &buffer)) return nullptr;
   CAkb akb(buffer.GetData(), buffer.GetSize());
   if (!akb.IsWellFormed()) return nullptr;
@@ -157,6 +171,7 @@ ILayer* CLayerFile::Load(const std::string& name, ILayer* layer, int type, platf
 
   const LayerLock lock(layer);
   if (!lock.Locked()) return nullptr;
+  layer->LimitChange(x, y, static_cast<int32_t>(right - x), static_cast<int32_t>(bottom - y));
   if (akb.IsFullPicture()) {
     if (!akb.Decode(layer, x, y, rectOut, mode)) return nullptr;
     if (rectOut && mode != 0) *rectOut = {x, y, static_cast<int32_t>(right), static_cast<int32_t>(bottom)};
@@ -174,6 +189,17 @@ ILayer* CLayerFile::Load(const std::string& name, ILayer* layer, int type, platf
   }
   created.release();
   return layer;
+}
+
+ILayerBuffer& CLayerFile::ReadBuffer(size_t depth) {
+  while (readBuffers_.size() <= depth) readBuffers_.push_back(std::make_unique<ILayerBuffer>());
+  return *readBuffers_[depth];
+}
+
+void CLayerFile::ForgetLargeReadBuffer(size_t depth) {
+  if (depth < readBuffers_.size() && readBuffers_[depth]->GetCapacity() > kKeptReadBufferBytes) {
+    readBuffers_[depth]->Free();
+  }
 }
 
 ILayer* CLayerFile::WorkLayer(int32_t width, int32_t height) {
@@ -257,6 +283,7 @@ int SaveLayerBitmap(ILayer* layer, const std::string& path) {
   {
     const LayerLock lock(layer);
     if (!lock.Locked() || !layer->GetBits()) return 0;
+    layer->LimitChange(0, 0, 0, 0);
     for (int32_t y = kHeight - 1; y >= 0; --y) {
       const uint8_t* pixel = layer->GetPixelAddress(0, y);
       for (int32_t x = 0; x < kWidth; ++x, pixel += 4) {

@@ -13,7 +13,9 @@
 class CDIB;
 class CSpriteLayer;
 
-// A whole archive member in memory, on the private heap.
+// A whole archive member in memory, on the private heap. The block is kept and reused while it is
+// large enough: the layer archive reads every picture into the same few buffers, whose pages are
+// already mapped, rather than into fresh memory that faults in page by page.
 class ILayerBuffer {
  public:
   ILayerBuffer() = default;
@@ -21,14 +23,19 @@ class ILayerBuffer {
   ILayerBuffer(const ILayerBuffer&) = delete;
   ILayerBuffer& operator=(const ILayerBuffer&) = delete;
 
-  // Frees the old bytes and allocates size new ones; throws CString when they cannot be had.
+  // Makes the buffer size bytes long, in the block it has when that is large enough, else in a
+  // new one (the old is freed first); throws CString when the bytes cannot be had.
   void Alloc(size_t size);
+  // Frees the block.
+  void Free();
   uint8_t* GetData() const { return data_; }
   size_t GetSize() const { return size_; }
+  size_t GetCapacity() const { return capacity_; }
 
  private:
   uint8_t* data_ = nullptr;
   size_t size_ = 0;
+  size_t capacity_ = 0;
 };
 
 // The layer archive: opened uncompressed, a missing archive throws (CArchiveManager).
@@ -52,8 +59,9 @@ class CLayerFile : public CArchiveManager {
   // file that is not a well-formed picture, a difference chain that refers to itself or runs
   // too deep, a type CreateLayer cannot make, a layer that cannot be locked (all silently), and
   // for a canvas outside the layer (after the range error box). A missing member throws CString.
-  // Nothing stays locked or allocated on any of these ways out; every refusal comes before
-  // anything is decoded, so a given layer is then left as it was.
+  // Nothing stays locked on any of these ways out, and nothing stays allocated but the read
+  // buffers the archive keeps for its next loads; every refusal comes before anything is
+  // decoded, so a given layer is then left as it was.
   ILayer* LoadPicture(const std::string& name, ILayer* layer, int type, platform::Rect* rectOut, int32_t x, int32_t y,
                       int32_t mode);
   // LoadPicture at (0, 0) in mode 0; the last three arguments are not used.
@@ -67,8 +75,18 @@ class CLayerFile : public CArchiveManager {
   // holds nothing between loads and grows to the largest canvas extent met.
   ILayer* WorkLayer(int32_t width, int32_t height);
 
+  // The buffer the member at the given depth of a difference chain (0: the picture asked for) is
+  // read into; kept between loads unless it grew past kKeptReadBufferBytes.
+  ILayerBuffer& ReadBuffer(size_t depth);
+  void ForgetLargeReadBuffer(size_t depth);
+
   std::unique_ptr<CDIB> work_;
+  std::vector<std::unique_ptr<ILayerBuffer>> readBuffers_;
 };
+
+// A read buffer larger than this is freed after its load: a rare huge picture does not hold its
+// memory for the rest of the game.
+inline constexpr size_t kKeptReadBufferBytes = size_t{16} << 20;
 
 // The layer archive of the document, which also loads pictures straight into sprites.
 class CSpriteLayerFile : public CLayerFile {

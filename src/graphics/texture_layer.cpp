@@ -39,6 +39,18 @@ int64_t AllocatedSide(int64_t request, bool powerOfTwo, int32_t maximum) {
 
 void ShowDeviceFailure(HRESULT code) { ShowAppError(tagDirect3DException(code).GetText(), 0); }
 
+bool IsEmpty(const platform::Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// The smallest rectangle holding both; an empty one adds nothing.
+platform::Rect Union(const platform::Rect& a, const platform::Rect& b) {
+  if (IsEmpty(a)) return b;
+  if (IsEmpty(b)) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// The lock levels LimitChange keeps a bit for.
+constexpr int32_t kTrackedLockLevels = 64;
+
 }  // namespace
 
 CDirect3DTexture::~CDirect3DTexture() {
@@ -71,7 +83,7 @@ void CTextureLayer::Create(int32_t width, int32_t height) {
   textureWidth_ = static_cast<int32_t>(tw);
   textureHeight_ = static_cast<int32_t>(th);
   pitch_ = static_cast<intptr_t>(tw) * 4;
-  changed_ = true;
+  changed_ = Whole();
   ILayer::Create(width, height);
 }
 
@@ -121,11 +133,34 @@ int CTextureLayer::Unlock() {
     }
     return 0;
   }
-  if (--lockCount_ == 0) changed_ = true;
+  --lockCount_;
+  const uint64_t level = lockCount_ < kTrackedLockLevels ? uint64_t{1} << lockCount_ : 0;
+  if ((limitedLevels_ & level) == 0) nestChangesAll_ = true;
+  limitedLevels_ &= ~level;
+  if (lockCount_ == 0) {
+    changed_ = Union(changed_, nestChangesAll_ ? Whole() : nestArea_);
+    nestArea_ = {};
+    nestChangesAll_ = false;
+  }
   lock_.Leave();
   lock_.Leave();  // the one Lock entered
   return 0;
 }
+
+void CTextureLayer::LimitChange(int32_t x, int32_t y, int32_t w, int32_t h) {
+  CSectionLock hold(lock_);
+  if (lockCount_ == 0) return;
+  if (lockCount_ <= kTrackedLockLevels) limitedLevels_ |= uint64_t{1} << (lockCount_ - 1);
+  // Cut to the pixels, in 64 bits so that no sum overflows.
+  const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
+  const int64_t right = std::min<int64_t>(int64_t{x} + std::max(w, 0), textureWidth_);
+  const int64_t bottom = std::min<int64_t>(int64_t{y} + std::max(h, 0), textureHeight_);
+  if (left >= right || top >= bottom) return;
+  nestArea_ = Union(nestArea_, platform::Rect{static_cast<int32_t>(left), static_cast<int32_t>(top),
+                                              static_cast<int32_t>(right), static_cast<int32_t>(bottom)});
+}
+
+platform::Rect CTextureLayer::Whole() const { return platform::Rect{0, 0, textureWidth_, textureHeight_}; }
 
 void CTextureLayer::Resize(int32_t width, int32_t height) {
   Release();
@@ -152,14 +187,15 @@ platform::TextureId CTextureLayer::PrepareTexture(platform::IRenderDevice* devic
     texture_ = device->CreateTexture(textureWidth_, textureHeight_, false);
     if (texture_ == 0) return 0;
     textureSerial_ = deviceSerial;
-    changed_ = true;
+    changed_ = Whole();
   }
   const uint64_t generation = device->GetTextureGeneration();
-  if (changed_ || generation != uploadedGeneration_) {
-    const platform::Rect whole{0, 0, textureWidth_, textureHeight_};
-    if (device->UpdateTexture(texture_, whole, pixels_.get(), pitch_) < 0) return 0;
+  if (generation != uploadedGeneration_) changed_ = Whole();
+  if (!IsEmpty(changed_)) {
+    const uint8_t* first = pixels_.get() + GetOffset(changed_.left, changed_.top);
+    if (device->UpdateTexture(texture_, changed_, first, pitch_) < 0) return 0;
     uploadedGeneration_ = generation;
-    changed_ = false;
+    changed_ = {};
   }
   return texture_;
 }

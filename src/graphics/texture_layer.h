@@ -2,7 +2,9 @@
 // memory, top-down, at the size the device can allocate (which may exceed the size asked for),
 // so the whole software blitter works on them unchanged; the main thread makes the device texture
 // and uploads the pixels when it draws the layer and finds them changed, or finds the device new
-// or its textures lost. Any thread may change the pixels between Lock and Unlock.
+// or its textures lost. Any thread may change the pixels between Lock and Unlock. Only the
+// rectangle around what changed since the last upload is uploaded: each lock nest adds the area
+// its levels gave to LimitChange, or the whole layer when a level gave none.
 //
 // The info header keeps the size asked for; GetWidth and GetHeight give the allocated size.
 #pragma once
@@ -59,8 +61,9 @@ class CTextureLayer : public ILayer, public IDeviceObject {
   // pixels at once; nested locks are counted. A layer without pixels refuses with the device's
   // failure code, shown in the error box.
   int Lock() override;
-  // The last Unlock of a nest marks the pixels changed for the next upload.
+  // The last Unlock of a nest marks what the nest changed for the next upload.
   int Unlock() override;
+  void LimitChange(int32_t x, int32_t y, int32_t w, int32_t h) override;
   void Resize(int32_t width, int32_t height) override;
 
   // Drawn from the given texture from now on (its size becomes the layer's); the layer's own
@@ -76,6 +79,7 @@ class CTextureLayer : public ILayer, public IDeviceObject {
  private:
   void ReleaseLocked();
   void FreeDeviceTexture();
+  platform::Rect Whole() const;
 
   struct FreePixels {
     void operator()(uint8_t* pixels) const;
@@ -89,10 +93,15 @@ class CTextureLayer : public ILayer, public IDeviceObject {
   int32_t textureHeight_ = 0;
   intptr_t pitch_ = 0;
   // The device texture of the pixels: the device it was made on, the device's texture generation
-  // when it was last uploaded, and whether the pixels changed since.
+  // when it was last uploaded, and the rectangle of the pixels changed since (empty: none).
   platform::TextureId texture_ = 0;
   uint64_t textureSerial_ = 0;
   uint64_t uploadedGeneration_ = 0;
-  bool changed_ = true;
+  platform::Rect changed_;
+  // The lock nest under way: the area its levels gave, one bit per level that gave one (levels
+  // past the bits count as giving none), and whether a level gave none.
+  platform::Rect nestArea_;
+  uint64_t limitedLevels_ = 0;
+  bool nestChangesAll_ = false;
   std::unique_ptr<CDirect3DTexture> attached_;
 };

@@ -3,9 +3,18 @@
 #include <new>
 
 #include "frame/exceptions.h"
+#include "frame/render_lock.h"
 #include "media/ogg_sound.h"
 #include "platform/file_system.h"
 #include "platform/text_codec.h"
+
+namespace {
+
+// A sound goes with what the script has drawn before it: a frame the script asked for is shown
+// before the sound starts, not at the script's next wait, which may come after the sound.
+void ShowBeforeSound() { ServePendingRedraw(); }
+
+}  // namespace
 
 IWaveManager::~IWaveManager() {
   Release();
@@ -97,15 +106,22 @@ int CWavePcmManager::OpenEntry(const std::string& name) {
   return opened;
 }
 
-int CWavePcmManager::PlayEntry(const std::string& name) { return OpenEntry(name) ? player_->Play() : 0; }
+int CWavePcmManager::PlayEntry(const std::string& name) {
+  ShowBeforeSound();
+  return OpenEntry(name) ? player_->Play() : 0;
+}
 
 int CWavePcmManager::Prepare(const std::string& name) { return OpenEntry(name) ? player_->Prefill() : 0; }
 
-int CWavePcmManager::Start() { return player_ ? player_->StartBuffer() : 0; }
+int CWavePcmManager::Start() {
+  ShowBeforeSound();
+  return player_ ? player_->StartBuffer() : 0;
+}
 
 // --- Ogg Vorbis channels -----------------------------------------------------------------------
 
 int CWaveOggManager::PlayEntry(const std::string& name) {
+  ShowBeforeSound();
   auto* player = dynamic_cast<COggSoundThread*>(player_.get());
   if (!player) return 0;
   player->Stop();

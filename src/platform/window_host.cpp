@@ -595,17 +595,26 @@ void SetClientPainter(WindowHandle handle, ClientPainter painter) {
 void PresentWindow(WindowHandle handle) {
   host::HostWindow* window = Find(handle);
   if (!window || !window->renderer) return;
-  SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(window->renderer);
-  if (window->painter) {
-    const Rect client = GetClientRect(handle);
-    const SDL_Rect viewport{0, host::BandHeight(*window), client.Width(), client.Height()};
-    SDL_RenderSetViewport(window->renderer, &viewport);
-    window->painter();
-    SDL_RenderSetViewport(window->renderer, nullptr);
+  // Mesa's software OpenGL takes a window's new size only at a swap, so the first frame at a new
+  // size (the first of all included) comes out at the old one: that frame is shown twice.
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(window->renderer, &width, &height);
+  const bool newSize = width != window->presentedWidth || height != window->presentedHeight;
+  window->presentedWidth = width;
+  window->presentedHeight = height;
+  for (int pass = newSize ? 2 : 1; pass > 0; --pass) {
+    SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(window->renderer);
+    if (window->painter) {
+      const Rect client = GetClientRect(handle);
+      const SDL_Rect viewport{0, host::BandHeight(*window), client.Width(), client.Height()};
+      SDL_RenderSetViewport(window->renderer, &viewport);
+      window->painter();
+      SDL_RenderSetViewport(window->renderer, nullptr);
+    }
+    host::PaintMenus(handle);
+    SDL_RenderPresent(window->renderer);
   }
-  host::PaintMenus(handle);
-  SDL_RenderPresent(window->renderer);
 }
 
 }  // namespace platform

@@ -28,6 +28,9 @@ struct HostWindow {
   bool fullScreen = false;
   uint32_t systemCloseState = 0;
   ClientPainter painter;
+  // The renderer's output size at the last present (-1: none yet).
+  int presentedWidth = -1;
+  int presentedHeight = -1;
   SDL_Window* sdl = nullptr;
   SDL_Renderer* renderer = nullptr;
   // Whoever made textures on the renderer, by registration: each is told just before the

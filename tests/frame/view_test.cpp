@@ -13,6 +13,8 @@
 #include "frame/resources.h"
 #include "frame/settings.h"
 #include "frame/talvir_app.h"
+#include "frame/wait_turn.h"
+#include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "support/test_support.h"
@@ -303,17 +305,28 @@ TEST(Window, ResizeClientCentresOnTheDesktopAndStaysOnIt) {
   }
 }
 
-TEST_F(ViewTest, ARedrawAskedForByAnotherThreadIsDrawnByTheMainThreadInItsPump) {
+TEST_F(ViewTest, TheMainLoopDrawsAnotherThreadsFrameAtOnceAndTheScriptsWhenItWaits) {
+  uint32_t now = 1000;
+  platform::SetClockSource([&now] { return now; });
   std::vector<std::thread::id> drawnOn;
   SetRedrawHandler([&] { drawnOn.push_back(std::this_thread::get_id()); });
   std::thread worker([] { EXPECT_TRUE(CallRedrawHandler()); });
   worker.join();
   EXPECT_TRUE(drawnOn.empty()) << "no other thread draws";
-  app_->PumpMessage();
-  app_->PumpMessage();
-  ASSERT_EQ(drawnOn.size(), 1u);
+  ASSERT_EQ(app_->OnIdle(), 1);
+  ASSERT_EQ(app_->OnIdle(), 1);
+  ASSERT_EQ(drawnOn.size(), 1u) << "the main loop's next turn draws it, once";
   EXPECT_EQ(drawnOn[0], std::this_thread::get_id());
-  CallRedrawHandler();  // on the main thread: at once
-  EXPECT_EQ(drawnOn.size(), 2u);
+
+  CallRedrawHandler();  // on the main thread: a change the script is setting up
+  ASSERT_EQ(app_->OnIdle(), 1);
+  EXPECT_EQ(drawnOn.size(), 1u) << "the main loop's turn between two steps holds it";
+  EXPECT_TRUE(PumpWaitTurn());
+  EXPECT_EQ(drawnOn.size(), 2u) << "the wait shows it";
+  CallRedrawHandler();
+  now += kSetUpHoldMs;
+  ASSERT_EQ(app_->OnIdle(), 1);
+  EXPECT_EQ(drawnOn.size(), 3u) << "a script that runs on without waiting shows its changes after the hold";
   SetRedrawHandler(nullptr);
+  platform::SetClockSource(nullptr);
 }

@@ -307,6 +307,7 @@ TEST_F(Direct3DAppTest, ARedrawAskedForByAnotherThreadIsDrawnByTheMainThread) {
   EXPECT_TRUE(ServePendingRedraw());
   EXPECT_EQ(Script().presents, before + 1);
   EXPECT_FALSE(ServePendingRedraw());
+  ForgetMainThread();
 }
 
 }  // namespace

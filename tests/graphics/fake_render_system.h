@@ -3,6 +3,7 @@
 // (lost, not reset, presenting results, the vertical blank) and reads what was asked of it.
 #pragma once
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +25,10 @@ struct FakeDeviceScript {
   std::vector<platform::Rect> viewports;
   int textureCreates = 0;
   int uploads = 0;
-  uint64_t lostGenerations = 0;  // added to the device's texture generation (pixels the test lost)
+  std::vector<platform::Rect> uploadAreas;  // the area of every upload
+  uint64_t lostGenerations = 0;             // added to the device's texture generation (pixels the test lost)
   bool vsync = false;
+  std::function<void()> onPresent;  // called before each present, while the back buffer holds the frame
 };
 
 class FakeRenderDevice final : public platform::IRenderDevice {
@@ -75,6 +78,7 @@ class FakeRenderDevice final : public platform::IRenderDevice {
   int32_t UpdateTexture(platform::TextureId texture, const platform::Rect& area, const uint8_t* pixels,
                         intptr_t pitch) override {
     ++script_->uploads;
+    script_->uploadAreas.push_back(area);
     return inner_->UpdateTexture(texture, area, pixels, pitch);
   }
   int32_t DrawQuad(platform::TextureId texture, const platform::QuadCorner corners[4], bool additive) override {
@@ -86,6 +90,7 @@ class FakeRenderDevice final : public platform::IRenderDevice {
   }
   int32_t Present() override {
     ++script_->presents;
+    if (script_->onPresent) script_->onPresent();
     if (script_->presentResults.empty()) return inner_->Present();
     const int32_t result = script_->presentResults.front();
     script_->presentResults.pop_front();

@@ -89,9 +89,12 @@ class CountingLayerFile : public CLayerFile {
   using CLayerFile::CLayerFile;
   int ReadFile(const std::string& name, ILayerBuffer* buffer) override {
     ++reads;
-    return CLayerFile::ReadFile(name, buffer);
+    const int result = CLayerFile::ReadFile(name, buffer);
+    blocksRead.push_back(buffer->GetData());
+    return result;
   }
   int reads = 0;
+  std::vector<const uint8_t*> blocksRead;  // where each member was read to
 };
 
 class LayerFileTest : public ::testing::Test {
@@ -424,7 +427,10 @@ TEST_F(LayerFileTest, MalformedPicturesAreRefusedWithoutAMessage) {
     EXPECT_EQ(file.LoadPicture("pic.akb", nullptr, 0, nullptr, 0, 0, 0), nullptr);
     EXPECT_EQ(layer->locks, layer->unlocks);
     EXPECT_EQ(Snapshot(*layer).values, std::vector<uint32_t>(48, kSentinel));
-    EXPECT_EQ(PrivateHeapLiveBlocks(), blocks);
+    EXPECT_LE(PrivateHeapLiveBlocks(), blocks + static_cast<size_t>(c.reads))
+        << "at most a kept buffer per member read";
+    file_.reset();
+    EXPECT_EQ(PrivateHeapLiveBlocks(), blocks) << "the archive gives its read buffers back";
     EXPECT_TRUE(shown_.empty());
   }
 
@@ -446,6 +452,7 @@ TEST_F(LayerFileTest, AMissingMemberThrowsAndEverythingTakenIsGivenBack) {
     const char* missing;
   };
   const Case cases[] = {{"absent.akb", "absent.akb"}, {"lost.akb", "nowhere.akb"}, {"over_lost.akb", "nowhere.akb"}};
+  const size_t before = PrivateHeapLiveBlocks();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const size_t blocks = PrivateHeapLiveBlocks();
@@ -460,12 +467,16 @@ TEST_F(LayerFileTest, AMissingMemberThrowsAndEverythingTakenIsGivenBack) {
     }
     EXPECT_EQ(layer->locks, layer->unlocks);
     EXPECT_EQ(Snapshot(*layer).values, std::vector<uint32_t>(48, kSentinel));
-    EXPECT_EQ(PrivateHeapLiveBlocks(), blocks);
+    // The members read before the missing one (two at most) keep their read buffers.
+    EXPECT_LE(PrivateHeapLiveBlocks(), before + 2);
+    EXPECT_GE(PrivateHeapLiveBlocks(), blocks) << "a kept buffer is not given back twice";
     EXPECT_EQ(file.GetSize(), 0u) << "no member is left open";
   }
-  // The archive is still usable afterwards.
+  // The archive is still usable afterwards, and gives everything back when it goes.
   auto layer = FilledLayer(8, 6, kSentinel);
   EXPECT_EQ(file.LoadPicture("base.akb", layer.get(), 0, nullptr, 0, 0, 0), layer.get());
+  file_.reset();
+  EXPECT_EQ(PrivateHeapLiveBlocks(), before);
 }
 
 TEST_F(LayerFileTest, ReadFileReadsTheWholeMemberIntoThePrivateHeap) {
@@ -480,7 +491,7 @@ TEST_F(LayerFileTest, ReadFileReadsTheWholeMemberIntoThePrivateHeap) {
     EXPECT_EQ(file.GetSize(), 0u) << "the member is closed again";
     EXPECT_EQ(file.ReadFile("empty.bin", &buffer), 1);
     EXPECT_EQ(buffer.GetSize(), 0u);
-    EXPECT_EQ(PrivateHeapLiveBlocks(), blocks + 1) << "the old bytes were freed";
+    EXPECT_EQ(PrivateHeapLiveBlocks(), blocks + 1) << "the block was kept, or replaced";
     try {
       buffer.Alloc(SIZE_MAX);
       ADD_FAILURE() << "no exception";
@@ -489,6 +500,56 @@ TEST_F(LayerFileTest, ReadFileReadsTheWholeMemberIntoThePrivateHeap) {
     }
   }
   EXPECT_EQ(PrivateHeapLiveBlocks(), blocks);
+}
+
+TEST_F(LayerFileTest, ABufferKeepsItsBlockWhileItIsLargeEnough) {
+  const size_t blocks = PrivateHeapLiveBlocks();
+  ILayerBuffer buffer;
+  buffer.Alloc(100);
+  const uint8_t* block = buffer.GetData();
+  // A new block may come back at the old one's address: the capacity tells a replaced block.
+  struct Case {
+    size_t size;
+    size_t capacity;
+  };
+  const Case cases[] = {{100, 100}, {10, 100}, {0, 100}, {101, 101}, {50, 101}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    const size_t capacity = buffer.GetCapacity();
+    buffer.Alloc(c.size);
+    EXPECT_EQ(buffer.GetSize(), c.size);
+    EXPECT_EQ(buffer.GetCapacity(), c.capacity);
+    if (c.capacity == capacity) {
+      EXPECT_EQ(buffer.GetData(), block) << "kept";
+    }
+    block = buffer.GetData();
+    EXPECT_EQ(PrivateHeapLiveBlocks(), blocks + 1);
+  }
+  buffer.Free();
+  EXPECT_EQ(buffer.GetData(), nullptr);
+  EXPECT_EQ(PrivateHeapLiveBlocks(), blocks);
+}
+
+TEST_F(LayerFileTest, PicturesAreReadIntoTheSameBufferEveryLoadOneForEachDepthOfADifference) {
+  const Bytes huge(kKeptReadBufferBytes + 1, 0);  // no picture: read, then refused
+  CountingLayerFile& file = Open({{"large.akb", FullPicture(64, 32, {0, 0, 64, 32}, Varied(64, 32, 40))},
+                                  {"small.akb", FullPicture(8, 6, {0, 0, 8, 6}, Varied(8, 6, 41))},
+                                  {"over.akb", Difference(8, 6, {1, 1, 3, 3}, Varied(2, 2, 42), "small.png")},
+                                  {"huge.akb", huge}});
+  const size_t blocks = PrivateHeapLiveBlocks();
+  auto layer = FilledLayer(64, 32, kSentinel);
+  for (const char* name : {"large.akb", "small.akb", "over.akb", "large.akb"}) {
+    EXPECT_EQ(file.LoadPicture(name, layer.get(), 0, nullptr, 0, 0, 0), layer.get()) << name;
+  }
+  ASSERT_EQ(file.blocksRead.size(), 5u);
+  const uint8_t* first = file.blocksRead[0];
+  EXPECT_EQ(file.blocksRead, (std::vector<const uint8_t*>{first, first, first, file.blocksRead[3], first}))
+      << "the picture asked for goes to one block; the base under a difference to another";
+  EXPECT_NE(file.blocksRead[3], first);
+  EXPECT_EQ(PrivateHeapLiveBlocks(), blocks + 2);
+
+  EXPECT_EQ(file.LoadPicture("huge.akb", layer.get(), 0, nullptr, 0, 0, 0), nullptr);
+  EXPECT_EQ(PrivateHeapLiveBlocks(), blocks + 1) << "a buffer grown past the kept size is freed after its load";
 }
 
 TEST(SaveLayerBitmap, WritesTheTopLeft1280By720AsA24BitBitmap) {

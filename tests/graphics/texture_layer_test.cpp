@@ -4,13 +4,18 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "akb_files.h"
+#include "common/archive_writer.h"
 #include "drawing_system.h"
 #include "frame/exceptions.h"
+#include "graphics/dib.h"
 #include "graphics/direct3d_error.h"
+#include "graphics/layer_file.h"
 #include "platform/text_codec.h"
 #include "support/app_fixture.h"
 
@@ -146,6 +151,97 @@ TEST_F(TextureLayerTest, NestedLocksUploadThePixelsOnceAfterTheLastUnlock) {
   EXPECT_EQ(device.DrawnCorner(texture), 0xFFFF0000u);
   layer.PrepareTexture(&device.device, 1);
   EXPECT_EQ(device.Uploads(), 2) << "unchanged pixels are not uploaded again";
+}
+
+TEST_F(TextureLayerTest, OnlyTheRectangleAroundWhatChangedSinceTheLastUploadIsUploaded) {
+  MakeDevice(false, false, 4096, 4096);
+  // A 4 x 2 picture at (1, 1) of a 6 x 4 canvas, loaded at (8, 2).
+  akbtest::Pixels stored{4, 2, std::vector<uint32_t>(8, 0xFF336699)};
+  WriteArchive(GameFile("layer.arc"), {{"pic.akb", akbtest::FullPicture(6, 4, {1, 1, 5, 3}, stored)}}, false);
+  CLayerFile pictures(GameFile("layer.arc"));
+  CDIB other;
+  other.Create(16, 8);
+  using Change = std::function<void(CTextureLayer&)>;
+  const auto fill = [](int32_t x, int32_t y, int32_t w, int32_t h) {
+    return [=](CTextureLayer& layer) { layer.FillRect(x, y, w, h, 0xFF00FF00, 1); };
+  };
+  struct Case {
+    const char* what;
+    std::vector<Change> changes;
+    std::vector<platform::Rect> uploaded;
+  };
+  const Case cases[] = {
+      {"nothing", {}, {}},
+      {"a fill", {fill(2, 1, 3, 2)}, {{2, 1, 5, 3}}},
+      {"two fills: the rectangle around both", {fill(0, 0, 1, 1), fill(10, 5, 2, 2)}, {{0, 0, 12, 7}}},
+      {"a fill reaching past the edge", {fill(14, 6, 5, 5)}, {{14, 6, 16, 8}}},
+      {"a fill outside", {fill(20, 0, 5, 5)}, {}},
+      {"a copy onto it", {[&](CTextureLayer& layer) { layer.Copy(4, 3, 2, 2, &other, 0, 0, 1); }}, {{4, 3, 6, 5}}},
+      {"a copy out of it", {[&](CTextureLayer& layer) { other.Copy(0, 0, 16, 8, &layer, 0, 0, 1); }}, {}},
+      {"a picture loaded",
+       {[&](CTextureLayer& layer) { pictures.LoadPicture("pic.akb", &layer, 2, nullptr, 8, 2, 0); }},
+       {{8, 2, 14, 6}}},
+      {"pixels written under a lock that gives no area",
+       {[](CTextureLayer& layer) {
+         layer.Lock();
+         SetPixel(layer, 3, 3, 0xFFFFFFFF);
+         layer.Unlock();
+       }},
+       {{0, 0, 16, 8}}},
+      {"a fill inside a lock that gives no area",
+       {[](CTextureLayer& layer) {
+         layer.Lock();
+         layer.FillRect(1, 1, 1, 1, 0xFFFFFFFF, 1);
+         layer.Unlock();
+       }},
+       {{0, 0, 16, 8}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CountingDevice device;
+    CTextureLayer layer;
+    layer.Create(16, 8);
+    ASSERT_NE(layer.PrepareTexture(&device.device, 1), 0u);
+    device.script->uploadAreas.clear();
+    for (const Change& change : c.changes) change(layer);
+    layer.PrepareTexture(&device.device, 1);
+    ASSERT_EQ(device.script->uploadAreas.size(), c.uploaded.size());
+    for (size_t i = 0; i < c.uploaded.size(); ++i) {
+      const platform::Rect& got = device.script->uploadAreas[i];
+      const platform::Rect& want = c.uploaded[i];
+      EXPECT_EQ((std::vector<int32_t>{got.left, got.top, got.right, got.bottom}),
+                (std::vector<int32_t>{want.left, want.top, want.right, want.bottom}));
+    }
+  }
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(TextureLayerTest, AnUploadOfPartOfTheLayerShowsItsPixelsInPlace) {
+  MakeDevice(false, false, 4096, 4096);
+  CountingDevice device;
+  CTextureLayer layer;
+  layer.Create(4, 4);
+  const platform::TextureId texture = layer.PrepareTexture(&device.device, 1);
+  layer.FillRect(1, 1, 2, 2, 0xFFFF0000, 1);
+  layer.PrepareTexture(&device.device, 1);
+  ASSERT_EQ(device.Uploads(), 2);
+  // The texture drawn over the 64 x 64 back buffer: texel (x, y) covers pixels 16x .. 16x + 15.
+  platform::IRenderDevice& inner = device.device.Inner();
+  inner.Clear(0xFF000000);
+  inner.BeginScene();
+  platform::QuadCorner quad[4] = {{0, 0, 0, 0}, {64, 0, 4, 0}, {64, 64, 4, 4}, {0, 64, 0, 4}};
+  ASSERT_EQ(inner.DrawQuad(texture, quad, false), 0);
+  inner.EndScene();
+  for (int32_t y = 0; y < 4; ++y) {
+    for (int32_t x = 0; x < 4; ++x) {
+      uint8_t bytes[4] = {};
+      ASSERT_EQ(inner.ReadPixels(platform::Rect{16 * x + 8, 16 * y + 8, 16 * x + 9, 16 * y + 9}, bytes, 4), 0);
+      uint32_t pixel;
+      std::memcpy(&pixel, bytes, 4);
+      const bool inside = x >= 1 && x <= 2 && y >= 1 && y <= 2;
+      EXPECT_EQ(pixel, inside ? 0xFFFF0000u : 0xFF000000u) << x << ", " << y;
+    }
+  }
 }
 
 TEST_F(TextureLayerTest, TheTextureIsMadeAgainForANewDeviceAndUploadedAgainWhenTheDeviceLostItsPixels) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/archive_writer.h"
+#include "frame/render_lock.h"
 #include "frame/settings.h"
 #include "frame/win_app.h"
 #include "media/background_voice.h"
@@ -140,6 +141,40 @@ TEST_F(FuncSoundTest, EachFunctionWorksItsChannel) {
     EXPECT_EQ(Channel(c.library, 0)->GetPlayer()->GetVolume(), c.volume());
   }
   EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(FuncSoundTest, AFrameTheScriptAskedForIsShownBeforeASoundStarts) {
+  // How a script starts a sound on channel 0: a play, or a reserved name faded in or replayed.
+  const struct {
+    const char* what;
+    int32_t id;
+    SoundLibrary library;
+    std::vector<std::pair<int32_t, ScriptValues>> calls;  // (function, arguments)
+  } cases[] = {
+      {"music play", 15, SoundLibrary::kMusic, {{1, Args("bgm01.wav", 0)}}},
+      {"effect fade-in",
+       16,
+       SoundLibrary::kEffect,
+       {{5, Args("se01.wav", 0)}, {4, {CScriptValue(30), CScriptValue(0)}}}},
+      {"effect replay", 16, SoundLibrary::kEffect, {{5, Args("se01.wav", 0)}, {6, {CScriptValue(0)}}}},
+      {"voice play", 18, SoundLibrary::kVoice, {{1, Args("rv_a001.ogg", 0)}}},
+  };
+  SetMainThread();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(doc_.CallLibrary(c.id, 0, {1}));
+    IWaveManager* channel = Channel(c.library, 0);
+    ASSERT_NE(channel, nullptr);
+    std::vector<int> playingAtFrames;
+    SetRedrawHandler([&] { playingAtFrames.push_back(channel->IsPlaying()); });
+    ASSERT_TRUE(CallRedrawHandler());  // the script changed the picture, and has not waited yet
+    for (const auto& [function, arguments] : c.calls) ASSERT_TRUE(doc_.CallLibrary(c.id, function, arguments));
+    EXPECT_EQ(channel->IsPlaying(), 1);
+    EXPECT_EQ(playingAtFrames, std::vector<int>{0}) << "drawn once, before the sound started";
+    SetRedrawHandler(nullptr);
+    ASSERT_TRUE(doc_.CallLibrary(c.id, 2, {0}));
+  }
+  ForgetMainThread();
 }
 
 TEST_F(FuncSoundTest, ASwitchedOffLibraryStopsInsteadOfFading) {

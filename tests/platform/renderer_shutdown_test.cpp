@@ -141,4 +141,40 @@ TEST_F(RendererShutDown, EveryTextureGoesBeforeItsRendererWhateverGoesFirst) {
   }
 }
 
+TEST_F(RendererShutDown, TheFirstFrameAtANewWindowSizeIsShownTwice) {
+  std::string error;
+  ASSERT_TRUE(platform::StartVideo(&error)) << error;
+  platform::WindowDescription description;
+  description.width = 64;
+  description.height = 48;
+  const platform::WindowHandle window = platform::CreateHostWindow(description);
+  ASSERT_NE(window, 0u);
+  auto system = platform::CreateHostRenderSystem();
+  platform::PresentParameters parameters;
+  parameters.window = window;
+  std::unique_ptr<IRenderDevice> device;
+  ASSERT_EQ(system->CreateDevice(0, parameters, &device), platform::kRenderOk);
+  sdl_journal::Reset();
+  struct Step {
+    const char* what;
+    int32_t width, height;  // the window's size before the frame
+    int presents;
+  };
+  const Step steps[] = {
+      {"the first frame", 64, 48, 2},
+      {"the next frame", 64, 48, 1},
+      {"the first frame after a resize", 80, 40, 2},
+      {"the next", 80, 40, 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    platform::SetWindowPosition(window, 0, 0, step.width, step.height, false, true);
+    sdl_journal::Reset();
+    ASSERT_EQ(device->Present(), platform::kRenderOk);
+    EXPECT_EQ(sdl_journal::Presents(), step.presents);
+  }
+  device.reset();
+  platform::DestroyHostWindow(window);
+}
+
 }  // namespace

@@ -17,6 +17,7 @@ SDL_Texture* __real_SDL_CreateTexture(SDL_Renderer* renderer, Uint32 format, int
 void __real_SDL_DestroyTexture(SDL_Texture* texture);
 SDL_Texture* __real_SDL_GetRenderTarget(SDL_Renderer* renderer);
 int __real_SDL_SetRenderTarget(SDL_Renderer* renderer, SDL_Texture* texture);
+void __real_SDL_RenderPresent(SDL_Renderer* renderer);
 }
 
 namespace {
@@ -35,6 +36,7 @@ struct Journal {
   // Destroyed objects, until SDL hands out the same address again.
   std::set<const void*> gone;
   std::vector<std::string> faults;
+  int presents = 0;
 
   void Made(const void* object) { gone.erase(object); }
   bool IsGone(const void* object) const { return object && gone.count(object) > 0; }
@@ -62,12 +64,19 @@ void Reset() {
   journal.textures.clear();
   journal.gone.clear();
   journal.faults.clear();
+  journal.presents = 0;
 }
 
 std::vector<std::string> Faults() {
   Journal& journal = TheJournal();
   std::lock_guard<std::mutex> lock(journal.mutex);
   return journal.faults;
+}
+
+int Presents() {
+  Journal& journal = TheJournal();
+  std::lock_guard<std::mutex> lock(journal.mutex);
+  return journal.presents;
 }
 
 }  // namespace sdl_journal
@@ -217,6 +226,15 @@ int __wrap_SDL_SetRenderTarget(SDL_Renderer* renderer, SDL_Texture* texture) {
     }
   }
   return __real_SDL_SetRenderTarget(renderer, texture);
+}
+
+void __wrap_SDL_RenderPresent(SDL_Renderer* renderer) {
+  {
+    Journal& journal = TheJournal();
+    std::lock_guard<std::mutex> lock(journal.mutex);
+    ++journal.presents;
+  }
+  __real_SDL_RenderPresent(renderer);
 }
 
 }  // extern "C"

@@ -15,5 +15,7 @@ namespace sdl_journal {
 void Reset();
 // The faults in the order they happened, each as "call: what was wrong".
 std::vector<std::string> Faults();
+// The frames presented since the last Reset.
+int Presents();
 
 }  // namespace sdl_journal
