@@ -70,11 +70,7 @@ int CWinApp::ShowError(const std::string& text, uint32_t flags) {
   return platform::ShowMessageBox(platform::ToDisplayUtf8(text), platform::ToDisplayUtf8(title_), flags);
 }
 
-int CWinApp::OnIdle() {
-  if (!PumpMessage()) return 0;
-  platform::SleepMs(0);
-  return 1;
-}
+int CWinApp::OnIdle() { return PumpMessage() ? 1 : 0; }
 
 void CWinApp::LoadSettings() {
   const std::string program = EnginePathFromHost(platform::ExecutablePath());

@@ -23,10 +23,13 @@ class CWinApp {
   // types; the caption is the title. Returns the box's answer.
   virtual int ShowError(const std::string& text, uint32_t flags);
 
-  // Pumps every pending window message, then yields: 0 when the program is ending, else 1.
+  // Pumps every pending window message: 0 when the program is ending, else 1.
   virtual int OnIdle();
   // Takes and dispatches the pending messages: 1 to go on, 0 when the main window has quit.
   virtual int PumpMessage() { return 1; }
+  // Blocks until a message or a wake-up is waiting, or timeoutMs pass (platform::kWaitForever:
+  // no limit). This object has no window and so nothing to wait for: it returns at once.
+  virtual void WaitMessage(uint32_t /*timeoutMs*/) {}
 
   // Folders, the two documents, the game-file values and the no-update flag.
   virtual void LoadSettings();
