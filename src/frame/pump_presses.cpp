@@ -2,61 +2,36 @@
 
 namespace {
 
-// The mouse button a press or release message is about, or -1.
-int ButtonOf(uint32_t message, bool* down) {
-  switch (message) {
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-      *down = true;
-      break;
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
-      *down = false;
-      break;
-    default:
-      return -1;
-  }
-  switch (message) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-      return 0;
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-      return 1;
-    default:
-      return 2;
-  }
-}
-
-bool IsKeyMessage(uint32_t message, bool* down) {
-  if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
-    *down = true;
-    return true;
-  }
-  if (message == WM_KEYUP || message == WM_SYSKEYUP) {
-    *down = false;
-    return true;
-  }
-  return false;
-}
+constexpr int kFirstButtonBit = 256;
 
 }  // namespace
 
-void CPumpPresses::Note(const platform::Message& message) {
-  bool down = false;
-  if (const int button = ButtonOf(message.message, &down); button >= 0) {
-    if (down) buttons_.set(static_cast<size_t>(button));
-  } else if (IsKeyMessage(message.message, &down) && down && message.wParam < keys_.size()) {
-    keys_.set(message.wParam);
+int CPumpPresses::BitOf(const platform::Message& message) {
+  switch (message.message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+      return message.wParam < kFirstButtonBit ? static_cast<int>(message.wParam) : -1;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      return kFirstButtonBit;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      return kFirstButtonBit + 1;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      return kFirstButtonBit + 2;
+    default:
+      return -1;
   }
 }
 
-bool CPumpPresses::Releases(const platform::Message& message) const {
-  bool down = false;
-  if (const int button = ButtonOf(message.message, &down); button >= 0) {
-    return !down && buttons_.test(static_cast<size_t>(button));
-  }
-  return IsKeyMessage(message.message, &down) && !down && message.wParam < keys_.size() && keys_.test(message.wParam);
+void CPumpPresses::Note(const platform::Message& message) {
+  if (const int bit = BitOf(message); bit >= 0) changed_.set(static_cast<size_t>(bit));
+}
+
+bool CPumpPresses::ChangesAgain(const platform::Message& message) const {
+  const int bit = BitOf(message);
+  return bit >= 0 && changed_.test(static_cast<size_t>(bit));
 }

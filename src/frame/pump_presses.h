@@ -1,7 +1,8 @@
-// The presses one pump has passed on. A release of one of them is left for the next pump, so
-// that whoever reads the button between the two turns sees it down, however quickly it was let
-// go: a press and release that arrive together (a tap on a touchpad, a quick click) are a click,
-// as they would be if a frame had come between them.
+// The buttons and keys one pump has pressed or released. Another press or release of the same
+// button or key is left for the next pump, so that whoever reads the input between two turns
+// sees every press, however quickly it was let go: a press and release that arrive together (a
+// tap on a touchpad, a quick click, a double click) are clicks, as they would be if a frame had
+// come between each of them.
 #pragma once
 #include <bitset>
 #include <cstdint>
@@ -10,12 +11,14 @@
 
 class CPumpPresses {
  public:
-  // Notes a press among the messages passed on.
+  // Notes a press or release among the messages passed on.
   void Note(const platform::Message& message);
-  // Whether the message lets go of a button or key pressed earlier in this pump.
-  bool Releases(const platform::Message& message) const;
+  // Whether the message presses or releases a button or key that this pump has already changed.
+  bool ChangesAgain(const platform::Message& message) const;
 
  private:
-  std::bitset<3> buttons_;  // left, right, middle
-  std::bitset<256> keys_;   // by virtual key
+  // The bit of a press or release message's button or key, or -1 for any other message.
+  static int BitOf(const platform::Message& message);
+
+  std::bitset<256 + 3> changed_;  // keys by virtual key, then the left, right and middle buttons
 };

@@ -84,7 +84,7 @@ int CTalvirApp::PumpMessage() {
   platform::Message message;
   CPumpPresses presses;
   while (platform::PeekAppMessage(&message, false)) {
-    if (presses.Releases(message)) break;
+    if (presses.ChangesAgain(message)) break;
     platform::PeekAppMessage(&message);
     presses.Note(message);
     if (message.message == WM_SYSKEYDOWN || message.message == WM_SYSKEYUP) {

@@ -463,8 +463,19 @@ void WaitAppMessage(uint32_t timeoutMs) {
     lock.unlock();
     // A message posted after the look at the queue comes with its wake-up event, which ends the
     // wait. A null event leaves what arrived in the host's queue for the next gathering.
-    const int timeout = timeoutMs == kWaitForever ? -1 : static_cast<int>(std::min<uint32_t>(timeoutMs, INT_MAX));
-    SDL_WaitEventTimeout(nullptr, timeout);
+    if (timeoutMs == kWaitForever) {
+      SDL_WaitEventTimeout(nullptr, -1);
+      return;
+    }
+    // SDL counts the time-out on its own millisecond ticks and may end it a fraction early.
+    using namespace std::chrono;
+    const auto end = steady_clock::now() + milliseconds(timeoutMs);
+    int timeout = static_cast<int>(std::min<uint32_t>(timeoutMs, INT_MAX));
+    while (SDL_WaitEventTimeout(nullptr, timeout) == 0) {
+      const auto left = ceil<milliseconds>(end - steady_clock::now()).count();
+      if (left <= 0) return;
+      timeout = static_cast<int>(std::min<int64_t>(left, INT_MAX));
+    }
     return;
   }
   const auto woken = [] { return host::g_wakePending || !host::Queue().empty(); };
