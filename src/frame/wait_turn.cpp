@@ -12,16 +12,10 @@ static_assert(kNoDeadline == platform::kWaitForever);
 
 namespace {
 
-// The moments given to WakeAt that have not come yet (a handful at most).
-std::vector<uint32_t>& WakeMoments() {
-  static std::vector<uint32_t> moments;
-  return moments;
-}
-
-// The time-out shortened to the first moment still to come. A moment that came since the last
-// block is forgotten and gives 0: the loop looks once more at what changed then.
-uint32_t UntilFirstMoment(uint32_t timeoutMs) {
-  std::vector<uint32_t>& moments = WakeMoments();
+// The time-out shortened to the application's first moment still to come. A moment that came
+// since the last block is forgotten and gives 0: the loop looks once more at what changed then.
+uint32_t UntilFirstMoment(CWinApp& app, uint32_t timeoutMs) {
+  std::vector<uint32_t>& moments = app.GetWakeMoments();
   if (moments.empty()) return timeoutMs;
   const uint32_t now = GetTime();
   const size_t before = moments.size();
@@ -42,11 +36,14 @@ bool PumpWaitTurn(AppRequests requests) {
 }
 
 void WaitForChange(uint32_t timeoutMs) {
-  timeoutMs = UntilFirstMoment(timeoutMs);
-  if (timeoutMs == 0) return;
-  if (CWinApp* app = GetApp()) app->WaitMessage(timeoutMs);
+  CWinApp* app = GetApp();
+  if (!app) return;  // nothing to wait on
+  timeoutMs = UntilFirstMoment(*app, timeoutMs);
+  if (timeoutMs != 0) app->WaitMessage(timeoutMs);
 }
 
-void WakeAt(uint32_t time) { WakeMoments().push_back(time); }
+void WakeAt(uint32_t time) {
+  if (CWinApp* app = GetApp()) app->GetWakeMoments().push_back(time);
+}
 
 void WaitNextFrame(uint32_t milliseconds) { WaitForChange(milliseconds); }

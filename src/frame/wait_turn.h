@@ -24,7 +24,8 @@ bool PumpWaitTurn(AppRequests requests = AppRequests::kServe);
 void WaitForChange(uint32_t timeoutMs);
 
 // A moment at which what a wait reads changes without any message (a click or a tap stops
-// counting a second after its release): every block that reaches it ends then. Main thread.
+// counting a second after its release): every block that reaches it ends then. Kept by the
+// application object; main thread.
 void WakeAt(uint32_t time);
 
 // The pause a waiting loop takes when it has nothing to do this frame: at most milliseconds,

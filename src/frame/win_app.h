@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frame/xml_document.h"
 
@@ -30,6 +31,8 @@ class CWinApp {
   // Blocks until a message or a wake-up is waiting, or timeoutMs pass (platform::kWaitForever:
   // no limit). This object has no window and so nothing to wait for: it returns at once.
   virtual void WaitMessage(uint32_t /*timeoutMs*/) {}
+  // The moments given to WakeAt (wait_turn.h) that have not come yet; a handful at most.
+  std::vector<uint32_t>& GetWakeMoments() { return wakeMoments_; }
 
   // Folders, the two documents, the game-file values and the no-update flag.
   virtual void LoadSettings();
@@ -71,6 +74,7 @@ class CWinApp {
   uint32_t xmlVersion_ = 1;
   std::array<std::array<std::string, kHashesPerKind>, kArchiveKinds> archiveHashes_;
   uint32_t noUpdate_ = 0;
+  std::vector<uint32_t> wakeMoments_;
 };
 
 // The one application object (null before it is built or after it is destroyed).
