@@ -131,7 +131,7 @@ bool CFuncUI::DecisionDown() {
 void CFuncUI::WaitInput(int32_t ms) {
   if (ms < 1) {
     // Until a decision is given (or skipping starts) ...
-    // Only a message or a wake-up can change any of this: the loops block between turns.
+    // Only a message, a wake-up or a lapsing click can change this: the loops block between turns.
     for (;;) {
       if (!PumpWaitTurn()) return;
       if (!ModifiersOff() && SkipHeld()) return;
