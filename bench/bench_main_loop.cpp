@@ -2,7 +2,8 @@
 // pump of the real application object, with its window open, and one step of a document that
 // has nothing to do, in time per turn (the counter "turn"). Its yardstick, in the same run and on the same
 // video driver, is a bare SDL program's turn: SDL_PollEvent until the queue is empty. The video
-// driver is SDL's choice (SDL_VIDEODRIVER; dummy when there is no display).
+// driver is SDL's choice (SDL_VIDEODRIVER; dummy when there is no display). Wall-clock time:
+// under X the turn waits for the display server too.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -107,6 +108,6 @@ void BM_MainLoopTurnWithSceneSkip(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BareSdlPollEventTurn)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MainLoopTurnWithSceneSkip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSdlPollEventTurn)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MainLoopTurnWithSceneSkip)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();
