@@ -7,11 +7,19 @@
 #include "frame/win_app.h"
 #include "platform/clock.h"
 #include "platform/event.h"
+#include "platform/window_host.h"
 
 bool IAppTask::IsDue(uint32_t now) const {
   if (!hasRun_) return true;
   const int32_t elapsed = platform::Elapsed(now, lastRun_);
   return elapsed > 0 && static_cast<uint32_t>(elapsed) > interval_;
+}
+
+uint32_t IAppTask::TimeToDue(uint32_t now) const {
+  if (IsDue(now)) return 0;
+  // Due once the clock reads one past last run + interval.
+  const int64_t left = static_cast<int64_t>(interval_) + 1 - platform::Elapsed(now, lastRun_);
+  return static_cast<uint32_t>(std::clamp<int64_t>(left, 1, CEvent::kInfinite - 1));
 }
 
 void CAppTask::AddTasks(const std::vector<IAppTask*>& tasks) {
@@ -22,6 +30,21 @@ void CAppTask::AddTasks(const std::vector<IAppTask*>& tasks) {
 void CAppTask::AddTask(IAppTask* task) {
   CSectionLock lock(lock_);
   if (std::find(tasks_.begin(), tasks_.end(), task) == tasks_.end()) tasks_.push_back(task);
+  wake_.Set();
+}
+
+void CAppTask::SetStop(uint32_t value) {
+  stop_.store(value, std::memory_order_relaxed);
+  if (value == 0) wake_.Set();
+}
+
+uint32_t CAppTask::GetTimeToNextDue() {
+  if (stop_.load(std::memory_order_relaxed) != 0) return CEvent::kInfinite;
+  CSectionLock lock(lock_);
+  uint32_t next = CEvent::kInfinite;
+  const uint32_t now = GetTime();
+  for (IAppTask* task : tasks_) next = std::min(next, task->TimeToDue(now));
+  return next;
 }
 
 void CAppTask::RemoveTasks(const std::vector<IAppTask*>& tasks) {
@@ -63,6 +86,7 @@ uint32_t CAppTask::RunDue() {
 
   CSectionLock listLock(lock_);
   bool changed = false;
+  bool ran = false;
   uint32_t result = tasks_.empty() ? 1 : 0;
   {
     std::optional<CSectionLock> renderLock;
@@ -81,6 +105,7 @@ uint32_t CAppTask::RunDue() {
         task->ClearChanged();
         task->Execute();
         task->SetLastRunTime(GetTime());
+        ran = true;
         if (task->IsChanged()) changed = true;
       } else {
         result = 1;
@@ -88,13 +113,20 @@ uint32_t CAppTask::RunDue() {
       if (!cursorMoved_) ++cursor_;
     }
   }
-  // Outside the render lock, still inside the list lock: the redraw takes the render lock itself.
-  if (changed) CallRedrawHandler();
+  // Outside the render lock, still inside the list lock: the redraw takes the render lock itself
+  // (and wakes the main thread); a run that drew nothing may still have ended what a wait watches.
+  const bool redrawn = changed && CallRedrawHandler();
+  if (ran && !redrawn) platform::WakeMessageLoop();
   return result;
 }
 
 void RunTaskThread(CAppTask* tasks, CEvent& stop) {
+  if (!tasks) {
+    stop.Wait();
+    return;
+  }
   while (!stop.Wait(0)) {
-    platform::SleepMs(tasks ? tasks->RunDue() : 1);
+    tasks->RunDue();
+    CEvent::WaitAny({&stop, &tasks->GetWakeEvent()}, tasks->GetTimeToNextDue());
   }
 }

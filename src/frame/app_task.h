@@ -1,8 +1,8 @@
 // Periodic work run by the task thread: sprite animation steps, the click prompt, notices,
 // expression sequences. Each task carries its own interval; one list holds them and the task
-// thread walks it over and over, running each task whose interval has passed under the list lock
-// and (while drawing exists) the render lock, and redrawing once after a pass that changed the
-// picture.
+// thread runs each task whose interval has passed under the list lock and (while drawing exists)
+// the render lock, redraws once after a pass that changed the picture, and sleeps until the next
+// task falls due. A pass that ran a task wakes the main thread, whose waits may watch its work.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "platform/critical_section.h"
-
-class CEvent;
+#include "platform/event.h"
 
 class IAppTask {
  public:
@@ -43,6 +42,8 @@ class IAppTask {
   // that never ran is due at once whatever the clock reads: its last run time 0 would otherwise
   // look like the future for half of the clock's cycle.
   bool IsDue(uint32_t now) const;
+  // Milliseconds from now until the task falls due; 0 when it is due.
+  uint32_t TimeToDue(uint32_t now) const;
 
  private:
   uint32_t lastRun_ = 0;
@@ -75,9 +76,15 @@ class CAppTask {
 
   // 1 pauses the list, 0 lets it run again. Takes no lock: the renderer calls it while holding
   // the render lock, and a thread holding the render lock must never wait for the list lock.
-  virtual void SetStop(uint32_t value) { stop_.store(value, std::memory_order_relaxed); }
+  virtual void SetStop(uint32_t value);
 
   size_t GetCount();
+
+  // Milliseconds until the first listed task falls due (0: one is due now); CEvent::kInfinite
+  // for an empty or stopped list, which only a wake-up ends.
+  uint32_t GetTimeToNextDue();
+  // Set when a task is added or the list runs again: the task thread's sleep ends early.
+  CEvent& GetWakeEvent() { return wake_; }
 
  private:
   void EraseNode(std::list<IAppTask*>::iterator node);
@@ -85,6 +92,7 @@ class CAppTask {
   std::list<IAppTask*> tasks_;
   CCriticalSection lock_;
   std::atomic<uint32_t> stop_{0};
+  CEvent wake_{false};
   // During a pass, the node the pass stands on; a task removed during its own run (or any other
   // removal) keeps the pass on a valid node.
   bool passing_ = false;
@@ -92,6 +100,6 @@ class CAppTask {
   bool cursorMoved_ = false;
 };
 
-// The task thread's loop: until the stop event is set, sleeps for what a pass over the list
-// returns. Without a list it sleeps 1 ms per turn.
+// The task thread's loop: until the stop event is set, runs the due tasks and sleeps until the
+// next one falls due or the list wakes it. Without a list it sleeps until the stop.
 void RunTaskThread(CAppTask* tasks, CEvent& stop);

@@ -7,13 +7,6 @@
 #include "frame/win_app.h"
 #include "platform/clock.h"
 
-namespace {
-
-// A wait sleeps a millisecond per turn only while more than this remains.
-constexpr int32_t kSleepMargin = 3;
-
-}  // namespace
-
 CEffectWait::CEffectWait() : document_(GetAppDocument()), input_(GetInput()) {}
 
 bool CEffectWait::RequestPending() const {
@@ -58,7 +51,9 @@ int CEffectWait::Wait(uint32_t milliseconds, int checkRequests) {
       if (!PumpWaitTurn(checkRequests ? AppRequests::kServe : AppRequests::kLeave)) return 0;
       if (checkRequests && RequestPending()) throw EVENT_SKIP;
       CheckSkip();
-      if (remaining > kSleepMargin) WaitNextFrame();
+      // Until the end, or sooner when something arrives that may skip the wait.
+      const int32_t left = platform::Elapsed(end, GetTime());
+      if (left > 0) WaitForChange(static_cast<uint32_t>(left));
     }
   } catch (tagEVENT_SKIP) {
     return 1;

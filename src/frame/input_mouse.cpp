@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "frame/input.h"
+#include "frame/wait_turn.h"
 #include "frame/win_app.h"
 
 namespace {
@@ -92,6 +93,7 @@ void CApiMouse::OnButtonUp(Button& button, const Button& other1, const Button& o
   button.released = button.down;
   button.releaseTime = GetTime();
   button.down = 0;
+  if (button.released) WakeAt(button.releaseTime + kClickWindowMs);  // the click lapses then
 }
 
 void CApiMouse::OnTouch(intptr_t touchHandle) {
@@ -127,6 +129,7 @@ void CApiMouse::OnTouch(intptr_t touchHandle) {
       }
       touchReleaseTime_ = GetTime();
       touchContact_ = 0;
+      WakeAt(touchReleaseTime_ + kClickWindowMs);  // the tap or the cancel lapses then
     } else {
       tapped_ = 0;
     }

@@ -6,6 +6,7 @@
 #include "frame/exceptions.h"
 #include "frame/input.h"
 #include "frame/interrupted_writes.h"
+#include "frame/pump_presses.h"
 #include "frame/render_lock.h"
 #include "frame/settings.h"
 #include "frame/text_util.h"
@@ -80,7 +81,11 @@ int CTalvirApp::PumpMessage() {
   CTalvirView* view = FindView();
   if (!view) return 1;
   platform::Message message;
-  while (platform::PeekAppMessage(&message)) {
+  CPumpPresses presses;
+  while (platform::PeekAppMessage(&message, false)) {
+    if (presses.ChangesAgain(message)) break;
+    platform::PeekAppMessage(&message);
+    presses.Note(message);
     if (message.message == WM_SYSKEYDOWN || message.message == WM_SYSKEYUP) {
       platform::TranslateAccelerator(view->GetHandle(), view->GetAccelerators(), message);
       break;
@@ -94,6 +99,11 @@ int CTalvirApp::PumpMessage() {
     }
   }
   return (view->GetStatus() & CTalvirView::kQuit) ? 0 : 1;
+}
+
+void CTalvirApp::WaitMessage(uint32_t timeoutMs) {
+  if (!FindView()) return;  // no window yet or any more: nothing would end the wait
+  platform::WaitAppMessage(timeoutMs);
 }
 
 int CTalvirApp::Run() {

@@ -28,7 +28,9 @@ class CTalvirApp : public CWinApp {
   // The main loop; returns when the main window has quit or a document step ended the program.
   virtual int Run();
   virtual int ExitInstance();
+  // Passes on at most one press or release of each button and key (see pump_presses.h).
   int PumpMessage() override;
+  void WaitMessage(uint32_t timeoutMs) override;
   int ShowError(const std::string& text, uint32_t flags) override;
 
   int LockSingleInstance(const std::string& name);

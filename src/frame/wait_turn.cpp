@@ -1,17 +1,52 @@
 #include "frame/wait_turn.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "frame/event_manager.h"
 #include "frame/render_lock.h"
 #include "frame/win_app.h"
 #include "platform/clock.h"
+#include "platform/window_host.h"
+
+static_assert(kNoDeadline == platform::kWaitForever);
+
+namespace {
+
+// The time-out shortened to the application's first moment still to come. A moment that came
+// since the last block is forgotten and gives 0: the loop looks once more at what changed then.
+uint32_t UntilFirstMoment(CWinApp& app, uint32_t timeoutMs) {
+  std::vector<uint32_t>& moments = app.GetWakeMoments();
+  if (moments.empty()) return timeoutMs;
+  const uint32_t now = GetTime();
+  const size_t before = moments.size();
+  std::erase_if(moments, [now](uint32_t moment) { return platform::Elapsed(moment, now) <= 0; });
+  if (moments.size() != before) return 0;
+  for (uint32_t moment : moments) {
+    timeoutMs = std::min(timeoutMs, static_cast<uint32_t>(platform::Elapsed(moment, now)));
+  }
+  return timeoutMs;
+}
+
+}  // namespace
 
 bool PumpWaitTurn(AppRequests requests) {
   if (CWinApp* app = GetApp(); app && !app->PumpMessage()) return false;
   // The engine waits: the frame asked for, with whatever the pump's messages changed, is shown.
   ServePendingRedraw();
-  platform::SleepMs(0);
   if (requests == AppRequests::kServe) ProcessAppRequests();
   return true;
 }
 
-void WaitNextFrame(uint32_t milliseconds) { platform::SleepMs(milliseconds); }
+void WaitForChange(uint32_t timeoutMs) {
+  CWinApp* app = GetApp();
+  if (!app) return;  // nothing to wait on
+  timeoutMs = UntilFirstMoment(*app, timeoutMs);
+  if (timeoutMs != 0) app->WaitMessage(timeoutMs);
+}
+
+void WakeAt(uint32_t time) {
+  if (CWinApp* app = GetApp()) app->GetWakeMoments().push_back(time);
+}
+
+void WaitNextFrame(uint32_t milliseconds) { WaitForChange(milliseconds); }

@@ -75,7 +75,6 @@ int CWinApp::OnIdle() {
   if (!PumpMessage()) return 0;
   // The main loop runs the script's steps: what they set up is shown when the script waits.
   ServeRedrawBetweenSteps();
-  platform::SleepMs(0);
   return 1;
 }
 

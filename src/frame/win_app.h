@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frame/xml_document.h"
 
@@ -23,10 +24,15 @@ class CWinApp {
   // types; the caption is the title. Returns the box's answer.
   virtual int ShowError(const std::string& text, uint32_t flags);
 
-  // Pumps every pending window message, then yields: 0 when the program is ending, else 1.
+  // Pumps every pending window message: 0 when the program is ending, else 1.
   virtual int OnIdle();
   // Takes and dispatches the pending messages: 1 to go on, 0 when the main window has quit.
   virtual int PumpMessage() { return 1; }
+  // Blocks until a message or a wake-up is waiting, or timeoutMs pass (platform::kWaitForever:
+  // no limit). This object has no window and so nothing to wait for: it returns at once.
+  virtual void WaitMessage(uint32_t /*timeoutMs*/) {}
+  // The moments given to WakeAt (wait_turn.h) that have not come yet; a handful at most.
+  std::vector<uint32_t>& GetWakeMoments() { return wakeMoments_; }
 
   // Folders, the two documents, the game-file values and the no-update flag.
   virtual void LoadSettings();
@@ -68,6 +74,7 @@ class CWinApp {
   uint32_t xmlVersion_ = 1;
   std::array<std::array<std::string, kHashesPerKind>, kArchiveKinds> archiveHashes_;
   uint32_t noUpdate_ = 0;
+  std::vector<uint32_t> wakeMoments_;
 };
 
 // The one application object (null before it is built or after it is destroyed).

@@ -92,7 +92,7 @@ int CSpriteAnime::Play(int32_t wait, uint32_t flags, uint32_t parameter, int32_t
       }
       ProcessAppRequests();
       if (running_.load() == 0) break;
-      WaitNextFrame();
+      WaitForChange(kNoDeadline);  // the task thread wakes the loop after each run
     }
   }
   if (skipped) {
@@ -125,6 +125,7 @@ void CSpriteAnime::Stop(int32_t wait) {
     if (input->GetButton(CInput::kLatch, false) != 0 || input->GetButton(CInput::kCtrl, false) != 0) break;
     if (std::all_of(sprites_.begin(), sprites_.end(), [](CSprite* sprite) { return sprite->GetStepCount() == 0; }))
       break;
+    WaitForChange(kNoDeadline);
   }
 }
 

@@ -154,7 +154,9 @@ uint32_t ISelect::GetButton(uint32_t code) {
 }
 
 void ISelect::WaitKeyRelease(uint32_t code) {
-  while (GetButton(code) != 0) {
+  // Asked once a turn: asking takes a tap.
+  for (bool first = true; GetButton(code) != 0; first = false) {
+    if (!first) WaitForChange(kNoDeadline);
     if (!PumpWaitTurn()) return;
   }
 }
@@ -163,8 +165,10 @@ int ISelect::WaitKeyRepeat(uint32_t code) {
   const uint32_t start = GetTime();
   for (;;) {
     if (!PumpWaitTurn()) return 1;
-    if (platform::Elapsed(GetTime(), start) >= static_cast<int32_t>(keyRepeatDelay_)) return 1;
+    const int32_t waited = platform::Elapsed(GetTime(), start);
+    if (waited >= static_cast<int32_t>(keyRepeatDelay_)) return 1;
     if (GetButton(code) == 0) return 0;
+    WaitForChange(static_cast<uint32_t>(static_cast<int32_t>(keyRepeatDelay_) - waited));
   }
 }
 

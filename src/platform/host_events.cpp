@@ -2,6 +2,7 @@
 // key events first; what they take never reaches the window.
 #include <SDL.h>
 
+#include <chrono>
 #include <optional>
 
 #include "platform/window_host_state.h"
@@ -383,8 +384,20 @@ void TranslateWindowEvent(WindowHandle window, const SDL_WindowEvent& event) {
 }  // namespace
 
 void GatherHostEvents() {
+  // Reading the display's connection costs microseconds; a loop that turns many times in a
+  // millisecond reads it once in that millisecond and otherwise takes what SDL holds already
+  // (wake-ups, and the events a block on the queue read). A real clock: the engine's may be
+  // stopped by a test.
+  static int64_t lastRead = -1;
+  const int64_t now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
+  if (now != lastRead) {
+    SDL_PumpEvents();
+    lastRead = now;
+  }
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (event.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP:

@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
 
 #include "platform/font_lookup.h"
 #include "platform/large_blocks.h"
@@ -30,6 +33,17 @@ std::deque<Message>& Queue() {
   static std::deque<Message> queue;
   return queue;
 }
+
+namespace {
+
+// Without video the queue's own signal ends a wait: a posted message or a wake-up.
+std::condition_variable& QueueSignal() {
+  static std::condition_variable signal;
+  return signal;
+}
+bool g_wakePending = false;  // guarded by QueueMutex
+
+}  // namespace
 
 uint64_t AddRendererUser(WindowHandle handle, std::function<void()> release) {
   HostWindow* window = Find(handle);
@@ -379,12 +393,12 @@ intptr_t SendAppMessage(WindowHandle handle, uint32_t message, uintptr_t wParam,
   return window->proc(handle, message, wParam, lParam);
 }
 
-bool PeekAppMessage(Message* message) {
+bool PeekAppMessage(Message* message, bool remove) {
   if (State().video) host::GatherHostEvents();
   std::lock_guard<std::mutex> lock(host::QueueMutex());
   if (host::Queue().empty()) return false;
   *message = host::Queue().front();
-  host::Queue().pop_front();
+  if (remove) host::Queue().pop_front();
   return true;
 }
 
@@ -428,10 +442,49 @@ intptr_t DefWindowProcedure(WindowHandle window, uint32_t message, uintptr_t wPa
 }
 
 void WakeMessageLoop() {
-  if (!State().video) return;
+  if (!State().video) {
+    {
+      std::lock_guard<std::mutex> lock(host::QueueMutex());
+      host::g_wakePending = true;
+    }
+    host::QueueSignal().notify_all();
+    return;
+  }
+  // The wake-up event itself is dropped when the host's events are gathered.
   SDL_Event event{};
   event.type = SDL_USEREVENT;
   SDL_PushEvent(&event);
+}
+
+void WaitAppMessage(uint32_t timeoutMs) {
+  std::unique_lock<std::mutex> lock(host::QueueMutex());
+  if (!host::Queue().empty()) return;
+  if (State().video) {
+    lock.unlock();
+    // A message posted after the look at the queue comes with its wake-up event, which ends the
+    // wait. A null event leaves what arrived in the host's queue for the next gathering.
+    if (timeoutMs == kWaitForever) {
+      SDL_WaitEventTimeout(nullptr, -1);
+      return;
+    }
+    // SDL counts the time-out on its own millisecond ticks and may end it a fraction early.
+    using namespace std::chrono;
+    const auto end = steady_clock::now() + milliseconds(timeoutMs);
+    int timeout = static_cast<int>(std::min<uint32_t>(timeoutMs, INT_MAX));
+    while (SDL_WaitEventTimeout(nullptr, timeout) == 0) {
+      const auto left = ceil<milliseconds>(end - steady_clock::now()).count();
+      if (left <= 0) return;
+      timeout = static_cast<int>(std::min<int64_t>(left, INT_MAX));
+    }
+    return;
+  }
+  const auto woken = [] { return host::g_wakePending || !host::Queue().empty(); };
+  if (timeoutMs == kWaitForever) {
+    host::QueueSignal().wait(lock, woken);
+  } else {
+    host::QueueSignal().wait_for(lock, std::chrono::milliseconds(timeoutMs), woken);
+  }
+  host::g_wakePending = false;
 }
 
 // --- Keyboard and mouse state ------------------------------------------------------------------

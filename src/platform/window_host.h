@@ -90,13 +90,20 @@ Rect GetDesktopRect();  // the work area of the display that holds the first win
 void PostAppMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Calls the window's procedure now (main thread); 0 for an unknown window.
 intptr_t SendAppMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
-// Takes the next message, gathering the host's events first. False when none is waiting.
-bool PeekAppMessage(Message* message);
+// Takes the next message (or, with remove false, only looks at it), gathering the host's events
+// first. False when none is waiting.
+bool PeekAppMessage(Message* message, bool remove = true);
 intptr_t DispatchAppMessage(const Message& message);
 // What a window does with a message no hook handled.
 intptr_t DefWindowProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
-// Makes the next PeekAppMessage on the main thread look at the host's events (any thread).
+// Makes the next PeekAppMessage on the main thread look at the host's events, and ends a
+// WaitAppMessage under way (any thread).
 void WakeMessageLoop();
+// Blocks the main thread until a message or a host event is waiting or a wake-up comes, or until
+// timeoutMs have passed (kWaitForever: no limit). Returns at once when a message, event or
+// wake-up is already waiting.
+constexpr uint32_t kWaitForever = 0xFFFFFFFFu;
+void WaitAppMessage(uint32_t timeoutMs);
 
 // --- Keyboard and mouse state ------------------------------------------------------------------
 bool IsKeyDownNow(uint32_t virtualKey);              // the host's idea of the key right now

@@ -131,15 +131,18 @@ bool CFuncUI::DecisionDown() {
 void CFuncUI::WaitInput(int32_t ms) {
   if (ms < 1) {
     // Until a decision is given (or skipping starts) ...
+    // Only a message, a wake-up or a lapsing click can change this: the loops block between turns.
     for (;;) {
       if (!PumpWaitTurn()) return;
       if (!ModifiersOff() && SkipHeld()) return;
       if (DecisionDown()) break;
+      WaitForChange(kNoDeadline);
     }
     // ... and released, so that it is not taken again by what follows.
     while (DecisionDown() && PumpWaitTurn()) {
       const bool latched = input_ && input_->GetButton(CInput::kLatch, false);
       if (ModifiersOff() ? latched : CtrlDown() || latched) return;
+      if (DecisionDown()) WaitForChange(kNoDeadline);
     }
     return;
   }

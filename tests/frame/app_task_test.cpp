@@ -100,6 +100,96 @@ TEST_F(AppTaskTest, TaskIsDueOnlyOnceMoreThanItsIntervalHasPassedAcrossTheClockW
   }
 }
 
+TEST_F(AppTaskTest, TimeToDueCountsToTheFirstTickPastTheIntervalAcrossTheClockWrap) {
+  struct Case {
+    uint32_t lastRun, interval, now, left;
+  };
+  const Case cases[] = {
+      {1000, 15, 1000, 16},
+      {1000, 15, 1015, 1},
+      {1000, 15, 1016, 0},
+      {1000, 15, 2000, 0},
+      {1000, 15, 990, 26},  // a last run time ahead of the clock
+      {1000, 0, 1000, 1},
+      {0xFFFFFFFA, 15, 0xFFFFFFFF, 11},
+      {0xFFFFFFFA, 15, 0x00000009, 1},
+      {0xFFFFFFFA, 15, 0x0000000A, 0},
+  };
+  for (const Case& c : cases) {
+    RecordingTask task;
+    task.SetLastRunTime(c.lastRun);
+    task.SetInterval(c.interval);
+    const uint32_t left = task.TimeToDue(c.now);
+    EXPECT_EQ(left, c.left) << std::hex << c.lastRun << " + " << c.interval << " at " << c.now;
+    // Due exactly when the time left has passed, not a tick before.
+    EXPECT_TRUE(task.IsDue(c.now + left));
+    if (left > 0) {
+      EXPECT_FALSE(task.IsDue(c.now + left - 1));
+    }
+  }
+  RecordingTask fresh;
+  EXPECT_EQ(fresh.TimeToDue(12345), 0u) << "a task that never ran is due at once";
+}
+
+TEST_F(AppTaskTest, TimeToNextDueIsTheListsFirstDueTaskAndEndlessWhileNothingCanRun) {
+  EXPECT_EQ(list_.GetTimeToNextDue(), CEvent::kInfinite) << "empty";
+  SetClock(5000);
+  RecordingTask slow, fast;
+  slow.SetLastRunTime(5000);
+  slow.SetInterval(100);
+  fast.SetLastRunTime(4990);
+  fast.SetInterval(15);
+  list_.AddTasks({&slow, &fast});
+  EXPECT_EQ(list_.GetTimeToNextDue(), 6u);
+  list_.SetStop(1);
+  EXPECT_EQ(list_.GetTimeToNextDue(), CEvent::kInfinite) << "stopped";
+  list_.SetStop(0);
+  Advance(6);
+  EXPECT_EQ(list_.GetTimeToNextDue(), 0u);
+  list_.Clear();
+}
+
+// A list that counts the task thread's passes.
+class CountingList : public CAppTask {
+ public:
+  uint32_t RunDue() override {
+    ++passes;
+    return CAppTask::RunDue();
+  }
+  std::atomic<int> passes{0};
+};
+
+TEST_F(AppTaskTest, TaskThreadSleepsUntilTheNextTaskIsDueOrItIsWoken) {
+  CountingList list;
+  RecordingTask later;  // due a minute on: the thread must not look before
+  later.SetLastRunTime(now_);
+  later.SetInterval(60000);
+  list.AddTask(&later);
+  CEvent stop(true);
+  std::thread thread([&] { RunTaskThread(&list, stop); });
+  std::this_thread::sleep_for(200ms);
+  EXPECT_LE(list.passes.load(), 2) << "the thread polled";
+
+  // A task added, or the list let run again, ends the sleep at once.
+  CEvent ran(false);
+  RecordingTask added([&](RecordingTask&) { ran.Set(); });
+  list.AddTask(&added);
+  EXPECT_TRUE(ran.Wait(5000));
+  list.SetStop(1);
+  list.RemoveTask(&added);
+  RecordingTask afterStop([&](RecordingTask&) { ran.Set(); });
+  list.AddTask(&afterStop);
+  EXPECT_FALSE(ran.Wait(100)) << "a stopped list runs nothing";
+  list.SetStop(0);
+  EXPECT_TRUE(ran.Wait(5000));
+
+  const auto stopping = std::chrono::steady_clock::now();
+  stop.Set();
+  thread.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopping, 5s) << "the stop ends the sleep";
+  list.RemoveTasks({&later, &afterStop});
+}
+
 TEST_F(AppTaskTest, NewTaskRunsAtOnceWhateverTheClockReadsThenWaitsItsInterval) {
   for (const uint32_t start : {0u, 5u, 15u, 16u, 100000u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFF8u, 0xFFFFFFFFu}) {
     RecordingTask task;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "frame/app_services.h"
+#include "frame/wait_turn.h"
+#include "frame/win_app.h"
 #include "platform/clock.h"
 #include "platform/window_host.h"
 
@@ -219,6 +221,48 @@ TEST_F(MouseTest, ReleaseCountsAsClickForLessThanASecond) {
       EXPECT_EQ((mouse_.*button.isClicked)(), c.clicked);
     }
   }
+}
+
+// A click or a tap stops counting a second after its release without any message: a wait that
+// blocks between its turns must come back then to see it lapse.
+TEST_F(MouseTest, ClicksAndTapsEndABlockWhenTheyLapse) {
+  class BlockingApp : public CWinApp {
+   public:
+    void WaitMessage(uint32_t timeoutMs) override { timeouts.push_back(timeoutMs); }
+    std::vector<uint32_t> timeouts;
+  } app;
+  struct Case {
+    const char* what;
+    uint32_t down, up;  // mouse messages, or 0 for a touch
+    uint32_t heldMs;    // of a touch
+  };
+  const Case cases[] = {
+      {"left click", WM_LBUTTONDOWN, WM_LBUTTONUP, 0},
+      {"right click", WM_RBUTTONDOWN, WM_RBUTTONUP, 0},
+      {"tap", 0, 0, 0},
+      {"long touch", 0, 0, 700},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.down != 0) {
+      Send(c.down);
+      Send(c.up);
+    } else {
+      Tap(c.heldMs);
+    }
+    now_ += 300;
+    app.timeouts.clear();
+    WaitForChange(kNoDeadline);
+    now_ += 700;
+    WaitForChange(kNoDeadline);  // the moment has come: one more look, no block
+    now_ += 1;
+    WaitForChange(kNoDeadline);
+    EXPECT_EQ(app.timeouts, (std::vector<uint32_t>{700, kNoDeadline}));
+  }
+  app.timeouts.clear();
+  Send(WM_LBUTTONUP);  // a release without its press is no click: nothing lapses
+  WaitForChange(kNoDeadline);
+  EXPECT_EQ(app.timeouts, std::vector<uint32_t>{kNoDeadline});
 }
 
 TEST_F(MouseTest, OnlyOneButtonIsDownAtATime) {

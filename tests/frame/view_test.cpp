@@ -126,6 +126,50 @@ TEST_F(ViewTest, PumpStopsAfterAPaintOrASystemKey) {
   }
 }
 
+// A quick click or a touchpad tap brings its press and release in one pump. Whoever reads the
+// input between two pumps (a click wait, a button, a screen) must see the press once, as if a
+// frame had come between the two.
+TEST_F(ViewTest, PressAndReleaseArrivingTogetherAreSeenAsAClick) {
+  struct Case {
+    const char* what;
+    uint32_t down, up;
+    uintptr_t key;    // the key messages' virtual key
+    uint32_t button;  // the input's button that must read as on
+  };
+  const Case cases[] = {
+      {"left button", WM_LBUTTONDOWN, WM_LBUTTONUP, 0, CInput::kDecide},
+      {"right button", WM_RBUTTONDOWN, WM_RBUTTONUP, 0, CInput::kCancel},
+      {"middle button", WM_MBUTTONDOWN, WM_MBUTTONUP, 0, CInput::kMiddleButton},
+      {"Enter", WM_KEYDOWN, WM_KEYUP, VK_RETURN, CInput::kDecide},
+      {"Escape", WM_KEYDOWN, WM_KEYUP, VK_ESCAPE, CInput::kCancel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const intptr_t at = MakeLParam(100, 100);
+    Post(c.down, c.key, c.key ? 1 : at);
+    Post(c.up, c.key, c.key ? static_cast<intptr_t>(0xC0000001u) : at);
+    Post(c.down, c.key, c.key ? 1 : at);  // a second press in the same pump: a click of its own
+    Post(c.up, c.key, c.key ? static_cast<intptr_t>(0xC0000001u) : at);
+    for (int click = 0; click < 2; ++click) {
+      app_->PumpMessage();
+      EXPECT_EQ(GetInput()->GetButton(c.button, false), 1u) << "press " << click;
+      app_->PumpMessage();
+      EXPECT_EQ(GetInput()->GetButton(c.button, false), 0u) << "release " << click;
+    }
+  }
+  // A release whose press a pump before has passed on goes in the same pump as what precedes it.
+  Post(WM_KEYDOWN, 'A', 1);
+  app_->PumpMessage();
+  Post(WM_KEYDOWN, 'B', 1);
+  Post(WM_KEYUP, 'A', static_cast<intptr_t>(0xC0000001u));
+  app_->PumpMessage();
+  auto* keyboard = static_cast<CApiKeyboard*>(GetInput()->GetKeyboard());
+  EXPECT_EQ(keyboard->GetKeyState('A'), 0u);
+  EXPECT_EQ(keyboard->GetKeyState('B'), 1u);
+  Post(WM_KEYUP, 'B', static_cast<intptr_t>(0xC0000001u));
+  Pump();
+}
+
 TEST_F(ViewTest, AcceleratorsGiveTheirCommandsOnly) {
   // Alt+Enter switches to full screen and back; the Enter key itself never reaches the keyboard.
   Post(WM_SYSKEYDOWN, VK_RETURN, AltKey());

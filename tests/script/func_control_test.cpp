@@ -4,12 +4,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/archive_writer.h"
 #include "frame/input.h"
 #include "frame/screen_mapping.h"
+#include "frame/wait_turn.h"
 #include "frame/win_hook.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/fake_render_system.h"
@@ -361,6 +363,90 @@ TEST_F(ControlLibraryTest, WaitsEndOnTheirInputOrTime) {
     KeyMessage(WM_KEYUP, VK_RETURN);
     platform::SetKeyDownNow(VK_LCONTROL, false);
     GetInput()->SetSkipLatch(0);
+  }
+}
+
+// The application as a blocking host: a pump costs no time, and a block either passes its whole
+// time-out or ends early when the case delivers a key then, after the given milliseconds; the
+// key reaches the input with the next pump. A block without time-out and without input would
+// never end: it ends the program instead, which the case sees as a failure.
+class BlockingApp : public CWinApp {
+ public:
+  struct Arrival {
+    uint32_t afterMs;
+    uint32_t message;
+  };
+  int PumpMessage() override {
+    ++pumps;
+    if (pending) hooks->Dispatch(window, *pending, VK_RETURN, 0);
+    pending.reset();
+    return quit ? 0 : 1;
+  }
+  void WaitMessage(uint32_t timeoutMs) override {
+    timeouts.push_back(timeoutMs);
+    const size_t block = timeouts.size() - 1;
+    if (block < arrivals.size()) {
+      now += arrivals[block].afterMs;
+      pending = arrivals[block].message;
+    } else if (timeoutMs == kNoDeadline) {
+      quit = true;
+    } else {
+      now += timeoutMs;
+    }
+  }
+
+  uint32_t now = 90000;
+  int pumps = 0;
+  bool quit = false;
+  std::vector<uint32_t> timeouts;
+  std::vector<Arrival> arrivals;
+  std::optional<uint32_t> pending;
+  CWinHookList* hooks = nullptr;
+  WindowHandle window = 0;
+};
+
+TEST_F(ControlLibraryTest, WaitsBlockUntilInputOrTheirEndAndAreNeverPolled) {
+  struct Case {
+    const char* what;
+    const char* source;
+    std::vector<BlockingApp::Arrival> arrivals;
+    std::vector<uint32_t> timeouts;  // of each block, in order
+    uint32_t elapsed;                // when the script went on
+    int pumps;                       // one at the start and one per arrival (the hold adds its first)
+  };
+  const Case cases[] = {
+      {"26/0 0: no time-out, one block per arrival",
+       "call 26 0 0",
+       {{400, WM_KEYDOWN}, {90, WM_KEYUP}},
+       {kNoDeadline, kNoDeadline},
+       490,
+       4},
+      {"26/0 100 lasts its time exactly, in one block", "call 26 0 100", {}, {100}, 100, 1},
+      {"26/0 100 ends when a decision arrives", "call 26 0 100", {{30, WM_KEYDOWN}}, {100}, 30, 2},
+      {"26/0 100: a key that does not skip leaves the rest of the time",
+       "call 26 0 100",
+       {{30, WM_KEYUP}},
+       {100, 70},
+       100,
+       2},
+      {"28/0 250 lasts its time exactly", "call 28 0 0 250", {}, {250}, 250, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start({{"start.mes", std::string(c.source) + "\npush 9\nend"}});
+    BlockingApp app;  // the application object of this case
+    app.hooks = &hooks_;
+    app.window = window_;
+    app.arrivals = c.arrivals;
+    platform::SetClockSource([&app] { return app.now; });
+    RunToEnd();
+    EXPECT_FALSE(app.quit) << "blocked for ever";
+    EXPECT_EQ(app.timeouts, c.timeouts);
+    EXPECT_EQ(app.now - 90000, c.elapsed);
+    EXPECT_EQ(app.pumps, c.pumps);
+    EXPECT_EQ(Stack(), std::vector<std::string>{"9"});
+    KeyMessage(WM_KEYUP, VK_RETURN);
+    platform::SetClockSource([this] { return pumping_->now; });
   }
 }
 

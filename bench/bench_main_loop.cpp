@@ -1,0 +1,113 @@
+// One turn of the main loop with no events, with scene skip on (so no turn pauses): the message
+// pump of the real application object, with its window open, and one step of a document that
+// has nothing to do, in time per turn (the counter "turn"). Its yardstick, in the same run and on the same
+// video driver, is a bare SDL program's turn: SDL_PollEvent until the queue is empty. The video
+// driver is SDL's choice (SDL_VIDEODRIVER; dummy when there is no display). Wall-clock time:
+// under X the turn waits for the display server too.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "frame/app_services.h"
+#include "frame/event_manager.h"
+#include "frame/settings.h"
+#include "frame/talvir_app.h"
+#include "platform/folders.h"
+#include "platform/message_box.h"
+#include "platform/window_host.h"
+
+namespace {
+
+constexpr int kTurnsPerRun = 10000;
+
+// A document whose steps do nothing; the loop ends after a run's turns.
+class IdleDocument final : public IAppDocument {
+ public:
+  int Step() override { return ++steps % kTurnsPerRun != 0 ? 1 : 0; }
+  bool TestSystemFlags(uint32_t) override { return false; }
+  CEventManager* GetEventManager() override { return &events; }
+  CEventManager events;
+  int steps = 0;
+};
+
+void UseDummyVideoWithoutDisplay() {
+  if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+}
+
+void ReportPerTurn(benchmark::State& state) {
+  state.counters["turn"] = benchmark::Counter(
+      static_cast<double>(kTurnsPerRun), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetLabel(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "");
+}
+
+void BM_BareSdlPollEventTurn(benchmark::State& state) {
+  UseDummyVideoWithoutDisplay();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  SDL_Window* window = SDL_CreateWindow("baseline", 0, 0, 1280, 720, 0);
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+  }
+  for (auto _ : state) {
+    for (int turn = 0; turn < kTurnsPerRun; ++turn) {
+      while (SDL_PollEvent(&event)) benchmark::DoNotOptimize(event);
+    }
+  }
+  ReportPerTurn(state);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+void BM_MainLoopTurnWithSceneSkip(benchmark::State& state) {
+  UseDummyVideoWithoutDisplay();
+  char folder[] = "/tmp/vorlent-bench-XXXXXX";
+  if (!mkdtemp(folder)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string root = folder;
+  setenv("XDG_RUNTIME_DIR", root.c_str(), 1);  // a single-instance lock of its own
+  platform::SetAppDataFolderOverride(root + "/appdata");
+  platform::SetExecutablePathOverride(root + "/game/vorlent");
+  platform::SetMessageBoxResponder([](const std::string&, const std::string&, uint32_t) { return 1; });
+  std::string error;
+  if (!platform::StartVideo(&error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  {
+    IdleDocument* document = nullptr;
+    CTalvirApp app([&document] {
+      auto made = std::make_unique<IdleDocument>();
+      document = made.get();
+      return made;
+    });
+    app.LoadSettings();  // the folder has no game: its error box is answered at once
+    SetSceneSkip(true);
+    if (app.InitInstance() != 1) {
+      state.SkipWithError("the application did not start");
+    } else {
+      app.Run();  // the window's first events
+      for (auto _ : state) app.Run();
+      ReportPerTurn(state);
+    }
+    app.ExitInstance();
+  }
+  platform::StopVideo();
+  platform::SetMessageBoxResponder(nullptr);
+  platform::SetExecutablePathOverride(std::nullopt);
+  platform::SetAppDataFolderOverride(std::nullopt);
+  std::system(("rm -rf '" + root + "'").c_str());
+}
+
+}  // namespace
+
+BENCHMARK(BM_BareSdlPollEventTurn)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MainLoopTurnWithSceneSkip)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_MAIN();
