@@ -239,147 +239,275 @@ uint64_t CScriptEngine::Run(CScript* script, uint64_t limit) {
   }
   const RunDepth depth(runDepth_);
   CScriptFlags& flags = Flags();
+  uint64_t remaining = limit;
   // While history recording is on every fetched byte may have to be recorded: no fast path.
   // Only the instructions that end a batch can change the status word.
-  const bool fast =
-      flags.systemValues.size() > CScriptFlags::kStatus && (flags.GetStatus() & CScriptFlags::kStatusRecording) == 0;
-  const uint8_t* const code = script->GetCodePtr() - script->GetPos();
-  const uint32_t size = script->GetCodeSize();
-  const uint8_t* pc = code + script->GetPos();
-  CScriptValue* const values = flags.values.data();
-  const size_t valueCount = flags.values.size();
+  if (flags.systemValues.size() > CScriptFlags::kStatus && (flags.GetStatus() & CScriptFlags::kStatusRecording) == 0) {
+    const uint8_t* const code = script->GetCodePtr() - script->GetPos();
+    const uint8_t* const pc = RunPlain(code, script->GetCodeSize(), code + script->GetPos(), flags.values, remaining);
+    script->SetPos(static_cast<uint32_t>(pc - code));
+    if (remaining == 0) {
+      instructionCount_ += limit;
+      return limit;
+    }
+  }
+  // Counted before it runs: a control code thrown by it still counts as run.
+  const uint64_t done = limit - remaining + 1;
+  instructionCount_ += done;
+  StepInstruction(script);
+  return done;
+}
+
+namespace {
+
+// Operands are big-endian: one load and a byte swap.
+int32_t Operand(const uint8_t* at) {
+  uint32_t word;
+  std::memcpy(&word, at, 4);
+  return static_cast<int32_t>(__builtin_bswap32(word));
+}
+
+// Integer results wrap as the script's arithmetic does.
+int32_t Wrap(uint32_t value) { return static_cast<int32_t>(value); }
+
+// An integer result written over a slot: the text a default result carries is empty.
+void SetInteger(CScriptValue& slot, int32_t value) {
+  slot.type = CScriptValue::kInteger;
+  slot.integer = value;
+  if (!slot.text.empty()) [[unlikely]]
+    slot.text.clear();
+}
+
+// A load: the slot becomes a copy of the value.
+void CopyValue(CScriptValue& slot, const CScriptValue& value) {
+  slot.type = value.type;
+  slot.integer = value.integer;
+  if (!value.text.empty() || !slot.text.empty()) [[unlikely]]
+    slot.text = value.text;
+}
+
+// A store of a popped slot: its text moves (the slot is no longer on the stack).
+void MoveValue(CScriptValue& target, CScriptValue& slot) {
+  target.type = slot.type;
+  target.integer = slot.integer;
+  if (!slot.text.empty() || !target.text.empty()) [[unlikely]]
+    target.text.swap(slot.text);
+}
+
+}  // namespace
+
+CScriptValue* CScriptEngine::GrowStack() {
+  stack_.emplace_back();
+  return stack_.data();
+}
+
+const uint8_t* CScriptEngine::RunPlain(const uint8_t* const code, const uint32_t size, const uint8_t* pc,
+                                       ScriptValues& store, uint64_t& budget) {
+  // pc stays within [code, end]; the byte at end is 0 (the end opcode), which stops the run, so
+  // an instruction of one byte is always inside the code and only operands need a bound check.
+  const uint8_t* const end = code + size;
+  CScriptValue* const values = store.data();
+  const size_t valueCount = store.size();
   // The stack in locals: its slots stay put unless a push needs a new one.
   CScriptValue* stack = stack_.data();
   size_t slots = stack_.size();
   size_t top = top_;
-  uint64_t remaining = limit;  // counts down: one register, no spilled limit
-  // Below this point every instruction's operand lies inside the code.
-  const uint8_t* const fastEnd = code + (size >= 5 ? size - 4 : 0);
-  // Operands are big-endian: one load and a byte swap.
-  auto operand = [](const uint8_t* at) {
-    uint32_t word;
-    std::memcpy(&word, at, 4);
-    return static_cast<int32_t>(__builtin_bswap32(word));
-  };
-  // An integer result written over the slot: the text a default result carries is empty.
-  auto setInteger = [](CScriptValue& slot, int32_t value) {
-    slot.type = CScriptValue::kInteger;
-    slot.integer = value;
-    if (!slot.text.empty()) [[unlikely]]
-      slot.text.clear();
-  };
-  // Threaded dispatch: each handler jumps straight to the next instruction's handler. An
-  // instruction runs here only with its whole operand inside the code (5 bytes are enough for
-  // any of them); every other opcode takes the full step. The table is built at compile time from
-  // the opcodes' names.
-#define VORLENT_HANDLER(byte)                                 \
+  uint64_t remaining = budget;
+  constexpr uint8_t kJumpIfZero = ToByte(Opcode::kJumpIfZero);
+
+  // Threaded dispatch: each handler jumps straight to the next instruction's handler. A push
+  // looks at the instruction after it and runs the common pairs (a load or store of a value, an
+  // operation with a constant, a comparison and its jz) as one, when the budget holds all of
+  // them and each would run here; otherwise it runs alone. Anything else stops the run, and the
+  // full step takes the instruction. The tables are built at compile time from the opcodes.
+#define VORLENT_ENTRY(byte)                                   \
   ((byte) == ToByte(Opcode::kLoadValue)      ? &&loadValue    \
    : (byte) == ToByte(Opcode::kStoreValue)   ? &&storeValue   \
    : (byte) == ToByte(Opcode::kJumpIfZero)   ? &&jumpIfZero   \
    : (byte) == ToByte(Opcode::kJump)         ? &&jump         \
-   : (byte) == ToByte(Opcode::kPush)         ? &&pushInteger  \
+   : (byte) == ToByte(Opcode::kPush)         ? &&push         \
    : (byte) == ToByte(Opcode::kAdd)          ? &&add          \
    : (byte) == ToByte(Opcode::kSubtract)     ? &&subtract     \
    : (byte) == ToByte(Opcode::kLess)         ? &&less         \
    : (byte) == ToByte(Opcode::kGreater)      ? &&greater      \
    : (byte) == ToByte(Opcode::kLessEqual)    ? &&lessEqual    \
    : (byte) == ToByte(Opcode::kGreaterEqual) ? &&greaterEqual \
-                                             : &&slow)
-#define VORLENT_HANDLERS_4(byte) \
-  VORLENT_HANDLER(byte), VORLENT_HANDLER(byte + 1), VORLENT_HANDLER(byte + 2), VORLENT_HANDLER(byte + 3)
-#define VORLENT_HANDLERS_16(byte) \
-  VORLENT_HANDLERS_4(byte), VORLENT_HANDLERS_4(byte + 4), VORLENT_HANDLERS_4(byte + 8), VORLENT_HANDLERS_4(byte + 12)
-#define VORLENT_HANDLERS_64(byte)                                                            \
-  VORLENT_HANDLERS_16(byte), VORLENT_HANDLERS_16(byte + 16), VORLENT_HANDLERS_16(byte + 32), \
-      VORLENT_HANDLERS_16(byte + 48)
-  static void* const kHandlers[256] = {VORLENT_HANDLERS_64(0), VORLENT_HANDLERS_64(64), VORLENT_HANDLERS_64(128),
-                                       VORLENT_HANDLERS_64(192)};
-#undef VORLENT_HANDLERS_64
-#undef VORLENT_HANDLERS_16
-#undef VORLENT_HANDLERS_4
-#undef VORLENT_HANDLER
-#define VORLENT_NEXT()                                   \
-  do {                                                   \
-    if ((remaining == 0) | (pc >= fastEnd)) [[unlikely]] \
-      goto finished;                                     \
-    goto* kHandlers[*pc];                                \
-  } while (0)
+                                             : &&stop)
+#define VORLENT_AFTER_PUSH(byte)                                  \
+  ((byte) == ToByte(Opcode::kLoadValue)      ? &&pushLoadValue    \
+   : (byte) == ToByte(Opcode::kStoreValue)   ? &&pushStoreValue   \
+   : (byte) == ToByte(Opcode::kAdd)          ? &&pushAdd          \
+   : (byte) == ToByte(Opcode::kSubtract)     ? &&pushSubtract     \
+   : (byte) == ToByte(Opcode::kLess)         ? &&pushLess         \
+   : (byte) == ToByte(Opcode::kGreater)      ? &&pushGreater      \
+   : (byte) == ToByte(Opcode::kLessEqual)    ? &&pushLessEqual    \
+   : (byte) == ToByte(Opcode::kGreaterEqual) ? &&pushGreaterEqual \
+                                             : &&pushAlone)
+#define VORLENT_TABLE_4(entry, byte) entry(byte), entry(byte + 1), entry(byte + 2), entry(byte + 3)
+#define VORLENT_TABLE_16(entry, byte)                                                               \
+  VORLENT_TABLE_4(entry, byte), VORLENT_TABLE_4(entry, byte + 4), VORLENT_TABLE_4(entry, byte + 8), \
+      VORLENT_TABLE_4(entry, byte + 12)
+#define VORLENT_TABLE_64(entry, byte)                                                                    \
+  VORLENT_TABLE_16(entry, byte), VORLENT_TABLE_16(entry, byte + 16), VORLENT_TABLE_16(entry, byte + 32), \
+      VORLENT_TABLE_16(entry, byte + 48)
+#define VORLENT_TABLE(entry)                                                               \
+  {                                                                                        \
+    VORLENT_TABLE_64(entry, 0), VORLENT_TABLE_64(entry, 64), VORLENT_TABLE_64(entry, 128), \
+        VORLENT_TABLE_64(entry, 192)                                                       \
+  }
+  static void* const kHandlers[256] = VORLENT_TABLE(VORLENT_ENTRY);
+  static void* const kAfterPush[256] = VORLENT_TABLE(VORLENT_AFTER_PUSH);
+#undef VORLENT_TABLE
+#undef VORLENT_TABLE_64
+#undef VORLENT_TABLE_16
+#undef VORLENT_TABLE_4
+#undef VORLENT_AFTER_PUSH
+#undef VORLENT_ENTRY
+#define VORLENT_NEXT() goto* kHandlers[*pc]
 
-  if (!fast) goto slow;
   VORLENT_NEXT();
 
-pushInteger:
+push:
+  if (remaining == 0 || pc + 5 > end) [[unlikely]]
+    goto stop;  // a cut-off operand: the full step reads it as the script reads past its end
+  if (remaining >= 2) goto* kAfterPush[pc[5]];
+pushAlone:
   if (top == slots) [[unlikely]] {
-    if (top >= kMaxStackValues) goto slow;  // the full step reports it
-    stack_.emplace_back();
-    stack = stack_.data();
+    if (top >= kMaxStackValues) goto stop;  // the full step reports it
+    stack = GrowStack();
     slots = stack_.size();
   }
-  setInteger(stack[top++], operand(pc + 1));
+  SetInteger(stack[top++], Operand(pc + 1));
   pc += 5;
   --remaining;
   VORLENT_NEXT();
 
+pushLoadValue : {
+  const auto index = static_cast<uint32_t>(Operand(pc + 1));
+  if (top == slots || index >= valueCount) goto pushAlone;
+  CopyValue(stack[top++], values[index]);
+  pc += 6;
+  remaining -= 2;
+  VORLENT_NEXT();
+}
+
+pushStoreValue : {  // the pushed index and the value under it are popped
+  const auto index = static_cast<uint32_t>(Operand(pc + 1));
+  if (top == 0 || top == slots || index >= valueCount) goto pushAlone;
+  MoveValue(values[index], stack[--top]);
+  pc += 6;
+  remaining -= 2;
+  VORLENT_NEXT();
+}
+
+// The constant on the right of an integer; a string on the left takes the steps one by one.
+#define VORLENT_PUSH_ARITHMETIC(label, operator)                                                           \
+  label : {                                                                                                \
+    if (top == 0 || top == slots || stack[top - 1].type != CScriptValue::kInteger) goto pushAlone;         \
+    CScriptValue& a = stack[top - 1];                                                                      \
+    SetInteger(a, Wrap(static_cast<uint32_t>(a.integer) operator static_cast<uint32_t>(Operand(pc + 1)))); \
+    pc += 6;                                                                                               \
+    remaining -= 2;                                                                                        \
+    VORLENT_NEXT();                                                                                        \
+  }
+  VORLENT_PUSH_ARITHMETIC(pushAdd, +)
+  VORLENT_PUSH_ARITHMETIC(pushSubtract, -)
+#undef VORLENT_PUSH_ARITHMETIC
+
+// Comparisons read the integers whatever the types. With the jz after them, the result is not
+// pushed at all: it only chooses the jump (a taken jump outside the code stops the pair).
+#define VORLENT_PUSH_COMPARE(label, operator)                            \
+  label : {                                                              \
+    if (top == 0 || top == slots) goto pushAlone;                        \
+    const bool result = stack[top - 1].integer operator Operand(pc + 1); \
+    if (remaining >= 3 && pc[6] == kJumpIfZero && pc + 11 <= end) {      \
+      const auto target = static_cast<uint32_t>(Operand(pc + 7));        \
+      if (result || target <= size) {                                    \
+        --top;                                                           \
+        pc = result ? pc + 11 : code + target;                           \
+        remaining -= 3;                                                  \
+        VORLENT_NEXT();                                                  \
+      }                                                                  \
+    }                                                                    \
+    SetInteger(stack[top - 1], result);                                  \
+    pc += 6;                                                             \
+    remaining -= 2;                                                      \
+    VORLENT_NEXT();                                                      \
+  }
+  VORLENT_PUSH_COMPARE(pushLess, <)
+  VORLENT_PUSH_COMPARE(pushGreater, >)
+  VORLENT_PUSH_COMPARE(pushLessEqual, <=)
+  VORLENT_PUSH_COMPARE(pushGreaterEqual, >=)
+#undef VORLENT_PUSH_COMPARE
+
 loadValue : {  // the index on top becomes the value
-  if (top == 0) goto slow;
+  if (remaining == 0 || top == 0) goto stop;
   CScriptValue& slot = stack[top - 1];
-  const int32_t index = slot.integer;
-  if (index < 0 || static_cast<size_t>(index) >= valueCount) goto slow;
-  const CScriptValue& value = values[index];
-  slot.type = value.type;
-  slot.integer = value.integer;
-  if (!value.text.empty() || !slot.text.empty()) [[unlikely]]
-    slot.text = value.text;
+  const auto index = static_cast<uint32_t>(slot.integer);
+  if (index >= valueCount) goto stop;
+  CopyValue(slot, values[index]);
   pc += 1;
   --remaining;
   VORLENT_NEXT();
 }
 
 storeValue : {  // pops the index, then the value
-  if (top < 2) goto slow;
-  const int32_t index = stack[top - 1].integer;
-  if (index < 0 || static_cast<size_t>(index) >= valueCount) goto slow;
-  CScriptValue& target = values[index];
-  CScriptValue& value = stack[top - 2];
-  target.type = value.type;
-  target.integer = value.integer;
-  if (!value.text.empty() || !target.text.empty()) [[unlikely]]
-    target.text.swap(value.text);
+  if (remaining == 0 || top < 2) goto stop;
+  const auto index = static_cast<uint32_t>(stack[top - 1].integer);
+  if (index >= valueCount) goto stop;
+  MoveValue(values[index], stack[top - 2]);
   top -= 2;
   pc += 1;
   --remaining;
   VORLENT_NEXT();
 }
 
-// Integer addition, subtraction and comparisons; a string on the left takes the full step.
-#define VORLENT_BINARY(label, expression)            \
-  label : {                                          \
-    if (top < 2) goto slow;                          \
-    CScriptValue& a = stack[top - 2];                \
-    const CScriptValue& b = stack[top - 1];          \
-    if (a.type != CScriptValue::kInteger) goto slow; \
-    const auto x = static_cast<uint32_t>(a.integer); \
-    const auto y = static_cast<uint32_t>(b.integer); \
-    (void)x, (void)y;                                \
-    setInteger(a, static_cast<int32_t>(expression)); \
-    --top;                                           \
-    pc += 1;                                         \
-    --remaining;                                     \
-    VORLENT_NEXT();                                  \
+// Integer addition and subtraction; a string on the left takes the full step.
+#define VORLENT_ARITHMETIC(label, operator)                                                                       \
+  label : {                                                                                                       \
+    if (remaining == 0 || top < 2 || stack[top - 2].type != CScriptValue::kInteger) goto stop;                    \
+    CScriptValue& a = stack[top - 2];                                                                             \
+    SetInteger(a, Wrap(static_cast<uint32_t>(a.integer) operator static_cast<uint32_t>(stack[top - 1].integer))); \
+    --top;                                                                                                        \
+    pc += 1;                                                                                                      \
+    --remaining;                                                                                                  \
+    VORLENT_NEXT();                                                                                               \
   }
-  VORLENT_BINARY(add, x + y)
-  VORLENT_BINARY(subtract, x - y)
-  VORLENT_BINARY(less, a.integer < b.integer)
-  VORLENT_BINARY(greater, a.integer > b.integer)
-  VORLENT_BINARY(lessEqual, a.integer <= b.integer)
-  VORLENT_BINARY(greaterEqual, a.integer >= b.integer)
-#undef VORLENT_BINARY
+  VORLENT_ARITHMETIC(add, +)
+  VORLENT_ARITHMETIC(subtract, -)
+#undef VORLENT_ARITHMETIC
+
+// Comparisons, with the jz after them as one when it follows (see the pushed form).
+#define VORLENT_COMPARE(label, operator)                                        \
+  label : {                                                                     \
+    if (remaining == 0 || top < 2) goto stop;                                   \
+    const bool result = stack[top - 2].integer operator stack[top - 1].integer; \
+    if (remaining >= 2 && pc[1] == kJumpIfZero && pc + 6 <= end) {              \
+      const auto target = static_cast<uint32_t>(Operand(pc + 2));               \
+      if (result || target <= size) {                                           \
+        top -= 2;                                                               \
+        pc = result ? pc + 6 : code + target;                                   \
+        remaining -= 2;                                                         \
+        VORLENT_NEXT();                                                         \
+      }                                                                         \
+    }                                                                           \
+    SetInteger(stack[top - 2], result);                                         \
+    --top;                                                                      \
+    pc += 1;                                                                    \
+    --remaining;                                                                \
+    VORLENT_NEXT();                                                             \
+  }
+  VORLENT_COMPARE(less, <)
+  VORLENT_COMPARE(greater, >)
+  VORLENT_COMPARE(lessEqual, <=)
+  VORLENT_COMPARE(greaterEqual, >=)
+#undef VORLENT_COMPARE
 
 jumpIfZero : {  // the condition is popped before the operand is read
-  if (top == 0) goto slow;
-  const uint32_t target = static_cast<uint32_t>(operand(pc + 1));
+  if (remaining == 0 || top == 0 || pc + 5 > end) goto stop;
+  const auto target = static_cast<uint32_t>(Operand(pc + 1));
   const bool taken = stack[top - 1].integer == 0;
-  if (taken && target > size) goto slow;
+  if (taken && target > size) goto stop;
   --top;
   pc = taken ? code + target : pc + 5;
   --remaining;
@@ -387,29 +515,19 @@ jumpIfZero : {  // the condition is popped before the operand is read
 }
 
 jump : {
-  const uint32_t target = static_cast<uint32_t>(operand(pc + 1));
-  if (target > size) goto slow;
+  if (remaining == 0 || pc + 5 > end) goto stop;
+  const auto target = static_cast<uint32_t>(Operand(pc + 1));
+  if (target > size) goto stop;
   pc = code + target;
   --remaining;
   VORLENT_NEXT();
 }
 #undef VORLENT_NEXT
 
-finished:
-  if (remaining == 0) {
-    top_ = top;
-    instructionCount_ += limit;
-    script->SetPos(static_cast<uint32_t>(pc - code));
-    return limit;
-  }
-slow:
+stop:
   top_ = top;
-  // Counted before it runs: a control code thrown by it still counts as run.
-  const uint64_t done = limit - remaining + 1;
-  instructionCount_ += done;
-  script->SetPos(static_cast<uint32_t>(pc - code));
-  StepInstruction(script);
-  return done;
+  budget = remaining;
+  return pc;
 }
 
 void CScriptEngine::StepInstruction(CScript* script) {
