@@ -270,10 +270,18 @@ namespace {
 #define VORLENT_COMPARISON_FORMS(name, operator) \
   X(name) X(Push##name) X(name##Jump) X(ValueConst##name##Jump) X(Values##name##Jump)
 #define VORLENT_ARITHMETIC_FORMS(name, operator) X(name) X(Push##name) X(AssignValueConst##name) X(AssignValues##name)
-#define VORLENT_FORMS                                                                                     \
-  X(Unnoted)                                                                                              \
-  X(NotPlain) X(Push) X(LoadValue) X(StoreValue) X(JumpIfZero) X(Jump) X(PushLoadValue) X(PushStoreValue) \
-      VORLENT_COMPARISONS(VORLENT_COMPARISON_FORMS) VORLENT_ARITHMETICS(VORLENT_ARITHMETIC_FORMS)
+#define VORLENT_FORMS                           \
+  X(Unnoted)                                    \
+  X(NotPlain)                                   \
+  X(Push)                                       \
+  X(LoadValue)                                  \
+  X(StoreValue)                                 \
+  X(JumpIfZero)                                 \
+  X(Jump)                                       \
+  X(PushLoadValue)                              \
+  X(PushStoreValue)                             \
+  VORLENT_COMPARISONS(VORLENT_COMPARISON_FORMS) \
+  VORLENT_ARITHMETICS(VORLENT_ARITHMETIC_FORMS)
 
 enum PlainForm : uint8_t {
 #define X(name) kForm##name,
