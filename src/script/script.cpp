@@ -82,6 +82,7 @@ void CScript::LoadBytes(std::vector<uint8_t> bytes, const std::string& name) {
   codeOffset_ = static_cast<size_t>(codeOffset);
   name_ = name;
   position_ = 0;
+  notes_.clear();
 }
 
 uint8_t CScript::ReadByte(uint32_t advance) {
@@ -113,4 +114,9 @@ bool CScript::SetPos(uint32_t position) {
 const uint8_t* CScript::GetCodePtr() const {
   static const uint8_t kNothing = 0;
   return bytes_.empty() ? &kNothing : bytes_.data() + codeOffset_ + position_;
+}
+
+uint8_t* CScript::GetCodeNotes() {
+  if (notes_.empty()) notes_.assign(size_t{codeSize_} + 1, 0);
+  return notes_.data();
 }

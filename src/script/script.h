@@ -42,6 +42,10 @@ class CScript {
   // The code bytes from the position to the end; a 0 byte always follows the code.
   virtual const uint8_t* GetCodePtr() const;
 
+  // The interpreter's notes on the code: one byte per code position and one for the end, all 0
+  // until it writes them. Made on first use; loading other bytes drops them.
+  uint8_t* GetCodeNotes();
+
   uint32_t GetCodeSize() const { return codeSize_; }
   uint32_t GetLabelCount() const { return labelCount_; }
   uint32_t GetChoiceCount() const { return choiceCount_; }
@@ -63,4 +67,5 @@ class CScript {
   uint8_t resident_ = 0;
   std::string name_;
   uint32_t line_ = 0;
+  std::vector<uint8_t> notes_;
 };

@@ -239,178 +239,370 @@ uint64_t CScriptEngine::Run(CScript* script, uint64_t limit) {
   }
   const RunDepth depth(runDepth_);
   CScriptFlags& flags = Flags();
+  uint64_t remaining = limit;
   // While history recording is on every fetched byte may have to be recorded: no fast path.
   // Only the instructions that end a batch can change the status word.
-  const bool fast =
-      flags.systemValues.size() > CScriptFlags::kStatus && (flags.GetStatus() & CScriptFlags::kStatusRecording) == 0;
-  const uint8_t* const code = script->GetCodePtr() - script->GetPos();
-  const uint32_t size = script->GetCodeSize();
-  const uint8_t* pc = code + script->GetPos();
-  CScriptValue* const values = flags.values.data();
-  const size_t valueCount = flags.values.size();
-  // The stack in locals: its slots stay put unless a push needs a new one.
-  CScriptValue* stack = stack_.data();
-  size_t slots = stack_.size();
-  size_t top = top_;
-  uint64_t remaining = limit;  // counts down: one register, no spilled limit
-  // Below this point every instruction's operand lies inside the code.
-  const uint8_t* const fastEnd = code + (size >= 5 ? size - 4 : 0);
-  // Operands are big-endian: one load and a byte swap.
-  auto operand = [](const uint8_t* at) {
-    uint32_t word;
-    std::memcpy(&word, at, 4);
-    return static_cast<int32_t>(__builtin_bswap32(word));
-  };
-  // An integer result written over the slot: the text a default result carries is empty.
-  auto setInteger = [](CScriptValue& slot, int32_t value) {
-    slot.type = CScriptValue::kInteger;
-    slot.integer = value;
-    if (!slot.text.empty()) [[unlikely]]
-      slot.text.clear();
-  };
-  // Threaded dispatch: each handler jumps straight to the next instruction's handler. An
-  // instruction runs here only with its whole operand inside the code (5 bytes are enough for
-  // any of them); every other opcode takes the full step. The table is built at compile time from
-  // the opcodes' names.
-#define VORLENT_HANDLER(byte)                                 \
-  ((byte) == ToByte(Opcode::kLoadValue)      ? &&loadValue    \
-   : (byte) == ToByte(Opcode::kStoreValue)   ? &&storeValue   \
-   : (byte) == ToByte(Opcode::kJumpIfZero)   ? &&jumpIfZero   \
-   : (byte) == ToByte(Opcode::kJump)         ? &&jump         \
-   : (byte) == ToByte(Opcode::kPush)         ? &&pushInteger  \
-   : (byte) == ToByte(Opcode::kAdd)          ? &&add          \
-   : (byte) == ToByte(Opcode::kSubtract)     ? &&subtract     \
-   : (byte) == ToByte(Opcode::kLess)         ? &&less         \
-   : (byte) == ToByte(Opcode::kGreater)      ? &&greater      \
-   : (byte) == ToByte(Opcode::kLessEqual)    ? &&lessEqual    \
-   : (byte) == ToByte(Opcode::kGreaterEqual) ? &&greaterEqual \
-                                             : &&slow)
-#define VORLENT_HANDLERS_4(byte) \
-  VORLENT_HANDLER(byte), VORLENT_HANDLER(byte + 1), VORLENT_HANDLER(byte + 2), VORLENT_HANDLER(byte + 3)
-#define VORLENT_HANDLERS_16(byte) \
-  VORLENT_HANDLERS_4(byte), VORLENT_HANDLERS_4(byte + 4), VORLENT_HANDLERS_4(byte + 8), VORLENT_HANDLERS_4(byte + 12)
-#define VORLENT_HANDLERS_64(byte)                                                            \
-  VORLENT_HANDLERS_16(byte), VORLENT_HANDLERS_16(byte + 16), VORLENT_HANDLERS_16(byte + 32), \
-      VORLENT_HANDLERS_16(byte + 48)
-  static void* const kHandlers[256] = {VORLENT_HANDLERS_64(0), VORLENT_HANDLERS_64(64), VORLENT_HANDLERS_64(128),
-                                       VORLENT_HANDLERS_64(192)};
-#undef VORLENT_HANDLERS_64
-#undef VORLENT_HANDLERS_16
-#undef VORLENT_HANDLERS_4
-#undef VORLENT_HANDLER
-#define VORLENT_NEXT()                                   \
-  do {                                                   \
-    if ((remaining == 0) | (pc >= fastEnd)) [[unlikely]] \
-      goto finished;                                     \
-    goto* kHandlers[*pc];                                \
-  } while (0)
-
-  if (!fast) goto slow;
-  VORLENT_NEXT();
-
-pushInteger:
-  if (top == slots) [[unlikely]] {
-    if (top >= kMaxStackValues) goto slow;  // the full step reports it
-    stack_.emplace_back();
-    stack = stack_.data();
-    slots = stack_.size();
+  if (flags.systemValues.size() > CScriptFlags::kStatus && (flags.GetStatus() & CScriptFlags::kStatusRecording) == 0) {
+    const uint8_t* const code = script->GetCodePtr() - script->GetPos();
+    script->SetPos(
+        RunPlain(code, script->GetCodeSize(), script->GetCodeNotes(), script->GetPos(), flags.values, remaining));
+    if (remaining == 0) {
+      instructionCount_ += limit;
+      return limit;
+    }
   }
-  setInteger(stack[top++], operand(pc + 1));
-  pc += 5;
-  --remaining;
-  VORLENT_NEXT();
+  // Counted before it runs: a control code thrown by it still counts as run.
+  const uint64_t done = limit - remaining + 1;
+  instructionCount_ += done;
+  StepInstruction(script);
+  return done;
+}
 
-loadValue : {  // the index on top becomes the value
-  if (top == 0) goto slow;
-  CScriptValue& slot = stack[top - 1];
-  const int32_t index = slot.integer;
-  if (index < 0 || static_cast<size_t>(index) >= valueCount) goto slow;
-  const CScriptValue& value = values[index];
+namespace {
+
+// What the fast path makes of the code at a position: a plain instruction, or a run of them it
+// takes as one (a value loaded or stored by a constant index, an operation with a constant, a
+// comparison with its jz, and the statements the compiler writes for `v = v op w`, `v = v op c`
+// and `if v cmp w` / `if v cmp c`). The form depends on the code bytes alone, so it is noted once
+// per position. A form covers instructions whose operands lie wholly inside the code.
+#define VORLENT_COMPARISONS(X) X(Less, <) X(Greater, >) X(LessEqual, <=) X(GreaterEqual, >=)
+#define VORLENT_ARITHMETICS(X) X(Add, +) X(Subtract, -)
+#define VORLENT_COMPARISON_FORMS(name, operator) \
+  X(name) X(Push##name) X(name##Jump) X(ValueConst##name##Jump) X(Values##name##Jump)
+#define VORLENT_ARITHMETIC_FORMS(name, operator) X(name) X(Push##name) X(AssignValueConst##name) X(AssignValues##name)
+#define VORLENT_FORMS                           \
+  X(Unnoted)                                    \
+  X(NotPlain)                                   \
+  X(Push)                                       \
+  X(LoadValue)                                  \
+  X(StoreValue)                                 \
+  X(JumpIfZero)                                 \
+  X(Jump)                                       \
+  X(PushLoadValue)                              \
+  X(PushStoreValue)                             \
+  VORLENT_COMPARISONS(VORLENT_COMPARISON_FORMS) \
+  VORLENT_ARITHMETICS(VORLENT_ARITHMETIC_FORMS)
+
+enum PlainForm : uint8_t {
+#define X(name) kForm##name,
+  VORLENT_FORMS
+#undef X
+};
+
+// The form of the code at `at` (the code is size bytes; the byte at size is 0).
+uint8_t NoteForm(const uint8_t* code, uint32_t size, uint32_t at) {
+  // The opcode at an offset from `at`, or -1 past the code; whether an instruction of `length`
+  // bytes there lies inside it.
+  auto opcode = [&](uint32_t offset) { return uint64_t{at} + offset < size ? int{code[at + offset]} : -1; };
+  auto is = [&](uint32_t offset, Opcode wanted, uint32_t length = 1) {
+    return opcode(offset) == ToByte(wanted) && uint64_t{at} + offset + length <= size;
+  };
+  auto push = [&](uint32_t offset) { return is(offset, Opcode::kPush, 5); };
+  auto jumpIfZero = [&](uint32_t offset) { return is(offset, Opcode::kJumpIfZero, 5); };
+  if (push(0)) {
+    const bool loadValue = is(5, Opcode::kLoadValue);
+    // push a, ldval, push b, ldval, ...
+    if (loadValue && push(6) && is(11, Opcode::kLoadValue)) {
+#define X(name, operator) \
+  if (is(12, Opcode::k##name) && push(13) && is(18, Opcode::kStoreValue)) return kFormAssignValues##name;
+      VORLENT_ARITHMETICS(X)
+#undef X
+#define X(name, operator) \
+  if (is(12, Opcode::k##name) && jumpIfZero(13)) return kFormValues##name##Jump;
+      VORLENT_COMPARISONS(X)
+#undef X
+    }
+    // push a, ldval, push c, ...
+    if (loadValue && push(6)) {
+#define X(name, operator) \
+  if (is(11, Opcode::k##name) && push(12) && is(17, Opcode::kStoreValue)) return kFormAssignValueConst##name;
+      VORLENT_ARITHMETICS(X)
+#undef X
+#define X(name, operator) \
+  if (is(11, Opcode::k##name) && jumpIfZero(12)) return kFormValueConst##name##Jump;
+      VORLENT_COMPARISONS(X)
+#undef X
+    }
+    if (loadValue) return kFormPushLoadValue;
+    if (is(5, Opcode::kStoreValue)) return kFormPushStoreValue;
+#define X(name, operator) \
+  if (is(5, Opcode::k##name)) return kFormPush##name;
+    VORLENT_ARITHMETICS(X)
+    VORLENT_COMPARISONS(X)
+#undef X
+    return kFormPush;
+  }
+  if (is(0, Opcode::kLoadValue)) return kFormLoadValue;
+  if (is(0, Opcode::kStoreValue)) return kFormStoreValue;
+  if (jumpIfZero(0)) return kFormJumpIfZero;
+  if (is(0, Opcode::kJump, 5)) return kFormJump;
+#define X(name, operator) \
+  if (is(0, Opcode::k##name)) return jumpIfZero(1) ? kForm##name##Jump : kForm##name;
+  VORLENT_COMPARISONS(X)
+#undef X
+#define X(name, operator) \
+  if (is(0, Opcode::k##name)) return kForm##name;
+  VORLENT_ARITHMETICS(X)
+#undef X
+  return kFormNotPlain;
+}
+
+// Operands are big-endian: one load and a byte swap.
+int32_t Operand(const uint8_t* at) {
+  uint32_t word;
+  std::memcpy(&word, at, 4);
+  return static_cast<int32_t>(__builtin_bswap32(word));
+}
+
+// Integer results wrap as the script's arithmetic does.
+int32_t Wrap(uint32_t value) { return static_cast<int32_t>(value); }
+
+// An integer result written over a slot: the text a default result carries is empty.
+void SetInteger(CScriptValue& slot, int32_t value) {
+  slot.type = CScriptValue::kInteger;
+  slot.integer = value;
+  if (!slot.text.empty()) [[unlikely]]
+    slot.text.clear();
+}
+
+// A load: the slot becomes a copy of the value.
+void CopyValue(CScriptValue& slot, const CScriptValue& value) {
   slot.type = value.type;
   slot.integer = value.integer;
   if (!value.text.empty() || !slot.text.empty()) [[unlikely]]
     slot.text = value.text;
-  pc += 1;
-  --remaining;
-  VORLENT_NEXT();
 }
 
-storeValue : {  // pops the index, then the value
-  if (top < 2) goto slow;
-  const int32_t index = stack[top - 1].integer;
-  if (index < 0 || static_cast<size_t>(index) >= valueCount) goto slow;
-  CScriptValue& target = values[index];
-  CScriptValue& value = stack[top - 2];
-  target.type = value.type;
-  target.integer = value.integer;
-  if (!value.text.empty() || !target.text.empty()) [[unlikely]]
-    target.text.swap(value.text);
-  top -= 2;
-  pc += 1;
-  --remaining;
-  VORLENT_NEXT();
+// A store of a popped slot: its text moves (the slot is no longer on the stack).
+void MoveValue(CScriptValue& target, CScriptValue& slot) {
+  target.type = slot.type;
+  target.integer = slot.integer;
+  if (!slot.text.empty() || !target.text.empty()) [[unlikely]]
+    target.text.swap(slot.text);
 }
 
-// Integer addition, subtraction and comparisons; a string on the left takes the full step.
-#define VORLENT_BINARY(label, expression)            \
-  label : {                                          \
-    if (top < 2) goto slow;                          \
-    CScriptValue& a = stack[top - 2];                \
-    const CScriptValue& b = stack[top - 1];          \
-    if (a.type != CScriptValue::kInteger) goto slow; \
-    const auto x = static_cast<uint32_t>(a.integer); \
-    const auto y = static_cast<uint32_t>(b.integer); \
-    (void)x, (void)y;                                \
-    setInteger(a, static_cast<int32_t>(expression)); \
-    --top;                                           \
-    pc += 1;                                         \
-    --remaining;                                     \
-    VORLENT_NEXT();                                  \
+}  // namespace
+
+CScriptValue* CScriptEngine::GrowStack() {
+  stack_.emplace_back();
+  return stack_.data();
+}
+
+uint32_t CScriptEngine::RunPlain(const uint8_t* const code, const uint32_t size, uint8_t* const forms, uint32_t at,
+                                 ScriptValues& store, uint64_t& budget) {
+  CScriptValue* const values = store.data();
+  const size_t valueCount = store.size();
+  // The stack in locals: its slots stay put unless a push needs a new one.
+  CScriptValue* stack = stack_.data();
+  size_t slots = stack_.size();
+  size_t top = top_;
+  size_t ip = at;  // never past size: jumps are checked, and the 0 at size is not plain
+  uint64_t remaining = budget;
+
+  // Threaded dispatch on the noted forms: each handler jumps straight to the next one. A form of
+  // several instructions runs as one only when the budget holds all of them and each would run
+  // here (indices inside the store, stack slots at hand, integers where a string would differ);
+  // otherwise its first instruction runs alone. What is not plain stops the run, and the full step
+  // takes it.
+  static void* const kHandlers[] = {
+#define X(name) &&form##name,
+      VORLENT_FORMS
+#undef X
+  };
+#define VORLENT_NEXT() goto* kHandlers[forms[ip]]
+#define VORLENT_OPERAND(offset) Operand(code + ip + (offset))
+#define VORLENT_INDEX(offset) static_cast<uint32_t>(VORLENT_OPERAND(offset))
+
+  VORLENT_NEXT();
+
+formUnnoted:
+  forms[ip] = NoteForm(code, size, static_cast<uint32_t>(ip));
+  VORLENT_NEXT();
+
+formNotPlain:
+  goto stop;
+
+formPush:
+  if (remaining == 0) goto stop;
+  if (top == slots) [[unlikely]] {
+    if (top >= kMaxStackValues) goto stop;  // the full step reports it
+    stack = GrowStack();
+    slots = stack_.size();
   }
-  VORLENT_BINARY(add, x + y)
-  VORLENT_BINARY(subtract, x - y)
-  VORLENT_BINARY(less, a.integer < b.integer)
-  VORLENT_BINARY(greater, a.integer > b.integer)
-  VORLENT_BINARY(lessEqual, a.integer <= b.integer)
-  VORLENT_BINARY(greaterEqual, a.integer >= b.integer)
-#undef VORLENT_BINARY
+  SetInteger(stack[top++], VORLENT_OPERAND(1));
+  ip += 5;
+  --remaining;
+  VORLENT_NEXT();
 
-jumpIfZero : {  // the condition is popped before the operand is read
-  if (top == 0) goto slow;
-  const uint32_t target = static_cast<uint32_t>(operand(pc + 1));
+formLoadValue : {  // the index on top becomes the value
+  if (remaining == 0 || top == 0) goto stop;
+  CScriptValue& slot = stack[top - 1];
+  const auto index = static_cast<uint32_t>(slot.integer);
+  if (index >= valueCount) goto stop;
+  CopyValue(slot, values[index]);
+  ip += 1;
+  --remaining;
+  VORLENT_NEXT();
+}
+
+formStoreValue : {  // pops the index, then the value
+  if (remaining == 0 || top < 2) goto stop;
+  const auto index = static_cast<uint32_t>(stack[top - 1].integer);
+  if (index >= valueCount) goto stop;
+  MoveValue(values[index], stack[top - 2]);
+  top -= 2;
+  ip += 1;
+  --remaining;
+  VORLENT_NEXT();
+}
+
+formJumpIfZero : {  // the condition is popped before the operand is read
+  if (remaining == 0 || top == 0) goto stop;
+  const uint32_t target = VORLENT_INDEX(1);
   const bool taken = stack[top - 1].integer == 0;
-  if (taken && target > size) goto slow;
+  if (taken && target > size) goto stop;
   --top;
-  pc = taken ? code + target : pc + 5;
+  ip = taken ? target : ip + 5;
   --remaining;
   VORLENT_NEXT();
 }
 
-jump : {
-  const uint32_t target = static_cast<uint32_t>(operand(pc + 1));
-  if (target > size) goto slow;
-  pc = code + target;
+formJump : {
+  if (remaining == 0) goto stop;
+  const uint32_t target = VORLENT_INDEX(1);
+  if (target > size) goto stop;
+  ip = target;
   --remaining;
   VORLENT_NEXT();
 }
+
+formPushLoadValue : {
+  const uint32_t index = VORLENT_INDEX(1);
+  if (remaining < 2 || top == slots || index >= valueCount) goto formPush;
+  CopyValue(stack[top++], values[index]);
+  ip += 6;
+  remaining -= 2;
+  VORLENT_NEXT();
+}
+
+formPushStoreValue : {  // the pushed index and the value under it are popped
+  const uint32_t index = VORLENT_INDEX(1);
+  if (remaining < 2 || top == 0 || top == slots || index >= valueCount) goto formPush;
+  MoveValue(values[index], stack[--top]);
+  ip += 6;
+  remaining -= 2;
+  VORLENT_NEXT();
+}
+
+// Addition and subtraction of integers; a string on the left takes the full step. A statement
+// needs two free slots (its own pushes), so that it never meets the stack's bound.
+#define X(name, operator)                                                                                          \
+  form##name : {                                                                                                   \
+    if (remaining == 0 || top < 2 || stack[top - 2].type != CScriptValue::kInteger) goto stop;                     \
+    CScriptValue& a = stack[top - 2];                                                                              \
+    SetInteger(a, Wrap(static_cast<uint32_t>(a.integer) operator static_cast<uint32_t>(stack[top - 1].integer)));  \
+    --top;                                                                                                         \
+    ip += 1;                                                                                                       \
+    --remaining;                                                                                                   \
+    VORLENT_NEXT();                                                                                                \
+  }                                                                                                                \
+  formPush##name : { /* push c, op */                                                                              \
+    if (remaining < 2 || top == 0 || top == slots || stack[top - 1].type != CScriptValue::kInteger) goto formPush; \
+    CScriptValue& a = stack[top - 1];                                                                              \
+    SetInteger(a, Wrap(static_cast<uint32_t>(a.integer) operator static_cast<uint32_t>(VORLENT_OPERAND(1))));      \
+    ip += 6;                                                                                                       \
+    remaining -= 2;                                                                                                \
+    VORLENT_NEXT();                                                                                                \
+  }                                                                                                                \
+  formAssignValueConst##name : { /* push a, ldval, push c, op, push m, stval */                                    \
+    const uint32_t a = VORLENT_INDEX(1), m = VORLENT_INDEX(13);                                                    \
+    if (remaining < 6 || slots - top < 2 || a >= valueCount || m >= valueCount ||                                  \
+        values[a].type != CScriptValue::kInteger)                                                                  \
+      goto formPush;                                                                                               \
+    SetInteger(values[m],                                                                                          \
+               Wrap(static_cast<uint32_t>(values[a].integer) operator static_cast<uint32_t>(VORLENT_OPERAND(7)))); \
+    ip += 18;                                                                                                      \
+    remaining -= 6;                                                                                                \
+    VORLENT_NEXT();                                                                                                \
+  }                                                                                                                \
+  formAssignValues##name : { /* push a, ldval, push b, ldval, op, push m, stval */                                 \
+    const uint32_t a = VORLENT_INDEX(1), b = VORLENT_INDEX(7), m = VORLENT_INDEX(14);                              \
+    if (remaining < 7 || slots - top < 2 || a >= valueCount || b >= valueCount || m >= valueCount ||               \
+        values[a].type != CScriptValue::kInteger)                                                                  \
+      goto formPush;                                                                                               \
+    SetInteger(values[m],                                                                                          \
+               Wrap(static_cast<uint32_t>(values[a].integer) operator static_cast<uint32_t>(values[b].integer)));  \
+    ip += 19;                                                                                                      \
+    remaining -= 7;                                                                                                \
+    VORLENT_NEXT();                                                                                                \
+  }
+  VORLENT_ARITHMETICS(X)
+#undef X
+
+// Comparisons read the integers whatever the types. With the jz after them the result is not
+// pushed at all: it only chooses the jump (a taken jump outside the code stops the form).
+#define X(name, operator)                                                                      \
+  form##name : {                                                                               \
+    if (remaining == 0 || top < 2) goto stop;                                                  \
+    SetInteger(stack[top - 2], stack[top - 2].integer operator stack[top - 1].integer);        \
+    --top;                                                                                     \
+    ip += 1;                                                                                   \
+    --remaining;                                                                               \
+    VORLENT_NEXT();                                                                            \
+  }                                                                                            \
+  formPush##name : { /* push c, cmp */                                                         \
+    if (remaining < 2 || top == 0 || top == slots) goto formPush;                              \
+    SetInteger(stack[top - 1], stack[top - 1].integer operator VORLENT_OPERAND(1));            \
+    ip += 6;                                                                                   \
+    remaining -= 2;                                                                            \
+    VORLENT_NEXT();                                                                            \
+  }                                                                                            \
+  form##name##Jump : { /* cmp, jz */                                                           \
+    if (remaining < 2 || top < 2) goto form##name;                                             \
+    const bool result = stack[top - 2].integer operator stack[top - 1].integer;                \
+    const uint32_t target = VORLENT_INDEX(2);                                                  \
+    if (!result && target > size) goto form##name;                                             \
+    top -= 2;                                                                                  \
+    ip = result ? ip + 6 : target;                                                             \
+    remaining -= 2;                                                                            \
+    VORLENT_NEXT();                                                                            \
+  }                                                                                            \
+  formValueConst##name##Jump : { /* push a, ldval, push c, cmp, jz */                          \
+    const uint32_t a = VORLENT_INDEX(1);                                                       \
+    if (remaining < 5 || slots - top < 2 || a >= valueCount) goto formPush;                    \
+    const bool result = values[a].integer operator VORLENT_OPERAND(7);                         \
+    const uint32_t target = VORLENT_INDEX(13);                                                 \
+    if (!result && target > size) goto formPush;                                               \
+    ip = result ? ip + 17 : target;                                                            \
+    remaining -= 5;                                                                            \
+    VORLENT_NEXT();                                                                            \
+  }                                                                                            \
+  formValues##name##Jump : { /* push a, ldval, push b, ldval, cmp, jz */                       \
+    const uint32_t a = VORLENT_INDEX(1), b = VORLENT_INDEX(7);                                 \
+    if (remaining < 6 || slots - top < 2 || a >= valueCount || b >= valueCount) goto formPush; \
+    const bool result = values[a].integer operator values[b].integer;                          \
+    const uint32_t target = VORLENT_INDEX(14);                                                 \
+    if (!result && target > size) goto formPush;                                               \
+    ip = result ? ip + 18 : target;                                                            \
+    remaining -= 6;                                                                            \
+    VORLENT_NEXT();                                                                            \
+  }
+  VORLENT_COMPARISONS(X)
+#undef X
+#undef VORLENT_INDEX
+#undef VORLENT_OPERAND
 #undef VORLENT_NEXT
 
-finished:
-  if (remaining == 0) {
-    top_ = top;
-    instructionCount_ += limit;
-    script->SetPos(static_cast<uint32_t>(pc - code));
-    return limit;
-  }
-slow:
+stop:
   top_ = top;
-  // Counted before it runs: a control code thrown by it still counts as run.
-  const uint64_t done = limit - remaining + 1;
-  instructionCount_ += done;
-  script->SetPos(static_cast<uint32_t>(pc - code));
-  StepInstruction(script);
-  return done;
+  budget = remaining;
+  return static_cast<uint32_t>(ip);
 }
+#undef VORLENT_FORMS
+#undef VORLENT_ARITHMETIC_FORMS
+#undef VORLENT_COMPARISON_FORMS
+#undef VORLENT_ARITHMETICS
+#undef VORLENT_COMPARISONS
 
 void CScriptEngine::StepInstruction(CScript* script) {
   CScriptFlags& flags = Flags();

@@ -109,6 +109,13 @@ class CScriptEngine {
   int32_t ReadInt(CScript* script);
   void Jump(CScript* script, int32_t target);
   std::string ReadString(CScript* script);
+  // Runs plain instructions of the code (size bytes, with the script's notes on it) from `at`
+  // while the budget lasts, counting it down; stops at the first instruction the full step has to
+  // take (or at an empty budget) and gives its position. Results are those of the full step.
+  uint32_t RunPlain(const uint8_t* code, uint32_t size, uint8_t* notes, uint32_t at, ScriptValues& store,
+                    uint64_t& budget);
+  // A new slot at the top of the stack's slots; the slots' new address.
+  [[gnu::noinline]] CScriptValue* GrowStack();
   // One instruction, every opcode, with history recording.
   void StepInstruction(CScript* script);
   void Execute(CScript* script, Opcode opcode);

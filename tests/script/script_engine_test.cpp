@@ -204,10 +204,56 @@ TEST_F(ScriptEngineTest, ProgramsLeaveTheirResultsOnTheStack) {
        "func 4 1\nldloc 0\npush 1\nadd\nret\nendfunc\npush 1\npush 2\nadd\npush 4\nfcall\npush 9\nend",
        {"i:4", "i:9"},
        0},
+      // Statements the fast path takes as one: assignments and tests on values and constants.
+      {"statements on values and constants",
+       "stval 5 0\nstval 7 1\n"
+       "ldval 0\nldval 1\nadd\npush 2\nstval\n"
+       "ldval 2\npush 20\nsub\npush 3\nstval\n"
+       "ldval 3\nldval 0\nsub\npush 3\nstval\n"
+       "ldval 0\npush 1\nadd\npush 0\nstval\n"
+       "ldval 3\npush -13\ngt\njz t1\npush 100\nt1:\n"
+       "ldval 0\nldval 1\nle\njz t2\npush 101\nt2:\n"
+       "ldval 1\nldval 0\nlt\njz t3\npush 102\nt3:\n"
+       "ldval 0\npush 6\nge\njz t4\npush 103\nt4:\n"
+       "ldval 2\nldval 3\nend",
+       {"i:101", "i:103", "i:12", "i:-13"},
+       0},
+      {"statements wrap around",
+       "stval 2147483647 0\nstval -2 1\nldval 0\npush 1\nadd\npush 2\nstval\nldval 2\nldval 1\nsub\npush "
+       "3\nstval\nldval 2\nldval 3\nend",
+       {"i:-2147483648", "i:-2147483646"},
+       0},
+      {"statements on a string value",
+       "pushs \"ab\"\nstval 0\nldval 0\npush 1\nadd\npush 1\nstval\nldval 0\nldval 0\nadd\npush 2\nstval\n"
+       "ldval 0\npush 1\nsub\npush 3\nstval\nldval 1\nldval 2\nldval 3\nend",
+       {"s:ab", "s:abab", "i:0"},
+       0},
+      {"statements reaching outside the store",
+       "ldval 99\npush 1\nadd\npush 0\nstval\n"
+       "ldval 0\nldval 0\nadd\npush 10\nstval\n"
+       "ldval 0\nldval 12\nlt\njz s1\npush 5\ns1:\n"
+       "ldval -1\npush 0\nge\njz s2\npush 6\ns2:\n"
+       "ldval 0\nend",
+       {"i:6", "i:1"},
+       4},
+      {"tests whose taken jump leaves the code",
+       "stval 0 1\nldval 0\npush 0\nlt\njz 100000\npush 7\n"
+       "ldval 0\nldval 0\ngt\njz 100000\npush 8\n"
+       "push 1\npush 2\ngt\njz 100000\npush 9\n"
+       "ldval 0\npush 1\nlt\njz 100000\npush 10\nend",
+       {"i:7", "i:8", "i:9", "i:10"},
+       3},
+      {"a statement at the end of the code without an end",
+       "stval 3 0\nldval 0\npush 1\nadd\npush 0\nstval\nldval 0",
+       {"i:4"},
+       0},
+      {"a statement cut off by the end of the code", "stval 3 0\nldval 0\npush 1\nadd\npush 0", {"i:4", "i:0"}, 0},
+      {"a push whose operand the end of the code cuts off", "push 1\n.byte 50 0 0 1", {"i:1", "i:256"}, 0},
   };
-  // One instruction per step as the reference; then batches that the limit cuts short, and
-  // batches that only an instruction with an effect ends.
-  const uint64_t batches[] = {3, 1u << 20};
+  // One instruction per step as the reference; then batches that the limit cuts short (inside the
+  // statements the fast path takes as one, too), and batches that only an instruction with an
+  // effect ends.
+  const uint64_t batches[] = {2, 3, 6, 1u << 20};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Outcome single = RunFresh(c.source, 1);
@@ -359,11 +405,21 @@ TEST_F(ScriptEngineTest, RunsNestUpToABoundAndTheScriptThatPassesItEnds) {
 // A script that pushes without end is stopped at the stack's bound, by either path of the
 // interpreter: one script error naming the bound, and the script ends.
 TEST_F(ScriptEngineTest, TheValueStackIsBounded) {
-  for (const char* push : {"push 1", "pushs \"x\""}) {
+  // Eight pushes a turn, so that the test's step budget covers the bound one instruction a step.
+  // The third fills the stack to its bound in turns counted by statements the fast path takes as
+  // one, takes three values off and pushes two: the statement after them meets the bound with its
+  // second push, as its instructions one by one do.
+  const std::string programs[] = {
+      "loop:\n" + Repeated("push 1\n", 8) + "jmp loop\n",
+      "loop:\n" + Repeated("pushs \"x\"\n", 8) + "jmp loop\n",
+      "loop:\n" + Repeated("push 1\n", 32) +
+          "ldval 0\npush 1\nadd\npush 0\nstval\nldval 0\npush 2047\nlt\njz full\njmp loop\nfull:\n" +
+          Repeated("push 1\n", 32) + "discard3\npush 1\npush 1\nldval 0\npush 1\nadd\npush 0\nstval\nend\n",
+  };
+  for (size_t i = 0; i < std::size(programs); ++i) {
     for (const uint64_t batch : {uint64_t{1}, uint64_t{1} << 20}) {
-      SCOPED_TRACE(std::string(push) + " batch " + std::to_string(batch));
-      // Eight pushes a turn, so that the test's step budget covers the bound one instruction a step.
-      const Outcome outcome = RunFresh("loop:\n" + Repeated(std::string(push) + "\n", 8) + "jmp loop\n", batch);
+      SCOPED_TRACE("program " + std::to_string(i) + " batch " + std::to_string(batch));
+      const Outcome outcome = RunFresh(programs[i], batch);
       EXPECT_EQ(outcome.stack.size(), CScriptEngine::kMaxStackValues);
       EXPECT_EQ(outcome.messages,
                 std::vector<std::string>{"test.mes(0)\nスタックの値の数が上限 (65536) を超えています"});
