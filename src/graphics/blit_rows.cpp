@@ -124,8 +124,7 @@ inline __m128i CopyColour(__m128i s, __m128i d) {
 // Blocks of four pixels are tested four at a time, so that a run of clear or opaque pixels
 // costs one test per sixteen pixels and a block that needs the arithmetic pays for no test of
 // its own.
-constexpr int32_t kBlocksPerGroup = 4;
-constexpr int32_t kGroupPixels = 4 * kBlocksPerGroup;
+constexpr int32_t kGroupPixels = 16;
 
 void AlphaBlendBlocks(uint32_t* dst, const uint32_t* src, int32_t n) {
   for (int32_t i = 0; i + 4 <= n; i += 4) {
@@ -134,7 +133,11 @@ void AlphaBlendBlocks(uint32_t* dst, const uint32_t* src, int32_t n) {
     if (AllClear(sa)) continue;
     __m128i* out = reinterpret_cast<__m128i*>(dst + i);
     const __m128i d = _mm_loadu_si128(out);
-    _mm_storeu_si128(out, AllOpaque(sa) ? CopyColour(s, d) : Blend<3>(s, d, sa));
+    if (AllOpaque(sa)) {
+      _mm_storeu_si128(out, CopyColour(s, d));
+      continue;
+    }
+    _mm_storeu_si128(out, Blend<3>(s, d, sa));
   }
 }
 
@@ -205,27 +208,31 @@ void OverBlocks(const uint16_t* table, uint32_t* dst, const uint32_t* src, int32
 
 }  // namespace
 
+// The four blocks of a group are written out: in arrays the compiler keeps them in memory.
 void AlphaBlendRowSse2(uint32_t* dst, const uint32_t* src, int32_t n) {
+  const __m128i alpha = AlphaMask();
   int32_t i = 0;
   for (; i + kGroupPixels <= n; i += kGroupPixels) {
     const auto* in = reinterpret_cast<const __m128i*>(src + i);
-    __m128i s[kBlocksPerGroup], sa[kBlocksPerGroup];
-    for (int32_t b = 0; b < kBlocksPerGroup; ++b) {
-      s[b] = _mm_loadu_si128(in + b);
-      sa[b] = _mm_and_si128(s[b], AlphaMask());
-    }
-    __m128i any = sa[0], every = sa[0];
-    for (int32_t b = 1; b < kBlocksPerGroup; ++b) {
-      any = _mm_or_si128(any, sa[b]);
-      every = _mm_and_si128(every, sa[b]);
-    }
-    if (AllClear(any)) continue;
+    const __m128i s0 = _mm_loadu_si128(in), s1 = _mm_loadu_si128(in + 1);
+    const __m128i s2 = _mm_loadu_si128(in + 2), s3 = _mm_loadu_si128(in + 3);
+    const __m128i a0 = _mm_and_si128(s0, alpha), a1 = _mm_and_si128(s1, alpha);
+    const __m128i a2 = _mm_and_si128(s2, alpha), a3 = _mm_and_si128(s3, alpha);
+    if (AllClear(_mm_or_si128(_mm_or_si128(a0, a1), _mm_or_si128(a2, a3)))) continue;
     auto* out = reinterpret_cast<__m128i*>(dst + i);
-    const bool opaque = AllOpaque(every);
-    for (int32_t b = 0; b < kBlocksPerGroup; ++b) {
-      const __m128i d = _mm_loadu_si128(out + b);
-      _mm_storeu_si128(out + b, opaque ? CopyColour(s[b], d) : Blend<3>(s[b], d, sa[b]));
+    const __m128i d0 = _mm_loadu_si128(out), d1 = _mm_loadu_si128(out + 1);
+    const __m128i d2 = _mm_loadu_si128(out + 2), d3 = _mm_loadu_si128(out + 3);
+    if (AllOpaque(_mm_and_si128(_mm_and_si128(a0, a1), _mm_and_si128(a2, a3)))) {
+      _mm_storeu_si128(out, CopyColour(s0, d0));
+      _mm_storeu_si128(out + 1, CopyColour(s1, d1));
+      _mm_storeu_si128(out + 2, CopyColour(s2, d2));
+      _mm_storeu_si128(out + 3, CopyColour(s3, d3));
+      continue;
     }
+    _mm_storeu_si128(out, Blend<3>(s0, d0, a0));
+    _mm_storeu_si128(out + 1, Blend<3>(s1, d1, a1));
+    _mm_storeu_si128(out + 2, Blend<3>(s2, d2, a2));
+    _mm_storeu_si128(out + 3, Blend<3>(s3, d3, a3));
   }
   AlphaBlendBlocks(dst + i, src + i, n - i);
   const int32_t done = i + (n - i) / 4 * 4;
@@ -233,22 +240,21 @@ void AlphaBlendRowSse2(uint32_t* dst, const uint32_t* src, int32_t n) {
 }
 
 void AlphaBlendOpacityRowSse2(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t opacity) {
+  const __m128i alpha = AlphaMask();
   const __m128i o257 = _mm_set1_epi16(static_cast<int16_t>(opacity * 257 + 1));
   int32_t i = 0;
   for (; i + kGroupPixels <= n; i += kGroupPixels) {
     const auto* in = reinterpret_cast<const __m128i*>(src + i);
-    __m128i s[kBlocksPerGroup], sa[kBlocksPerGroup];
-    for (int32_t b = 0; b < kBlocksPerGroup; ++b) {
-      s[b] = _mm_loadu_si128(in + b);
-      sa[b] = _mm_and_si128(s[b], AlphaMask());
-    }
-    __m128i any = sa[0];
-    for (int32_t b = 1; b < kBlocksPerGroup; ++b) any = _mm_or_si128(any, sa[b]);
-    if (AllClear(any)) continue;
+    const __m128i s0 = _mm_loadu_si128(in), s1 = _mm_loadu_si128(in + 1);
+    const __m128i s2 = _mm_loadu_si128(in + 2), s3 = _mm_loadu_si128(in + 3);
+    const __m128i a0 = _mm_and_si128(s0, alpha), a1 = _mm_and_si128(s1, alpha);
+    const __m128i a2 = _mm_and_si128(s2, alpha), a3 = _mm_and_si128(s3, alpha);
+    if (AllClear(_mm_or_si128(_mm_or_si128(a0, a1), _mm_or_si128(a2, a3)))) continue;
     auto* out = reinterpret_cast<__m128i*>(dst + i);
-    for (int32_t b = 0; b < kBlocksPerGroup; ++b) {
-      _mm_storeu_si128(out + b, Blend<3>(s[b], _mm_loadu_si128(out + b), FadeAlphas(sa[b], o257)));
-    }
+    _mm_storeu_si128(out, Blend<3>(s0, _mm_loadu_si128(out), FadeAlphas(a0, o257)));
+    _mm_storeu_si128(out + 1, Blend<3>(s1, _mm_loadu_si128(out + 1), FadeAlphas(a1, o257)));
+    _mm_storeu_si128(out + 2, Blend<3>(s2, _mm_loadu_si128(out + 2), FadeAlphas(a2, o257)));
+    _mm_storeu_si128(out + 3, Blend<3>(s3, _mm_loadu_si128(out + 3), FadeAlphas(a3, o257)));
   }
   AlphaBlendOpacityBlocks(dst + i, src + i, n - i, o257);
   const int32_t done = i + (n - i) / 4 * 4;
@@ -258,25 +264,23 @@ void AlphaBlendOpacityRowSse2(uint32_t* dst, const uint32_t* src, int32_t n, uin
 // Over in groups of two blocks: its blocks cost more than the others', so a clear or opaque
 // run pays off sooner.
 void OverRowSse2(uint32_t* dst, const uint32_t* src, int32_t n) {
-  constexpr int32_t kOverBlocks = 2;
+  const __m128i alpha = AlphaMask();
   const uint16_t* table = OverFactors();
   int32_t i = 0;
-  for (; i + 4 * kOverBlocks <= n; i += 4 * kOverBlocks) {
+  for (; i + 8 <= n; i += 8) {
     const auto* in = reinterpret_cast<const __m128i*>(src + i);
-    __m128i s[kOverBlocks], any = _mm_setzero_si128(), every = AlphaMask();
-    for (int32_t b = 0; b < kOverBlocks; ++b) {
-      s[b] = _mm_loadu_si128(in + b);
-      const __m128i sa = _mm_and_si128(s[b], AlphaMask());
-      any = _mm_or_si128(any, sa);
-      every = _mm_and_si128(every, sa);
-    }
-    if (AllClear(any)) continue;
+    const __m128i s0 = _mm_loadu_si128(in), s1 = _mm_loadu_si128(in + 1);
+    const __m128i a0 = _mm_and_si128(s0, alpha), a1 = _mm_and_si128(s1, alpha);
+    if (AllClear(_mm_or_si128(a0, a1))) continue;
     auto* out = reinterpret_cast<__m128i*>(dst + i);
-    const bool opaque = AllOpaque(every);
-    for (int32_t b = 0; b < kOverBlocks; ++b) {
-      _mm_storeu_si128(
-          out + b, opaque ? s[b] : OverBlock(table, src + i + 4 * b, dst + i + 4 * b, s[b], _mm_loadu_si128(out + b)));
+    if (AllOpaque(_mm_and_si128(a0, a1))) {
+      _mm_storeu_si128(out, s0);
+      _mm_storeu_si128(out + 1, s1);
+      continue;
     }
+    const __m128i d0 = _mm_loadu_si128(out), d1 = _mm_loadu_si128(out + 1);
+    _mm_storeu_si128(out, OverBlock(table, src + i, dst + i, s0, d0));
+    _mm_storeu_si128(out + 1, OverBlock(table, src + i + 4, dst + i + 4, s1, d1));
   }
   OverBlocks(table, dst + i, src + i, n - i);
   const int32_t done = i + (n - i) / 4 * 4;
