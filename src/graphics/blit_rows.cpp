@@ -279,6 +279,12 @@ void OverRowSse2(uint32_t* dst, const uint32_t* src, int32_t n) {
       continue;
     }
     const __m128i d0 = _mm_loadu_si128(out), d1 = _mm_loadu_si128(out + 1);
+    if (AllOpaque(_mm_and_si128(_mm_and_si128(d0, d1), alpha))) {
+      // Onto opaque pixels the factor is the source alpha and the alpha stays 255.
+      _mm_storeu_si128(out, Blend<3>(s0, d0, a0));
+      _mm_storeu_si128(out + 1, Blend<3>(s1, d1, a1));
+      continue;
+    }
     _mm_storeu_si128(out, OverBlock(table, src + i, dst + i, s0, d0));
     _mm_storeu_si128(out + 1, OverBlock(table, src + i + 4, dst + i + 4, s1, d1));
   }
