@@ -1,9 +1,11 @@
 // Plain and SSE2 row workers, and the choice among the instruction sets.
 //
-// The vector forms rest on exact integer identities, so they need no look-ups:
+// The vector forms rest on exact integer identities:
 // - T(k, p) = floor(k p / 255) = ((256 p + 1) × 257 k) >> 24 for all bytes k and p. Both factors
 //   fit 16 bits, and they are what unpacking a byte next to 1 (256 p + 1) or next to itself
 //   (257 k) gives, so one high-half multiply and a shift make each product.
+// - T(k, p) = (256 p × (257 k + 1)) >> 24 for k <= 254 and every byte p: with p already in the
+//   high byte of a lane, one high-half multiply gives the product (the opacity's).
 // - floor(x / 255) = (x × 0x8081) >> 23 for every 16-bit x: a high-half multiply and a shift.
 // - mix(k, p, q) = T(k, p) + T(255 - k, q) gives q for k = 0 and p for k = 255, so the special
 //   cases of the rules (leave alone, copy) fall out of the general formula and the vector forms
@@ -76,113 +78,219 @@ namespace {
 inline __m128i AlphaMask() { return _mm_set1_epi32(static_cast<int32_t>(kAlpha)); }
 
 inline bool All(__m128i mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
-
-// floor(x / 255) in each 16-bit lane.
-inline __m128i Div255(__m128i x) {
-  return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<int16_t>(0x8081))), 7);
-}
-
-// T(a, b) per 16-bit lane from 256 b + 1 and 257 a.
-inline __m128i Multiply(__m128i b256, __m128i a257) { return _mm_srli_epi16(_mm_mulhi_epu16(b256, a257), 8); }
+inline bool AllClear(__m128i alphas) { return All(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())); }
+inline bool AllOpaque(__m128i alphas) { return All(_mm_cmpeq_epi32(alphas, AlphaMask())); }
 
 // mix(k, p, q) per 16-bit lane from 257 k, 256 p + 1 and 256 q + 1 (257 (255 - k) is 257 k
-// with all 16 bits flipped).
+// with all 16 bits flipped). The first product's high byte is T(k, p) × 256 and the second's
+// T(255 - k, q), so the first with its low byte cleared plus the whole second, shifted once, is
+// their sum (it fits 16 bits).
 inline __m128i Mix16(__m128i k257, __m128i p256, __m128i q256) {
-  return _mm_add_epi16(Multiply(p256, k257), Multiply(q256, _mm_xor_si128(k257, _mm_set1_epi16(-1))));
+  const __m128i high = _mm_and_si128(_mm_mulhi_epu16(p256, k257), _mm_set1_epi16(static_cast<int16_t>(0xFF00)));
+  const __m128i low = _mm_mulhi_epu16(q256, _mm_xor_si128(k257, _mm_set1_epi16(-1)));
+  return _mm_srli_epi16(_mm_add_epi16(high, low), 8);
 }
 
 // The bytes of the first or last two of four pixels as 256 b + 1 in 16-bit lanes.
 inline __m128i WidenLo(__m128i pixels) { return _mm_unpacklo_epi8(_mm_set1_epi8(1), pixels); }
 inline __m128i WidenHi(__m128i pixels) { return _mm_unpackhi_epi8(_mm_set1_epi8(1), pixels); }
 
-// Lane 3 of each pixel (its alpha) in all four of its lanes.
-inline __m128i SpreadLane3(__m128i lanes) {
-  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+// Byte `at` (2 or 3; bytes 0 and 1 must be 0) of each of the first or last two pixels as
+// 257 × byte in the three colour lanes of that pixel, and 0 in its alpha lane: mixing with
+// factor 0 there, T(0, s.A) + T(255, d.A), keeps d.A, so no mask is needed afterwards.
+template <int kAt>
+inline __m128i FactorLo(__m128i factors) {
+  const __m128i lanes = _mm_unpacklo_epi8(factors, factors);
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, _MM_SHUFFLE(0, kAt, kAt, kAt)), _MM_SHUFFLE(0, kAt, kAt, kAt));
+}
+template <int kAt>
+inline __m128i FactorHi(__m128i factors) {
+  const __m128i lanes = _mm_unpackhi_epi8(factors, factors);
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, _MM_SHUFFLE(0, kAt, kAt, kAt)), _MM_SHUFFLE(0, kAt, kAt, kAt));
 }
 
-// Colour mixed by each pixel's own factor (given as 257 k for the low and high pixel pairs),
-// alpha of d.
-inline __m128i BlendKeepAlpha(__m128i s, __m128i d, __m128i klo, __m128i khi) {
-  const __m128i mixed = _mm_packus_epi16(Mix16(klo, WidenLo(s), WidenLo(d)), Mix16(khi, WidenHi(s), WidenHi(d)));
-  return _mm_or_si128(_mm_andnot_si128(AlphaMask(), mixed), _mm_and_si128(d, AlphaMask()));
+// Colour mixed by each pixel's factor, found in byte kAt of the pixel in `factors`; alpha of d.
+template <int kAt>
+inline __m128i Blend(__m128i s, __m128i d, __m128i factors) {
+  return _mm_packus_epi16(Mix16(FactorLo<kAt>(factors), WidenLo(s), WidenLo(d)),
+                          Mix16(FactorHi<kAt>(factors), WidenHi(s), WidenHi(d)));
+}
+
+// Colour of s, alpha of d.
+inline __m128i CopyColour(__m128i s, __m128i d) {
+  return _mm_or_si128(_mm_andnot_si128(AlphaMask(), s), _mm_and_si128(d, AlphaMask()));
+}
+
+// Blocks of four pixels are tested four at a time, so that a run of clear or opaque pixels
+// costs one test per sixteen pixels and a block that needs the arithmetic pays for no test of
+// its own.
+constexpr int32_t kGroupPixels = 16;
+
+void AlphaBlendBlocks(uint32_t* dst, const uint32_t* src, int32_t n) {
+  for (int32_t i = 0; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i sa = _mm_and_si128(s, AlphaMask());
+    if (AllClear(sa)) continue;
+    __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+    const __m128i d = _mm_loadu_si128(out);
+    if (AllOpaque(sa)) {
+      _mm_storeu_si128(out, CopyColour(s, d));
+      continue;
+    }
+    _mm_storeu_si128(out, Blend<3>(s, d, sa));
+  }
+}
+
+// T(o, a) in the alpha byte of each pixel, the rest 0, from sa = s.A × 2^24: for o <= 254,
+// T(o, a) = (256 a × (257 o + 1)) >> 24, and 257 o + 1 fits 16 bits.
+inline __m128i FadeAlphas(__m128i sa, __m128i o257) { return _mm_and_si128(_mm_mulhi_epu16(sa, o257), AlphaMask()); }
+
+void AlphaBlendOpacityBlocks(uint32_t* dst, const uint32_t* src, int32_t n, __m128i o257) {
+  for (int32_t i = 0; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i sa = _mm_and_si128(s, AlphaMask());
+    if (AllClear(sa)) continue;
+    __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+    _mm_storeu_si128(out, Blend<3>(s, _mm_loadu_si128(out), FadeAlphas(sa, o257)));
+  }
+}
+
+// Over's factor and gain for every pair of alphas, indexed s.A × 256 + d.A: k | gain << 8 with
+// gain = T(sa, 255 - da) (the resulting alpha is da + gain) and k = floor(255 sa / (da + gain)),
+// 0 when both alphas are 0. The special cases of the rule fall out of the general formula
+// (sa = 0: k = 0, gain = 0; sa = 255 or da = 0: k = 255, alpha sa; da = 255: k = sa, gain 0).
+// Looking the pair up with plain integer loads leaves the vector units to the mix, and spares
+// a division, which SSE2 has only in single precision and slowly.
+struct OverFactorTable {
+  uint16_t entries[256 * 256];
+  OverFactorTable() {
+    for (uint32_t sa = 0; sa < 256; ++sa) {
+      for (uint32_t da = 0; da < 256; ++da) {
+        const uint32_t gain = sa * (255 - da) / 255, oa = da + gain;
+        const uint32_t k = oa == 0 ? 0 : 255 * sa / oa;
+        entries[sa << 8 | da] = static_cast<uint16_t>(k | gain << 8);
+      }
+    }
+  }
+};
+
+const uint16_t* OverFactors() {
+  static const OverFactorTable table;
+  return table.entries;
+}
+
+inline uint64_t OverEntry(const uint16_t* table, const uint32_t* s, const uint32_t* d) {
+  return table[(*s >> 16 & 0xFF00) | *d >> 24];
+}
+
+// The entries of four pixels in bytes 2 (k) and 3 (gain) of each pixel.
+inline __m128i OverEntries(const uint16_t* table, const uint32_t* s, const uint32_t* d) {
+  const uint64_t lo = OverEntry(table, s, d) << 16 | OverEntry(table, s + 1, d + 1) << 48;
+  const uint64_t hi = OverEntry(table, s + 2, d + 2) << 16 | OverEntry(table, s + 3, d + 3) << 48;
+  return _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<int64_t>(lo)), _mm_cvtsi64_si128(static_cast<int64_t>(hi)));
+}
+
+// The mix keeps d.A in the alpha byte; the gain lifts it to the resulting alpha.
+inline __m128i OverBlock(const uint16_t* table, const uint32_t* src, const uint32_t* dst, __m128i s, __m128i d) {
+  const __m128i entries = OverEntries(table, src, dst);
+  return _mm_add_epi32(Blend<2>(s, d, entries), _mm_and_si128(entries, AlphaMask()));
+}
+
+void OverBlocks(const uint16_t* table, uint32_t* dst, const uint32_t* src, int32_t n) {
+  for (int32_t i = 0; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i sa = _mm_and_si128(s, AlphaMask());
+    if (AllClear(sa)) continue;
+    __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+    _mm_storeu_si128(out, AllOpaque(sa) ? s : OverBlock(table, src + i, dst + i, s, _mm_loadu_si128(out)));
+  }
 }
 
 }  // namespace
 
+// The four blocks of a group are written out: in arrays the compiler keeps them in memory.
 void AlphaBlendRowSse2(uint32_t* dst, const uint32_t* src, int32_t n) {
-  const __m128i zero = _mm_setzero_si128();
   const __m128i alpha = AlphaMask();
   int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    const __m128i sa = _mm_and_si128(s, alpha);
-    if (All(_mm_cmpeq_epi32(sa, zero))) continue;
-    __m128i* out = reinterpret_cast<__m128i*>(dst + i);
-    const __m128i d = _mm_loadu_si128(out);
-    if (All(_mm_cmpeq_epi32(sa, alpha))) {
-      _mm_storeu_si128(out, _mm_or_si128(_mm_andnot_si128(alpha, s), _mm_and_si128(d, alpha)));
+  for (; i + kGroupPixels <= n; i += kGroupPixels) {
+    const auto* in = reinterpret_cast<const __m128i*>(src + i);
+    const __m128i s0 = _mm_loadu_si128(in), s1 = _mm_loadu_si128(in + 1);
+    const __m128i s2 = _mm_loadu_si128(in + 2), s3 = _mm_loadu_si128(in + 3);
+    const __m128i a0 = _mm_and_si128(s0, alpha), a1 = _mm_and_si128(s1, alpha);
+    const __m128i a2 = _mm_and_si128(s2, alpha), a3 = _mm_and_si128(s3, alpha);
+    if (AllClear(_mm_or_si128(_mm_or_si128(a0, a1), _mm_or_si128(a2, a3)))) continue;
+    auto* out = reinterpret_cast<__m128i*>(dst + i);
+    const __m128i d0 = _mm_loadu_si128(out), d1 = _mm_loadu_si128(out + 1);
+    const __m128i d2 = _mm_loadu_si128(out + 2), d3 = _mm_loadu_si128(out + 3);
+    if (AllOpaque(_mm_and_si128(_mm_and_si128(a0, a1), _mm_and_si128(a2, a3)))) {
+      _mm_storeu_si128(out, CopyColour(s0, d0));
+      _mm_storeu_si128(out + 1, CopyColour(s1, d1));
+      _mm_storeu_si128(out + 2, CopyColour(s2, d2));
+      _mm_storeu_si128(out + 3, CopyColour(s3, d3));
       continue;
     }
-    const __m128i klo = SpreadLane3(_mm_unpacklo_epi8(s, s));
-    const __m128i khi = SpreadLane3(_mm_unpackhi_epi8(s, s));
-    _mm_storeu_si128(out, BlendKeepAlpha(s, d, klo, khi));
+    _mm_storeu_si128(out, Blend<3>(s0, d0, a0));
+    _mm_storeu_si128(out + 1, Blend<3>(s1, d1, a1));
+    _mm_storeu_si128(out + 2, Blend<3>(s2, d2, a2));
+    _mm_storeu_si128(out + 3, Blend<3>(s3, d3, a3));
   }
-  AlphaBlendRowScalar(dst + i, src + i, n - i);
+  AlphaBlendBlocks(dst + i, src + i, n - i);
+  const int32_t done = i + (n - i) / 4 * 4;
+  AlphaBlendRowScalar(dst + done, src + done, n - done);
 }
 
 void AlphaBlendOpacityRowSse2(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t opacity) {
-  const __m128i zero = _mm_setzero_si128();
   const __m128i alpha = AlphaMask();
-  const __m128i o257 = _mm_set1_epi16(static_cast<int16_t>(opacity * 257));
-  const __m128i by257 = _mm_set1_epi16(257);
+  const __m128i o257 = _mm_set1_epi16(static_cast<int16_t>(opacity * 257 + 1));
   int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    if (All(_mm_cmpeq_epi32(_mm_and_si128(s, alpha), zero))) continue;
-    __m128i* out = reinterpret_cast<__m128i*>(dst + i);
-    const __m128i d = _mm_loadu_si128(out);
-    // a = T(o, s.A), then 257 a
-    const __m128i klo = _mm_mullo_epi16(Multiply(SpreadLane3(WidenLo(s)), o257), by257);
-    const __m128i khi = _mm_mullo_epi16(Multiply(SpreadLane3(WidenHi(s)), o257), by257);
-    _mm_storeu_si128(out, BlendKeepAlpha(s, d, klo, khi));
+  for (; i + kGroupPixels <= n; i += kGroupPixels) {
+    const auto* in = reinterpret_cast<const __m128i*>(src + i);
+    const __m128i s0 = _mm_loadu_si128(in), s1 = _mm_loadu_si128(in + 1);
+    const __m128i s2 = _mm_loadu_si128(in + 2), s3 = _mm_loadu_si128(in + 3);
+    const __m128i a0 = _mm_and_si128(s0, alpha), a1 = _mm_and_si128(s1, alpha);
+    const __m128i a2 = _mm_and_si128(s2, alpha), a3 = _mm_and_si128(s3, alpha);
+    if (AllClear(_mm_or_si128(_mm_or_si128(a0, a1), _mm_or_si128(a2, a3)))) continue;
+    auto* out = reinterpret_cast<__m128i*>(dst + i);
+    _mm_storeu_si128(out, Blend<3>(s0, _mm_loadu_si128(out), FadeAlphas(a0, o257)));
+    _mm_storeu_si128(out + 1, Blend<3>(s1, _mm_loadu_si128(out + 1), FadeAlphas(a1, o257)));
+    _mm_storeu_si128(out + 2, Blend<3>(s2, _mm_loadu_si128(out + 2), FadeAlphas(a2, o257)));
+    _mm_storeu_si128(out + 3, Blend<3>(s3, _mm_loadu_si128(out + 3), FadeAlphas(a3, o257)));
   }
-  AlphaBlendOpacityRowScalar(dst + i, src + i, n - i, opacity);
+  AlphaBlendOpacityBlocks(dst + i, src + i, n - i, o257);
+  const int32_t done = i + (n - i) / 4 * 4;
+  AlphaBlendOpacityRowScalar(dst + done, src + done, n - done, opacity);
 }
 
-// Over without branches: with oa = da + T(sa, 255 - da) and k = floor(255 sa / oa), the
-// general rule already gives every special case (sa = 0: k = 0, oa = da; sa = 255 or da = 0:
-// k = 255, oa = sa; da = 255: oa = 255, k = sa), provided oa = 0 (both alphas 0) divides by 1
-// instead. The quotient is at most 255 and a non-integral one lies at least 1/255 from the
-// next integer, far more than the rounding error of a single-precision division, so
-// truncating the float quotient gives the integer one.
+// Over in groups of two blocks: its blocks cost more than the others', so a clear or opaque
+// run pays off sooner.
 void OverRowSse2(uint32_t* dst, const uint32_t* src, int32_t n) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i byte = _mm_set1_epi32(255);
+  const __m128i alpha = AlphaMask();
+  const uint16_t* table = OverFactors();
   int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    const __m128i sa = _mm_srli_epi32(s, 24);
-    if (All(_mm_cmpeq_epi32(sa, zero))) continue;
-    __m128i* out = reinterpret_cast<__m128i*>(dst + i);
-    if (All(_mm_cmpeq_epi32(sa, byte))) {
-      _mm_storeu_si128(out, s);
+  for (; i + 8 <= n; i += 8) {
+    const auto* in = reinterpret_cast<const __m128i*>(src + i);
+    const __m128i s0 = _mm_loadu_si128(in), s1 = _mm_loadu_si128(in + 1);
+    const __m128i a0 = _mm_and_si128(s0, alpha), a1 = _mm_and_si128(s1, alpha);
+    if (AllClear(_mm_or_si128(a0, a1))) continue;
+    auto* out = reinterpret_cast<__m128i*>(dst + i);
+    if (AllOpaque(_mm_and_si128(a0, a1))) {
+      _mm_storeu_si128(out, s0);
+      _mm_storeu_si128(out + 1, s1);
       continue;
     }
-    const __m128i d = _mm_loadu_si128(out);
-    const __m128i da = _mm_srli_epi32(d, 24);
-    // Products of bytes fit the low 16 bits of each 32-bit lane; the high halves stay 0.
-    const __m128i oa = _mm_add_epi32(da, Div255(_mm_mullo_epi16(sa, _mm_xor_si128(da, byte))));
-    const __m128i divisor = _mm_max_epi16(oa, _mm_set1_epi32(1));
-    const __m128i numerator = _mm_sub_epi32(_mm_slli_epi32(sa, 8), sa);
-    const __m128i k = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(numerator), _mm_cvtepi32_ps(divisor)));
-    // k in every byte of its pixel, then 257 k in every lane
-    const __m128i k2 = _mm_or_si128(k, _mm_slli_epi32(k, 8));
-    const __m128i k4 = _mm_or_si128(k2, _mm_slli_epi32(k2, 16));
-    const __m128i mixed = _mm_packus_epi16(Mix16(_mm_unpacklo_epi8(k4, k4), WidenLo(s), WidenLo(d)),
-                                           Mix16(_mm_unpackhi_epi8(k4, k4), WidenHi(s), WidenHi(d)));
-    _mm_storeu_si128(out, _mm_or_si128(_mm_andnot_si128(AlphaMask(), mixed), _mm_slli_epi32(oa, 24)));
+    const __m128i d0 = _mm_loadu_si128(out), d1 = _mm_loadu_si128(out + 1);
+    if (AllOpaque(_mm_and_si128(_mm_and_si128(d0, d1), alpha))) {
+      // Onto opaque pixels the factor is the source alpha and the alpha stays 255.
+      _mm_storeu_si128(out, Blend<3>(s0, d0, a0));
+      _mm_storeu_si128(out + 1, Blend<3>(s1, d1, a1));
+      continue;
+    }
+    _mm_storeu_si128(out, OverBlock(table, src + i, dst + i, s0, d0));
+    _mm_storeu_si128(out + 1, OverBlock(table, src + i + 4, dst + i + 4, s1, d1));
   }
-  OverRowScalar(dst + i, src + i, n - i);
+  OverBlocks(table, dst + i, src + i, n - i);
+  const int32_t done = i + (n - i) / 4 * 4;
+  OverRowScalar(dst + done, src + done, n - done);
 }
 
 #endif

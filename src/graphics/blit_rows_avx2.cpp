@@ -59,10 +59,13 @@ AVX2_FUNCTION inline __m256i Blend(__m256i s, __m256i d, __m256i klo, __m256i kh
   return _mm256_packus_epi16(Mix16(klo, WidenLo(s), WidenLo(d)), Mix16(khi, WidenHi(s), WidenHi(d)));
 }
 
-// Over in two steps (see OverRowSse2 for why it is exact): T(sa, 255 - da), which added to da
-// gives the resulting alpha, and the factor k; then the mix. Both alphas 0 divide 0 by 0 here:
-// the quotient is not a number and converts to 0x80000000, whose low byte, the one k is taken
-// from, is 0 as it should be.
+// Over in two steps: T(sa, 255 - da), which added to da gives the resulting alpha oa, and the
+// factor k = floor(255 sa / oa); then the mix. The general rule already gives every special case
+// (sa = 0: k = 0, oa = da; sa = 255 or da = 0: k = 255, oa = sa; da = 255: oa = 255, k = sa).
+// The quotient is at most 255 and a non-integral one lies at least 1/255 from the next integer,
+// far more than the rounding error of a single-precision division, so truncating the float
+// quotient gives the integer one. Both alphas 0 divide 0 by 0 here: the quotient is not a
+// number and converts to 0x80000000, whose low byte, the one k is taken from, is 0 as it should be.
 AVX2_FUNCTION inline __m256i OverFactor(__m256i sa, __m256i d, __m256i& gain) {
   const __m256i da = _mm256_srli_epi32(d, 24);
   // Products of bytes fit the low 16 bits of each 32-bit lane; the high halves stay 0.

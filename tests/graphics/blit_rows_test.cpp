@@ -40,6 +40,16 @@ TEST(DivisionBy255, MultiplyShiftFormIsExactForEvery16BitValue) {
   for (uint32_t x = 0; x < 65536; ++x) ASSERT_EQ((x * 0x8081u) >> 23, x / 255) << x;
 }
 
+// The opacity's form: the source alpha already in the high byte of a lane, the opacity + 1/257.
+TEST(DivisionBy255, ProductFormWithFactorPlusOneIsExactBelow255) {
+  for (uint32_t k = 0; k < 255; ++k) {
+    for (uint32_t p = 0; p < 256; ++p) {
+      ASSERT_EQ(((256 * p) * (257 * k + 1)) >> 24, k * p / 255) << k << " " << p;
+    }
+  }
+  ASSERT_LT(257u * 254 + 1, 65536u);
+}
+
 // The AVX forms of mix(k, p, q) shift once: the high product with its low byte cleared, plus the
 // low product, shifted, is T(k, p) + T(255 - k, q), and the sum never leaves 16 bits.
 TEST(DivisionBy255, MixWithOneShiftIsExactForEveryTriple) {
@@ -172,6 +182,38 @@ TEST_P(RowForms, BlocksOfEveryPairingOfAlphaKinds) {
       ASSERT_EQ(blended[i], rule::AlphaBlend(dst[i], src[i])) << start << " " << i;
       ASSERT_EQ(faded[i], rule::AlphaBlendOpacity(dst[i], src[i], 200)) << start << " " << i;
       ASSERT_EQ(over[i], rule::Over(dst[i], src[i])) << start << " " << i;
+    }
+  }
+}
+
+// The vector forms skip a run of clear source pixels and copy a run of opaque ones several
+// blocks at a time: one pixel of another alpha anywhere in such a run, on either side of the
+// run's middle, must still be drawn by the rule and keep its neighbours' shortcut correct.
+TEST_P(RowForms, OnePixelOfAnotherAlphaInAClearOrOpaqueRun) {
+  struct Case {
+    uint32_t runAlpha, oddAlpha;
+  };
+  const Case cases[] = {{0, 1}, {0, 128}, {0, 255}, {255, 0}, {255, 254}, {255, 77}};
+  constexpr int32_t kRun = 40;
+  std::mt19937 random(17);
+  for (const Case& c : cases) {
+    for (int32_t at = 0; at < kRun; ++at) {
+      std::vector<uint32_t> src(kRun), dst(kRun);
+      for (int32_t i = 0; i < kRun; ++i) {
+        src[i] = (i == at ? c.oddAlpha : c.runAlpha) << 24 | (random() & 0x00FFFFFFu);
+        dst[i] = (1 + random() % 254) << 24 | (random() & 0x00FFFFFFu);
+      }
+      std::vector<uint32_t> blended = dst, faded = dst, over = dst;
+      Workers().alphaBlend(blended.data(), src.data(), kRun);
+      Workers().alphaBlendOpacity(faded.data(), src.data(), kRun, 200);
+      Workers().over(over.data(), src.data(), kRun);
+      for (int32_t i = 0; i < kRun; ++i) {
+        ASSERT_EQ(blended[i], rule::AlphaBlend(dst[i], src[i]))
+            << c.runAlpha << " " << c.oddAlpha << " " << at << " " << i;
+        ASSERT_EQ(faded[i], rule::AlphaBlendOpacity(dst[i], src[i], 200))
+            << c.runAlpha << " " << c.oddAlpha << " " << at << " " << i;
+        ASSERT_EQ(over[i], rule::Over(dst[i], src[i])) << c.runAlpha << " " << c.oddAlpha << " " << at << " " << i;
+      }
     }
   }
 }
