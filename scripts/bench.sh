@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a build folder (build/ unless given first), each against its baseline in
 # the same run; further arguments go to every benchmark program. The benchmarks of what a player
-# sees (start-up, the idle wait, click to frame, a main-loop turn, a redraw) run under `xvfb-run -a`, in a window with
-# SDL's opengl renderer; without xvfb-run they run on SDL's dummy drivers where that means
-# something, and click to frame says why it is skipped.
+# sees (start-up, the idle wait, click to frame, a main-loop turn, a redraw) run under
+# `xvfb-run -a`, in a window with SDL's opengl renderer; without xvfb-run they run on SDL's dummy
+# drivers where that means something, and click to frame says why it is skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 folder="${1:-build}"
