@@ -152,8 +152,9 @@ int CWaveSoundThread::Open(platform::FileHandle handle, uint32_t dataOffset, uin
   }
   dataOffset_ = dataOffset;
   dataEnd_ = dataBytes;
+  // The stage is left as it is: with nothing available, the first read refills all of it (with
+  // data, then silence), and clearing a megabyte first would only delay the start.
   stageAvailable_ = stageOffset_ = readPosition_ = countdown_ = 0;
-  if (stage_) FillSilence(stage_, stageSize_);
   dataFile_.Close();
   const platform::FileHandle duplicate = platform::DuplicateFile(handle);
   if (duplicate == 0) return Fail(kSoundErrorOpenFile);

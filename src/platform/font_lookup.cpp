@@ -2,9 +2,18 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <atomic>
+
 namespace platform {
 
+namespace {
+std::atomic<uint64_t> lookups{0};
+}  // namespace
+
+uint64_t FontFileLookups() { return lookups.load(std::memory_order_relaxed); }
+
 std::optional<std::string> FindFontFile(const std::string& familyUtf8) {
+  lookups.fetch_add(1, std::memory_order_relaxed);
   if (!FcInit()) return std::nullopt;
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return std::nullopt;

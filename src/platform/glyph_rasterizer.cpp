@@ -7,6 +7,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -33,6 +34,9 @@ struct Library {
   bool ready = false;
   bool caching = true;
   std::map<FaceKey, std::shared_ptr<GlyphRasterFont::Face>> faces;
+  // The file each face name resolved to (none: no match). Matching a name through fontconfig
+  // takes milliseconds, and a scene's text asks for the same few names again and again.
+  std::unordered_map<std::string, std::optional<std::string>> files;
 };
 
 Library& TheLibrary() {
@@ -57,6 +61,13 @@ struct GlyphRasterFont::Face {
 };
 
 namespace {
+
+// The font file of a face name, looked up once per name. Under the lock.
+const std::optional<std::string>& FontFileOf(Library& library, const std::string& faceUtf8) {
+  auto found = library.files.find(faceUtf8);
+  if (found == library.files.end()) found = library.files.emplace(faceUtf8, FindFontFile(faceUtf8)).first;
+  return found->second;
+}
 
 // Opens the file at the em size, or gives the face already open at that size. Under the lock.
 std::shared_ptr<GlyphRasterFont::Face> OpenFace(Library& library, const std::string& file, int32_t emWidth,
@@ -140,9 +151,9 @@ std::unique_ptr<GlyphRasterFont> GlyphRasterFont::Open(const std::string& faceUt
   // square when no width is asked for.
   const int32_t emWidth = width * 2;
   std::shared_ptr<Face> face;
-  if (auto file = FindFontFile(faceUtf8)) face = OpenFace(library, *file, emWidth, height);
+  if (const auto& file = FontFileOf(library, faceUtf8)) face = OpenFace(library, *file, emWidth, height);
   if (!face) {
-    if (auto file = FindFontFile(kFallbackFamily)) face = OpenFace(library, *file, emWidth, height);
+    if (const auto& file = FontFileOf(library, kFallbackFamily)) face = OpenFace(library, *file, emWidth, height);
   }
   if (!face) return nullptr;
   return std::unique_ptr<GlyphRasterFont>(new GlyphRasterFont(std::move(face), width, height, weight));

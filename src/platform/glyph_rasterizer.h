@@ -3,9 +3,9 @@
 // GetTextMetrics. Sizes follow the Windows font description: the height is the em height in
 // pixels, the width the half-width advance (0: square em), weight 700 and above is emboldened.
 //
-// Font files are opened once per file and pixel size and shared by every font of that size;
-// rendered glyphs are kept per face, so a repeated character costs a copy. All of it may be used
-// from any thread (one lock guards the font library).
+// Face names are matched to files once; font files are opened once per file and pixel size and
+// shared by every font of that size; rendered glyphs are kept per face, so a repeated character
+// costs a copy. All of it may be used from any thread (one lock guards the font library).
 #pragma once
 #include <cstdint>
 #include <memory>

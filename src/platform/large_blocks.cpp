@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -15,10 +17,21 @@ namespace {
 constexpr size_t kHugePage = size_t{2} << 20;
 // Blocks from here on are pictures (a 640 x 480 screen is 1.2 MB); smaller ones stay in the heap.
 constexpr size_t kLargeBlock = size_t{1} << 20;
+// Freed blocks kept mapped, up to this many bytes, for the next block of the same length: a
+// scene change frees a screen's pictures and makes the next ones at once, and clearing pages
+// already in memory costs far less than the faults and the kernel's clearing of fresh ones.
+constexpr size_t kKeptBytes = size_t{48} << 20;
+
+struct KeptBlock {
+  void* block;
+  size_t length;
+};
 
 struct Mappings {
   std::mutex mutex;
   std::unordered_map<void*, size_t> lengths;  // every live block of MapLarge
+  std::vector<KeptBlock> kept;                // freed blocks, oldest first
+  size_t keptBytes = 0;
 };
 
 Mappings& TheMappings() {
@@ -26,10 +39,30 @@ Mappings& TheMappings() {
   return *mappings;
 }
 
-// A zeroed block of whole huge pages starting on a huge-page boundary; null when none.
-void* MapLarge(size_t bytes) {
+// A kept block of the length, now live, or null. Its bytes are what its last owner left.
+void* TakeKept(size_t length) {
+  Mappings& mappings = TheMappings();
+  std::lock_guard<std::mutex> lock(mappings.mutex);
+  for (auto it = mappings.kept.rbegin(); it != mappings.kept.rend(); ++it) {
+    if (it->length != length) continue;
+    void* block = it->block;
+    mappings.kept.erase(std::next(it).base());
+    mappings.keptBytes -= length;
+    mappings.lengths[block] = length;
+    return block;
+  }
+  return nullptr;
+}
+
+// A block of whole huge pages starting on a huge-page boundary, its first bytes zeroed when
+// asked; null when none.
+void* MapLarge(size_t bytes, bool zeroed) {
   if (bytes > SIZE_MAX - 2 * kHugePage) return nullptr;
   const size_t length = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+  if (void* reused = TakeKept(length)) {
+    if (zeroed) std::memset(reused, 0, bytes);
+    return reused;
+  }
   const size_t reserved = length + kHugePage;
   void* raw = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
@@ -54,18 +87,28 @@ size_t LargeLength(void* block) {
   return found == mappings.lengths.end() ? 0 : found->second;
 }
 
-// Unmaps a block of MapLarge; false when the block is not one.
+// Keeps a block of MapLarge for reuse, unmapping the oldest kept ones beyond the bound; false
+// when the block is not one.
 bool UnmapLarge(void* block) {
-  size_t length = 0;
+  std::vector<KeptBlock> dropped;
   {
     Mappings& mappings = TheMappings();
     std::lock_guard<std::mutex> lock(mappings.mutex);
     const auto found = mappings.lengths.find(block);
     if (found == mappings.lengths.end()) return false;
-    length = found->second;
+    const size_t length = found->second;
     mappings.lengths.erase(found);
+    mappings.kept.push_back({block, length});
+    mappings.keptBytes += length;
+    size_t oldest = 0;
+    while (mappings.keptBytes > kKeptBytes) {
+      dropped.push_back(mappings.kept[oldest]);
+      mappings.keptBytes -= mappings.kept[oldest].length;
+      ++oldest;
+    }
+    mappings.kept.erase(mappings.kept.begin(), mappings.kept.begin() + static_cast<ptrdiff_t>(oldest));
   }
-  munmap(block, length);
+  for (const KeptBlock& gone : dropped) munmap(gone.block, gone.length);
   return true;
 }
 
@@ -81,11 +124,11 @@ SdlAllocator& SdlOwn() {
   return own;
 }
 
-void* SDLCALL SdlMalloc(size_t size) { return size >= kLargeBlock ? MapLarge(size) : SdlOwn().malloc(size); }
+void* SDLCALL SdlMalloc(size_t size) { return size >= kLargeBlock ? MapLarge(size, false) : SdlOwn().malloc(size); }
 
 void* SDLCALL SdlCalloc(size_t count, size_t size) {
   if (size != 0 && count > SIZE_MAX / size) return nullptr;
-  return count * size >= kLargeBlock ? MapLarge(count * size) : SdlOwn().calloc(count, size);
+  return count * size >= kLargeBlock ? MapLarge(count * size, true) : SdlOwn().calloc(count, size);
 }
 
 void* SDLCALL SdlRealloc(void* block, size_t size) {
@@ -93,7 +136,7 @@ void* SDLCALL SdlRealloc(void* block, size_t size) {
   const size_t length = LargeLength(block);
   if (length == 0) return SdlOwn().realloc(block, size);  // SDL's own block stays with SDL's allocator
   if (size <= length) return block;
-  void* grown = MapLarge(size);
+  void* grown = MapLarge(size, false);
   if (!grown) return nullptr;
   std::memcpy(grown, block, length);
   UnmapLarge(block);
@@ -106,7 +149,7 @@ void SDLCALL SdlFree(void* block) {
 
 }  // namespace
 
-void* AllocateZeroed(size_t bytes) { return bytes >= kLargeBlock ? MapLarge(bytes) : std::calloc(bytes, 1); }
+void* AllocateZeroed(size_t bytes) { return bytes >= kLargeBlock ? MapLarge(bytes, true) : std::calloc(bytes, 1); }
 
 void FreeZeroed(void* block) {
   if (block && !UnmapLarge(block)) std::free(block);

@@ -2,6 +2,7 @@
 // software renderer makes (the window's, the back buffer, every texture). Each such block gets
 // a mapping of its own, aligned to and advised onto huge pages where the system has them, so that
 // first touching a full-screen picture costs a couple of faults rather than one per 4 KiB page.
+// Freed blocks stay mapped for a while and serve the next block of the same length, cleared.
 #pragma once
 #include <cstddef>
 

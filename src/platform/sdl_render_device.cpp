@@ -18,6 +18,8 @@ namespace platform {
 namespace {
 
 constexpr int32_t kUnlimitedTextureSide = 16384;
+// Given-up textures kept for reuse: a scene's pictures (background, layers, text) fit.
+constexpr size_t kPooledTextures = 8;
 
 uint32_t RenderFormatOf(uint32_t sdlFormat) {
   switch (sdlFormat) {
@@ -158,11 +160,13 @@ class SdlRenderDevice final : public IRenderDevice {
     if (made != kRenderOk) return made;
     int32_t result = kRenderOk;
     if (texturesLost) {
+      DropPooled();
       // The renderer dropped every texture's pixels: the same ids get fresh textures, and the
       // new generation tells their owners to upload again.
       for (auto& [id, texture] : textures_) {
         if (texture.sdl) SDL_DestroyTexture(texture.sdl);
         texture.sdl = MakeTexture(texture.width, texture.height, texture.renderTarget);
+        texture.stale = false;
         if (!texture.sdl) result = kRenderOutOfVideoMemory;
       }
       ++generation_;
@@ -223,12 +227,13 @@ class SdlRenderDevice final : public IRenderDevice {
     if (!Usable()) return 0;
     const DeviceCaps caps = CapsOf(renderer_);
     if (width <= 0 || height <= 0 || width > caps.maxTextureWidth || height > caps.maxTextureHeight) return 0;
-    SDL_Texture* made = MakeTexture(width, height, renderTarget);
+    SDL_Texture* pooled = renderTarget ? nullptr : TakePooled(width, height);
+    SDL_Texture* made = pooled ? pooled : MakeTexture(width, height, renderTarget);
     if (!made) return 0;
     // Ids are never used twice, so a destroy still queued from another thread can only ever
     // meet the texture it was meant for.
     const TextureId id = nextTexture_++;
-    textures_[id] = Texture{made, width, height, renderTarget};
+    textures_[id] = Texture{made, width, height, renderTarget, pooled != nullptr};
     return id;
   }
 
@@ -245,7 +250,11 @@ class SdlRenderDevice final : public IRenderDevice {
     if (area.Width() == 0 || area.Height() == 0) return kRenderOk;
     if (!found->sdl) return kRenderFail;
     const SDL_Rect rect{area.left, area.top, area.Width(), area.Height()};
-    return SDL_UpdateTexture(found->sdl, &rect, pixels, static_cast<int>(pitch)) == 0 ? kRenderOk : kRenderFail;
+    if (SDL_UpdateTexture(found->sdl, &rect, pixels, static_cast<int>(pitch)) != 0) return kRenderFail;
+    if (area.left == 0 && area.top == 0 && area.right == found->width && area.bottom == found->height) {
+      textures_[texture].stale = false;
+    }
+    return kRenderOk;
   }
 
   int32_t DrawQuad(TextureId texture, const QuadCorner corners[4], bool additive) override {
@@ -255,6 +264,7 @@ class SdlRenderDevice final : public IRenderDevice {
       found = FindTexture(texture);
       if (!found) return kRenderInvalidCall;
       if (!found->sdl) return kRenderFail;
+      if (found->stale && !ClearStale(texture)) return kRenderFail;
     }
     // SDL takes an empty clip rectangle as no clipping at all: an empty viewport draws nothing.
     if (viewport_.Width() <= 0 || viewport_.Height() <= 0) return kRenderOk;
@@ -349,6 +359,12 @@ class SdlRenderDevice final : public IRenderDevice {
     int32_t width = 0;
     int32_t height = 0;
     bool renderTarget = false;
+    bool stale = false;  // a pooled texture still holding its last owner's pixels
+  };
+  struct PooledTexture {
+    SDL_Texture* sdl;
+    int32_t width;
+    int32_t height;
   };
 
   static constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
@@ -420,6 +436,7 @@ class SdlRenderDevice final : public IRenderDevice {
   // the renderer exists).
   void FreeTextures() {
     DrainDestroyed();
+    DropPooled();
     if (window_ != 0) SDL_SetRenderTarget(renderer_, nullptr);
     for (auto& [id, texture] : textures_) {
       if (texture.sdl) SDL_DestroyTexture(texture.sdl);
@@ -454,6 +471,7 @@ class SdlRenderDevice final : public IRenderDevice {
   void Forget() {
     gone_ = true;
     textures_.clear();
+    pooled_.clear();
     backBuffer_ = nullptr;
     renderer_ = nullptr;
     shown_->texture = nullptr;
@@ -478,10 +496,52 @@ class SdlRenderDevice final : public IRenderDevice {
       if (target_ == id) SetRenderTarget(0);
       if (found->second.sdl && !gone_) {
         if (SDL_GetRenderTarget(renderer_) == found->second.sdl) SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_DestroyTexture(found->second.sdl);
+        if (found->second.renderTarget) {
+          SDL_DestroyTexture(found->second.sdl);
+        } else {
+          Pool(found->second);
+        }
       }
       textures_.erase(found);
     }
+  }
+
+  // A scene change gives up its pictures' textures and asks for ones of the same sizes at once;
+  // a new texture costs the driver a fresh, cleared allocation (on software OpenGL, page
+  // faults and a fill of the whole picture), so given-up textures wait here for the next
+  // texture of their size, newest last.
+  void Pool(const Texture& texture) {
+    pooled_.push_back({texture.sdl, texture.width, texture.height});
+    if (pooled_.size() > kPooledTextures) {
+      SDL_DestroyTexture(pooled_.front().sdl);
+      pooled_.erase(pooled_.begin());
+    }
+  }
+
+  SDL_Texture* TakePooled(int32_t width, int32_t height) {
+    for (auto it = pooled_.rbegin(); it != pooled_.rend(); ++it) {
+      if (it->width != width || it->height != height) continue;
+      SDL_Texture* texture = it->sdl;
+      pooled_.erase(std::next(it).base());
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+      return texture;
+    }
+    return nullptr;
+  }
+
+  void DropPooled() {
+    for (const PooledTexture& texture : pooled_) SDL_DestroyTexture(texture.sdl);
+    pooled_.clear();
+  }
+
+  // A reused texture drawn before its owner filled it shows what a new one shows: clear pixels.
+  bool ClearStale(TextureId id) {
+    Texture& texture = textures_[id];
+    const std::vector<uint8_t> clear(static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height) * 4);
+    if (SDL_UpdateTexture(texture.sdl, nullptr, clear.data(), texture.width * 4) != 0) return false;
+    texture.stale = false;
+    return true;
   }
 
   const Texture* FindTexture(TextureId id) const {
@@ -587,6 +647,7 @@ class SdlRenderDevice final : public IRenderDevice {
   int32_t width_ = 0;
   int32_t height_ = 0;
   std::map<TextureId, Texture> textures_;
+  std::vector<PooledTexture> pooled_;  // given-up textures for reuse, oldest first
   TextureId nextTexture_ = 1;
   TextureId target_ = 0;  // 0: the back buffer
   Rect viewport_;

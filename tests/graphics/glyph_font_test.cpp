@@ -349,6 +349,41 @@ TEST(GlyphFontFace, FaceNamesResolveToTheJapaneseFace) {
   }
 }
 
+// Text sets its size often: a face name is matched once, and each size and weight still gets a
+// font of its own whose glyphs are those of a fresh font.
+TEST(GlyphFontFace, AFaceNameIsMatchedOnceAndEachSizeKeepsItsOwnGlyphs) {
+  const std::string face = "Face Matched Once For This Test";
+  const uint64_t before = platform::FontFileLookups();
+  auto large = platform::GlyphRasterFont::Open(face, 12, 24, 400);
+  auto small = platform::GlyphRasterFont::Open(face, 8, 16, 400);
+  auto bold = platform::GlyphRasterFont::Open(face, 12, 24, 700);
+  auto largeAgain = platform::GlyphRasterFont::Open(face, 12, 24, 400);
+  ASSERT_NE(large, nullptr);
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(bold, nullptr);
+  ASSERT_NE(largeAgain, nullptr);
+  EXPECT_EQ(platform::FontFileLookups() - before, 1u) << "one match for four fonts of one face";
+
+  EXPECT_EQ(large->Height(), 24);
+  EXPECT_EQ(small->Height(), 16);
+  EXPECT_EQ(bold->Weight(), 700);
+  platform::GlyphImage big, little, heavy, same;
+  ASSERT_TRUE(large->Render(U'M', big));
+  ASSERT_TRUE(small->Render(U'M', little));
+  ASSERT_TRUE(bold->Render(U'M', heavy));
+  ASSERT_TRUE(largeAgain->Render(U'M', same));
+  EXPECT_GT(big.blackBoxY, little.blackBoxY) << "the smaller size draws a smaller glyph";
+  auto coverage = [](const platform::GlyphImage& image) {
+    int64_t sum = 0;
+    for (uint8_t level : image.levels) sum += level;
+    return sum;
+  };
+  EXPECT_GT(coverage(heavy), coverage(big)) << "the bold weight draws a heavier glyph";
+  EXPECT_EQ(same.blackBoxX, big.blackBoxX);
+  EXPECT_EQ(same.blackBoxY, big.blackBoxY);
+  EXPECT_EQ(same.levels, big.levels) << "the same size and weight draw the same glyph";
+}
+
 TEST(GlyphFontSize, FontsFollowTheCellSize) {
   struct Case {
     int32_t cellWidth, cellHeight;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstdint>
 #include <cstring>
@@ -37,6 +38,46 @@ TEST(LargeBlocks, BlocksOfEverySizeComeZeroedAndWritable) {
   }
   FreeZeroed(nullptr);
   EXPECT_EQ(AllocateZeroed(SIZE_MAX - 4096), nullptr);
+}
+
+// A picture freed at a scene change serves the next one of its size: the pages are already in
+// memory (no fault, no kernel clearing), and the block comes cleared of the old picture.
+TEST(LargeBlocks, AFreedBlockIsReusedClearedWithItsPagesInMemory) {
+  constexpr size_t kPage = 4096;
+  auto* first = static_cast<uint8_t*>(AllocateZeroed(kScreen));
+  ASSERT_NE(first, nullptr);
+  std::memset(first, 0x5A, kScreen);
+  FreeZeroed(first);
+
+  auto* next = static_cast<uint8_t*>(AllocateZeroed(kScreen));
+  ASSERT_NE(next, nullptr);
+  std::vector<unsigned char> resident((kScreen + kPage - 1) / kPage);
+  ASSERT_EQ(mincore(next, kScreen, resident.data()), 0);
+  size_t inMemory = 0;
+  for (unsigned char page : resident) inMemory += page & 1;
+  EXPECT_EQ(inMemory, resident.size()) << "the freed block's pages serve the new one";
+  size_t stale = 0;
+  for (size_t i = 0; i < kScreen; ++i) stale += next[i] != 0;
+  EXPECT_EQ(stale, 0u) << "no byte of the old picture shows";
+
+  // Blocks of another length, and more blocks than are kept, still come zeroed.
+  std::vector<uint8_t*> many;
+  for (int i = 0; i < 40; ++i) {
+    auto* block = static_cast<uint8_t*>(AllocateZeroed(kScreen * 2));
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(AllZero(block, kScreen * 2));
+    std::memset(block, 0xC3, kScreen * 2);
+    many.push_back(block);
+  }
+  for (uint8_t* block : many) FreeZeroed(block);
+  for (int i = 0; i < 40; ++i) {
+    auto* block = static_cast<uint8_t*>(AllocateZeroed(kScreen * 2));
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(AllZero(block, kScreen * 2));
+    many[static_cast<size_t>(i)] = block;
+  }
+  for (uint8_t* block : many) FreeZeroed(block);
+  FreeZeroed(next);
 }
 
 // SDL's surfaces and their reallocations go through the engine's rule once routed; what SDL

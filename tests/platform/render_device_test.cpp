@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "sdl_object_journal.h"
+
 namespace {
 
 using platform::IRenderDevice;
@@ -226,6 +228,39 @@ TEST(SoftwareRenderDevice, TexturesGivenUpOnAnotherThreadGoAtTheNextMainThreadCa
   ASSERT_EQ(device->EndScene(), platform::kRenderOk);
   EXPECT_EQ(Read(*device, Rect{0, 0, 4, 4}), std::vector<uint32_t>(16, 0xFF00FF00u));
   EXPECT_NE(device->CreateTexture(2, 2, false), picture);  // ids are not handed out again
+}
+
+// A scene change gives up its pictures and makes ones of the same sizes: the given-up texture
+// serves the next picture of its size, and shows none of its old pixels, even when drawn before
+// its new owner fills it. Render targets and other sizes get textures of their own.
+TEST(SoftwareRenderDevice, AGivenUpTextureServesTheNextOfItsSizeWithoutItsOldPixels) {
+  auto device = platform::CreateSoftwareRenderDevice(4, 4);
+  ASSERT_TRUE(device);
+  const uint32_t blue = 0xFF0000FF, green = 0xFF00FF00;
+  const TextureId old = Upload(*device, 4, 4, std::vector<uint32_t>(16, 0xFFFF0000));
+  device->DestroyTexture(old);
+  const int made = sdl_journal::TexturesMade();
+
+  const TextureId reused = device->CreateTexture(4, 4, false);
+  ASSERT_NE(reused, 0u);
+  EXPECT_EQ(sdl_journal::TexturesMade(), made) << "the given-up texture serves the new one";
+  ASSERT_EQ(device->Clear(blue), platform::kRenderOk);
+  Draw(*device, reused, 4, 4, Rect{0, 0, 4, 4}, 0xFFFFFFFF);
+  EXPECT_EQ(Read(*device, Rect{0, 0, 4, 4}), std::vector<uint32_t>(16, blue)) << "clear, as a new texture is";
+
+  ASSERT_EQ(device->UpdateTexture(reused, Rect{0, 0, 4, 4},
+                                  reinterpret_cast<const uint8_t*>(std::vector<uint32_t>(16, green).data()), 16),
+            platform::kRenderOk);
+  Draw(*device, reused, 4, 4, Rect{0, 0, 4, 4}, 0xFFFFFFFF);
+  EXPECT_EQ(Read(*device, Rect{0, 0, 4, 4}), std::vector<uint32_t>(16, green));
+
+  device->DestroyTexture(reused);
+  const TextureId target = device->CreateTexture(4, 4, true);
+  const TextureId other = device->CreateTexture(2, 4, false);
+  ASSERT_NE(target, 0u);
+  ASSERT_NE(other, 0u);
+  EXPECT_EQ(sdl_journal::TexturesMade(), made + 2) << "a render target and another size are made new";
+  EXPECT_TRUE(sdl_journal::Faults().empty());
 }
 
 TEST(SoftwareRenderDevice, LostRendererWaitsForResetAndTexturesLostBumpTheGeneration) {

@@ -37,6 +37,7 @@ struct Journal {
   std::set<const void*> gone;
   std::vector<std::string> faults;
   int presents = 0;
+  int texturesMade = 0;
 
   void Made(const void* object) { gone.erase(object); }
   bool IsGone(const void* object) const { return object && gone.count(object) > 0; }
@@ -65,6 +66,7 @@ void Reset() {
   journal.gone.clear();
   journal.faults.clear();
   journal.presents = 0;
+  journal.texturesMade = 0;
 }
 
 std::vector<std::string> Faults() {
@@ -77,6 +79,12 @@ int Presents() {
   Journal& journal = TheJournal();
   std::lock_guard<std::mutex> lock(journal.mutex);
   return journal.presents;
+}
+
+int TexturesMade() {
+  Journal& journal = TheJournal();
+  std::lock_guard<std::mutex> lock(journal.mutex);
+  return journal.texturesMade;
 }
 
 }  // namespace sdl_journal
@@ -183,6 +191,7 @@ SDL_Texture* __wrap_SDL_CreateTexture(SDL_Renderer* renderer, Uint32 format, int
   if (texture) {
     journal.Made(texture);
     journal.textures[texture] = TextureRecord{renderer, w, h};
+    ++journal.texturesMade;
   }
   return texture;
 }

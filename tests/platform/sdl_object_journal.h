@@ -17,5 +17,7 @@ void Reset();
 std::vector<std::string> Faults();
 // The frames presented since the last Reset.
 int Presents();
+// The textures SDL made since the last Reset.
+int TexturesMade();
 
 }  // namespace sdl_journal
