@@ -477,15 +477,19 @@ int CDirect3DApp::OnResetDevice() {
   return cleared;
 }
 
-int32_t CDirect3DApp::SetViewport() {
-  if (!device_) return platform::kRenderFail;
+platform::Rect CDirect3DApp::ViewportRect() const {
   int32_t x = destination_.x;
   int32_t y = destination_.y;
   if (d3d_->screenMode != 0) {
     x = std::max(x, 0);
     y = std::max(y, 0);
   }
-  return device_->SetViewport(platform::Rect{x, y, x + destination_.width, y + destination_.height});
+  return platform::Rect{x, y, x + destination_.width, y + destination_.height};
+}
+
+int32_t CDirect3DApp::SetViewport() {
+  if (!device_) return platform::kRenderFail;
+  return device_->SetViewport(ViewportRect());
 }
 
 void CDirect3DApp::RemoveDeviceObject(IRenderDeviceObject* object) {
@@ -494,15 +498,20 @@ void CDirect3DApp::RemoveDeviceObject(IRenderDeviceObject* object) {
 
 // --- Frames ------------------------------------------------------------------------------------
 
-int32_t CDirect3DApp::RenderScene() {
+int32_t CDirect3DApp::RenderScene(const platform::Rect& target) {
   for (IRenderDeviceObject* object : deviceObjects_) {
     const int result = object->Render();
     if (result < 0) return result;
   }
-  device_->Clear(clearColour_);
   int32_t result = device_->BeginScene();
   if (result < 0) return result;
-  spriteManager_->DrawTo(primary_.get());
+  // Sprites are clipped to the viewport: only a viewport over the whole target lets one of them
+  // stand in for the clear.
+  const platform::Rect viewport = ViewportRect();
+  const bool viewportCovers = viewport.left <= target.left && viewport.top <= target.top &&
+                              viewport.right >= target.right && viewport.bottom >= target.bottom;
+  spriteManager_->DrawFrame(primary_.get(), viewportCovers ? target : platform::Rect{},
+                            [this] { device_->Clear(clearColour_); });
   for (IRenderDeviceObject* object : deviceObjects_) {
     result = object->RenderInScene();
     if (result < 0) break;
@@ -532,7 +541,9 @@ int32_t CDirect3DApp::Render() {
       state_ &= ~kStateLost;
     }
     int32_t result = 0;
-    if ((active_ & 1) && (active_ & 2)) result = RenderScene();
+    if ((active_ & 1) && (active_ & 2)) {
+      result = RenderScene(platform::Rect{0, 0, device_->GetBackBufferWidth(), device_->GetBackBufferHeight()});
+    }
     return result < 0 ? result : 0;
   } catch (const tagDirect3DException& failure) {
     throw CExecException(failure.GetText());
@@ -719,7 +730,7 @@ void CDirect3DApp::CaptureScreen(CSpriteLayer* target) {
   if (surface != 0) {
     device_->SetViewport(platform::Rect{0, 0, logicalWidth_, logicalHeight_});
     if (device_->SetRenderTarget(surface) >= 0) {
-      drawn = RenderScene() >= 0;
+      drawn = RenderScene(platform::Rect{0, 0, logicalWidth_, logicalHeight_}) >= 0;
       if (drawn) {
         pixels.resize(static_cast<size_t>(logicalWidth_) * static_cast<size_t>(logicalHeight_) * 4);
         drawn = device_->ReadPixels(platform::Rect{0, 0, logicalWidth_, logicalHeight_}, pixels.data(),

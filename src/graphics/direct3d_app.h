@@ -103,6 +103,9 @@ class CDirect3DApp : public IDeviceObject, public IDrawingDevice {
   // The current picture at the logical size into the target's layer.
   void CaptureScreen(CSpriteLayer* target);
   int32_t SetViewport();
+  // The viewport SetViewport gives the device: the destination rectangle, kept on the target in
+  // full-screen modes.
+  platform::Rect ViewportRect() const;
 
   // The device objects' notifications (the list's broadcasts).
   int OnCreateDevice() override;
@@ -152,7 +155,8 @@ class CDirect3DApp : public IDeviceObject, public IDrawingDevice {
   void StopDrawing();
   void ResumeDrawing();
   void UpdateScreenMapping();
-  int32_t RenderScene();
+  // The scene drawn into the current target, whose whole area (target pixels) is given.
+  int32_t RenderScene(const platform::Rect& target);
   DeviceSettings& CurrentSettings() { return d3d_->settingsIndex == 0 ? d3d_->window : d3d_->fullScreen; }
 
   std::unique_ptr<platform::IRenderSystem> system_;

@@ -77,6 +77,9 @@ class CSprite : public IRenderDeviceObject {
 
   // Draws the sprite into the layer (software composition).
   virtual void Draw(ILayer* target) = 0;
+  // Main thread, while a frame is drawn: whether the sprite drawn now by the device would cover
+  // every pixel of the area (target pixels) with opaque ones, hiding whatever lies below it.
+  virtual bool HidesArea(const platform::Rect&) { return false; }
   // The layer the sprite draws from and its type (ILayer::Type); none and 0 here.
   virtual ILayer* GetLayer() { return nullptr; }
   virtual int GetLayerType() { return 0; }

@@ -52,15 +52,31 @@ CSpriteTexture* CSpriteManager::CreateTexture(int32_t width, int32_t height) {
   return sprite.release();
 }
 
-void CSpriteManager::DrawTo(CSprite* target) {
+void CSpriteManager::DrawTo(CSprite* target) { DrawFrame(target, platform::Rect{}, {}); }
+
+void CSpriteManager::DrawFrame(CSprite* target, const platform::Rect& area, const std::function<void()>& clear) {
   if (!target) return;
   CSectionLock lock(lock_);
   ILayer* layer = target->GetLayer();
+  auto shownTexture = [](CSprite* sprite) {
+    return sprite->IsVisible() == 1 && sprite->GetLayerType() == ILayer::kTexture;
+  };
   for (CSprite* sprite : sprites_) {
     if (sprite->IsVisible() == 1 && sprite->GetLayerType() != ILayer::kTexture) sprite->Draw(layer);
   }
-  for (CSprite* sprite : sprites_) {
-    if (sprite->IsVisible() == 1 && sprite->GetLayerType() == ILayer::kTexture) sprite->Draw(layer);
+  size_t first = 0;
+  bool hidden = false;
+  if (area.right > area.left && area.bottom > area.top) {
+    for (size_t i = sprites_.size(); i > 0 && !hidden; --i) {
+      if (shownTexture(sprites_[i - 1]) && sprites_[i - 1]->HidesArea(area)) {
+        first = i - 1;
+        hidden = true;
+      }
+    }
+  }
+  if (!hidden && clear) clear();
+  for (size_t i = first; i < sprites_.size(); ++i) {
+    if (shownTexture(sprites_[i])) sprites_[i]->Draw(layer);
   }
 }
 

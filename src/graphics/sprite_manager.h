@@ -3,10 +3,12 @@
 // others of its priority. The list does not own its sprites. It is guarded by its own lock.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "graphics/device_object.h"
 #include "platform/critical_section.h"
+#include "platform/window_host.h"
 
 class CSprite;
 class CSpriteTexture;
@@ -28,6 +30,11 @@ class CSpriteManager : public IRenderDeviceObject {
   // device, each pass in list order. The target (the primary layer, a texture sprite at priority
   // 0) is thus drawn first with every software sprite in it, and the other texture sprites over it.
   void DrawTo(CSprite* target);
+  // DrawTo as one frame of the device's target, which clear empties. Whatever lies below the
+  // topmost texture sprite that hides all of area (the whole target; empty when the viewport
+  // leaves part of it undrawn) cannot show: the clear and the texture sprites before that one are
+  // left out. Software sprites are composed as DrawTo does.
+  void DrawFrame(CSprite* target, const platform::Rect& area, const std::function<void()>& clear);
 
   // Passed on to every listed sprite, in list order.
   int OnLostDevice() override;

@@ -145,31 +145,64 @@ int CSpriteTexture::Render() {
   return 0;
 }
 
-void CSpriteTexture::Draw(ILayer*) {
-  if (!IsVisible() || alpha_ < 1.0f || !drawable_) return;
-  CTextureLayer* picture = GetTextureLayer();
-  if (!picture || (!picture->GetBits() && !picture->GetTexture())) return;
-  CDirect3DApp* app = FindDirect3DApp();
-  platform::IRenderDevice* device = app ? app->GetDevice() : nullptr;
-  if (!device) return;
-  const platform::TextureId texture = picture->PrepareTexture(device, app->GetDeviceSerial());
-  if (texture == 0) {
-    ShowAppError(tagDirect3DException(platform::kRenderFail).GetText(), 0);
-    return;
-  }
-  const uint32_t alpha = static_cast<uint32_t>(std::min(GetAlpha(), 255));
+void CSpriteTexture::MakeQuad(uint32_t alpha, platform::QuadCorner quad[4]) const {
   const float width = static_cast<float>(source_.Width());
   const float height = static_cast<float>(source_.Height());
   const float corners[4][2] = {{0.0f, 0.0f}, {width, 0.0f}, {width, height}, {0.0f, height}};
-  platform::QuadCorner quad[4];
   for (int i = 0; i < 4; ++i) {
     world_.TransformPoint(corners[i][0], corners[i][1], &quad[i].x, &quad[i].y);
     quad[i].u = static_cast<float>(source_.left) + corners[i][0];
     quad[i].v = static_cast<float>(source_.top) + corners[i][1];
     quad[i].colour = alpha << 24 | 0xFFFFFF;
   }
-  const int32_t result = device->DrawQuad(texture, quad, additive_ == 1);
+}
+
+platform::TextureId CSpriteTexture::PrepareOnDevice(platform::IRenderDevice** device, bool* failed) {
+  *failed = false;
+  CTextureLayer* picture = GetTextureLayer();
+  if (!picture || (!picture->GetBits() && !picture->GetTexture())) return 0;
+  CDirect3DApp* app = FindDirect3DApp();
+  *device = app ? app->GetDevice() : nullptr;
+  if (!*device) return 0;
+  const platform::TextureId texture = picture->PrepareTexture(*device, app->GetDeviceSerial());
+  *failed = texture == 0;
+  return texture;
+}
+
+void CSpriteTexture::Draw(ILayer*) {
+  if (!IsVisible() || alpha_ < 1.0f || !drawable_) return;
+  platform::IRenderDevice* device = nullptr;
+  bool failed = false;
+  const platform::TextureId texture = PrepareOnDevice(&device, &failed);
+  if (failed) ShowAppError(tagDirect3DException(platform::kRenderFail).GetText(), 0);
+  if (texture == 0) return;
+  const uint32_t alpha = static_cast<uint32_t>(std::min(GetAlpha(), 255));
+  platform::QuadCorner quad[4];
+  MakeQuad(alpha, quad);
+  platform::QuadBlend blend = platform::QuadBlend::kAlpha;
+  if (additive_ == 1) {
+    blend = platform::QuadBlend::kAdd;
+  } else if (alpha == 255 && GetTextureLayer()->IsOpaque()) {
+    blend = platform::QuadBlend::kOpaque;
+  }
+  const int32_t result = device->DrawQuad(texture, quad, blend);
   if (result < 0) ShowAppError(tagDirect3DException(result).GetText(), 0);
+}
+
+bool CSpriteTexture::HidesArea(const platform::Rect& area) {
+  if (!IsVisible() || !drawable_ || additive_ == 1 || GetAlpha() < 255) return false;
+  platform::QuadCorner quad[4];
+  MakeQuad(255, quad);
+  // Upright: the corners go top-left, top-right, bottom-right, bottom-left on the target.
+  const bool upright = quad[0].y == quad[1].y && quad[2].y == quad[3].y && quad[0].x == quad[3].x &&
+                       quad[1].x == quad[2].x && quad[0].x < quad[1].x && quad[0].y < quad[3].y;
+  if (!upright || quad[0].x > static_cast<float>(area.left) || quad[0].y > static_cast<float>(area.top) ||
+      quad[2].x < static_cast<float>(area.right) || quad[2].y < static_cast<float>(area.bottom)) {
+    return false;
+  }
+  platform::IRenderDevice* device = nullptr;
+  bool failed = false;
+  return PrepareOnDevice(&device, &failed) != 0 && GetTextureLayer()->IsOpaque();
 }
 
 void CSpriteTexture::SetupRotation(const CSpriteStep& step) {

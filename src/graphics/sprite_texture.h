@@ -11,6 +11,7 @@
 
 #include "graphics/matrix.h"
 #include "graphics/sprite_layer.h"
+#include "platform/render_device.h"
 #include "platform/window_host.h"
 
 class CDirect3DTexture;
@@ -37,6 +38,9 @@ class CSpriteTexture : public CSpriteLayer {
   // the world matrix, white modulated by the alpha, added to the back buffer when additive. The
   // target is not used: drawing goes to the device.
   void Draw(ILayer* target) override;
+  // Shown at full alpha, not additive, not turned, its quad over the whole area, and its picture
+  // opaque (the picture is made ready on the device to tell).
+  bool HidesArea(const platform::Rect& area) override;
   // Rebuilds the world matrix; every frame before the scene.
   int Render() override;
   // There is no device-side sprite object to tell: failure when the sprite was never made.
@@ -106,6 +110,11 @@ class CSpriteTexture : public CSpriteLayer {
   // The end common to the ways a picture is taken: the sprite becomes drawable, its rectangle,
   // priority and position are set and it joins the draw list unless the priority is kNoPriority.
   void Place(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t priority);
+  // The source rectangle through the world matrix, modulated by alpha (0-255).
+  void MakeQuad(uint32_t alpha, platform::QuadCorner quad[4]) const;
+  // The picture's texture ready on the drawing object's device, with the device; 0 when there is
+  // nothing to draw, or (failed set) when the device refused it.
+  platform::TextureId PrepareOnDevice(platform::IRenderDevice** device, bool* failed);
 
   Matrix4 world_;
   float x_ = 0.0f;

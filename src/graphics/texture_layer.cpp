@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "frame/exceptions.h"
 #include "frame/win_app.h"
@@ -46,6 +51,32 @@ platform::Rect Union(const platform::Rect& a, const platform::Rect& b) {
   if (IsEmpty(a)) return b;
   if (IsEmpty(b)) return a;
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// Whether every pixel of the area has alpha 255: the pixels are and-ed together sixteen bytes at
+// a time, a row at a time, so that a clear pixel ends the look at the end of its row.
+bool AllOpaque(const uint8_t* first, intptr_t pitch, int32_t width, int32_t height) {
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* row = first + pitch * y;
+    int32_t x = 0;
+    uint32_t together = 0xFFFFFFFFu;
+#if defined(__SSE2__)
+    __m128i all = _mm_set1_epi32(-1);
+    for (; x + 4 <= width; x += 4) {
+      all = _mm_and_si128(all, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * 4)));
+    }
+    all = _mm_and_si128(all, _mm_shuffle_epi32(all, _MM_SHUFFLE(1, 0, 3, 2)));
+    all = _mm_and_si128(all, _mm_shuffle_epi32(all, _MM_SHUFFLE(2, 3, 0, 1)));
+    together = static_cast<uint32_t>(_mm_cvtsi128_si32(all));
+#endif
+    for (; x < width; ++x) {
+      uint32_t pixel;
+      std::memcpy(&pixel, row + x * 4, 4);
+      together &= pixel;
+    }
+    if ((together >> 24) != 0xFF) return false;
+  }
+  return true;
 }
 
 // The lock levels LimitChange keeps a bit for.
@@ -103,6 +134,7 @@ void CTextureLayer::ReleaseLocked() {
 void CTextureLayer::FreeDeviceTexture() {
   if (texture_ != 0) ReleaseDeviceTexture(texture_, textureSerial_);
   texture_ = 0;
+  opaque_ = false;
 }
 
 intptr_t CTextureLayer::GetOffset(int32_t x, int32_t y) {
@@ -194,6 +226,9 @@ platform::TextureId CTextureLayer::PrepareTexture(platform::IRenderDevice* devic
   if (!IsEmpty(changed_)) {
     const uint8_t* first = pixels_.get() + GetOffset(changed_.left, changed_.top);
     if (device->UpdateTexture(texture_, changed_, first, pitch_) < 0) return 0;
+    const bool whole =
+        changed_.left == 0 && changed_.top == 0 && changed_.right == textureWidth_ && changed_.bottom == textureHeight_;
+    if (opaque_ || whole) opaque_ = AllOpaque(first, pitch_, changed_.Width(), changed_.Height());
     uploadedGeneration_ = generation;
     changed_ = {};
   }

@@ -75,6 +75,11 @@ class CTextureLayer : public ILayer, public IDeviceObject {
   // made on another device (serial) and uploaded when the pixels changed or the device lost its
   // textures. 0 when there is nothing to draw or the device refused.
   platform::TextureId PrepareTexture(platform::IRenderDevice* device, uint64_t deviceSerial);
+  // Main thread, after PrepareTexture: whether every pixel of the texture, as last uploaded, is
+  // opaque (alpha 255). Kept as the uploads go: an upload into an opaque texture looks at what it
+  // brings, a whole upload at everything; a texture that was not opaque stays so until a whole
+  // upload finds it opaque. False for an attached texture, whose pixels the layer never sees.
+  bool IsOpaque() const { return opaque_; }
 
  private:
   void ReleaseLocked();
@@ -98,6 +103,7 @@ class CTextureLayer : public ILayer, public IDeviceObject {
   uint64_t textureSerial_ = 0;
   uint64_t uploadedGeneration_ = 0;
   platform::Rect changed_;
+  bool opaque_ = false;
   // The lock nest under way: the area its levels gave, one bit per level that gave one (levels
   // past the bits count as giving none), and whether a level gave none.
   platform::Rect nestArea_;

@@ -96,6 +96,13 @@ struct QuadCorner {
 
 using TextureId = uint32_t;  // 0: none
 
+// How a quad meets the target. kAlpha blends by the texel's alpha times the corner colour's
+// alpha; kAdd adds the source to the target. kOpaque writes the source over the target without
+// reading it: the caller knows every texel and the corner colours to be opaque, where it draws
+// what kAlpha would, only sooner (the software rasteriser of a desktop without a graphics card
+// takes far longer for a blended screen than for a plain copy).
+enum class QuadBlend { kAlpha, kAdd, kOpaque };
+
 class IRenderDevice {
  public:
   virtual ~IRenderDevice() = default;
@@ -123,9 +130,8 @@ class IRenderDevice {
   // Copies rows of pixels (top-down, pitch bytes apart) into the area of the texture.
   virtual int32_t UpdateTexture(TextureId texture, const Rect& area, const uint8_t* pixels, intptr_t pitch) = 0;
   // Draws the quad (corners in the order top-left, top-right, bottom-right, bottom-left of the
-  // texture) blended by the texel's alpha times the corner colour's alpha over the target; with
-  // additive the source is added to the target instead.
-  virtual int32_t DrawQuad(TextureId texture, const QuadCorner corners[4], bool additive) = 0;
+  // texture) by the blend.
+  virtual int32_t DrawQuad(TextureId texture, const QuadCorner corners[4], QuadBlend blend) = 0;
   // 0 draws into the back buffer again.
   virtual int32_t SetRenderTarget(TextureId target) = 0;
   // Rows of the current target's pixels (B, G, R, A bytes, top-down, pitch bytes apart).

@@ -257,7 +257,7 @@ class SdlRenderDevice final : public IRenderDevice {
     return kRenderOk;
   }
 
-  int32_t DrawQuad(TextureId texture, const QuadCorner corners[4], bool additive) override {
+  int32_t DrawQuad(TextureId texture, const QuadCorner corners[4], QuadBlend quadBlend) override {
     if (!Usable()) return kRenderFail;
     const Texture* found = nullptr;
     if (texture != 0) {
@@ -279,7 +279,9 @@ class SdlRenderDevice final : public IRenderDevice {
           found ? SDL_FPoint{corner.u / static_cast<float>(found->width), corner.v / static_cast<float>(found->height)}
                 : SDL_FPoint{0.0f, 0.0f};
     }
-    const SDL_BlendMode blend = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    const SDL_BlendMode blend = quadBlend == QuadBlend::kAdd      ? SDL_BLENDMODE_ADD
+                                : quadBlend == QuadBlend::kOpaque ? SDL_BLENDMODE_NONE
+                                                                  : SDL_BLENDMODE_BLEND;
     int drawn = 0;
     if (found) {
       SDL_SetTextureBlendMode(found->sdl, blend);
@@ -335,7 +337,13 @@ class SdlRenderDevice final : public IRenderDevice {
     // The back buffer is stretched over the whole client area, as a windowed device presents:
     // a window the desktop sized differently (or did not make full screen) still shows it all.
     SetClientPainter(window_, [shown = shown_] {
-      if (shown->texture) SDL_RenderCopy(shown->renderer, shown->texture, nullptr, nullptr);
+      if (shown->texture) {
+        SDL_RenderCopy(shown->renderer, shown->texture, nullptr, nullptr);
+      } else if (shown->renderer) {
+        SDL_SetRenderDrawColor(shown->renderer, 0, 0, 0, 255);
+        SDL_SetRenderDrawBlendMode(shown->renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(shown->renderer, nullptr);
+      }
     });
     PresentWindow(window_);
     return kRenderOk;

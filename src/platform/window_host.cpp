@@ -655,12 +655,21 @@ void PresentWindow(WindowHandle handle) {
   const bool newSize = width != window->presentedWidth || height != window->presentedHeight;
   window->presentedWidth = width;
   window->presentedHeight = height;
+  const Rect client = GetClientRect(handle);
+  const SDL_Rect viewport{0, host::BandHeight(*window), client.Width(), client.Height()};
+  // The painter covers its client area (it draws an opaque frame over all of it): only what lies
+  // outside, the menu band and any edge, is cleared, so that no frame is written twice.
+  const bool painterCovers = window->painter && viewport.w >= width && viewport.y + viewport.h >= height;
+  const SDL_Rect band{0, 0, width, viewport.y};
   for (int pass = newSize ? 2 : 1; pass > 0; --pass) {
     SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(window->renderer);
+    if (!painterCovers) {
+      SDL_RenderClear(window->renderer);
+    } else if (band.h > 0) {
+      SDL_SetRenderDrawBlendMode(window->renderer, SDL_BLENDMODE_NONE);
+      SDL_RenderFillRect(window->renderer, &band);
+    }
     if (window->painter) {
-      const Rect client = GetClientRect(handle);
-      const SDL_Rect viewport{0, host::BandHeight(*window), client.Width(), client.Height()};
       SDL_RenderSetViewport(window->renderer, &viewport);
       window->painter();
       SDL_RenderSetViewport(window->renderer, nullptr);

@@ -159,6 +159,7 @@ bool TranslateAccelerator(WindowHandle window, const std::vector<Accelerator>& t
 
 // --- Painting ----------------------------------------------------------------------------------
 // Who paints a window's client area when it is presented; without one it is cleared to black.
+// A painter writes every pixel of the client area (it is not cleared first).
 using ClientPainter = std::function<void()>;
 void SetClientPainter(WindowHandle window, ClientPainter painter);
 // Draws the client area and the menu band and shows the frame.

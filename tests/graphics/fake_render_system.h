@@ -26,7 +26,9 @@ struct FakeDeviceScript {
   int textureCreates = 0;
   int uploads = 0;
   std::vector<platform::Rect> uploadAreas;  // the area of every upload
-  uint64_t lostGenerations = 0;             // added to the device's texture generation (pixels the test lost)
+  int clears = 0;
+  std::vector<platform::QuadBlend> quads;  // the blend of every quad drawn
+  uint64_t lostGenerations = 0;            // added to the device's texture generation (pixels the test lost)
   bool vsync = false;
   std::function<void()> onPresent;  // called before each present, while the back buffer holds the frame
 };
@@ -67,7 +69,10 @@ class FakeRenderDevice final : public platform::IRenderDevice {
     script_->viewports.push_back(viewport);
     return inner_->SetViewport(viewport);
   }
-  int32_t Clear(uint32_t argb) override { return inner_->Clear(argb); }
+  int32_t Clear(uint32_t argb) override {
+    ++script_->clears;
+    return inner_->Clear(argb);
+  }
   int32_t BeginScene() override { return inner_->BeginScene(); }
   int32_t EndScene() override { return inner_->EndScene(); }
   platform::TextureId CreateTexture(int32_t width, int32_t height, bool renderTarget) override {
@@ -81,8 +86,10 @@ class FakeRenderDevice final : public platform::IRenderDevice {
     script_->uploadAreas.push_back(area);
     return inner_->UpdateTexture(texture, area, pixels, pitch);
   }
-  int32_t DrawQuad(platform::TextureId texture, const platform::QuadCorner corners[4], bool additive) override {
-    return inner_->DrawQuad(texture, corners, additive);
+  int32_t DrawQuad(platform::TextureId texture, const platform::QuadCorner corners[4],
+                   platform::QuadBlend blend) override {
+    script_->quads.push_back(blend);
+    return inner_->DrawQuad(texture, corners, blend);
   }
   int32_t SetRenderTarget(platform::TextureId target) override { return inner_->SetRenderTarget(target); }
   int32_t ReadPixels(const platform::Rect& area, uint8_t* pixels, intptr_t pitch) override {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -142,6 +143,79 @@ TEST_F(SpriteTextureTest, AnAdditiveSpriteIsAddedToWhatLiesBelow) {
     DrawFrame();
     EXPECT_EQ(Pixel(14, 14), additive ? 0xFFFFFF00u : kRed) << "additive " << additive;
   }
+}
+
+TEST_F(SpriteTextureTest, AnOpaqueSpriteOverTheWholeScreenLeavesOutTheClearAndWhatLiesBelowIt) {
+  using platform::QuadBlend;
+  CDirect3DApp* app = MakeApp();
+  ASSERT_NE(app, nullptr);
+  MakeSprite(0, 0, 100, 100, 10, kRed);
+  CSpriteTexture* cover = MakeSprite(0, 0, 1280, 720, 20, kBlue);
+  CSpriteTexture* top = MakeSprite(200, 200, 10, 10, 30, kGreen);
+  top->SetAlpha(128);
+  testing_support::FakeDeviceScript& script = *drawing_.config->script;
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::vector<QuadBlend> quads;  // from the lowest drawn
+    uint32_t atRedSquare;
+  };
+  // The primary layer (filled opaque at priority 0) hides the clear; the cover, when it can, the
+  // primary and the red square too. Opaque pictures at full alpha are drawn without blending.
+  const QuadBlend kOpaque = QuadBlend::kOpaque, kAlpha = QuadBlend::kAlpha;
+  const Case cases[] = {
+      {"opaque", [] {}, {kOpaque, kAlpha}, kBlue},
+      {"alpha 254", [&] { cover->SetAlpha(254); }, {kOpaque, kOpaque, kAlpha, kAlpha}, 0xFF0100FE},
+      {"alpha back to 255", [&] { cover->SetAlpha(255); }, {kOpaque, kAlpha}, kBlue},
+      {"one clear pixel",
+       [&] { cover->FillRect(700, 400, 1, 1, 0x00000000, 1); },
+       {kOpaque, kOpaque, kAlpha, kAlpha},
+       kBlue},
+      {"opaque again only once all of it is",
+       [&] {
+         cover->FillRect(700, 400, 1, 1, kBlue, 1);
+         DrawFrame();
+         cover->FillRect(0, 0, 1280, 720, kBlue, 1);
+       },
+       {kOpaque, kAlpha},
+       kBlue},
+      {"a pixel to the right", [&] { cover->SetPosition(1, 0); }, {kOpaque, kOpaque, kOpaque, kAlpha}, kBlue},
+      {"added",
+       [&] {
+         cover->SetPosition(0, 0);
+         cover->SetAdditive(1);
+       },
+       {kOpaque, kOpaque, QuadBlend::kAdd, kAlpha},
+       0xFFFF00FF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    const int clears = script.clears;
+    script.quads.clear();
+    DrawFrame();
+    EXPECT_EQ(script.clears, clears);
+    EXPECT_EQ(script.quads, c.quads);
+    EXPECT_EQ(Pixel(50, 50), c.atRedSquare);
+    if (c.quads.size() == 2) {
+      EXPECT_EQ(Pixel(205, 205), 0xFF00807Fu) << "half green over the blue";
+    }
+  }
+}
+
+TEST_F(SpriteTextureTest, WhereThePictureIsLetterboxedTheClearStaysForTheBands) {
+  drawing_.config->adapters[0] = testing_support::MakeAdapter(0, 0, 1920, 1200);
+  CDirect3DApp* app = MakeApp();
+  ASSERT_NE(app, nullptr);
+  ASSERT_EQ(app->ChangeScreenMode(), 0);
+  ASSERT_EQ(app->GetDestination().y, 60);
+  // Beyond the logical screen on every side: only the viewport keeps it out of the bands.
+  MakeSprite(-100, -100, 1480, 920, 20, kBlue);
+  const int clears = drawing_.config->script->clears;
+  DrawFrame();
+  EXPECT_EQ(drawing_.config->script->clears - clears, 1);
+  EXPECT_EQ(Pixel(10, 10), kBlack);
+  EXPECT_EQ(Pixel(10, 100), kBlue);
 }
 
 TEST_F(SpriteTextureTest, SoftwareSpritesAreComposedIntoThePrimaryLayerBelowEveryTextureSprite) {

@@ -38,7 +38,7 @@ struct CountingDevice {
     inner.Clear(0xFF000000);
     inner.BeginScene();
     platform::QuadCorner quad[4] = {{0, 0, 0, 0}, {1, 0, 1, 0}, {1, 1, 1, 1}, {0, 1, 0, 1}};
-    EXPECT_EQ(inner.DrawQuad(texture, quad, false), 0);
+    EXPECT_EQ(inner.DrawQuad(texture, quad, platform::QuadBlend::kAlpha), 0);
     inner.EndScene();
     uint8_t bytes[4] = {};
     EXPECT_EQ(inner.ReadPixels(platform::Rect{0, 0, 1, 1}, bytes, 4), 0);
@@ -230,7 +230,7 @@ TEST_F(TextureLayerTest, AnUploadOfPartOfTheLayerShowsItsPixelsInPlace) {
   inner.Clear(0xFF000000);
   inner.BeginScene();
   platform::QuadCorner quad[4] = {{0, 0, 0, 0}, {64, 0, 4, 0}, {64, 64, 4, 4}, {0, 64, 0, 4}};
-  ASSERT_EQ(inner.DrawQuad(texture, quad, false), 0);
+  ASSERT_EQ(inner.DrawQuad(texture, quad, platform::QuadBlend::kAlpha), 0);
   inner.EndScene();
   for (int32_t y = 0; y < 4; ++y) {
     for (int32_t x = 0; x < 4; ++x) {

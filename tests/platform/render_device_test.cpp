@@ -11,6 +11,7 @@
 namespace {
 
 using platform::IRenderDevice;
+using platform::QuadBlend;
 using platform::QuadCorner;
 using platform::Rect;
 using platform::TextureId;
@@ -36,13 +37,13 @@ TextureId Upload(IRenderDevice& device, int32_t width, int32_t height, const std
 // pixel more on every corner still covers the same pixels, but is drawn as triangles instead of
 // a copy: both ways must give the same pixels.
 void Draw(IRenderDevice& device, TextureId texture, float tw, float th, const Rect& to, uint32_t colour,
-          bool additive = false, bool triangles = false) {
+          QuadBlend blend = QuadBlend::kAlpha, bool triangles = false) {
   const float shift = triangles ? 0.25f : 0.0f;
   const float l = static_cast<float>(to.left) + shift, t = static_cast<float>(to.top) + shift;
   const float r = static_cast<float>(to.right) + shift, b = static_cast<float>(to.bottom) + shift;
   const QuadCorner corners[4] = {
       {l, t, 0, 0, colour}, {r, t, tw, 0, colour}, {r, b, tw, th, colour}, {l, b, 0, th, colour}};
-  EXPECT_EQ(device.DrawQuad(texture, corners, additive), platform::kRenderOk);
+  EXPECT_EQ(device.DrawQuad(texture, corners, blend), platform::kRenderOk);
 }
 
 // An image of the clear colour with the rectangle filled with another.
@@ -58,15 +59,19 @@ TEST(SoftwareRenderDevice, BlendsQuadsWithStraightAlphaOrAdditively) {
   struct Case {
     const char* name;
     uint32_t cleared, texel, colour;
-    bool additive;
+    QuadBlend blend;
     uint32_t expected;
   } cases[] = {
       // 128 of white over blue: 255 * 128 / 255 plus what the other 127 keep.
-      {"corner alpha 128", 0xFF0000FF, 0xFFFFFFFF, 0x80FFFFFF, false, 0xFF8080FF},
-      {"corner colour multiplies", 0xFF000000, 0xFFFFFFFF, 0xFF00FF00, false, 0xFF00FF00},
-      {"added", 0xFF102030, 0xFF404040, 0xFFFFFFFF, true, 0xFF506070},
-      {"added at half alpha", 0xFF000000, 0xFF808080, 0x80FFFFFF, true, 0xFF404040},
-      {"added saturates", 0xFF808080, 0xFFC0C0C0, 0xFFFFFFFF, true, 0xFFFFFFFF},
+      {"corner alpha 128", 0xFF0000FF, 0xFFFFFFFF, 0x80FFFFFF, QuadBlend::kAlpha, 0xFF8080FF},
+      {"corner colour multiplies", 0xFF000000, 0xFFFFFFFF, 0xFF00FF00, QuadBlend::kAlpha, 0xFF00FF00},
+      {"added", 0xFF102030, 0xFF404040, 0xFFFFFFFF, QuadBlend::kAdd, 0xFF506070},
+      {"added at half alpha", 0xFF000000, 0xFF808080, 0x80FFFFFF, QuadBlend::kAdd, 0xFF404040},
+      {"added saturates", 0xFF808080, 0xFFC0C0C0, 0xFFFFFFFF, QuadBlend::kAdd, 0xFFFFFFFF},
+      // What an opaque quad blended would give, over a target of any alpha.
+      {"opaque over opaque", 0xFF0000FF, 0xFF123456, 0xFFFFFFFF, QuadBlend::kOpaque, 0xFF123456},
+      {"opaque over clear", 0x00000000, 0xFF123456, 0xFFFFFFFF, QuadBlend::kOpaque, 0xFF123456},
+      {"opaque with a corner colour", 0xFF0000FF, 0xFFFFFFFF, 0xFF00FF00, QuadBlend::kOpaque, 0xFF00FF00},
   };
   for (const Case& c : cases) {
     for (const bool triangles : {false, true}) {
@@ -76,7 +81,7 @@ TEST(SoftwareRenderDevice, BlendsQuadsWithStraightAlphaOrAdditively) {
       const TextureId texture = Upload(*device, 2, 2, std::vector<uint32_t>(4, c.texel));
       ASSERT_EQ(device->BeginScene(), platform::kRenderOk);
       ASSERT_EQ(device->Clear(c.cleared), platform::kRenderOk);
-      Draw(*device, texture, 2, 2, Rect{2, 1, 6, 4}, c.colour, c.additive, triangles);
+      Draw(*device, texture, 2, 2, Rect{2, 1, 6, 4}, c.colour, c.blend, triangles);
       ASSERT_EQ(device->EndScene(), platform::kRenderOk);
       EXPECT_EQ(Read(*device, Rect{0, 0, 8, 6}), Expected(8, 6, c.cleared, Rect{2, 1, 6, 4}, c.expected));
     }
@@ -127,7 +132,7 @@ TEST(SoftwareRenderDevice, TurnedAndMirroredQuadsLandOnTheTurnedPixels) {
     ASSERT_TRUE(device);
     const TextureId texture = Upload(*device, 3, 2, {A, B, C, D, E, F});
     ASSERT_EQ(device->Clear(K), platform::kRenderOk);
-    ASSERT_EQ(device->DrawQuad(texture, c.corners, false), platform::kRenderOk);
+    ASSERT_EQ(device->DrawQuad(texture, c.corners, platform::QuadBlend::kAlpha), platform::kRenderOk);
     EXPECT_EQ(Read(*device, Rect{0, 0, 5, 6}), c.expected);
   }
 }
@@ -221,7 +226,7 @@ TEST(SoftwareRenderDevice, TexturesGivenUpOnAnotherThreadGoAtTheNextMainThreadCa
   worker.join();
   ASSERT_EQ(device->BeginScene(), platform::kRenderOk);
   const QuadCorner corners[4] = {{0, 0, 0, 0}, {2, 0, 2, 0}, {2, 2, 2, 2}, {0, 2, 0, 2}};
-  EXPECT_EQ(device->DrawQuad(picture, corners, false), platform::kRenderInvalidCall);
+  EXPECT_EQ(device->DrawQuad(picture, corners, platform::QuadBlend::kAlpha), platform::kRenderInvalidCall);
   EXPECT_EQ(device->SetRenderTarget(target), platform::kRenderInvalidCall);
   // The destroyed target was current: drawing went back to the back buffer.
   ASSERT_EQ(device->Clear(0xFF00FF00), platform::kRenderOk);
