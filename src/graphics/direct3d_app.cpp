@@ -406,6 +406,7 @@ int32_t CDirect3DApp::CreateDevice() {
     device_ = std::move(device);
     ++deviceSerial_;
   }
+  device_->SetSceneRepaint([this] { RepaintScene(); });
   if (d3d_->screenMode == 0) {
     platform::SetWindowPosition(window_, windowRect_.left, windowRect_.top, windowRect_.Width(), windowRect_.Height(),
                                 true, true);
@@ -547,6 +548,13 @@ int32_t CDirect3DApp::Render() {
     return result < 0 ? result : 0;
   } catch (const tagDirect3DException& failure) {
     throw CExecException(failure.GetText());
+  }
+}
+
+void CDirect3DApp::RepaintScene() {
+  CSectionLock lock(GetRenderLock());
+  if (device_ && (active_ & 1) && (active_ & 2) && !(state_ & kStateLost)) {
+    RenderScene(platform::Rect{0, 0, device_->GetBackBufferWidth(), device_->GetBackBufferHeight()});
   }
 }
 

@@ -157,6 +157,8 @@ class CDirect3DApp : public IDeviceObject, public IDrawingDevice {
   void UpdateScreenMapping();
   // The scene drawn into the current target, whose whole area (target pixels) is given.
   int32_t RenderScene(const platform::Rect& target);
+  // The device's repaint of the window: the scene into the back buffer, as the last frame had it.
+  void RepaintScene();
   DeviceSettings& CurrentSettings() { return d3d_->settingsIndex == 0 ? d3d_->window : d3d_->fullScreen; }
 
   std::unique_ptr<platform::IRenderSystem> system_;

@@ -9,6 +9,7 @@
 // call: the texture is freed by the main thread's next device call.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,11 @@ class IRenderDevice {
 
   // Shows the back buffer in the window; kRenderDeviceLost when the device went away.
   virtual int32_t Present() = 0;
+  // How the window's picture is drawn again when the window shows it without a new frame of the
+  // engine's (a menu opened over it): the engine's scene drawn into the back buffer, without a
+  // present. A window device that has it may draw the back buffer straight into the window, which
+  // saves a copy of every frame; without it every frame goes through a picture of its own.
+  virtual void SetSceneRepaint(std::function<void()> repaint) { (void)repaint; }
   // Whether the display is in its vertical blank now; a failure when the host cannot tell.
   virtual int32_t GetRasterStatus(bool* inVerticalBlank) = 0;
   // Whether presenting waits for the vertical blank.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -99,6 +100,14 @@ struct ShownFrame {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
 };
+
+// A painter must write every pixel of the client area (the window host does not clear it first).
+void PaintBlack(const ShownFrame& shown) {
+  if (!shown.renderer) return;
+  SDL_SetRenderDrawColor(shown.renderer, 0, 0, 0, 255);
+  SDL_SetRenderDrawBlendMode(shown.renderer, SDL_BLENDMODE_NONE);
+  SDL_RenderFillRect(shown.renderer, nullptr);
+}
 
 class SdlRenderDevice final : public IRenderDevice {
  public:
@@ -211,6 +220,12 @@ class SdlRenderDevice final : public IRenderDevice {
     if (!Usable()) return kRenderFail;
     if (inScene_) return kRenderInvalidCall;
     inScene_ = true;
+    // A scene of the back buffer goes straight into the window when it can (see DrawsDirect).
+    if (target_ == 0) {
+      direct_ = DrawsDirect();
+      frameDirect_ = direct_;
+      stateDirty_ = true;
+    }
     return kRenderOk;
   }
 
@@ -218,6 +233,7 @@ class SdlRenderDevice final : public IRenderDevice {
     if (!Usable()) return kRenderFail;
     if (!inScene_) return kRenderInvalidCall;
     inScene_ = false;
+    direct_ = false;
     Unbind();
     return kRenderOk;
   }
@@ -332,22 +348,31 @@ class SdlRenderDevice final : public IRenderDevice {
     if (window_ == 0) return kRenderOk;
     SDL_SetRenderTarget(renderer_, nullptr);
     stateDirty_ = true;
+    if (frameDirect_) {
+      // The frame is in the window already. Should the window be shown again without a new frame,
+      // the scene is drawn again, straight in or through the back buffer as it can be then.
+      SetClientPainter(window_, [this, shown = shown_] {
+        // Without a back buffer the device is gone (or going): only black is left to show.
+        if (!shown->texture) return PaintBlack(*shown);
+        repaint_();
+        if (!frameDirect_) SDL_RenderCopy(shown->renderer, shown->texture, nullptr, nullptr);
+      });
+      PresentDrawnFrame(window_);
+      return kRenderOk;
+    }
     // The window host sets the client area's viewport, calls the painter, draws the menus over
     // it and shows the frame; a later repaint of the window calls the same painter again.
     // The back buffer is stretched over the whole client area, as a windowed device presents:
     // a window the desktop sized differently (or did not make full screen) still shows it all.
     SetClientPainter(window_, [shown = shown_] {
-      if (shown->texture) {
-        SDL_RenderCopy(shown->renderer, shown->texture, nullptr, nullptr);
-      } else if (shown->renderer) {
-        SDL_SetRenderDrawColor(shown->renderer, 0, 0, 0, 255);
-        SDL_SetRenderDrawBlendMode(shown->renderer, SDL_BLENDMODE_NONE);
-        SDL_RenderFillRect(shown->renderer, nullptr);
-      }
+      if (!shown->texture) return PaintBlack(*shown);
+      SDL_RenderCopy(shown->renderer, shown->texture, nullptr, nullptr);
     });
     PresentWindow(window_);
     return kRenderOk;
   }
+
+  void SetSceneRepaint(std::function<void()> repaint) override { repaint_ = std::move(repaint); }
 
   int32_t GetRasterStatus(bool* inVerticalBlank) override {
     if (inVerticalBlank) *inVerticalBlank = false;
@@ -599,11 +624,18 @@ class SdlRenderDevice final : public IRenderDevice {
   // viewport stays the whole target and the device's viewport becomes SDL's clip rectangle.
   bool Bind() {
     const Texture* found = target_ != 0 ? FindTexture(target_) : nullptr;
-    SDL_Texture* wanted = found ? found->sdl : backBuffer_;
-    if (!wanted) return false;
+    const bool intoWindow = !found && direct_;
+    SDL_Texture* wanted = found ? found->sdl : intoWindow ? nullptr : backBuffer_;
+    if (!wanted && !intoWindow) return false;
     if (!stateDirty_ && SDL_GetRenderTarget(renderer_) == wanted) return true;
     if (SDL_SetRenderTarget(renderer_, wanted) != 0) return false;
-    SDL_RenderSetViewport(renderer_, nullptr);
+    if (intoWindow) {
+      // The back buffer's place in the window; SDL's clip rectangle is relative to it.
+      const SDL_Rect area{directArea_.left, directArea_.top, directArea_.Width(), directArea_.Height()};
+      SDL_RenderSetViewport(renderer_, &area);
+    } else {
+      SDL_RenderSetViewport(renderer_, nullptr);
+    }
     int32_t width = 0, height = 0;
     TargetSize(&width, &height);
     if (viewport_.left == 0 && viewport_.top == 0 && viewport_.right == width && viewport_.bottom == height) {
@@ -614,6 +646,14 @@ class SdlRenderDevice final : public IRenderDevice {
     }
     stateDirty_ = false;
     return true;
+  }
+
+  // A frame of the back buffer is drawn straight into the window, saving the copy of the whole
+  // frame from the back buffer, when the window shows the back buffer unscaled and the engine can
+  // draw its scene again for a repaint. The back buffer then keeps an older frame, which nothing
+  // reads: captures draw into targets of their own, and every frame is drawn whole.
+  bool DrawsDirect() {
+    return window_ != 0 && repaint_ && backBuffer_ && FrameFitsWindow(window_, width_, height_, &directArea_);
   }
 
   // Between scenes a window's renderer points at the window again, so that the window host's
@@ -661,6 +701,10 @@ class SdlRenderDevice final : public IRenderDevice {
   Rect viewport_;
   bool stateDirty_ = true;  // SDL's target, viewport and clip must be set again before drawing
   bool inScene_ = false;
+  bool direct_ = false;       // the scene under way draws the back buffer straight into the window
+  bool frameDirect_ = false;  // the last scene of the back buffer did
+  Rect directArea_;           // where in the window's renderer
+  std::function<void()> repaint_;
   bool vsync_ = false;
   bool exclusive_ = false;
   bool gone_ = false;

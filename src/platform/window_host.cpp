@@ -645,6 +645,38 @@ void SetClientPainter(WindowHandle handle, ClientPainter painter) {
   if (host::HostWindow* window = Find(handle)) window->painter = std::move(painter);
 }
 
+bool FrameFitsWindow(WindowHandle handle, int32_t width, int32_t height, Rect* area) {
+  const host::HostWindow* window = Find(handle);
+  if (!window || !window->renderer) return false;
+  int outputWidth = 0, outputHeight = 0;
+  SDL_GetRendererOutputSize(window->renderer, &outputWidth, &outputHeight);
+  const Rect client = GetClientRect(handle);
+  const int32_t band = host::BandHeight(*window);
+  if (client.Width() != width || client.Height() != height || outputWidth != width || outputHeight < band + height ||
+      outputWidth != window->presentedWidth || outputHeight != window->presentedHeight) {
+    return false;
+  }
+  *area = Rect{0, band, width, band + height};
+  return true;
+}
+
+void PresentDrawnFrame(WindowHandle handle) {
+  host::HostWindow* window = Find(handle);
+  if (!window || !window->renderer) return;
+  SDL_RenderSetViewport(window->renderer, nullptr);
+  SDL_RenderSetClipRect(window->renderer, nullptr);
+  if (const int32_t band = host::BandHeight(*window); band > 0) {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(window->renderer, &width, &height);
+    const SDL_Rect strip{0, 0, width, band};
+    SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
+    SDL_SetRenderDrawBlendMode(window->renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(window->renderer, &strip);
+  }
+  host::PaintMenus(handle);
+  SDL_RenderPresent(window->renderer);
+}
+
 void PresentWindow(WindowHandle handle) {
   host::HostWindow* window = Find(handle);
   if (!window || !window->renderer) return;

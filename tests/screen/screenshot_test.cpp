@@ -108,8 +108,6 @@ TEST_F(ScreenshotTest, LayeredPictureAsTheServerShowsIt) {
   ASSERT_NE(window, nullptr);
   const int band = platform::GetMenuBarHeight();
   std::vector<uint32_t> pixels;
-  std::string error;
-  ASSERT_TRUE(CaptureWindowArea(window, 0, band, 1280, 720, &pixels, &error)) << error;
   auto at = [&](int x, int y) {
     const uint32_t p = pixels[static_cast<size_t>(y) * 1280 + static_cast<size_t>(x)];
     return Rgb{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
@@ -127,11 +125,32 @@ TEST_F(ScreenshotTest, LayeredPictureAsTheServerShowsIt) {
       {"turned bar, upright", 900, 230, Opaque(kBar)},
       {"beside the turned bar", 960, 310, Opaque(kSky)},
   };
-  for (const Probe& probe : probes) {
-    const Rgb seen = at(probe.x, probe.y);
-    EXPECT_NEAR(seen.r, probe.expected.r, 2) << probe.what;
-    EXPECT_NEAR(seen.g, probe.expected.g, 2) << probe.what;
-    EXPECT_NEAR(seen.b, probe.expected.b, 2) << probe.what;
+  auto expectPicture = [&] {
+    std::string error;
+    ASSERT_TRUE(CaptureWindowArea(window, 0, band, 1280, 720, &pixels, &error)) << error;
+    for (const Probe& probe : probes) {
+      const Rgb seen = at(probe.x, probe.y);
+      EXPECT_NEAR(seen.r, probe.expected.r, 2) << probe.what;
+      EXPECT_NEAR(seen.g, probe.expected.g, 2) << probe.what;
+      EXPECT_NEAR(seen.b, probe.expected.b, 2) << probe.what;
+    }
+  };
+  {
+    SCOPED_TRACE("the engine's frame");
+    expectPicture();
+  }
+  {
+    // The window shown again by the window host, without a frame of the engine's: as when a menu
+    // opens over the picture. What the renderer held is not kept by every driver after a
+    // present: here it is spoilt first.
+    SCOPED_TRACE("the window host's repaint");
+    SDL_Renderer* renderer = SDL_GetRenderer(window);
+    ASSERT_NE(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 255, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    platform::PresentWindow(view->GetHandle());
+    Pump(100);
+    expectPicture();
   }
 }
 
