@@ -1,10 +1,15 @@
-// From a click to the last frame of its response, as the player sees it: the sample game's program
-// waits at its title; the benchmark clicks into the middle of its window through the X server
-// (XTest: the left button pressed, held, let go) and times from the moment the release went to
-// the server to the last present of the scene change that follows (the evening hill with the
-// figure and the message window). The baseline is the plain SDL program
-// (bench/baseline/sdl_picture.cpp) showing the same title picture; on the release it reads the
-// background's picture file, decodes it (the same .akb format), uploads, copies and presents.
+// From a click to the last frame of its response, as the player sees it: a program waits at its
+// title; the benchmark clicks into the middle of its window through the X server (XTest: the left
+// button pressed, held, let go) and times from the moment the release went to the server to the
+// last present of the scene change that follows.
+//
+// The engine is timed on the work the baseline does: a game whose script, on the click, loads the
+// background picture into the title's sprite (the sample game's program and pictures, a start
+// script of its own). The baseline is the plain SDL program (bench/baseline/sdl_picture.cpp)
+// showing the same title picture; on the release it reads the background's picture file, decodes
+// it (the same .akb format), uploads, copies and presents. The goal: at most 1.2 times the
+// baseline. For information, the sample game's own first scene is timed too: the background, the
+// figure, the message window with three lines of text drawn, and the music started.
 // first_frame_ms is the first present after the release, presents how many the response took.
 //
 // Before timing, one run of each program with its frames kept checks that the last frame of the
@@ -12,9 +17,9 @@
 // clicked once it has been quiet at its title (support/start_check.h). Presents are seen through
 // the present probe (support/present_probe.cpp).
 //
-// Only under an X server (`xvfb-run -a`), where both draw into a window with SDL's opengl
+// Only under an X server (`xvfb-run -a`), where all draw into a window with SDL's opengl
 // renderer on Mesa's software rasteriser kept to one thread (support/program_run.h); without one
-// the benchmark is skipped. The goal: at most 1.2 times the baseline.
+// the benchmark is skipped.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -37,9 +42,24 @@ constexpr int kRunsPerRepetition = 10;
 constexpr double kGoal = 1.2;
 // A deliberate click, long enough that no pump sees the press and the release together.
 constexpr int kHoldMs = 50;
-// The part of the scene that shows the background alone: left of the figure (x 440 on) and above
-// the message window (y 500 on).
+// The part of the scene that shows the background alone: in the sample game's scene, left of the
+// figure (x 440 on) and above the message window (y 500 on).
 constexpr bench::Area kBackgroundAlone{0, 0, 440, 500};
+
+// The title until a click, then the background in the title's sprite.
+constexpr const char* kPictureChange = R"(line 1
+call 19 0 1 10 720 1280 1           ; a texture sprite of 1280 x 720 at priority 10
+call 19 1 1 "title.akb"
+call 19 10 1
+call 26 0 0                         ; until the player clicks
+call 19 11 1                        ; hidden, loaded and shown again: a change of
+call 19 1 1 "background.akb"        ; what is shown asks for a frame
+call 19 10 1
+call 26 0 0
+end
+)";
+
+enum class Program { kEngine, kSampleScene, kBaseline };
 
 struct Subject {
   bench::RunOptions options;
@@ -124,31 +144,47 @@ std::string CheckResponse(const Subject& subject) {
   return {};
 }
 
-const Subject& Checked(bool engine) {
-  static std::map<bool, Subject> subjects;
-  const auto found = subjects.find(engine);
+const bench::ScriptedGame& PictureChangeGame() {
+  static const bench::ScriptedGame game(kPictureChange);
+  return game;
+}
+
+const Subject& Checked(Program program) {
+  static std::map<Program, Subject> subjects;
+  const auto found = subjects.find(program);
   if (found != subjects.end()) return found->second;
   Subject subject;
   if (!X().error().empty()) {
     subject.error = X().error();
   } else if (!Title().error().empty() || !Background().error().empty()) {
     subject.error = Title().error().empty() ? Background().error() : Title().error();
+  } else if (program == Program::kEngine && !PictureChangeGame().error().empty()) {
+    subject.error = PictureChangeGame().error();
   } else {
-    subject.options = engine ? bench::RunOptions{bench::DemoProgram(), {}, {}}
-                             : bench::RunOptions{VORLENT_SDL_PICTURE, {Title().path(), Background().path()}, {}};
+    switch (program) {
+      case Program::kEngine:
+        subject.options = bench::RunOptions{PictureChangeGame().program(), {}, {}};
+        break;
+      case Program::kSampleScene:
+        subject.options = bench::RunOptions{bench::DemoProgram(), {}, {}};
+        break;
+      case Program::kBaseline:
+        subject.options = bench::RunOptions{VORLENT_SDL_PICTURE, {Title().path(), Background().path()}, {}};
+        break;
+    }
     const bench::StartSequence start = bench::CheckStart(subject.options, bench::DecodeAkb(Title().bytes()));
     subject.startPresents = start.presents;
     subject.error = start.error.empty() ? CheckResponse(subject) : start.error;
   }
-  return subjects.emplace(engine, std::move(subject)).first->second;
+  return subjects.emplace(program, std::move(subject)).first->second;
 }
 
-void MeasureClick(benchmark::State& state, bool engine) {
+void MeasureClick(benchmark::State& state, Program program) {
   if (!bench::OnXServer()) {
     state.SkipWithError("needs an X server: run under xvfb-run -a (package xvfb)");
     return;
   }
-  const Subject& subject = Checked(engine);
+  const Subject& subject = Checked(program);
   if (!subject.error.empty()) {
     state.SkipWithError(subject.error.c_str());
     return;
@@ -172,10 +208,12 @@ void MeasureClick(benchmark::State& state, bool engine) {
   state.SetLabel(bench::DisplayLabel());
 }
 
-void BM_EngineClickToFrame(benchmark::State& state) { MeasureClick(state, true); }
-void BM_BaselineClickToFrame(benchmark::State& state) { MeasureClick(state, false); }
+void BM_EngineClickToFrame(benchmark::State& state) { MeasureClick(state, Program::kEngine); }
+void BM_SampleSceneClickToFrame(benchmark::State& state) { MeasureClick(state, Program::kSampleScene); }
+void BM_BaselineClickToFrame(benchmark::State& state) { MeasureClick(state, Program::kBaseline); }
 
 BENCHMARK(BM_EngineClickToFrame)->UseManualTime()->Iterations(kRunsPerRepetition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleSceneClickToFrame)->UseManualTime()->Iterations(kRunsPerRepetition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineClickToFrame)->UseManualTime()->Iterations(kRunsPerRepetition)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -185,5 +223,7 @@ int main(int argc, char** argv) {
       argc, argv,
       {bench::RatioAtMost("BM_EngineClickToFrame", "BM_BaselineClickToFrame", kGoal),
        bench::ForInformation("BM_EngineClickToFrame", "BM_BaselineClickToFrame", "first_frame_ms"),
-       bench::ForInformation("BM_EngineClickToFrame", "BM_BaselineClickToFrame", "presents")});
+       bench::ForInformation("BM_EngineClickToFrame", "BM_BaselineClickToFrame", "presents"),
+       bench::ForInformation("BM_SampleSceneClickToFrame", "BM_BaselineClickToFrame"),
+       bench::ForInformation("BM_SampleSceneClickToFrame", "BM_BaselineClickToFrame", "presents")});
 }

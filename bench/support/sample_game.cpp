@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
+#include "common/archive_writer.h"
 #include "frame/archive_file.h"
 #include "frame/exceptions.h"
+#include "mesasm/assembler.h"
 
 namespace bench {
 
@@ -47,6 +50,40 @@ MemberFile::MemberFile(const std::string& member) {
 
 MemberFile::~MemberFile() {
   if (!path_.empty()) std::remove(path_.c_str());
+}
+
+ScriptedGame::ScriptedGame(const std::string& startScript) {
+  namespace fs = std::filesystem;
+  std::vector<uint8_t> mes;
+  if (!mesasm::Assemble(startScript, &mes, &error_)) return;
+  char pattern[] = "/tmp/vorlent-bench-game-XXXXXX";
+  if (!mkdtemp(pattern)) {
+    error_ = "no temporary folder";
+    return;
+  }
+  folder_ = pattern;
+  std::error_code failed;
+  // The program finds its game beside itself: a copy of it, and the sample game's files linked.
+  fs::copy_file(DemoProgram(), program(), failed);
+  for (const fs::directory_entry& entry : fs::directory_iterator(VORLENT_DEMO_DIR, failed)) {
+    const fs::path name = entry.path().filename();
+    const bool gameFile = name == "FileInfo.xml" || (name.extension() == ".arc" && name != "script.arc");
+    if (gameFile && !failed) fs::create_symlink(entry.path(), folder_ / name, failed);
+  }
+  if (failed) {
+    error_ = "cannot make the game in " + folder_ + ": " + failed.message();
+    return;
+  }
+  try {
+    WriteArchive(folder_ + "/script.arc", {ArchiveMember{"start.mes", mes}}, true);
+  } catch (const std::exception& refused) {
+    error_ = refused.what();
+  }
+}
+
+ScriptedGame::~ScriptedGame() {
+  std::error_code ignored;
+  if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
 }
 
 }  // namespace bench

@@ -30,4 +30,22 @@ class MemberFile {
   std::string error_;
 };
 
+// A game of its own in a temporary folder, removed with the object: the sample game's program,
+// game-file information and archives, but a script archive whose start script ("start.mes") is
+// assembled from the source given.
+class ScriptedGame {
+ public:
+  explicit ScriptedGame(const std::string& startScript);
+  ~ScriptedGame();
+  ScriptedGame(const ScriptedGame&) = delete;
+  ScriptedGame& operator=(const ScriptedGame&) = delete;
+
+  std::string program() const { return folder_ + "/vorlent"; }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string folder_;
+  std::string error_;
+};
+
 }  // namespace bench
