@@ -106,6 +106,8 @@ void CTalvirApp::WaitMessage(uint32_t timeoutMs) {
   platform::WaitAppMessage(timeoutMs);
 }
 
+uint32_t CTalvirApp::CountArrivals() { return platform::CountArrivals(); }
+
 int CTalvirApp::Run() {
   IAppDocument* document = GetDocument();
   for (;;) {

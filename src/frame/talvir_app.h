@@ -31,6 +31,7 @@ class CTalvirApp : public CWinApp {
   // Passes on at most one press or release of each button and key (see pump_presses.h).
   int PumpMessage() override;
   void WaitMessage(uint32_t timeoutMs) override;
+  uint32_t CountArrivals() override;
   int ShowError(const std::string& text, uint32_t flags) override;
 
   int LockSingleInstance(const std::string& name);

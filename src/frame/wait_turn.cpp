@@ -31,7 +31,10 @@ uint32_t UntilFirstMoment(CWinApp& app, uint32_t timeoutMs) {
 }  // namespace
 
 bool PumpWaitTurn(AppRequests requests) {
-  if (CWinApp* app = GetApp(); app && !app->PumpMessage()) return false;
+  if (CWinApp* app = GetApp()) {
+    app->SetEndSeen(!app->PumpMessage());
+    if (app->IsEndSeen()) return false;
+  }
   // The engine waits: the frame asked for, with whatever the pump's messages changed, is shown.
   ServePendingRedraw();
   if (requests == AppRequests::kServe) ProcessAppRequests();
@@ -40,13 +43,19 @@ bool PumpWaitTurn(AppRequests requests) {
 
 void WaitForChange(uint32_t timeoutMs) {
   CWinApp* app = GetApp();
-  if (!app) return;  // nothing to wait on
+  // Nothing to wait on; or the program ends, and nothing more may come to end a block.
+  if (!app || app->IsEndSeen()) return;
   timeoutMs = UntilFirstMoment(*app, timeoutMs);
   if (timeoutMs != 0) app->WaitMessage(timeoutMs);
 }
 
 void WakeAt(uint32_t time) {
   if (CWinApp* app = GetApp()) app->GetWakeMoments().push_back(time);
+}
+
+uint32_t CountArrivals() {
+  CWinApp* app = GetApp();
+  return app ? app->CountArrivals() : 0;
 }
 
 void WaitNextFrame(uint32_t milliseconds) { WaitForChange(milliseconds); }

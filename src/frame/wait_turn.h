@@ -20,13 +20,18 @@ bool PumpWaitTurn(AppRequests requests = AppRequests::kServe);
 // Blocks until a window message, a host event or a wake-up from another thread is waiting (a
 // redraw, a finished task or sound, a movie frame: whoever changes what a wait waits for wakes
 // the main thread), or until timeoutMs pass or a moment given to WakeAt comes. Returns at once
-// when one is waiting already.
+// when one is waiting already, and once a turn has found the program ending.
 void WaitForChange(uint32_t timeoutMs);
 
 // A moment at which what a wait reads changes without any message (a click or a tap stops
 // counting a second after its release): every block that reaches it ends then. Kept by the
 // application object; main thread.
 void WakeAt(uint32_t time);
+
+// A count that moves whenever a message, a host event or a wake-up reaches the main thread: a
+// loop that reads it before and after a turn knows whether anything came between (0 without an
+// application object).
+uint32_t CountArrivals();
 
 // The pause a waiting loop takes when it has nothing to do this frame: at most milliseconds,
 // less when something arrives.

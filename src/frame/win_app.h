@@ -31,8 +31,14 @@ class CWinApp {
   // Blocks until a message or a wake-up is waiting, or timeoutMs pass (platform::kWaitForever:
   // no limit). This object has no window and so nothing to wait for: it returns at once.
   virtual void WaitMessage(uint32_t /*timeoutMs*/) {}
+  // Moves whenever a message, a host event or a wake-up reaches the main thread (see
+  // CountArrivals in wait_turn.h). Nothing arrives at this object: it stays.
+  virtual uint32_t CountArrivals() { return 0; }
   // The moments given to WakeAt (wait_turn.h) that have not come yet; a handful at most.
   std::vector<uint32_t>& GetWakeMoments() { return wakeMoments_; }
+  // Whether the last pump of a wait turn found the program ending (wait_turn.h).
+  bool IsEndSeen() const { return endSeen_; }
+  void SetEndSeen(bool seen) { endSeen_ = seen; }
 
   // Folders, the two documents, the game-file values and the no-update flag.
   virtual void LoadSettings();
@@ -75,6 +81,7 @@ class CWinApp {
   std::array<std::array<std::string, kHashesPerKind>, kArchiveKinds> archiveHashes_;
   uint32_t noUpdate_ = 0;
   std::vector<uint32_t> wakeMoments_;
+  bool endSeen_ = false;
 };
 
 // The one application object (null before it is built or after it is destroyed).

@@ -1,5 +1,6 @@
 #include "meswnd/select.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 
@@ -80,7 +81,10 @@ void ISelect::ModalLoop() {
   Begin();
   if (clickedMode_ == 1) clickedModeFrames_ = 1;
   if (PumpFrame() != 0) {
+    uint32_t arrivals = CountArrivals();
+    bool waited = true;  // the first frame reads everything anew
     do {
+      repeatDelayCame_ = false;
       Update();
       if (running_ == 0) break;
       if (GetButton(CInput::kCtrl)) OnCtrl();
@@ -101,13 +105,36 @@ void ISelect::ModalLoop() {
         handled = true;
         break;
       }
-      if (!handled && !TestStatusBits(CScriptFlags::kStatusNoIdlePause)) WaitNextFrame();
+      const uint32_t arrivedBy = CountArrivals();
+      const bool changed = waited || repeatDelayCame_ || arrivedBy != arrivals;
+      arrivals = arrivedBy;
+      waited = WaitAfterFrame(handled, changed);
 
       if (clickedMode_ != 0 && clickedModeFrames_ != 0 && --clickedModeFrames_ == 0) clickedMode_ = 0;
     } while (PumpFrame() != 0);
   }
   if (!IsSceneSkip()) WaitNextFrame();
   if (IMouse* mouse = context_.input ? context_.input->GetMouse() : nullptr) mouse->ClearClicks();
+}
+
+bool ISelect::WaitAfterFrame(bool handled, bool changed) {
+  // A screen that ends, and a script that asked for frames without pause, go on at once.
+  if (running_ == 0 || TestStatusBits(CScriptFlags::kStatusNoIdlePause)) return false;
+  // What a handler did on new input is shown by the next Update; a handler that runs again on
+  // the same input with nothing new has nothing more to show.
+  if (handled && changed) return false;
+  WaitForChange(UntilNextDeadline());
+  return true;
+}
+
+uint32_t ISelect::UntilNextDeadline() {
+  uint32_t timeout = kNoDeadline;
+  if (clickedMode_ != 0 && clickedModeFrames_ != 0) timeout = kClickedModeFrameMs;
+  if (const std::optional<uint32_t> deadline = GetNextDeadline()) {
+    const int32_t left = platform::Elapsed(*deadline, GetTime());
+    timeout = std::min(timeout, static_cast<uint32_t>(std::max(left, 0)));
+  }
+  return timeout;
 }
 
 int ISelect::PumpFrame() {
@@ -166,7 +193,10 @@ int ISelect::WaitKeyRepeat(uint32_t code) {
   for (;;) {
     if (!PumpWaitTurn()) return 1;
     const int32_t waited = platform::Elapsed(GetTime(), start);
-    if (waited >= static_cast<int32_t>(keyRepeatDelay_)) return 1;
+    if (waited >= static_cast<int32_t>(keyRepeatDelay_)) {
+      repeatDelayCame_ = true;
+      return 1;
+    }
     if (GetButton(code) == 0) return 0;
     WaitForChange(static_cast<uint32_t>(static_cast<int32_t>(keyRepeatDelay_) - waited));
   }

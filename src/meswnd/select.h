@@ -6,11 +6,20 @@
 // the engine's screen table, which later screens extend.
 //
 // The loop, each frame: Update, then Ctrl and Shift, then the first input of the key table
-// (select.cpp) that is on, and only that one; an idle frame pauses. Button queries read held
-// buttons, or, for the one frame after DoModal when clicked mode is set, fresh clicks (a release
-// within the last second).
+// (select.cpp) that is on, and only that one. Button queries read held buttons, or, for the one
+// frame after DoModal when clicked mode is set, fresh clicks (a release within the last second).
+//
+// Between frames the loop blocks until something arrives or the screen's next deadline comes:
+// after an idle frame, and after a frame whose handler ran again on what the frame before had
+// seen, with nothing arrived since. A frame whose handler ran on something new is followed by
+// one frame at once, so that Update shows what the handler did. The deadlines are the screen's
+// own (GetNextDeadline), the millisecond frames of clicked mode, and the moments at which input
+// changes by itself (a click lapsing, wait_turn.h); the key waits block to their repeat delay.
+// A screen whose Update animates or times something names its next moment, or it is not run
+// again until the player does something.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +49,10 @@ class ISelect : public virtual IScreen {
   virtual void End() {}     // tear-down after the loop
   virtual void Begin() {}   // set-up at the start of the loop
   virtual void Update() {}  // per-frame work before input
+  // The engine-clock moment (GetTime) at which Update must run though nothing arrives: a screen
+  // whose Update animates or times something returns its next step's moment; a moment come
+  // already runs the next frame at once. None (the default): the loop waits for the player.
+  virtual std::optional<uint32_t> GetNextDeadline() { return std::nullopt; }
   virtual void OnKeyDecide() { OnDecide(); }
   virtual void OnKeyCancel() { OnCancel(); }
   virtual void OnKeyDelete() { OnCancel(); }
@@ -132,11 +145,23 @@ class ISelect : public virtual IScreen {
   ScreenContext context_;
   uint32_t clickedMode_ = 0;
   uint32_t clickedModeFrames_ = 0;
+  // While clicked mode counts frames, each frame lasts this long, so that the mode ends as soon
+  // as a loop that paused a millisecond per idle frame would end it.
+  static constexpr uint32_t kClickedModeFrameMs = 1;
 
  private:
   CSpriteLayer* LoadFrom(CLayerFile* file, const std::string& name, CSpriteLayer* sprite, int type, uint32_t priority,
                          platform::Rect* rectOut, int32_t x, int32_t y);
   void SetWheel(int32_t value);
+  // The wait after a frame: handled tells whether a handler ran, changed whether anything
+  // arrived, a deadline came or the loop blocked since the previous frame ended. True when the
+  // loop blocked (or asked to).
+  bool WaitAfterFrame(bool handled, bool changed);
+  // How long the loop may block after this frame: to the nearest of its deadlines.
+  uint32_t UntilNextDeadline();
+
+  // Set when a repeat wait's delay came: the handler ran on something new.
+  bool repeatDelayCame_ = false;
 
   // Render locks this screen holds (the lock is re-entrant).
   uint32_t renderLocks_ = 0;

@@ -398,6 +398,7 @@ void GatherHostEvents() {
   }
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    NoteArrival();
     switch (event.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP:

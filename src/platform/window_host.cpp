@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -42,8 +43,11 @@ std::condition_variable& QueueSignal() {
   return signal;
 }
 bool g_wakePending = false;  // guarded by QueueMutex
+std::atomic<uint32_t> g_arrivals{0};
 
 }  // namespace
+
+void NoteArrival() { g_arrivals.fetch_add(1, std::memory_order_relaxed); }
 
 uint64_t AddRendererUser(WindowHandle handle, std::function<void()> release) {
   HostWindow* window = Find(handle);
@@ -442,6 +446,7 @@ intptr_t DefWindowProcedure(WindowHandle window, uint32_t message, uintptr_t wPa
 }
 
 void WakeMessageLoop() {
+  host::NoteArrival();
   if (!State().video) {
     {
       std::lock_guard<std::mutex> lock(host::QueueMutex());
@@ -455,6 +460,8 @@ void WakeMessageLoop() {
   event.type = SDL_USEREVENT;
   SDL_PushEvent(&event);
 }
+
+uint32_t CountArrivals() { return host::g_arrivals.load(std::memory_order_relaxed); }
 
 void WaitAppMessage(uint32_t timeoutMs) {
   std::unique_lock<std::mutex> lock(host::QueueMutex());

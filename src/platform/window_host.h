@@ -104,6 +104,9 @@ void WakeMessageLoop();
 // wake-up is already waiting.
 constexpr uint32_t kWaitForever = 0xFFFFFFFFu;
 void WaitAppMessage(uint32_t timeoutMs);
+// Moves with every message posted, host event gathered and wake-up (any thread): two readings
+// that differ tell that something reached the main thread between them.
+uint32_t CountArrivals();
 
 // --- Keyboard and mouse state ------------------------------------------------------------------
 bool IsKeyDownNow(uint32_t virtualKey);              // the host's idea of the key right now

@@ -77,6 +77,8 @@ int32_t BandHeight(const HostWindow& window);
 
 // Host events: gathered into the queue by PeekAppMessage when video runs.
 void GatherHostEvents();
+// Counts one arrival for CountArrivals; any thread.
+void NoteArrival();
 // Drawing of menus (the Dear ImGui host); no-ops without video.
 bool StartMenuPainter(SDL_Window* window, SDL_Renderer* renderer);
 void StopMenuPainter();

@@ -75,6 +75,23 @@ TEST(WaitTurn, BlocksForTheTimeOutOrUntilTheFirstMomentToCome) {
   }
 }
 
+// A loop that saw the end in a handler's wait may still ask to block once: nothing would come to
+// end that block.
+TEST(WaitTurn, NoBlockOnceATurnFoundTheProgramEnding) {
+  struct EndingApp : BlockingApp {
+    int PumpMessage() override { return quit ? 0 : 1; }
+    bool quit = false;
+  } app;
+  app.quit = true;
+  EXPECT_FALSE(PumpWaitTurn());
+  WaitForChange(kNoDeadline);
+  EXPECT_TRUE(app.timeouts.empty());
+  app.quit = false;
+  EXPECT_TRUE(PumpWaitTurn());
+  WaitForChange(kNoDeadline);
+  EXPECT_EQ(app.timeouts, std::vector<uint32_t>{kNoDeadline});
+}
+
 TEST(ScopeExit, RunsOnEveryWayOutUnlessReleased) {
   std::vector<std::string> log;
   {

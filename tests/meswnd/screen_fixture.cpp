@@ -6,6 +6,7 @@
 #include "frame/input.h"
 #include "frame/screen_mapping.h"
 #include "frame/view.h"
+#include "frame/wait_turn.h"
 #include "frame/win_app.h"
 #include "platform/clock.h"
 #include "platform/win_constants.h"
@@ -14,11 +15,16 @@ namespace {
 
 class ScriptedApp : public CWinApp {
  public:
-  explicit ScriptedApp(std::function<int()> pump) : pump_(std::move(pump)) {}
+  ScriptedApp(std::function<int()> pump, std::function<void(uint32_t)> block, std::function<uint32_t()> arrivals)
+      : pump_(std::move(pump)), block_(std::move(block)), arrivals_(std::move(arrivals)) {}
   int PumpMessage() override { return pump_(); }
+  void WaitMessage(uint32_t timeoutMs) override { block_(timeoutMs); }
+  uint32_t CountArrivals() override { return arrivals_(); }
 
  private:
   std::function<int()> pump_;
+  std::function<void(uint32_t)> block_;
+  std::function<uint32_t()> arrivals_;
 };
 
 // The Shift and Ctrl keys are read from the host's key state by side.
@@ -55,7 +61,13 @@ void Put32(std::vector<uint8_t>& bytes, uint32_t value) {
 }  // namespace
 
 std::unique_ptr<CWinApp> ScreenFixture::MakeApplication() {
-  return std::make_unique<ScriptedApp>([this] { return Pump(); });
+  return std::make_unique<ScriptedApp>([this] { return Pump(); }, [this](uint32_t timeoutMs) { Block(timeoutMs); },
+                                       [this] { return arrivals_; });
+}
+
+void ScreenFixture::Block(uint32_t timeoutMs) {
+  blocks_.push_back({now_, timeoutMs});
+  if (logBlocks_) Log(timeoutMs == kNoDeadline ? "block" : "block " + std::to_string(timeoutMs));
 }
 
 void ScreenFixture::SetUp() {
@@ -91,33 +103,45 @@ int ScreenFixture::Pump() {
     return 0;
   }
   if (logPumps_) Log("pump");
-  Apply(frames_[next_++]);
+  if (Apply(frames_[next_++])) ++arrivals_;
   return 1;
 }
 
-void ScreenFixture::Apply(const InputFrame& frame) {
+bool ScreenFixture::Apply(const InputFrame& frame) {
+  bool changed = false;
   for (uint32_t code : std::vector<uint32_t>(held_)) {
-    if (std::find(frame.held.begin(), frame.held.end(), code) == frame.held.end()) SetHeld(code, false);
+    if (std::find(frame.held.begin(), frame.held.end(), code) == frame.held.end()) {
+      SetHeld(code, false);
+      changed = true;
+    }
   }
   for (uint32_t code : frame.held) {
-    if (std::find(held_.begin(), held_.end(), code) == held_.end()) SetHeld(code, true);
+    if (std::find(held_.begin(), held_.end(), code) == held_.end()) {
+      SetHeld(code, true);
+      changed = true;
+    }
   }
   IMouse* mouse = GetInput()->GetMouse();
   for (int32_t i = 0; i < std::abs(frame.wheel); ++i) {
     mouse->OnMessage(window_, WM_MOUSEWHEEL, static_cast<uintptr_t>(frame.wheel < 0 ? 0xFF880000u : 0x00780000u), 0);
+    changed = true;
   }
   if (frame.pointer) {
     const platform::Point client = LogicalToWindow(*frame.pointer);
+    changed = changed || mouse->GetPos().x != client.x || mouse->GetPos().y != client.y;
     mouse->SetPos(client.x, client.y);
   }
   if (frame.drag && !dragging_) {
     Touch(TOUCHEVENTF_DOWN, 100, 100);
     Touch(TOUCHEVENTF_MOVE, 140, 100);
     dragging_ = true;
+    changed = true;
   } else if (!frame.drag && dragging_) {
     Touch(TOUCHEVENTF_UP, 140, 100);
     dragging_ = false;
+    changed = true;
   }
+  return changed;
 }
 
 void ScreenFixture::Touch(uint32_t flags, int32_t x, int32_t y) {

@@ -3,7 +3,9 @@
 // clock that moves one frame per pump, and a journal that the screens and the pump write to.
 //
 // Each pump of the message loop applies the next input frame; when the frames are used up the
-// pump reports that the program is ending, so every loop under test ends.
+// pump reports that the program is ending, so every loop under test ends. A frame that changes
+// the input counts as an arrival (wait_turn.h's CountArrivals); a block on the message queue
+// returns at once and is recorded.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -54,13 +56,22 @@ class ScreenFixture : public DocumentFixture {
   size_t FramesLeft() const { return frames_.size() - next_; }
   void Log(const std::string& entry) { journal_.push_back(entry); }
 
+  struct BlockRecord {
+    uint32_t at;         // the clock when the block began
+    uint32_t timeoutMs;  // kNoDeadline: until something arrives
+  };
+
   uint32_t now_ = 100000;
   std::vector<std::string> journal_;
-  bool logPumps_ = false;  // "pump" entries in the journal
+  bool logPumps_ = false;   // "pump" entries in the journal
+  bool logBlocks_ = false;  // "block" (no time-out) and "block <ms>" entries in the journal
+  std::vector<BlockRecord> blocks_;
 
  private:
   int Pump();
-  void Apply(const InputFrame& frame);
+  void Block(uint32_t timeoutMs);
+  // True when the frame changes the input.
+  bool Apply(const InputFrame& frame);
   void SetHeld(uint32_t code, bool down);
   void Touch(uint32_t flags, int32_t x, int32_t y);
 
@@ -70,6 +81,7 @@ class ScreenFixture : public DocumentFixture {
   size_t next_ = 0;
   std::vector<uint32_t> held_;
   bool dragging_ = false;
+  uint32_t arrivals_ = 0;
 };
 
 // A sheet whose cells are filled by region: each cut's image in each state is one flat colour,

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -222,11 +224,77 @@ TEST_F(SelectTest, AHeldArrowRepeatsAfterTheRepeatDelay) {
     EXPECT_GE(gap, ISelect::kKeyRepeatDelayMs);
     EXPECT_LE(gap, ISelect::kKeyRepeatDelayMs + 2 * kFrameMs);
   }
+  // While the key is held every block ends at the millisecond its repeat falls due.
+  ASSERT_FALSE(blocks_.empty());
+  for (const BlockRecord& block : blocks_) {
+    const uint32_t end = block.at + block.timeoutMs;
+    EXPECT_TRUE(std::any_of(held.times.begin(), held.times.end(),
+                            [end](uint32_t pressed) { return end == pressed + ISelect::kKeyRepeatDelayMs; }))
+        << "a block from " << block.at << " for " << block.timeoutMs << " ms";
+  }
 
   // Released before the delay: the next frame does not see it again.
   JournalScreen released(&journal_);
   Script({{{kScanDown}}, {{kScanDown}}, {}, {}});
   EXPECT_EQ(RunScreen(released), (std::vector<std::string>{"Update", "OnKeyDown", "WaitKeyRepeat D0", "Update"}));
+}
+
+// An idle frame, or a handler running again on what the frame before saw, blocks until the
+// next event or deadline; the fixture's block returns at once, as if something came.
+TEST_F(SelectTest, BetweenFramesTheLoopBlocksUntilAnEventOrItsNextDeadline) {
+  struct Screen : JournalScreen {
+    using JournalScreen::JournalScreen;
+    std::optional<uint32_t> deadline;
+    std::optional<uint32_t> GetNextDeadline() override { return deadline; }
+  };
+  const InputFrame home{{kScanHome}};  // its handler returns at once
+  struct Case {
+    const char* what;
+    std::vector<InputFrame> frames;
+    std::optional<uint32_t> deadlineAfter;  // from the start; the frames come 16 ms apart
+    bool clickedMode, noIdlePause;
+    std::vector<std::string> journal;
+  };
+  const Case cases[] = {
+      {"idle", {{}, {}}, {}, false, false, {"Update", "block", "Update", "block"}},
+      {"idle to a deadline", {{}, {}}, 100, false, false, {"Update", "block 84", "Update", "block 68"}},
+      {"a deadline come", {{}, {}}, 20, false, false, {"Update", "block 4", "Update"}},
+      {"a key held",
+       {home, home, home, home},
+       {},
+       false,
+       false,
+       {"Update", "OnKeyHome", "Update", "OnKeyHome", "block", "Update", "OnKeyHome", "Update", "OnKeyHome", "block"}},
+      {"a key held to a deadline",
+       {home, home},
+       100,
+       false,
+       false,
+       {"Update", "OnKeyHome", "Update", "OnKeyHome", "block 68"}},
+      {"a key pressed while blocked",
+       {{}, home, home},
+       {},
+       false,
+       false,
+       {"Update", "block", "Update", "OnKeyHome", "Update", "OnKeyHome", "block"}},
+      {"clicked mode", {{}, {}}, {}, true, false, {"Update", "block 1", "Update", "block"}},
+      {"no idle pause asked",
+       {{}, home, home},
+       {},
+       false,
+       true,
+       {"Update", "Update", "OnKeyHome", "Update", "OnKeyHome"}},
+  };
+  logBlocks_ = true;
+  for (const Case& c : cases) {
+    Screen screen(&journal_);
+    if (c.deadlineAfter) screen.deadline = now_ + *c.deadlineAfter;
+    if (c.clickedMode) screen.SetClickedMode();
+    if (c.noIdlePause) screen.SetStatusBits(CScriptFlags::kStatusNoIdlePause);
+    Script(c.frames);
+    EXPECT_EQ(RunScreen(screen), c.journal) << c.what;
+    screen.ClearStatusBits(CScriptFlags::kStatusNoIdlePause);
+  }
 }
 
 TEST_F(SelectTest, TheEndOfTheProgramEndsTheLoopAndEveryWait) {
