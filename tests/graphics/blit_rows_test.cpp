@@ -66,6 +66,23 @@ TEST(DivisionBy255, MixWithOneShiftIsExactForEveryTriple) {
   }
 }
 
+// The SSE2 form of mix(k, p, q): the factor as 256 k + 1 (its complement flips the high byte),
+// the bytes as 257 p and 257 q; the same one-shift sum.
+TEST(DivisionBy255, MixOfUnpackedBytesIsExactForEveryTriple) {
+  for (uint32_t k = 0; k < 256; ++k) {
+    const uint32_t k256 = 256 * k + 1, rest256 = k256 ^ 0xFF00;
+    ASSERT_EQ(rest256, 256 * (255 - k) + 1);
+    for (uint32_t p = 0; p < 256; ++p) {
+      const uint32_t high = ((257 * p * k256) >> 16) & 0xFF00;
+      for (uint32_t q = 0; q < 256; ++q) {
+        const uint32_t sum = high + ((257 * q * rest256) >> 16);
+        ASSERT_LT(sum, 65536u) << k << " " << p << " " << q;
+        ASSERT_EQ(sum >> 8, rule::Mix(k, p, q)) << k << " " << p << " " << q;
+      }
+    }
+  }
+}
+
 // Single-precision division truncated gives the integer quotient the Over rule asks for.
 TEST(DivisionBy255, FloatQuotientOfOverIsExact) {
   for (uint32_t sa = 0; sa < 256; ++sa) {
