@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -350,8 +351,9 @@ TEST(Window, ResizeClientCentresOnTheDesktopAndStaysOnIt) {
 }
 
 TEST_F(ViewTest, TheMainLoopDrawsAnotherThreadsFrameAtOnceAndTheScriptsWhenItWaits) {
-  uint32_t now = 1000;
-  platform::SetClockSource([&now] { return now; });
+  // Read by the application's task thread too.
+  std::atomic<uint32_t> now{1000};
+  platform::SetClockSource([&now] { return now.load(); });
   std::vector<std::thread::id> drawnOn;
   SetRedrawHandler([&] { drawnOn.push_back(std::this_thread::get_id()); });
   std::thread worker([] { EXPECT_TRUE(CallRedrawHandler()); });
