@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 folder="${1:-build}"
 shift || true
 
-on_display=" bench_click_to_frame bench_idle bench_main_loop bench_redraw bench_startup "
+on_display=" bench_click_to_frame bench_idle bench_main_loop bench_redraw bench_screen_idle bench_startup "
 have_xvfb=0
 command -v xvfb-run >/dev/null && have_xvfb=1
 [ "$have_xvfb" -eq 1 ] || echo "xvfb-run is missing (package xvfb): the display benchmarks run without a display"
