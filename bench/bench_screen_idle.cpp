@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "platform/window_host.h"
+#include "support/comparisons.h"
 
 namespace {
 
@@ -178,11 +180,17 @@ void BM_IdleScreen(benchmark::State& state) {
   platform::SetMessageBoxResponder(nullptr);
   platform::SetExecutablePathOverride(std::nullopt);
   platform::SetAppDataFolderOverride(std::nullopt);
-  std::system(("rm -rf '" + root + "'").c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(root, ignored);
 }
 
 }  // namespace
 
 BENCHMARK(BM_BareSdlWaitEvent)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_IdleScreen)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  // The same goal as the title's click wait: at most 1% of a core.
+  return bench::RunWithComparisons(argc, argv,
+                                   {bench::EngineAtMost("BM_IdleScreen", "BM_BareSdlWaitEvent", "core_percent", 1.0)});
+}
