@@ -12,13 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "frame/app_services.h"
 #include "frame/event_manager.h"
-#include "frame/settings.h"
 #include "frame/talvir_app.h"
-#include "platform/folders.h"
-#include "platform/message_box.h"
-#include "platform/window_host.h"
+#include "support/gameless_app.h"
 
 namespace {
 
@@ -34,10 +30,6 @@ class IdleDocument final : public IAppDocument {
   int steps = 0;
 };
 
-void UseDummyVideoWithoutDisplay() {
-  if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
-}
-
 void ReportPerTurn(benchmark::State& state) {
   state.counters["turn"] = benchmark::Counter(
       static_cast<double>(kTurnsPerRun), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -45,7 +37,7 @@ void ReportPerTurn(benchmark::State& state) {
 }
 
 void BM_BareSdlPollEventTurn(benchmark::State& state) {
-  UseDummyVideoWithoutDisplay();
+  bench::UseDummyVideoWithoutDisplay();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError(SDL_GetError());
     return;
@@ -65,45 +57,13 @@ void BM_BareSdlPollEventTurn(benchmark::State& state) {
 }
 
 void BM_MainLoopTurnWithSceneSkip(benchmark::State& state) {
-  UseDummyVideoWithoutDisplay();
-  char folder[] = "/tmp/vorlent-bench-XXXXXX";
-  if (!mkdtemp(folder)) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  const std::string root = folder;
-  setenv("XDG_RUNTIME_DIR", root.c_str(), 1);  // a single-instance lock of its own
-  platform::SetAppDataFolderOverride(root + "/appdata");
-  platform::SetExecutablePathOverride(root + "/game/vorlent");
-  platform::SetMessageBoxResponder([](const std::string&, const std::string&, uint32_t) { return 1; });
-  std::string error;
-  if (!platform::StartVideo(&error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  {
-    IdleDocument* document = nullptr;
-    CTalvirApp app([&document] {
-      auto made = std::make_unique<IdleDocument>();
-      document = made.get();
-      return made;
-    });
-    app.LoadSettings();  // the folder has no game: its error box is answered at once
-    SetSceneSkip(true);
-    if (app.InitInstance() != 1) {
-      state.SkipWithError("the application did not start");
-    } else {
-      app.Run();  // the window's first events
-      for (auto _ : state) app.Run();
-      ReportPerTurn(state);
-    }
-    app.ExitInstance();
-  }
-  platform::StopVideo();
-  platform::SetMessageBoxResponder(nullptr);
-  platform::SetExecutablePathOverride(std::nullopt);
-  platform::SetAppDataFolderOverride(std::nullopt);
-  std::system(("rm -rf '" + root + "'").c_str());
+  const std::string error = bench::WithGamelessApp([] { return std::make_unique<IdleDocument>(); }, true,
+                                                   [&state](CTalvirApp& app) {
+                                                     app.Run();  // the window's first events
+                                                     for (auto _ : state) app.Run();
+                                                     ReportPerTurn(state);
+                                                   });
+  if (!error.empty()) state.SkipWithError(error.c_str());
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,13 +20,11 @@
 #include "frame/app_services.h"
 #include "frame/event_manager.h"
 #include "frame/input.h"
-#include "frame/settings.h"
 #include "frame/talvir_app.h"
 #include "meswnd/select.h"
-#include "platform/folders.h"
-#include "platform/message_box.h"
 #include "platform/window_host.h"
 #include "support/comparisons.h"
+#include "support/gameless_app.h"
 
 namespace {
 
@@ -38,10 +35,6 @@ double ProcessCpuSeconds() {
   getrusage(RUSAGE_SELF, &usage);
   const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec * 1e-6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-void UseDummyVideoWithoutDisplay() {
-  if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
 }
 
 struct IdleFigures {
@@ -73,7 +66,7 @@ class LaterStop {
 };
 
 void BM_BareSdlWaitEvent(benchmark::State& state) {
-  UseDummyVideoWithoutDisplay();
+  bench::UseDummyVideoWithoutDisplay();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError(SDL_GetError());
     return;
@@ -139,49 +132,23 @@ class ScreenDocument final : public IAppDocument {
 };
 
 void BM_IdleScreen(benchmark::State& state) {
-  UseDummyVideoWithoutDisplay();
-  char folder[] = "/tmp/vorlent-bench-XXXXXX";
-  if (!mkdtemp(folder)) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  const std::string root = folder;
-  setenv("XDG_RUNTIME_DIR", root.c_str(), 1);  // a single-instance lock of its own
-  platform::SetAppDataFolderOverride(root + "/appdata");
-  platform::SetExecutablePathOverride(root + "/game/vorlent");
-  platform::SetMessageBoxResponder([](const std::string&, const std::string&, uint32_t) { return 1; });
-  std::string error;
-  if (!platform::StartVideo(&error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  {
-    ScreenDocument* document = nullptr;
-    CTalvirApp app([&document] {
-      auto made = std::make_unique<ScreenDocument>();
-      document = made.get();
-      return made;
-    });
-    app.LoadSettings();  // the folder has no game: its error box is answered at once
-    SetSceneSkip(false);
-    if (app.InitInstance() != 1 || !document) {
-      state.SkipWithError("the application did not start");
-    } else {
-      for (auto _ : state) {
-        const double before = document->figures.wallSeconds;
-        app.Run();
-        state.SetIterationTime(document->figures.wallSeconds - before);
-      }
-      Report(state, document->figures);
-    }
-    app.ExitInstance();
-  }
-  platform::StopVideo();
-  platform::SetMessageBoxResponder(nullptr);
-  platform::SetExecutablePathOverride(std::nullopt);
-  platform::SetAppDataFolderOverride(std::nullopt);
-  std::error_code ignored;
-  std::filesystem::remove_all(root, ignored);
+  ScreenDocument* document = nullptr;
+  const std::string error = bench::WithGamelessApp(
+      [&document] {
+        auto made = std::make_unique<ScreenDocument>();
+        document = made.get();
+        return made;
+      },
+      false,
+      [&](CTalvirApp& app) {
+        for (auto _ : state) {
+          const double before = document->figures.wallSeconds;
+          app.Run();
+          state.SetIterationTime(document->figures.wallSeconds - before);
+        }
+        Report(state, document->figures);
+      });
+  if (!error.empty()) state.SkipWithError(error.c_str());
 }
 
 }  // namespace
