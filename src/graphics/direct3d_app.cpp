@@ -542,20 +542,20 @@ int32_t CDirect3DApp::Render() {
       state_ &= ~kStateLost;
     }
     int32_t result = 0;
-    if ((active_ & 1) && (active_ & 2)) {
-      result = RenderScene(platform::Rect{0, 0, device_->GetBackBufferWidth(), device_->GetBackBufferHeight()});
-    }
+    if ((active_ & 1) && (active_ & 2)) result = RenderScene(BackBufferArea());
     return result < 0 ? result : 0;
   } catch (const tagDirect3DException& failure) {
     throw CExecException(failure.GetText());
   }
 }
 
+platform::Rect CDirect3DApp::BackBufferArea() const {
+  return platform::Rect{0, 0, device_->GetBackBufferWidth(), device_->GetBackBufferHeight()};
+}
+
 void CDirect3DApp::RepaintScene() {
   CSectionLock lock(GetRenderLock());
-  if (device_ && (active_ & 1) && (active_ & 2) && !(state_ & kStateLost)) {
-    RenderScene(platform::Rect{0, 0, device_->GetBackBufferWidth(), device_->GetBackBufferHeight()});
-  }
+  if (device_ && (active_ & 1) && (active_ & 2) && !(state_ & kStateLost)) RenderScene(BackBufferArea());
 }
 
 int32_t CDirect3DApp::Present() {

@@ -159,6 +159,8 @@ class CDirect3DApp : public IDeviceObject, public IDrawingDevice {
   int32_t RenderScene(const platform::Rect& target);
   // The device's repaint of the window: the scene into the back buffer, as the last frame had it.
   void RepaintScene();
+  // The whole back buffer, in its pixels.
+  platform::Rect BackBufferArea() const;
   DeviceSettings& CurrentSettings() { return d3d_->settingsIndex == 0 ? d3d_->window : d3d_->fullScreen; }
 
   std::unique_ptr<platform::IRenderSystem> system_;

@@ -64,13 +64,15 @@ void CSpriteManager::DrawFrame(CSprite* target, const platform::Rect& area, cons
   for (CSprite* sprite : sprites_) {
     if (sprite->IsVisible() == 1 && sprite->GetLayerType() != ILayer::kTexture) sprite->Draw(layer);
   }
+  // The texture sprites are drawn from the topmost one that hides the area on.
   size_t first = 0;
   bool hidden = false;
   if (area.right > area.left && area.bottom > area.top) {
-    for (size_t i = sprites_.size(); i > 0 && !hidden; --i) {
-      if (shownTexture(sprites_[i - 1]) && sprites_[i - 1]->HidesArea(area)) {
-        first = i - 1;
+    for (size_t i = sprites_.size(); i-- > 0;) {
+      if (shownTexture(sprites_[i]) && sprites_[i]->HidesArea(area)) {
+        first = i;
         hidden = true;
+        break;
       }
     }
   }

@@ -667,19 +667,28 @@ bool FrameFitsWindow(WindowHandle handle, int32_t width, int32_t height, Rect* a
   return true;
 }
 
+namespace {
+
+// Black under the menu band, whose menus may not cover all of it; a frame lies below it.
+void ClearBand(const host::HostWindow& window, int width) {
+  const int32_t band = host::BandHeight(window);
+  if (band <= 0) return;
+  const SDL_Rect strip{0, 0, width, band};
+  SDL_SetRenderDrawColor(window.renderer, 0, 0, 0, 255);
+  SDL_SetRenderDrawBlendMode(window.renderer, SDL_BLENDMODE_NONE);
+  SDL_RenderFillRect(window.renderer, &strip);
+}
+
+}  // namespace
+
 void PresentDrawnFrame(WindowHandle handle) {
   host::HostWindow* window = Find(handle);
   if (!window || !window->renderer) return;
   SDL_RenderSetViewport(window->renderer, nullptr);
   SDL_RenderSetClipRect(window->renderer, nullptr);
-  if (const int32_t band = host::BandHeight(*window); band > 0) {
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(window->renderer, &width, &height);
-    const SDL_Rect strip{0, 0, width, band};
-    SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
-    SDL_SetRenderDrawBlendMode(window->renderer, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRect(window->renderer, &strip);
-  }
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(window->renderer, &width, &height);
+  ClearBand(*window, width);
   host::PaintMenus(handle);
   SDL_RenderPresent(window->renderer);
 }
@@ -699,14 +708,12 @@ void PresentWindow(WindowHandle handle) {
   // The painter covers its client area (it draws an opaque frame over all of it): only what lies
   // outside, the menu band and any edge, is cleared, so that no frame is written twice.
   const bool painterCovers = window->painter && viewport.w >= width && viewport.y + viewport.h >= height;
-  const SDL_Rect band{0, 0, width, viewport.y};
   for (int pass = newSize ? 2 : 1; pass > 0; --pass) {
-    SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
-    if (!painterCovers) {
+    if (painterCovers) {
+      ClearBand(*window, width);
+    } else {
+      SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
       SDL_RenderClear(window->renderer);
-    } else if (band.h > 0) {
-      SDL_SetRenderDrawBlendMode(window->renderer, SDL_BLENDMODE_NONE);
-      SDL_RenderFillRect(window->renderer, &band);
     }
     if (window->painter) {
       SDL_RenderSetViewport(window->renderer, &viewport);
