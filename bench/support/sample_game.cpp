@@ -62,13 +62,16 @@ ScriptedGame::ScriptedGame(const std::string& startScript) {
     return;
   }
   folder_ = pattern;
-  std::error_code failed;
   // The program finds its game beside itself: a copy of it, and the sample game's files linked.
+  std::error_code failed;
   fs::copy_file(DemoProgram(), program(), failed);
-  for (const fs::directory_entry& entry : fs::directory_iterator(VORLENT_DEMO_DIR, failed)) {
-    const fs::path name = entry.path().filename();
-    const bool gameFile = name == "FileInfo.xml" || (name.extension() == ".arc" && name != "script.arc");
-    if (gameFile && !failed) fs::create_symlink(entry.path(), folder_ / name, failed);
+  if (!failed) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(VORLENT_DEMO_DIR, failed)) {
+      const fs::path name = entry.path().filename();
+      const bool gameFile = name == "FileInfo.xml" || (name.extension() == ".arc" && name != "script.arc");
+      if (gameFile) fs::create_symlink(entry.path(), folder_ / name, failed);
+      if (failed) break;
+    }
   }
   if (failed) {
     error_ = "cannot make the game in " + folder_ + ": " + failed.message();
