@@ -55,12 +55,13 @@ int main(int argc, char** argv) {
     ReleaseSoundChannels();
   };
   SetDocumentParts(parts);
+  int status = 0;
   {
     CTalvirApp app([] { return std::make_unique<CGameDocument>(); });
     app.SetDrawing([]() -> IDrawingDevice* { return GetDirect3DApp(); }, [] { DeleteDirect3DApp(); });
-    RunApplication(app, JoinArguments(argc, argv));
+    status = RunApplication(app, JoinArguments(argc, argv));
   }
   ReleaseDirectSound();
   platform::StopVideo();
-  return 0;
+  return status;
 }

@@ -1,9 +1,11 @@
 #include "frame/talvir_app.h"
 
 #include <new>
+#include <optional>
 
 #include "frame/event_manager.h"
 #include "frame/exceptions.h"
+#include "frame/file.h"
 #include "frame/input.h"
 #include "frame/interrupted_writes.h"
 #include "frame/pump_presses.h"
@@ -14,6 +16,7 @@
 #include "frame/wait_turn.h"
 #include "platform/clock.h"
 #include "platform/display_info.h"
+#include "platform/folders.h"
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
 
@@ -31,7 +34,24 @@ int CTalvirApp::ShowError(const std::string& text, uint32_t flags) {
 }
 
 int CTalvirApp::LockSingleInstance(const std::string& name) {
-  return instanceLock_.Acquire(platform::ToDisplayUtf8(name)) ? 1 : 0;
+  // The lock guards the save folder itself: two copies never write into one folder, whatever
+  // else of their surroundings differs. Its file has a dot name, out of the way of the player's own.
+  const std::optional<std::string> folder = platform::HostPath(saveFolder_);
+  if (folder) {
+    switch (instanceLock_.Acquire(*folder, "." + platform::ToDisplayUtf8(name) + ".lock")) {
+      case platform::InstanceLock::Result::kHeld:
+        return 1;
+      case platform::InstanceLock::Result::kTaken:
+        return 0;
+      case platform::InstanceLock::Result::kFailed:
+        break;
+    }
+  }
+  // Not a second copy: a save folder that cannot be made or locked could take the player's saves
+  // with it, so the start ends and says why.
+  const uint32_t error = folder ? platform::LastFileError() : platform::kErrorPathNotFound;
+  throw CExecException(Format(platform::Sjis("セーブフォルダーを使えません。\n%s\n%s").c_str(), saveFolder_.c_str(),
+                              FileErrorText(error).c_str()));
 }
 
 void CTalvirApp::UnlockSingleInstance() { instanceLock_.Release(); }
@@ -50,8 +70,13 @@ int CTalvirApp::InitInstance() {
   try {
     std::string mutexName;
     LoadResString(mutexName, 110);
-    if (!LockSingleInstance(mutexName)) return 0;  // a second copy ends silently
-    RecoverInterruptedWrites();                    // only now: no other copy is writing
+    if (!LockSingleInstance(mutexName)) {
+      // A second copy ends silently, and writes nothing into the running copy's folder: the
+      // configuration it read is let go unwritten.
+      userConfig_.reset();
+      return 0;
+    }
+    RecoverInterruptedWrites();  // only now: no other copy is writing
     SetMainThread();
     DisableScreenSaver();
     // The host's timer has a 1 ms period: the fine clock is used and nothing needs raising.
@@ -73,6 +98,7 @@ int CTalvirApp::InitInstance() {
     return 1;
   } catch (const CExecException& failure) {
     ShowError(failure.GetMessage(), 0);
+    startFailed_ = true;
     return 0;
   }
 }
@@ -155,5 +181,5 @@ int RunApplication(CTalvirApp& app, const std::string& commandLine) {
   app.LoadSettings();
   if (app.InitInstance() == 1) app.Run();
   app.ExitInstance();
-  return 0;
+  return app.HasStartFailed() ? 1 : 0;
 }

@@ -34,10 +34,15 @@ class CTalvirApp : public CWinApp {
   uint32_t CountArrivals() override;
   int ShowError(const std::string& text, uint32_t flags) override;
 
+  // 1 when this process now holds the lock on the save folder (made when missing); 0 when
+  // another copy holds it. Throws CExecException when the folder or its lock cannot be made.
   int LockSingleInstance(const std::string& name);
   void UnlockSingleInstance();
   void DisableScreenSaver();
   void RestoreScreenSaver();
+
+  // Whether start-up failed with a message shown (not a second copy, which ends quietly).
+  bool HasStartFailed() const { return startFailed_; }
 
   CAppTask* GetTaskList() { return tasks_.get(); }
   IAppDocument* GetDocument() { return document_.get(); }
@@ -52,10 +57,12 @@ class CTalvirApp : public CWinApp {
   std::unique_ptr<IAppDocument> document_;
   platform::InstanceLock instanceLock_;
   bool screenSaverOff_ = false;
+  bool startFailed_ = false;
 };
 
 // The task list of the running application, or null.
 CAppTask* GetAppTaskList();
 
-// The entry: settings, start-up, the loop (only when start-up succeeded), shut-down. Returns 0.
+// The entry: settings, start-up, the loop (only when start-up succeeded), shut-down. The
+// program's exit status: 1 when start-up failed with a message, else 0.
 int RunApplication(CTalvirApp& app, const std::string& commandLine);

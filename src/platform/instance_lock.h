@@ -1,24 +1,34 @@
-// The lock that keeps a second copy of the program from running: a named lock file held with an
-// exclusive advisory lock for the life of the process.
+// The lock that keeps two copies of the program off one save folder: a lock file inside that
+// folder, held open with an exclusive advisory lock for the life of the process. It lies in the
+// folder it guards, so copies started with other session or runtime folders still meet it.
 #pragma once
 #include <string>
+
+#include "platform/file_system.h"
 
 namespace platform {
 
 class InstanceLock {
  public:
+  enum class Result {
+    kHeld,    // this process holds the lock now
+    kTaken,   // another process holds it
+    kFailed,  // the folder or the lock file could not be made or opened (LastFileError says why)
+  };
+
   InstanceLock() = default;
   ~InstanceLock() { Release(); }
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
 
-  // True when this process now holds the lock of that name; false when another holds it.
-  bool Acquire(const std::string& name);
+  // Takes the lock file of that name in the folder, making the folder (and its parents) and the
+  // file when they are missing.
+  Result Acquire(const std::string& hostFolder, const std::string& fileName);
   void Release();
-  bool IsHeld() const { return fd_ >= 0; }
+  bool IsHeld() const { return handle_ != 0; }
 
  private:
-  int fd_ = -1;
+  FileHandle handle_ = 0;
 };
 
 }  // namespace platform

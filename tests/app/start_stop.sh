@@ -12,9 +12,13 @@ pid=$!
 sleep 1.5
 kill -0 "$pid" || { echo "the program ended by itself:"; cat "$work/out.txt"; exit 1; }
 
-# A second copy ends at once, silently.
-timeout 10 "$program" > "$work/second.txt" 2>&1 || { echo "second copy failed: $?"; exit 1; }
-[ ! -s "$work/second.txt" ] || { echo "second copy printed:"; cat "$work/second.txt"; exit 1; }
+# A second copy on the same save folder ends at once, silently, also when it was started with a
+# runtime folder of its own.
+for runtime in "$work" "$work/other-runtime"; do
+  mkdir -p "$runtime"
+  XDG_RUNTIME_DIR="$runtime" timeout 10 "$program" > "$work/second.txt" 2>&1 || { echo "second copy failed: $?"; exit 1; }
+  [ ! -s "$work/second.txt" ] || { echo "second copy printed:"; cat "$work/second.txt"; exit 1; }
+done
 
 kill -TERM "$pid"
 for _ in $(seq 1 100); do

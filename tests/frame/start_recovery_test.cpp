@@ -1,8 +1,7 @@
 // The program's start puts right what a crash left of its writes, once it holds the
-// single-instance lock.
+// single-instance lock on the save folder.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "frame/slot_records.h"
@@ -12,6 +11,7 @@
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
+#include "support/app_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -19,7 +19,6 @@ namespace {
 class StartRecovery : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("XDG_RUNTIME_DIR", temp_.Path().c_str(), 1);  // a single-instance lock of our own
     platform::SetAppDataFolderOverride(temp_ / "appdata");
     platform::SetExecutablePathOverride(temp_ / "game/vorlent");
     platform::SetMessageBoxResponder([this](const std::string& text, const std::string&, uint32_t) {
@@ -60,17 +59,44 @@ TEST_F(StartRecovery, TheStartCompletesACutOffSaveAndRemovesLeftovers) {
   app.ExitInstance();
 }
 
-TEST_F(StartRecovery, ASecondCopyLeavesTheFilesOfTheRunningOneAlone) {
+TEST_F(StartRecovery, ASecondCopyOnTheSameSaveFolderEndsSilentlyAndTouchesNothing) {
+  // The running copy holds the save folder's lock; the second copy may have any other
+  // surroundings (the lock lies in the folder itself).
   std::string lockName;
   LoadResString(lockName, 110);
   platform::InstanceLock running;
-  ASSERT_TRUE(running.Acquire(platform::ToDisplayUtf8(lockName)));
+  ASSERT_EQ(running.Acquire(Save(""), "." + platform::ToDisplayUtf8(lockName) + ".lock"),
+            platform::InstanceLock::Result::kHeld);
+  WriteHostFile(Save("vorlent.xml"), "<?xml version=\"1.0\" ?>\n<Config><Movie>1</Movie>");  // damaged
+  {
+    CTalvirApp app(nullptr);
+    app.LoadSettings();
+    messages_.clear();  // the missing game-file information
+    EXPECT_EQ(app.InitInstance(), 0);
+    EXPECT_FALSE(app.HasStartFailed());
+    EXPECT_EQ(ReadHostFile(Save("FLAG001")), "old flags");
+    EXPECT_TRUE(HostFileExists(Save("SlotCommit.dat")));
+    EXPECT_TRUE(HostFileExists(Save(".FLAG001.aB3dE9")));
+    EXPECT_TRUE(HostFileExists(temp_ / "game/.shot.bmp.Yy1111"));
+    app.ExitInstance();
+  }
+  // Nothing was said, and the configuration the running copy owns was neither moved nor written.
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(ReadHostFile(Save("vorlent.xml")), "<?xml version=\"1.0\" ?>\n<Config><Movie>1</Movie>");
+  EXPECT_FALSE(HostFileExists(Save("vorlent.xml.damaged")));
+}
+
+TEST_F(StartRecovery, ASaveFolderThatCannotBeMadeEndsTheStartWithAMessage) {
+  WriteHostFile(temp_ / "blocked", "a file where the application-data folder belongs");
+  platform::SetAppDataFolderOverride(temp_ / "blocked");
   CTalvirApp app(nullptr);
   app.LoadSettings();
+  messages_.clear();  // the missing game-file information
   EXPECT_EQ(app.InitInstance(), 0);
-  EXPECT_EQ(ReadHostFile(Save("FLAG001")), "old flags");
-  EXPECT_TRUE(HostFileExists(Save("SlotCommit.dat")));
-  EXPECT_TRUE(HostFileExists(Save(".FLAG001.aB3dE9")));
-  EXPECT_TRUE(HostFileExists(temp_ / "game/.shot.bmp.Yy1111"));
+  EXPECT_TRUE(app.HasStartFailed());
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], "セーブフォルダーを使えません。\n" +
+                              AppFixture::EnginePath(temp_ / "blocked/Quillory/vorlent/Save/") +
+                              "\n指定されたパスが見つかりません。");
   app.ExitInstance();
 }

@@ -1,11 +1,9 @@
 #include "platform/folders.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 
-#include "platform/instance_lock.h"
 #include "platform/text_codec.h"
 #include "support/test_support.h"
 
@@ -60,25 +58,4 @@ TEST(Folders, NamesThatLeaveTheGameFolderAreRefused) {
   EXPECT_EQ(HostPath("\\tmp\\Quillory\\vorlent\\Save\\FLAG007").value(), "/tmp/Quillory/vorlent/Save/FLAG007");
   EXPECT_EQ(HostPath("start.mes").value(), game / "start.mes");
   EXPECT_FALSE(HostPath("..\\x").has_value());
-}
-
-TEST(InstanceLock, OneHolderAtATimeEvenWithoutARuntimeFolder) {
-  TempFolder temp;
-  const char* old = std::getenv("XDG_RUNTIME_DIR");
-  const std::string saved = old ? old : "";
-  for (const std::string& runtime : {temp.Path(), temp / "missing"}) {
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    platform::InstanceLock first;
-    platform::InstanceLock second;
-    const std::string name = "vorlent-test-lock-" + std::to_string(::getpid());
-    EXPECT_TRUE(first.Acquire(name)) << runtime;
-    EXPECT_FALSE(second.Acquire(name)) << runtime;
-    first.Release();
-    EXPECT_TRUE(second.Acquire(name)) << runtime;
-  }
-  if (old) {
-    ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-  } else {
-    ::unsetenv("XDG_RUNTIME_DIR");
-  }
 }
