@@ -77,6 +77,7 @@ int CTalvirApp::InitInstance() {
       return 0;
     }
     RecoverInterruptedWrites();  // only now: no other copy is writing
+    SetAsideDamagedUserConfig();
     SetMainThread();
     DisableScreenSaver();
     // The host's timer has a 1 ms period: the fine clock is used and nothing needs raising.

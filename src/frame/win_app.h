@@ -45,6 +45,12 @@ class CWinApp {
   // Writes the user configuration; a failure is shown in the error box with the file and the
   // reason, since the player's settings are lost with it. 1 when written.
   int SaveUserConfig();
+  // Once no other copy can be using the save folder: a user configuration that was there but
+  // could not be opened, read or parsed is moved aside, kept beside it as "NAME.damaged" (or
+  // "NAME.damaged-2", -3 ... : an earlier kept copy is never replaced), the player is told so in
+  // one line, and the settings are written to a fresh file from then on. A file that cannot be
+  // moved stays, kept from being overwritten (SaveUserConfig tells the player at the end).
+  void SetAsideDamagedUserConfig();
   virtual void ReadGameFileInfo();
 
   std::string GetConfigString(std::string_view key, const char* defaultValue = nullptr);

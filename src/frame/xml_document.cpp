@@ -346,12 +346,14 @@ uint32_t CXMLDocument::Load() {
   CSectionLock lock(lock_);
   lastError_ = CXMLException(std::string(), 0);
   loadFoundDamagedFile_ = false;
+  loadFoundHeldFile_ = false;
   CFile file;
   if (!file.OpenRead(path_)) {
     // Only a file that is not there may be written afresh; one that is there but cannot be
     // opened (no permission, held by another) is kept from being overwritten.
     const uint32_t error = platform::LastFileError();
     loadFoundDamagedFile_ = error != platform::kErrorFileNotFound && error != platform::kErrorPathNotFound;
+    loadFoundHeldFile_ = error == platform::kErrorSharingViolation;
     return 0;
   }
   std::string buffer;

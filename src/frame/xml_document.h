@@ -74,6 +74,9 @@ class CXMLDocument {
   bool HasTree() const { return root_ != nullptr; }
   // Whether Save refuses to write because the last load found the file but could not use it.
   bool IsKeptFromSaving() const { return loadFoundDamagedFile_; }
+  // Whether the file the last load found is unusable in itself (it cannot be opened or read, or
+  // does not parse), not just held by another program for the moment.
+  bool IsFoundDamaged() const { return loadFoundDamagedFile_ && !loadFoundHeldFile_; }
   // The error of the last failed parse (empty message when the last Load parsed or found no file).
   const CXMLException& GetLastError() const { return lastError_; }
 
@@ -99,4 +102,5 @@ class CXMLDocument {
   CCriticalSection lock_;
   CXMLException lastError_{std::string(), 0};
   bool loadFoundDamagedFile_ = false;
+  bool loadFoundHeldFile_ = false;
 };

@@ -291,6 +291,20 @@ bool RenameFile(const std::string& from, const std::string& to) {
   return true;
 }
 
+bool RenameFileWithoutReplacing(const std::string& from, const std::string& to) {
+  if (uint32_t injected = InjectedError(FileOp::Rename, to)) return Fail(injected);
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return Fail(ErrorFromErrno(errno, to));
+  // A file system without that rename: a second link to the file fails when the name is taken.
+  if (::link(from.c_str(), to.c_str()) != 0) return Fail(ErrorFromErrno(errno, to));
+  if (::unlink(from.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(to.c_str());
+    return Fail(ErrorFromErrno(error, from));
+  }
+  return true;
+}
+
 bool RemoveFile(const std::string& hostPath) {
   if (uint32_t injected = InjectedError(FileOp::Remove, hostPath)) return Fail(injected);
   if (::unlink(hostPath.c_str()) != 0) return Fail(ErrorFromErrno(errno, hostPath));

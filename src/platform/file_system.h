@@ -65,6 +65,9 @@ bool SyncFolder(const std::string& hostFolder);
 // Replaces `to` by `from` at once; durable once the folder is synced.
 bool RenameFile(const std::string& from, const std::string& to);
 bool RemoveFile(const std::string& hostPath);
+// Renames `from` to `to` only while nothing has that name: a file already at `to` stays as it
+// is and the result is false with kErrorFileExists. The folder is not synced.
+bool RenameFileWithoutReplacing(const std::string& from, const std::string& to);
 
 // The temporary files of durable writes lie beside their targets as "." + the target's name +
 // "." + six letters or digits.

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "frame/win_app.h"
+#include "frame/xml_document.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
@@ -147,6 +148,58 @@ TEST_F(SettingsLoad, AConfigurationThatCannotBeWrittenIsToldToThePlayer) {
   DestroyApp();
   EXPECT_TRUE(messages_.empty());
   EXPECT_TRUE(HostFileExists(path));
+}
+
+TEST_F(SettingsLoad, AConfigurationUnusableInItselfIsMovedAsideAndAFreshOneWritten) {
+  const std::string path = SaveFile("vorlent.xml");
+  const std::string good = "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\n<Config>\n\t<Movie>1</Movie>\n</Config>\n";
+  const struct {
+    const char* name;
+    std::string content;
+    platform::FileOp failing;
+    uint32_t error;  // 0: none injected
+    bool movedAside;
+  } cases[] = {
+      {"does not parse", "<?xml version=\"1.0\" ?>\n<Config><Movie>1</Movie>", platform::FileOp::Read, 0, true},
+      {"cannot be opened", good, platform::FileOp::OpenRead, platform::kErrorAccessDenied, true},
+      {"cannot be read", good, platform::FileOp::Read, platform::kErrorGenFailure, true},
+      {"held by another program", good, platform::FileOp::OpenRead, platform::kErrorSharingViolation, false},
+      {"cannot be moved", "<?xml version=\"1.0\" ?>\n<Config>", platform::FileOp::Rename, platform::kErrorAccessDenied,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path + ".damaged");
+    WriteHostFile(path, c.content);
+    bool failed = false;  // only the first such operation on the file fails
+    platform::SetFileErrorSource([&](platform::FileOp op, const std::string& hostPath) {
+      if (failed || op != c.failing || hostPath.find("vorlent.xml") == std::string::npos) return uint32_t{0};
+      failed = true;
+      return c.error;
+    });
+    LoadApp();
+    messages_.clear();
+    app_->SetAsideDamagedUserConfig();
+    platform::SetFileErrorSource(nullptr);
+    EXPECT_EQ(HostFileExists(path + ".damaged"), c.movedAside);
+    EXPECT_EQ(messages_.size(), c.movedAside ? 1u : 0u);
+    GetUserConfig()->SetInt("/Config/MesWnd/Alpha", 55);
+    messages_.clear();
+    DestroyApp();
+    if (c.movedAside) {
+      EXPECT_EQ(ReadHostFile(path + ".damaged"), c.content);
+      EXPECT_TRUE(messages_.empty());
+      CXMLDocument fresh(path);
+      ASSERT_EQ(fresh.Load(), 1u);
+      EXPECT_EQ(fresh.GetInt("/Config/MesWnd/Alpha", 0), 55);
+      EXPECT_EQ(fresh.GetInt("/Config/Movie", -1), -1);  // nothing of the unusable file was guessed
+    } else {
+      // The file stays as it was, and the end of the run says the settings were not written.
+      EXPECT_EQ(ReadHostFile(path), c.content);
+      ASSERT_EQ(messages_.size(), 1u);
+      EXPECT_NE(messages_[0].find("上書きしませんでした"), std::string::npos) << messages_[0];
+    }
+  }
 }
 
 TEST_F(SettingsLoad, ErrorBoxAddsTheExclamationOnlyForTheCommonButtonTypes) {

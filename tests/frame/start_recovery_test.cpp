@@ -1,5 +1,5 @@
-// The program's start puts right what a crash left of its writes, once it holds the
-// single-instance lock on the save folder.
+// The program's start puts right what a crash left of its writes and sets a damaged configuration
+// aside, once it holds the single-instance lock on the save folder.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +7,7 @@
 #include "frame/slot_records.h"
 #include "frame/talvir_app.h"
 #include "frame/text_util.h"
+#include "frame/xml_document.h"
 #include "platform/folders.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
@@ -99,4 +100,28 @@ TEST_F(StartRecovery, ASaveFolderThatCannotBeMadeEndsTheStartWithAMessage) {
                               AppFixture::EnginePath(temp_ / "blocked/Quillory/vorlent/Save/") +
                               "\n指定されたパスが見つかりません。");
   app.ExitInstance();
+}
+
+TEST_F(StartRecovery, ADamagedConfigurationIsSetAsideAndAFreshOneWrittenWithThePlayersChanges) {
+  const std::string damaged = "<?xml version=\"1.0\" ?>\n<Config>\n\t<MesWnd>\n\t\t<Alpha>1</Alpha>\n";
+  WriteHostFile(Save("vorlent.xml.damaged"), "kept at an earlier start");
+  WriteHostFile(Save("vorlent.xml"), damaged);
+  {
+    CTalvirApp app(nullptr);
+    app.LoadSettings();
+    messages_.clear();  // the missing game-file information
+    ASSERT_EQ(app.InitInstance(), 1);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], "読み込めない設定ファイルを " + AppFixture::EnginePath(Save("vorlent.xml.damaged-2")) +
+                                " として残し、新しい設定で始めます。");
+    EXPECT_EQ(ReadHostFile(Save("vorlent.xml.damaged")), "kept at an earlier start");
+    EXPECT_EQ(ReadHostFile(Save("vorlent.xml.damaged-2")), damaged);
+    SetConfigInt("/Config/MesWnd/Alpha", 55);  // the player changes a setting
+    app.ExitInstance();
+  }
+  EXPECT_EQ(messages_.size(), 1u);  // told once: the fresh file was written without a word
+  CXMLDocument fresh(Save("vorlent.xml"));
+  ASSERT_EQ(fresh.Load(), 1u);
+  EXPECT_EQ(fresh.GetInt("/Config/MesWnd/Alpha", 0), 55);
+  EXPECT_EQ(ReadHostFile(Save("vorlent.xml.damaged-2")), damaged);
 }

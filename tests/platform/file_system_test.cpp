@@ -52,6 +52,21 @@ TEST(FileSystem, AWriterWithoutSharingKeepsOthersOut) {
   CloseFile(reader2);
 }
 
+TEST(FileSystem, ARenameWithoutReplacingLeavesATakenNameAlone) {
+  TempFolder temp;
+  WriteHostFile(temp / "file", "new");
+  WriteHostFile(temp / "kept", "earlier");
+  EXPECT_FALSE(RenameFileWithoutReplacing(temp / "file", temp / "kept"));
+  EXPECT_EQ(LastFileError(), kErrorFileExists);
+  EXPECT_EQ(ReadHostFile(temp / "kept"), "earlier");
+  EXPECT_EQ(ReadHostFile(temp / "file"), "new");
+  ASSERT_TRUE(RenameFileWithoutReplacing(temp / "file", temp / "kept-2"));
+  EXPECT_FALSE(HostFileExists(temp / "file"));
+  EXPECT_EQ(ReadHostFile(temp / "kept-2"), "new");
+  EXPECT_FALSE(RenameFileWithoutReplacing(temp / "missing", temp / "kept-3"));
+  EXPECT_EQ(LastFileError(), kErrorFileNotFound);
+}
+
 TEST(FileSystem, DuplicateHasItsOwnPosition) {
   TempFolder temp;
   WriteHostFile(temp / "f", "0123456789");
