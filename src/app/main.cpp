@@ -2,8 +2,10 @@
 // start-up, main loop and shut-down.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/game_document.h"
+#include "frame/program_arguments.h"
 #include "frame/talvir_app.h"
 #include "frame/view.h"
 #include "game/func_exec.h"
@@ -18,21 +20,12 @@
 #include "script/document.h"
 #include "script/ifunc.h"
 
-namespace {
-
-// The command line as the engine receives it: the arguments after the program's name.
-std::string JoinArguments(int argc, char** argv) {
-  std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += ' ';
-    line += argv[i];
-  }
-  return line;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
+  const ProgramArguments arguments = ReadProgramArguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (!arguments.error.empty()) {
+    std::fprintf(stderr, "vorlent: %s\n", arguments.error.c_str());
+    return 2;
+  }
   std::string error;
   if (!platform::StartVideo(&error)) {
     std::fprintf(stderr, "vorlent: %s\n", error.c_str());
@@ -59,7 +52,8 @@ int main(int argc, char** argv) {
   {
     CTalvirApp app([] { return std::make_unique<CGameDocument>(); });
     app.SetDrawing([]() -> IDrawingDevice* { return GetDirect3DApp(); }, [] { DeleteDirect3DApp(); });
-    status = RunApplication(app, JoinArguments(argc, argv));
+    app.SetPreviewStart(arguments.preview);
+    status = RunApplication(app, arguments.commandLine);
   }
   ReleaseDirectSound();
   platform::StopVideo();

@@ -5,9 +5,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "frame/program_arguments.h"
 #include "frame/xml_document.h"
 
 class CWinApp {
@@ -58,6 +60,9 @@ class CWinApp {
 
   void SetCommandLine(std::string commandLine) { commandLine_ = std::move(commandLine); }
   const std::string& GetCommandLine() const { return commandLine_; }
+  // The author's preview start the arguments asked for (program_arguments.h), if any.
+  void SetPreviewStart(std::optional<PreviewStart> preview) { preview_ = std::move(preview); }
+  const std::optional<PreviewStart>& GetPreviewStart() const { return preview_; }
   const std::string& GetTitle() const { return title_; }
   const std::string& GetExecutableName() const { return executableName_; }
   const std::string& GetExecutableFolder() const { return executableFolder_; }
@@ -74,6 +79,7 @@ class CWinApp {
 
  protected:
   std::string commandLine_;
+  std::optional<PreviewStart> preview_;
   std::string title_;
   std::string executableName_;
   std::string executableFolder_;

@@ -1,6 +1,7 @@
 #include "script/document.h"
 
 #include <algorithm>
+#include <map>
 #include <new>
 
 #include "frame/archive_file.h"
@@ -21,6 +22,7 @@
 #include "platform/text_codec.h"
 #include "script/game_parts.h"
 #include "script/script.h"
+#include "script/script_labels.h"
 #include "script/text_run.h"
 
 namespace {
@@ -131,7 +133,52 @@ void CTalvirDoc::Create() {
   engine_->Init();
   partsMade_ = true;
   GetGameParts()->CreateParts();
-  SetMainScript(LoadScript(GetStartUpScriptName()));
+  CWinApp* app = GetApp();
+  if (app && app->GetPreviewStart()) {
+    StartPreview(*app->GetPreviewStart());
+  } else {
+    SetMainScript(LoadScript(GetStartUpScriptName()));
+  }
+}
+
+void CTalvirDoc::StartPreview(const PreviewStart& preview) {
+  std::unique_ptr<CScript> scene;
+  try {
+    scene = LoadScript(preview.script);
+  } catch (const CString&) {
+    throw CExecException("Preview start: the script archive has no script " + preview.script);
+  }
+  const std::map<std::string, uint32_t> labels = ReadScriptLabels(preview.script);
+  const auto label = labels.find(preview.label);
+  if (label == labels.end()) {
+    throw CExecException("Preview start: " + preview.script + " has no label " + preview.label);
+  }
+  if (!scene->SetPos(label->second)) {
+    throw CExecException(Format("Preview start: the label %s lies past the end of %s (position %u)",
+                                preview.label.c_str(), preview.script.c_str(), label->second));
+  }
+  const std::string startName = GetStartUpScriptName();
+  const std::map<std::string, uint32_t> startLabels = ReadScriptLabels(startName);
+  const auto setUpEnd = startLabels.find("preview");
+  if (setUpEnd == startLabels.end()) {
+    SetMainScript(std::move(scene));
+    return;
+  }
+  std::unique_ptr<CScript> start = LoadScript(startName);
+  if (!start->PlaceStop(setUpEnd->second)) {
+    throw CExecException(Format("Preview start: the label preview lies past the end of %s (position %u)",
+                                startName.c_str(), setUpEnd->second));
+  }
+  previewScene_ = std::move(scene);
+  SetMainScript(std::move(start));
+}
+
+bool CTalvirDoc::EnterPreviewScene() {
+  if (!previewScene_ || !current_ || !current_->IsAtPlacedStop()) return false;
+  SetMainScript(std::move(previewScene_));
+  // As a script opened by library 21 function 0: nothing of the old script's values is left.
+  while (engine_->GetStackSize() > 0) engine_->Pop();
+  return true;
 }
 
 bool CTalvirDoc::TestSystemFlags(uint32_t bits) { return flags_ && flags_->TestStatus(bits); }
@@ -152,8 +199,9 @@ int CTalvirDoc::Step() {
         return 0;
       case tagDOCUMENT_CODE::kReturnFromFunction:
         if (!frames_.empty()) frames_.pop_back();
-        [[fallthrough]];
+        return EndScript();
       case tagDOCUMENT_CODE::kEndScript:
+        if (EnterPreviewScene()) return 1;
         return EndScript();
       case tagDOCUMENT_CODE::kRestoreScriptStack:
         RestoreScriptStack();

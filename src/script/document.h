@@ -21,6 +21,7 @@
 
 #include "frame/app_services.h"
 #include "frame/event_manager.h"
+#include "frame/program_arguments.h"
 #include "script/choice_save.h"
 #include "script/save_data.h"
 #include "script/script_document.h"
@@ -65,8 +66,9 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   CTalvirDoc();
   ~CTalvirDoc() override;
 
-  // Makes the engine's objects in order (see document.cpp); throws CExecException with the
-  // failing step's message.
+  // Makes the engine's objects in order (see document.cpp) and starts the start-up script, or
+  // the author's preview start when the program's arguments asked for one (see StartPreview);
+  // throws CExecException with the failing step's message.
   void Create();
   // Serves the application requests and runs a batch of the current script, at most
   // kInstructionsPerStep instructions: 1 to go on, 0 to end the program.
@@ -75,6 +77,14 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   CEventManager* GetEventManager() override { return events_.get(); }
 
   // --- Scripts ---
+  // The author's preview start: the game's start-up set-up, then the script at the label. The
+  // set-up is the start-up script from its top up to its label "preview": when the script
+  // reaches it (by running on or by a jump), the engine opens the preview script as library 21
+  // function 0 opens one, at the label. A start-up script without that label is not run at all.
+  // Label positions come from the scripts' label lists (script_labels.h). Throws
+  // CExecException when the script, its label list or the label is missing.
+  void StartPreview(const PreviewStart& preview);
+
   // A script loaded from the script archive (the archive's message when it has no such member).
   std::unique_ptr<CScript> LoadScript(const std::string& name);
   void SetMainScript(std::unique_ptr<CScript> script);
@@ -142,6 +152,9 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   void Forget(CScript* script);
   // The script error of a call or a restored stack beyond kMaxCallDepth.
   void ReportCallDepth();
+  // Whether the current script has just ended at the start of a preview; if so, the preview's
+  // script becomes the main script.
+  bool EnterPreviewScene();
 
   std::unique_ptr<CEventManager> events_;
   std::unique_ptr<CScriptFlags> flags_;
@@ -165,6 +178,7 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   std::vector<CScript*> resident_;
   std::vector<std::pair<uint32_t, CScript*>> returns_;
   std::map<CScript*, std::unique_ptr<CScript>> owned_;  // every loaded or resident script
+  std::unique_ptr<CScript> previewScene_;               // at its label, until the start-up set-up is done
   uint32_t measureTotal_ = 0;
   std::vector<uint32_t> measureCounts_;
   bool partsMade_ = false;

@@ -1,5 +1,6 @@
 #include "script/script.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -50,21 +51,31 @@ CScript::~CScript() {
 
 int CScript::GetLiveCount() { return g_liveScripts.load(); }
 
-void CScript::Load(const std::string& name) {
+std::vector<uint8_t> ReadScriptArchiveMember(const std::string& name) {
+  // Scripts share the archive while any lives; a read with none alive makes it for its own time.
+  const bool archiveKept = CScript::GetLiveCount() > 0;
   CArchiveManager& archive = SharedArchive();
   std::lock_guard<std::mutex> lock(g_archiveMutex);
+  struct Closing {
+    CArchiveManager& archive;
+    bool drop;
+    ~Closing() {
+      archive.CloseFile();
+      if (drop) g_archive.reset();
+    }
+  } closing{archive, !archiveKept};
   archive.OpenFile(name);
   const uint32_t size = archive.GetSize();
-  if (size > kMaxFileSize) {
-    archive.CloseFile();
-    throw CString(Format(platform::Sjis("スクリプトが大きすぎます (上限 %u バイト)").c_str(), kMaxFileSize) + "\n" +
-                  name);
+  if (size > CScript::kMaxFileSize) {
+    throw CString(Format(platform::Sjis("スクリプトが大きすぎます (上限 %u バイト)").c_str(), CScript::kMaxFileSize) +
+                  "\n" + name);
   }
   std::vector<uint8_t> bytes(size);
   archive.Read(bytes.data());
-  archive.CloseFile();
-  LoadBytes(std::move(bytes), name);
+  return bytes;
 }
+
+void CScript::Load(const std::string& name) { LoadBytes(ReadScriptArchiveMember(name), name); }
 
 void CScript::LoadBytes(std::vector<uint8_t> bytes, const std::string& name) {
   // The two table sizes and the tables must lie inside the file.
@@ -83,6 +94,7 @@ void CScript::LoadBytes(std::vector<uint8_t> bytes, const std::string& name) {
   name_ = name;
   position_ = 0;
   notes_.clear();
+  stop_ = kNoStop;
 }
 
 uint8_t CScript::ReadByte(uint32_t advance) {
@@ -114,6 +126,19 @@ bool CScript::SetPos(uint32_t position) {
 const uint8_t* CScript::GetCodePtr() const {
   static const uint8_t kNothing = 0;
   return bytes_.empty() ? &kNothing : bytes_.data() + codeOffset_ + position_;
+}
+
+bool CScript::PlaceStop(uint32_t position) {
+  if (bytes_.empty() || position > GetCodeSize()) return false;
+  bytes_[codeOffset_ + position] = 0;  // at the code's size this is the 0 that follows the code
+  notes_.clear();                      // forms noted before may take the old byte into a run of instructions
+  stop_ = position;
+  return true;
+}
+
+bool CScript::IsAtPlacedStop() const {
+  // Reading the end opcode moves past it, except at the end of the code, where it stays.
+  return stop_ != kNoStop && position_ == std::min(stop_ + 1, GetCodeSize());
 }
 
 uint8_t* CScript::GetCodeNotes() {

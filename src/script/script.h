@@ -42,6 +42,14 @@ class CScript {
   // The code bytes from the position to the end; a 0 byte always follows the code.
   virtual const uint8_t* GetCodePtr() const;
 
+  // Puts the end-of-script opcode over the byte at a code position, so that the script ends
+  // when it reaches that position, whichever way it comes there. False (nothing changed) for a
+  // position past the end of the code.
+  bool PlaceStop(uint32_t position);
+  // Whether the script has just ended at the stop placed in it (its position is the one the end
+  // opcode there leaves).
+  bool IsAtPlacedStop() const;
+
   // The interpreter's notes on the code: one byte per code position and one for the end, all 0
   // until it writes them. Made on first use; loading other bytes drops them.
   uint8_t* GetCodeNotes();
@@ -68,4 +76,11 @@ class CScript {
   std::string name_;
   uint32_t line_ = 0;
   std::vector<uint8_t> notes_;
+  static constexpr uint32_t kNoStop = 0xFFFFFFFFu;
+  uint32_t stop_ = kNoStop;
 };
+
+// A whole member of the game's script archive (the archive shared by the scripts). Throws
+// CString when no archive has it or it is larger than CScript::kMaxFileSize, CExecException when
+// the archive cannot be made.
+std::vector<uint8_t> ReadScriptArchiveMember(const std::string& name);

@@ -28,4 +28,14 @@ done
 if kill -0 "$pid" 2>/dev/null; then echo "the program did not end"; exit 1; fi
 wait "$pid" || { echo "exit code $?"; cat "$work/out.txt"; exit 1; }
 test -f "$work/data/Quillory/vorlent/Save/vorlent.xml" || { echo "no configuration written"; exit 1; }
-echo "started, kept a second copy out, and shut down cleanly"
+
+# A preview start that names a script the game does not have ends the start with a message and a
+# failure status; an incomplete option is refused before anything starts.
+status=0
+timeout 20 "$program" --scene missing.mes:somewhere > "$work/preview.txt" 2>&1 || status=$?
+[ "$status" -eq 1 ] || { echo "preview of a missing script: exit status $status"; cat "$work/preview.txt"; exit 1; }
+grep -q "no script missing.mes" "$work/preview.txt" || { echo "preview message:"; cat "$work/preview.txt"; exit 1; }
+status=0
+timeout 20 "$program" --scene > "$work/preview.txt" 2>&1 || status=$?
+[ "$status" -eq 2 ] || { echo "incomplete preview option: exit status $status"; cat "$work/preview.txt"; exit 1; }
+echo "started, kept a second copy out, shut down cleanly, and refused a preview it could not start"
