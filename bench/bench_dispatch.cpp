@@ -31,7 +31,6 @@ intptr_t EmptyProcedure(WindowHandle, uint32_t, uintptr_t, intptr_t lParam) { re
 void BM_DispatchThroughHookChain(benchmark::State& state) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vorlent-bench-dispatch";
   std::filesystem::create_directories(folder);
-  ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
   platform::SetAppDataFolderOverride(folder.string());
   platform::SetExecutablePathOverride((folder / "vorlent").string());
   {

@@ -24,7 +24,6 @@ std::string WithGamelessApp(const CTalvirApp::DocumentFactory& makeDocument, boo
   char folder[] = "/tmp/vorlent-bench-XXXXXX";
   if (!mkdtemp(folder)) return "no temporary folder";
   const std::string root = folder;
-  setenv("XDG_RUNTIME_DIR", root.c_str(), 1);  // a single-instance lock of its own
   platform::SetAppDataFolderOverride(root + "/appdata");
   platform::SetExecutablePathOverride(root + "/game/vorlent");
   platform::SetMessageBoxResponder([](const std::string&, const std::string&, uint32_t) { return 1; });

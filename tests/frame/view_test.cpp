@@ -57,7 +57,6 @@ class RecordingDocument final : public IAppDocument, public IRequestScreens {
 class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("XDG_RUNTIME_DIR", temp_.Path().c_str(), 1);  // a single-instance lock of our own
     platform::SetAppDataFolderOverride(temp_ / "appdata");
     platform::SetExecutablePathOverride(temp_ / "game/vorlent");
     platform::SetMessageBoxResponder([this](const std::string& text, const std::string&, uint32_t) {
