@@ -168,6 +168,12 @@ int CTalvirApp::ExitInstance() {
   tasks_.reset();
   ForgetMainThread();
   RestoreScreenSaver();
+  // The configuration is written while the save folder is still this copy's, so that a copy
+  // started as this one ends reads it whole; nothing is left for the destructor to write.
+  if (instanceLock_.IsHeld()) {
+    SaveUserConfig();
+    userConfig_.reset();
+  }
   UnlockSingleInstance();
   return 1;
 }

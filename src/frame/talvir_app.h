@@ -27,6 +27,7 @@ class CTalvirApp : public CWinApp {
   virtual int InitInstance();
   // The main loop; returns when the main window has quit or a document step ended the program.
   virtual int Run();
+  // Shut-down; the user configuration is written before the single-instance lock is let go.
   virtual int ExitInstance();
   // Passes on at most one press or release of each button and key (see pump_presses.h).
   int PumpMessage() override;

@@ -118,10 +118,12 @@ TEST_F(StartRecovery, ADamagedConfigurationIsSetAsideAndAFreshOneWrittenWithTheP
     EXPECT_EQ(ReadHostFile(Save("vorlent.xml.damaged-2")), damaged);
     SetConfigInt("/Config/MesWnd/Alpha", 55);  // the player changes a setting
     app.ExitInstance();
+    // Written before the save folder's lock went, and without a word: the player was told once.
+    EXPECT_EQ(messages_.size(), 1u);
+    CXMLDocument fresh(Save("vorlent.xml"));
+    ASSERT_EQ(fresh.Load(), 1u);
+    EXPECT_EQ(fresh.GetInt("/Config/MesWnd/Alpha", 0), 55);
   }
-  EXPECT_EQ(messages_.size(), 1u);  // told once: the fresh file was written without a word
-  CXMLDocument fresh(Save("vorlent.xml"));
-  ASSERT_EQ(fresh.Load(), 1u);
-  EXPECT_EQ(fresh.GetInt("/Config/MesWnd/Alpha", 0), 55);
+  EXPECT_EQ(messages_.size(), 1u);
   EXPECT_EQ(ReadHostFile(Save("vorlent.xml.damaged-2")), damaged);
 }
