@@ -45,11 +45,11 @@ class IDrawingDevice {
  public:
   virtual ~IDrawingDevice() = default;
   virtual int32_t Create() = 0;            // 1, or the failure's result code
-  // The player's message for a result code of Create (Shift-JIS).
-  virtual std::string GetFailureText(int32_t code) = 0;
   virtual int32_t ChangeScreenMode() = 0;  // toggles window / full screen; 0 on success
   virtual int32_t Resize() = 0;            // follows the client size; 0 on success
   virtual uint32_t GetScreenMode() = 0;    // 0 window, 1 exclusive full screen, 2 full-screen window
+  // The player's message for a failure's result code (Shift-JIS).
+  virtual std::string GetFailureText(int32_t code) = 0;
 };
 
 IDrawingDevice* GetDrawingDevice();
