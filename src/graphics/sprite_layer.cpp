@@ -138,7 +138,8 @@ void CSpriteLayer::LoadPattern(int32_t n) {
       failure = std::string("Pattern file too short\n") + platform::DisplayPath(name);
     } else {
       bytes.resize(size);
-      if (archive->Read(bytes.data()) == 0) failure = std::string("Pattern file unreadable\n") + platform::DisplayPath(name);
+      if (archive->Read(bytes.data()) == 0)
+        failure = std::string("Pattern file unreadable\n") + platform::DisplayPath(name);
     }
   } catch (const CString& message) {
     failure = message.GetText();

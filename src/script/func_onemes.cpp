@@ -55,8 +55,8 @@ void CFuncOneMes::Load() {
   // files' failures are.
   const auto reportUnreadable = [&name] {
     const std::string error = FileErrorText(platform::LastFileError());
-    ShowScriptError(
-        Format(platform::Sjis("%s を読み込めません。\n%s").c_str(), platform::DisplayPath(name).c_str(), error.c_str()));
+    ShowScriptError(Format(platform::Sjis("%s を読み込めません。\n%s").c_str(), platform::DisplayPath(name).c_str(),
+                           error.c_str()));
   };
   CFile file;
   if (!file.OpenRead(name)) {
@@ -92,7 +92,7 @@ void CFuncOneMes::Save() {
   const std::vector<uint8_t>& bytes = readBuffer_->Bytes();
   if (WriteWholeFile(name, bytes.data(), bytes.size()) != 1) {
     const std::string error = FileErrorText(platform::LastFileError());
-    ShowScriptError(
-        Format(platform::Sjis("%s が作成出来ません。\n%s").c_str(), platform::DisplayPath(name).c_str(), error.c_str()));
+    ShowScriptError(Format(platform::Sjis("%s が作成出来ません。\n%s").c_str(), platform::DisplayPath(name).c_str(),
+                           error.c_str()));
   }
 }

@@ -69,11 +69,13 @@ void CScript::Load(const std::string& name) {
 
 void CScript::LoadBytes(std::vector<uint8_t> bytes, const std::string& name) {
   // The two table sizes and the tables must lie inside the file.
-  if (bytes.size() < 8) throw CExecException(platform::Sjis("スクリプトの形式が正しくありません: ") + platform::DisplayPath(name));
+  if (bytes.size() < 8)
+    throw CExecException(platform::Sjis("スクリプトの形式が正しくありません: ") + platform::DisplayPath(name));
   const uint64_t labels = ReadLittle32(bytes, 0);
   const uint64_t choices = ReadLittle32(bytes, 4);
   const uint64_t codeOffset = 8 + 4 * (labels + choices);
-  if (codeOffset > bytes.size()) throw CExecException(platform::Sjis("スクリプトの形式が正しくありません: ") + platform::DisplayPath(name));
+  if (codeOffset > bytes.size())
+    throw CExecException(platform::Sjis("スクリプトの形式が正しくありません: ") + platform::DisplayPath(name));
   bytes_ = std::move(bytes);
   codeSize_ = static_cast<uint32_t>(bytes_.size() - codeOffset);
   // A 0 after the code: a string read through GetCodePtr always ends inside the bytes.
