@@ -7,8 +7,8 @@
 # vorlent_pack_archive(ARCHIVE STAGE [LZSS] MEMBERS file...)
 # Packs exactly the files given; each member is named after its file (arcpack upper-cases it).
 # The files are copied into STAGE, emptied first, since arcpack packs a folder. The list is kept
-# in ARCHIVE.members, written only when it changes: a deleted source changes no date that the
-# build could see, so the changed list is what makes the archive be packed again.
+# in STAGE.members, written only when it changes: a deleted source changes no date that the build
+# could see, so the changed list is what makes the archive be packed again.
 function(vorlent_pack_archive archive stage)
   cmake_parse_arguments(PARSE_ARGV 2 arg "LZSS" "" "MEMBERS")
   set(seen)
@@ -21,7 +21,7 @@ function(vorlent_pack_archive archive stage)
     list(APPEND seen ${name})
   endforeach()
   list(JOIN arg_MEMBERS "\n" member_list)
-  file(CONFIGURE OUTPUT ${archive}.members CONTENT "${member_list}\n")
+  file(CONFIGURE OUTPUT ${stage}.members CONTENT "${member_list}\n")
   set(copy)
   if(arg_MEMBERS)
     set(copy COMMAND ${CMAKE_COMMAND} -E copy ${arg_MEMBERS} ${stage})
@@ -38,7 +38,7 @@ function(vorlent_pack_archive archive stage)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage} ${archive_dir}
     ${copy}
     COMMAND arcpack pack ${lzss} ${archive} ${stage}
-    DEPENDS arcpack ${archive}.members ${arg_MEMBERS}
+    DEPENDS arcpack ${stage}.members ${arg_MEMBERS}
     COMMENT "Packing ${archive_name}")
 endfunction()
 
