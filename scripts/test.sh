@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test.
+# Installs what is missing, builds everything, and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-bash scripts/build.sh build
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+bash scripts/install-deps.sh all
+bash scripts/build.sh build -DVORLENT_TESTS=ON
+ctest --test-dir build --output-on-failure --no-tests=error -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"

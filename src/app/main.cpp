@@ -1,5 +1,6 @@
 // The program's entry: open the display, then run the application object through its settings,
-// start-up, main loop and shut-down.
+// start-up, main loop and shut-down. A start that fails ends with exit status 1 and, where the
+// engine's own message does not say it plainly, a line on standard error that does.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "media/func_sound.h"
 #include "media/screen_sound.h"
 #include "media/wave_manager.h"
+#include "platform/folders.h"
 #include "platform/message_box.h"
 #include "platform/window_host.h"
 #include "script/document.h"
@@ -28,7 +30,7 @@ int main(int argc, char** argv) {
   }
   std::string error;
   if (!platform::StartVideo(&error)) {
-    std::fprintf(stderr, "vorlent: %s\n", error.c_str());
+    std::fprintf(stderr, "vorlent: cannot open the game's window: %s\n", error.c_str());
     return 1;
   }
   RegisterScriptLibraries();
@@ -54,6 +56,12 @@ int main(int argc, char** argv) {
     app.SetDrawing([]() -> IDrawingDevice* { return GetDirect3DApp(); }, [] { DeleteDirect3DApp(); });
     app.SetPreviewStart(arguments.preview);
     status = RunApplication(app, arguments.commandLine);
+    if (status != 0 && !app.IsGameFileInfoLoaded()) {
+      std::fprintf(stderr,
+                   "vorlent: the game's data was not found: FileInfo.xml and the archives it names must lie in the "
+                   "program's folder, %s.\n",
+                   platform::GameFolder().c_str());
+    }
   }
   ReleaseDirectSound();
   platform::StopVideo();

@@ -3,6 +3,7 @@
 // themselves here when they are made; until then the frame gets null and acts without them.
 #pragma once
 #include <cstdint>
+#include <string>
 
 class CEventManager;
 
@@ -47,6 +48,8 @@ class IDrawingDevice {
   virtual int32_t ChangeScreenMode() = 0;  // toggles window / full screen; 0 on success
   virtual int32_t Resize() = 0;            // follows the client size; 0 on success
   virtual uint32_t GetScreenMode() = 0;    // 0 window, 1 exclusive full screen, 2 full-screen window
+  // The player's message for a failure's result code (Shift-JIS).
+  virtual std::string GetFailureText(int32_t code) = 0;
 };
 
 IDrawingDevice* GetDrawingDevice();

@@ -22,7 +22,9 @@ std::vector<uint8_t> g_expansionBuffer;
 constexpr uint32_t kMaxIndexSize = 64 * 1024 * 1024;
 
 // The archive layer's messages: a fixed text, a line break, then the name concerned.
-std::string Message(const char* utf8Text, const std::string& name) { return platform::Sjis(utf8Text) + "\n" + name; }
+std::string Message(const char* utf8Text, const std::string& name) {
+  return platform::Sjis(utf8Text) + "\n" + platform::DisplayPath(name);
+}
 
 uint32_t BigEndian32(const uint8_t* bytes) {
   return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |

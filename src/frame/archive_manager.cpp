@@ -4,6 +4,7 @@
 
 #include "frame/error_report.h"
 #include "frame/exceptions.h"
+#include "platform/folders.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -64,7 +65,7 @@ int CArchiveManager::OpenFile(const std::string& name) {
       return 1;
     }
   }
-  throw CString(platform::Sjis("ファイルオープンエラー\n") + name);
+  throw CString(platform::Sjis("ファイルオープンエラー\n") + platform::DisplayPath(name));
 }
 
 int CArchiveManager::CloseFile() {

@@ -45,7 +45,7 @@ void RecoverInterruptedWrites() {
   if (!FinishInterruptedSlotCommit()) {
     const std::string error = FileErrorText(platform::LastFileError());
     ShowAppError(Format(platform::Sjis("中断されたセーブを完了出来ません。\n%s\n%s").c_str(),
-                        MakeSlotCommitFileName().c_str(), error.c_str()),
+                        platform::DisplayPath(MakeSlotCommitFileName()).c_str(), error.c_str()),
                  0);
   } else if (!saveFolder.empty()) {
     Sweep(saveFolder);

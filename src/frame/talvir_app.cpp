@@ -87,7 +87,11 @@ int CTalvirApp::InitInstance() {
     CTalvirView* view = GetView();
     view->Create();
     if (makeDrawing_) {
-      if (IDrawingDevice* drawing = makeDrawing_()) drawing->Create();
+      // Without its drawing device the game would run in a window that stays empty.
+      if (IDrawingDevice* drawing = makeDrawing_()) {
+        const int32_t created = drawing->Create();
+        if (created < 0) throw CExecException(drawing->GetFailureText(created));
+      }
     }
     GetInput()->Create(view->GetHandle(), view->GetHooks());
     if (makeDocument_) {
@@ -98,6 +102,7 @@ int CTalvirApp::InitInstance() {
     taskThread_ = std::thread([this] { RunTaskThread(tasks_.get(), stop_); });
     return 1;
   } catch (const CExecException& failure) {
+    startFailed_ = true;
     ShowError(failure.GetMessage(), 0);
     startFailed_ = true;
     return 0;
@@ -186,7 +191,12 @@ CAppTask* GetAppTaskList() {
 int RunApplication(CTalvirApp& app, const std::string& commandLine) {
   app.SetCommandLine(commandLine);
   app.LoadSettings();
-  if (app.InitInstance() == 1) app.Run();
+  int status = 0;
+  if (app.InitInstance() == 1) {
+    if (app.Run() == 0) status = 1;
+  } else if (app.IsStartFailed()) {
+    status = 1;
+  }
   app.ExitInstance();
-  return app.HasStartFailed() ? 1 : 0;
+  return status;
 }

@@ -24,8 +24,10 @@ class CTalvirApp : public CWinApp {
   ~CTalvirApp() override;
 
   // 1 when the program is ready to run; 0 (a failure already shown, or a second copy) otherwise.
+  // A drawing device that cannot be created is such a failure.
   virtual int InitInstance();
-  // The main loop; returns when the main window has quit or a document step ended the program.
+  // The main loop; returns when the main window has quit or a document step ended the program:
+  // 1, or 0 when it ended on a failure shown to the player.
   virtual int Run();
   // Shut-down; the user configuration is written before the single-instance lock is let go.
   virtual int ExitInstance();
@@ -42,8 +44,8 @@ class CTalvirApp : public CWinApp {
   void DisableScreenSaver();
   void RestoreScreenSaver();
 
-  // Whether start-up failed with a message shown (not a second copy, which ends quietly).
-  bool HasStartFailed() const { return startFailed_; }
+  // Whether start-up ended on a failure shown to the player (a second copy is no failure).
+  bool IsStartFailed() const { return startFailed_; }
 
   CAppTask* GetTaskList() { return tasks_.get(); }
   IAppDocument* GetDocument() { return document_.get(); }
@@ -64,6 +66,7 @@ class CTalvirApp : public CWinApp {
 // The task list of the running application, or null.
 CAppTask* GetAppTaskList();
 
-// The entry: settings, start-up, the loop (only when start-up succeeded), shut-down. The
-// program's exit status: 1 when start-up failed with a message, else 0.
+// The entry: settings, start-up, the loop (only when start-up succeeded), shut-down. Returns the
+// program's exit status: 0 when it ended normally (or as a second copy), 1 when start-up or the
+// main loop ended on a failure, which the player has been shown.
 int RunApplication(CTalvirApp& app, const std::string& commandLine);

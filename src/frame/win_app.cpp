@@ -61,7 +61,7 @@ int CWinApp::SaveUserConfig() {
           ? platform::Sjis("起動時に読み込めなかったファイルを失わないよう、上書きしませんでした。")
           : FileErrorText(platform::LastFileError());
   ShowError(Format(platform::Sjis("設定を保存出来ません。変更した設定は失われます。\n%s\n%s").c_str(),
-                   userConfig_->GetPath().c_str(), reason.c_str()),
+                   platform::DisplayPath(userConfig_->GetPath()).c_str(), reason.c_str()),
             0);
   return 0;
 }
@@ -124,7 +124,8 @@ void CWinApp::LoadSettings() {
 
   const std::string gameFileInfoPath = Folder(executableFolder_) + "FileInfo.xml";
   gameFileInfo_ = std::make_unique<CXMLDocument>(gameFileInfoPath);
-  if (!gameFileInfo_->Load()) ShowError(Format("Load Error:\n%s", gameFileInfoPath.c_str()), 0);
+  gameFileInfoLoaded_ = gameFileInfo_->Load() != 0;
+  if (!gameFileInfoLoaded_) ShowError(Format("Load Error:\n%s", platform::DisplayPath(gameFileInfoPath).c_str()), 0);
 
   ReadGameFileInfo();
   noUpdate_ = commandLine_ == "NO_UPDATE" ? 1 : 0;

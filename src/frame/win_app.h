@@ -74,6 +74,9 @@ class CWinApp {
   bool IsNoUpdate() const { return noUpdate_ != 0; }
   uint32_t GetTimerFlag() const { return timerFlag_; }
 
+  // Whether FileInfo.xml was read: without it the program's folder holds no game.
+  bool IsGameFileInfoLoaded() const { return gameFileInfoLoaded_; }
+
   CXMLDocument* GetUserConfig() { return userConfig_.get(); }
   CXMLDocument* GetGameFileInfo() { return gameFileInfo_.get(); }
 
@@ -89,6 +92,7 @@ class CWinApp {
   uint32_t timerFlag_ = 0;  // both engine clocks are the same monotonic clock here
   std::unique_ptr<CXMLDocument> userConfig_;
   std::unique_ptr<CXMLDocument> gameFileInfo_;
+  bool gameFileInfoLoaded_ = false;
   uint32_t xmlVersion_ = 1;
   std::array<std::array<std::string, kHashesPerKind>, kArchiveKinds> archiveHashes_;
   uint32_t noUpdate_ = 0;

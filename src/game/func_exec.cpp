@@ -36,7 +36,8 @@ constexpr int64_t kMaxEmptyImageBytes = int64_t{4096} * 4096 * 4;
 
 void ReportNotWritten(const std::string& name) {
   const std::string error = FileErrorText(platform::LastFileError());
-  ShowScriptError(Format(platform::Sjis("%s が作成出来ません。\n%s").c_str(), name.c_str(), error.c_str()));
+  ShowScriptError(
+      Format(platform::Sjis("%s が作成出来ません。\n%s").c_str(), platform::DisplayPath(name).c_str(), error.c_str()));
 }
 
 }  // namespace
@@ -241,7 +242,7 @@ void CFuncExec::SaveScreenBitmap() {
   // as one of the engine's own paths and could overwrite any file of the player.
   const auto host = platform::ResolveGameDataName(path);
   if (!host) {
-    ShowScriptError(Format(platform::Sjis("%s が作成出来ません。\n%s").c_str(), path.c_str(),
+    ShowScriptError(Format(platform::Sjis("%s が作成出来ません。\n%s").c_str(), platform::DisplayPath(path).c_str(),
                            platform::Sjis("ゲームのフォルダーの外には書き込めません。").c_str()));
     return;
   }

@@ -90,6 +90,7 @@ class CDirect3DApp : public IDeviceObject, public IDrawingDevice {
   // 1, or the failing result code (kD3dNoDevice when no display offers a usable device).
   // Construction failures throw CExecException with the engine's messages.
   int32_t Create() override;
+  std::string GetFailureText(int32_t code) override { return GetDirect3DErrorText(code); }
   // One frame into the back buffer; 0, or a negative code. The caller holds the render lock.
   int32_t Render();
   // Shows the frame; 0, or the failing code.

@@ -14,6 +14,7 @@
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_texture.h"
 #include "graphics/texture_layer.h"
+#include "platform/folders.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -55,7 +56,7 @@ std::string FormatRange(const char* format, int64_t left, int64_t top, int64_t r
 }
 
 void ShowRangeError(const std::string& name, int64_t x, int64_t y, int64_t right, int64_t bottom, ILayer* layer) {
-  std::string text = Format("LoadPicture image range error : %s\n", name);
+  std::string text = Format("LoadPicture image range error : %s\n", platform::DisplayPath(name));
   text +=
       FormatRange("  Image range > Left = %4lld, Top = %4lld, Right = %4lld, Bottom = %4lld\n", x, y, right, bottom);
   if (layer) {

@@ -12,6 +12,7 @@
 #include "graphics/dib.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_manager.h"
+#include "platform/folders.h"
 
 namespace {
 
@@ -134,15 +135,16 @@ void CSpriteLayer::LoadPattern(int32_t n) {
     archive->OpenFile(name);
     const uint32_t size = archive->GetSize();
     if (size < limit) {
-      failure = std::string("Pattern file too short\n") + name;
+      failure = std::string("Pattern file too short\n") + platform::DisplayPath(name);
     } else {
       bytes.resize(size);
-      if (archive->Read(bytes.data()) == 0) failure = std::string("Pattern file unreadable\n") + name;
+      if (archive->Read(bytes.data()) == 0)
+        failure = std::string("Pattern file unreadable\n") + platform::DisplayPath(name);
     }
   } catch (const CString& message) {
     failure = message.GetText();
   } catch (const std::bad_alloc&) {
-    failure = std::string("Pattern file too large\n") + name;
+    failure = std::string("Pattern file too large\n") + platform::DisplayPath(name);
   }
   archive->CloseFile();
   if (!failure.empty()) {

@@ -6,14 +6,17 @@
 
 namespace {
 
+// Both are never destroyed: when the process ends without shutting down (the X library calls
+// exit from inside an event read once the display is gone), the task thread still waits on the
+// signal, and destroying a condition variable that has a waiter blocks exit for ever.
 std::mutex& EventMutex() {
-  static std::mutex mutex;
-  return mutex;
+  static auto* mutex = new std::mutex;
+  return *mutex;
 }
 
 std::condition_variable& EventSignal() {
-  static std::condition_variable signal;
-  return signal;
+  static auto* signal = new std::condition_variable;
+  return *signal;
 }
 
 }  // namespace

@@ -102,6 +102,18 @@ std::optional<std::string> HostPath(const std::string& enginePath) {
   return ResolveGameDataName(enginePath);
 }
 
+std::string DisplayPath(std::string_view enginePath) {
+  std::string path(enginePath);
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (IsCp932LeadByte(static_cast<unsigned char>(path[i]))) {
+      ++i;  // a trail byte of 0x5C is part of its character, not a separator
+    } else if (path[i] == '\\') {
+      path[i] = '/';
+    }
+  }
+  return path;
+}
+
 std::optional<std::string> ResolveGameDataName(const std::string& name) {
   auto utf8 = Cp932ToUtf8(name);
   if (!utf8 || utf8->empty()) return std::nullopt;

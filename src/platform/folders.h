@@ -4,6 +4,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -21,6 +22,10 @@ std::string GameFolder();  // the executable's folder, without a trailing '/'
 // engine built from the folders above and is used as it is; a relative one is a game-data name
 // and is resolved by ResolveGameDataName. Empty optional when the name is refused.
 std::optional<std::string> HostPath(const std::string& enginePath);
+
+// An engine path (or game-data name) as the player reads it in a message: the host's separators,
+// the text still in Shift-JIS like the rest of the message. What is stored stays as it is.
+std::string DisplayPath(std::string_view enginePath);
 
 // A game-data name (from archives, scripts, saves) as a host path inside the game folder,
 // matched case-insensitively element by element. Refused (empty optional): absolute names,

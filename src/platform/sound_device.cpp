@@ -10,6 +10,7 @@
 #include <new>
 
 #include "platform/event.h"
+#include "platform/sound_library_messages.h"
 #include "platform/sound_mixer.h"
 
 namespace platform {
@@ -325,6 +326,7 @@ class SoundDevice final : public ISoundDevice, private AudioOutput {
   // a thread that SDL lets drain for two periods when it closes, which a game that never makes a
   // sound should not wait for.
   bool StartOutput() {
+    ShowSoundLibraryMessages(SoundLibraryMessagesWanted());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       subsystem_ = true;
     } else if (SDL_AudioInit("dummy") == 0) {

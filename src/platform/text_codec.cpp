@@ -54,8 +54,6 @@ Converter& FromUtf8() {
   return converter;
 }
 
-bool IsLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-
 }  // namespace
 
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932) { return ToUtf8().Convert(cp932); }
@@ -72,7 +70,7 @@ std::string ToDisplayUtf8(std::string_view cp932) {
   // Convert character by character so that one bad byte spoils only itself.
   std::string result;
   for (size_t i = 0; i < cp932.size();) {
-    const size_t length = (IsLeadByte(static_cast<unsigned char>(cp932[i])) && i + 1 < cp932.size()) ? 2 : 1;
+    const size_t length = (IsCp932LeadByte(static_cast<unsigned char>(cp932[i])) && i + 1 < cp932.size()) ? 2 : 1;
     auto piece = Cp932ToUtf8(cp932.substr(i, length));
     result += piece ? *piece : std::string("?");
     i += length;

@@ -17,4 +17,9 @@ std::string Sjis(std::string_view utf8);
 // For showing engine text: the UTF-8 form, with undecodable bytes replaced by '?'.
 std::string ToDisplayUtf8(std::string_view cp932);
 
+// Whether the byte begins a two-byte character of code page 932.
+inline bool IsCp932LeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
 }  // namespace platform

@@ -120,6 +120,30 @@ void SyncSdlGeometry(host::HostWindow& window) {
 
 // --- Video -------------------------------------------------------------------------------------
 
+namespace {
+
+// Why no window can be opened, in the player's words; sdlError: what SDL said, when it failed.
+std::string NoDisplayReason(const char* sdlError) {
+  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const char* x11 = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  std::string reason;
+  if (requested && *requested) {
+    reason = std::string("the video driver \"") + requested + "\" chosen by SDL_VIDEODRIVER could not be started";
+  } else if ((x11 && *x11) || (wayland && *wayland)) {
+    reason = "the display";
+    if (x11 && *x11) reason += std::string(" DISPLAY=") + x11;
+    if (wayland && *wayland) reason += std::string(" WAYLAND_DISPLAY=") + wayland;
+    reason += " could not be opened (is the desktop session running?)";
+  } else {
+    reason = "no display was found (DISPLAY and WAYLAND_DISPLAY are not set): start the game from a desktop session";
+  }
+  if (sdlError && *sdlError) reason += std::string(" (") + sdlError + ")";
+  return reason;
+}
+
+}  // namespace
+
 bool StartVideo(std::string* error) {
   if (State().video) return true;
   RouteSdlAllocations();
@@ -129,8 +153,19 @@ bool StartVideo(std::string* error) {
   // The close box asks the game (which may ask the player); the quit event is kept for signals.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    if (error) *error = std::string("no display could be opened (") + SDL_GetError() + ")";
+    if (error) *error = NoDisplayReason(SDL_GetError());
     return false;
+  }
+  // When no desktop answers, SDL falls back on a driver that draws where nobody sees it: the game
+  // would run without a window. Such a driver is used only when asked for by name (tests do).
+  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (!requested || !*requested) {
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy") {
+      SDL_Quit();
+      if (error) *error = NoDisplayReason(nullptr);
+      return false;
+    }
   }
   State().video = true;
   return true;

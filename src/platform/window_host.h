@@ -36,8 +36,9 @@ struct Message {
 };
 
 // --- Video -------------------------------------------------------------------------------------
-// Starts the host's video (SDL2; SDL_VIDEODRIVER chooses the driver). False with a readable
-// reason when there is no display.
+// Starts the host's video (SDL2; SDL_VIDEODRIVER chooses the driver). False with a reason in the
+// player's words when there is no display, also when SDL would fall back on a driver that shows
+// nothing (offscreen, dummy) without having been asked for it.
 bool StartVideo(std::string* error);
 void StopVideo();
 bool HasVideo();

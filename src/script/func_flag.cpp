@@ -5,6 +5,7 @@
 #include "frame/file.h"
 #include "frame/text_util.h"
 #include "frame/win_app.h"
+#include "platform/folders.h"
 #include "platform/text_codec.h"
 #include "script/flag_file.h"
 #include "script/func_save.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr int32_t kMaxStoreCount = 1 << 24;
 
 void ReportFile(const char* utf8Format, const std::string& fileName) {
-  ShowScriptError(Format(platform::Sjis(utf8Format).c_str(), fileName.c_str()));
+  ShowScriptError(Format(platform::Sjis(utf8Format).c_str(), platform::DisplayPath(fileName).c_str()));
 }
 
 void ReportReadBeyond() { ShowScriptError(platform::Sjis("フラグバッファを超えて読み込もうとしています")); }

@@ -4,6 +4,7 @@
 #include "frame/text_util.h"
 #include "frame/win_app.h"
 #include "platform/file_system.h"
+#include "platform/folders.h"
 #include "platform/text_codec.h"
 #include "script/flag_file.h"
 #include "script/read_buffer.h"
@@ -54,13 +55,14 @@ void CFuncOneMes::Load() {
   // files' failures are.
   const auto reportUnreadable = [&name] {
     const std::string error = FileErrorText(platform::LastFileError());
-    ShowScriptError(Format(platform::Sjis("%s を読み込めません。\n%s").c_str(), name.c_str(), error.c_str()));
+    ShowScriptError(Format(platform::Sjis("%s を読み込めません。\n%s").c_str(), platform::DisplayPath(name).c_str(),
+                           error.c_str()));
   };
   CFile file;
   if (!file.OpenRead(name)) {
     const uint32_t error = platform::LastFileError();
     if (error == platform::kErrorFileNotFound || error == platform::kErrorPathNotFound) {
-      ShowScriptError(name + platform::Sjis(" が存在しません"));
+      ShowScriptError(platform::DisplayPath(name) + platform::Sjis(" が存在しません"));
     } else {
       reportUnreadable();
     }
@@ -90,6 +92,7 @@ void CFuncOneMes::Save() {
   const std::vector<uint8_t>& bytes = readBuffer_->Bytes();
   if (WriteWholeFile(name, bytes.data(), bytes.size()) != 1) {
     const std::string error = FileErrorText(platform::LastFileError());
-    ShowScriptError(Format(platform::Sjis("%s が作成出来ません。\n%s").c_str(), name.c_str(), error.c_str()));
+    ShowScriptError(Format(platform::Sjis("%s が作成出来ません。\n%s").c_str(), platform::DisplayPath(name).c_str(),
+                           error.c_str()));
   }
 }

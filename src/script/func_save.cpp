@@ -4,6 +4,7 @@
 
 #include "frame/text_util.h"
 #include "frame/win_app.h"
+#include "platform/folders.h"
 #include "platform/text_codec.h"
 #include "script/save_data.h"
 #include "script/script_document.h"
@@ -103,7 +104,7 @@ void CFuncSave::Execute(CScript*) {
       // Save data of another save than the flag file's is refused; both tables stay.
       if (!CanReadSlotFile(number, name)) break;
       if (!current_->LoadFile(name)) {
-        ShowScriptError(Format(platform::Sjis("%s を読み込めません").c_str(), name.c_str()));
+        ShowScriptError(Format(platform::Sjis("%s を読み込めません").c_str(), platform::DisplayPath(name).c_str()));
       }
       savePoint_->Assign(*current_);
       break;

@@ -2,6 +2,7 @@
 
 #include "frame/text_util.h"
 #include "frame/win_app.h"
+#include "platform/folders.h"
 #include "platform/text_codec.h"
 #include "script/choice_save.h"
 #include "script/document.h"
@@ -118,11 +119,11 @@ void CFuncSelect::LoadFile(uint32_t number) {
     case CChoiceSave::LoadResult::kLoaded:
       break;
     case CChoiceSave::LoadResult::kNotFound:
-      ShowScriptError(Format(platform::Sjis("%s が存在しません").c_str(), name.c_str()));
+      ShowScriptError(Format(platform::Sjis("%s が存在しません").c_str(), platform::DisplayPath(name).c_str()));
       break;
     case CChoiceSave::LoadResult::kNotRead:
     case CChoiceSave::LoadResult::kDamaged:
-      ShowScriptError(Format(platform::Sjis("%s を読み込めません").c_str(), name.c_str()));
+      ShowScriptError(Format(platform::Sjis("%s を読み込めません").c_str(), platform::DisplayPath(name).c_str()));
       break;
   }
 }

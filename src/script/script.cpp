@@ -11,6 +11,7 @@
 #include "frame/text_util.h"
 #include "frame/win_app.h"
 #include "frame/xml_document.h"
+#include "platform/folders.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -68,7 +69,7 @@ std::vector<uint8_t> ReadScriptArchiveMember(const std::string& name) {
   const uint32_t size = archive.GetSize();
   if (size > CScript::kMaxFileSize) {
     throw CString(Format(platform::Sjis("スクリプトが大きすぎます (上限 %u バイト)").c_str(), CScript::kMaxFileSize) +
-                  "\n" + name);
+                  "\n" + platform::DisplayPath(name));
   }
   std::vector<uint8_t> bytes(size);
   archive.Read(bytes.data());
@@ -79,11 +80,13 @@ void CScript::Load(const std::string& name) { LoadBytes(ReadScriptArchiveMember(
 
 void CScript::LoadBytes(std::vector<uint8_t> bytes, const std::string& name) {
   // The two table sizes and the tables must lie inside the file.
-  if (bytes.size() < 8) throw CExecException(platform::Sjis("スクリプトの形式が正しくありません: ") + name);
+  if (bytes.size() < 8)
+    throw CExecException(platform::Sjis("スクリプトの形式が正しくありません: ") + platform::DisplayPath(name));
   const uint64_t labels = ReadLittle32(bytes, 0);
   const uint64_t choices = ReadLittle32(bytes, 4);
   const uint64_t codeOffset = 8 + 4 * (labels + choices);
-  if (codeOffset > bytes.size()) throw CExecException(platform::Sjis("スクリプトの形式が正しくありません: ") + name);
+  if (codeOffset > bytes.size())
+    throw CExecException(platform::Sjis("スクリプトの形式が正しくありません: ") + platform::DisplayPath(name));
   bytes_ = std::move(bytes);
   codeSize_ = static_cast<uint32_t>(bytes_.size() - codeOffset);
   // A 0 after the code: a string read through GetCodePtr always ends inside the bytes.

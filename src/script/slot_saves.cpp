@@ -3,14 +3,16 @@
 #include "frame/file.h"
 #include "frame/text_util.h"
 #include "frame/win_app.h"
+#include "platform/folders.h"
 #include "platform/text_codec.h"
 #include "script/script_document.h"
 
 namespace {
 
 void ReportNotWritten(const CSlotCommit& commit) {
-  std::string message = Format(platform::Sjis("%s が作成出来ません。\n%s").c_str(), commit.GetFailedFile().c_str(),
-                               FileErrorText(commit.GetFailedError()).c_str());
+  std::string message =
+      Format(platform::Sjis("%s が作成出来ません。\n%s").c_str(), platform::DisplayPath(commit.GetFailedFile()).c_str(),
+             FileErrorText(commit.GetFailedError()).c_str());
   if (commit.IsLeftToComplete()) {
     message += platform::Sjis("\nこのセーブの残りの書き込みは、次にセーブを読み込む時か次の起動時に行います。");
   }
@@ -48,7 +50,7 @@ int CSlotSaves::WriteFlagFile(uint32_t number, const std::vector<uint8_t>& bytes
     ShowScriptError(Format(
         platform::Sjis("%s が作成出来ません。\n同じ番号のセーブデータを書き込めなかったため、前のセーブのままです。")
             .c_str(),
-        name.c_str()));
+        platform::DisplayPath(name).c_str()));
     return 0;
   }
   if (staged_.Stage(number, name, bytes) && staged_.Commit()) return 1;
@@ -100,7 +102,8 @@ bool CanReadSlotFile(uint32_t number, const std::string& name) {
       reason = "%s を読み込めません。\n中断されたセーブ %s を完了出来ません。";
       break;
   }
-  std::string message = Format(platform::Sjis(reason).c_str(), name.c_str(), result.file.c_str());
+  std::string message = Format(platform::Sjis(reason).c_str(), platform::DisplayPath(name).c_str(),
+                               platform::DisplayPath(result.file).c_str());
   if (result.error != 0) message += "\n" + FileErrorText(result.error);
   ShowScriptError(message);
   return false;

@@ -56,12 +56,15 @@ TEST_F(SettingsLoad, GameFileInformationGivesArchivesVersionAndHashes) {
   EXPECT_EQ(app.GetArchiveHash(0, 4), "ee");
   EXPECT_EQ(app.GetArchiveHash(6, 2), "vv");
   EXPECT_EQ(app.GetArchiveHash(1, 0), "");
+  EXPECT_TRUE(app.IsGameFileInfoLoaded());
 }
 
 TEST_F(SettingsLoad, MissingGameFileInformationIsReportedAndDefaultsApply) {
   CWinApp& app = LoadApp();
   ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0], "Load Error:\n" + EnginePath(temp_.Path()) + "\\game\\FileInfo.xml");
+  // The engine keeps its own form of the path; the player reads the host's.
+  EXPECT_EQ(messages_[0], "Load Error:\n" + GameFile("FileInfo.xml"));
+  EXPECT_FALSE(app.IsGameFileInfoLoaded());
   EXPECT_EQ(app.GetXmlVersion(), 1u);
   EXPECT_EQ(GetScriptArchiveName(), "script.arc");
   EXPECT_EQ(GetDataArchiveName(), "data.arc");
@@ -129,7 +132,7 @@ TEST_F(SettingsLoad, AConfigurationThatCannotBeWrittenIsToldToThePlayer) {
     DestroyApp();
     platform::SetFileErrorSource(nullptr);
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0], "設定を保存出来ません。変更した設定は失われます。\n" + EnginePath(path) + "\n" + c.reason);
+    EXPECT_EQ(messages_[0], "設定を保存出来ません。変更した設定は失われます。\n" + path + "\n" + c.reason);
   }
 
   // A file that was there but could not be read at the start is kept, and the player is told.

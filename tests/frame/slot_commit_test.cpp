@@ -246,7 +246,7 @@ TEST_F(SlotCommitTest, StartRecoveryCompletesACommitWhoseRecordIsOnDisk) {
   RecoverInterruptedWrites();
   platform::SetFileErrorSource(nullptr);
   ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0].rfind("中断されたセーブを完了出来ません。\n" + Engine("SlotCommit.dat") + "\n", 0), 0u)
+  EXPECT_EQ(messages_[0].rfind("中断されたセーブを完了出来ません。\n" + SaveFile("SlotCommit.dat") + "\n", 0), 0u)
       << messages_[0];
   EXPECT_EQ(SaveFolderNames().size(), kCommitted.size() + 6);
   // A read of a slot completes it as well, when it can.

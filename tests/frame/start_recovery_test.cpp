@@ -74,7 +74,7 @@ TEST_F(StartRecovery, ASecondCopyOnTheSameSaveFolderEndsSilentlyAndTouchesNothin
     app.LoadSettings();
     messages_.clear();  // the missing game-file information
     EXPECT_EQ(app.InitInstance(), 0);
-    EXPECT_FALSE(app.HasStartFailed());
+    EXPECT_FALSE(app.IsStartFailed());
     EXPECT_EQ(ReadHostFile(Save("FLAG001")), "old flags");
     EXPECT_TRUE(HostFileExists(Save("SlotCommit.dat")));
     EXPECT_TRUE(HostFileExists(Save(".FLAG001.aB3dE9")));
@@ -94,7 +94,7 @@ TEST_F(StartRecovery, ASaveFolderThatCannotBeMadeEndsTheStartWithAMessage) {
   app.LoadSettings();
   messages_.clear();  // the missing game-file information
   EXPECT_EQ(app.InitInstance(), 0);
-  EXPECT_TRUE(app.HasStartFailed());
+  EXPECT_TRUE(app.IsStartFailed());
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], "セーブフォルダーを使えません。\n" +
                               AppFixture::EnginePath(temp_ / "blocked/Quillory/vorlent/Save/") +

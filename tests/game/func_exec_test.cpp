@@ -270,15 +270,17 @@ TEST_F(GameCommandTest, EmptyThumbnailHoldsWidthTimesHeightPixelsOfZero) {
 
 TEST_F(GameCommandTest, FilesThatCannotBeWrittenAreToldToThePlayer) {
   WriteHostFile(GameFile("shot.bmp"), "old picture");
+  WriteHostFile(GameFile("shots/day1.bmp"), "old day");
   const struct {
     int32_t command;
     std::vector<CScriptValue> popped;
     std::string file;   // the host path
-    std::string named;  // as the message names it
+    std::string named;  // as the message names it: with the host's separators
     std::string old;    // what it holds before and after
   } cases[] = {
-      {1010, {Int(6), Int(4), Int(5)}, SaveFile("thm006"), EnginePath(SaveFile("thm006")), ""},
+      {1010, {Int(6), Int(4), Int(5)}, SaveFile("thm006"), SaveFile("thm006"), ""},
       {10009, {Text("shot.bmp")}, GameFile("shot.bmp"), "shot.bmp", "old picture"},
+      {10009, {Text("shots\\day1.bmp")}, GameFile("shots/day1.bmp"), "shots/day1.bmp", "old day"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);

@@ -59,3 +59,24 @@ TEST(Folders, NamesThatLeaveTheGameFolderAreRefused) {
   EXPECT_EQ(HostPath("start.mes").value(), game / "start.mes");
   EXPECT_FALSE(HostPath("..\\x").has_value());
 }
+
+TEST(Folders, PathsInMessagesUseTheHostsSeparators) {
+  struct Case {
+    std::string engine;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"\\home\\player\\.local\\share\\Quillory\\vorlent\\Save\\FLAG007",
+       "/home/player/.local/share/Quillory/vorlent/Save/FLAG007"},
+      {"bg\\room.akb", "bg/room.akb"},
+      {"already/host/form", "already/host/form"},
+      // The trail byte 0x5C of "ソ" and "表" belongs to its character; only real separators change.
+      {Sjis("日本\\ソース\\表.akb"), Sjis("日本/ソース/表.akb")},
+      {Sjis("ソ\\"), Sjis("ソ/")},
+      // A lead byte at the very end has no trail byte to skip.
+      {"a\\\x83", "a/\x83"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DisplayPath(c.engine), c.shown) << ToDisplayUtf8(c.engine);
+  }
+}

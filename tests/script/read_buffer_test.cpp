@@ -140,7 +140,7 @@ TEST_F(ReadRecordTest, FileProblemsAreScriptErrors) {
 
   Call(0, {8});
   Call(2);
-  EXPECT_EQ(messages_, std::vector<std::string>{where + EnginePath(FileName()) + " が存在しません"});
+  EXPECT_EQ(messages_, std::vector<std::string>{where + FileName() + " が存在しません"});
   messages_.clear();
 
   WriteHostFile(FileName(), "\x01");
@@ -149,7 +149,7 @@ TEST_F(ReadRecordTest, FileProblemsAreScriptErrors) {
     return op == platform::FileOp::Rename ? static_cast<uint32_t>(platform::kErrorAccessDenied) : 0u;
   });
   Call(3);
-  EXPECT_EQ(messages_, std::vector<std::string>{where + EnginePath(FileName()) +
+  EXPECT_EQ(messages_, std::vector<std::string>{where + FileName() +
                                                 " が作成出来ません。\nアクセスが拒否されました。"});
   EXPECT_EQ(ReadHostFile(FileName()), "\x01");
 }
@@ -184,7 +184,7 @@ TEST_F(ReadRecordTest, FileFailuresTellTheSystemsReason) {
         [&c](platform::FileOp op, const std::string&) -> uint32_t { return op == c.op ? c.error : 0u; });
     Call(c.function);
     platform::SetFileErrorSource(nullptr);
-    EXPECT_EQ(messages_, std::vector<std::string>{where + EnginePath(FileName()) + c.message});
+    EXPECT_EQ(messages_, std::vector<std::string>{where + FileName() + c.message});
     EXPECT_EQ(ReadHostFile(FileName()), std::string("\x80\x40", 2));
     EXPECT_EQ(Record(), (Bytes{0x11, 0x22}));
   }

@@ -199,9 +199,9 @@ TEST_F(SlotSaves, ASlotWhoseFilesDoNotBelongTogetherIsRefused) {
 
   EXPECT_EQ(Load(3), "refused");
   ASSERT_EQ(messages_.size(), 2u);
-  const std::string mixed = EnginePath(SaveFile("FLAG003")) + " が同じ時にセーブされたファイルではありません。";
-  EXPECT_TRUE(Contains(messages_[0], EnginePath(SaveFile("SaveData003.dat")) + " を読み込めません。\n" + mixed));
-  EXPECT_TRUE(Contains(messages_[1], EnginePath(SaveFile("FLAG003")) + " を読み込めません。\n" + mixed));
+  const std::string mixed = SaveFile("FLAG003") + " が同じ時にセーブされたファイルではありません。";
+  EXPECT_TRUE(Contains(messages_[0], SaveFile("SaveData003.dat") + " を読み込めません。\n" + mixed));
+  EXPECT_TRUE(Contains(messages_[1], SaveFile("FLAG003") + " を読み込めません。\n" + mixed));
 
   // Loading the game from it leaves the game where it is.
   messages_.clear();

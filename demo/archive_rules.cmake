@@ -1,0 +1,112 @@
+# How a game's pictures and sounds become its archives: each source a member, packed from an
+# explicit list, so that a member whose source was deleted leaves its archive with it. The sample
+# game's build uses these rules, and so does the test that builds a small game with them
+# (tests/demo_build/). The tools are the targets (or imported programs) sheetmaker, akbtool,
+# soundmaker and arcpack.
+
+# vorlent_pack_archive(ARCHIVE STAGE [LZSS] MEMBERS file...)
+# Packs exactly the files given; each member is named after its file (arcpack upper-cases it).
+# The files are copied into STAGE, emptied first, since arcpack packs a folder. The list is kept
+# in STAGE.members, written only when it changes: a deleted source changes no date that the build
+# could see, so the changed list is what makes the archive be packed again.
+function(vorlent_pack_archive archive stage)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "LZSS" "" "MEMBERS")
+  set(seen)
+  foreach(member ${arg_MEMBERS})
+    get_filename_component(name ${member} NAME)
+    string(TOUPPER ${name} name)
+    if(name IN_LIST seen)
+      message(FATAL_ERROR "${archive}: two sources make the member ${name}; keep one of them")
+    endif()
+    list(APPEND seen ${name})
+  endforeach()
+  list(JOIN arg_MEMBERS "\n" member_list)
+  file(CONFIGURE OUTPUT ${stage}.members CONTENT "${member_list}\n")
+  set(copy)
+  if(arg_MEMBERS)
+    set(copy COMMAND ${CMAKE_COMMAND} -E copy ${arg_MEMBERS} ${stage})
+  endif()
+  set(lzss)
+  if(arg_LZSS)
+    set(lzss --lzss)
+  endif()
+  get_filename_component(archive_dir ${archive} DIRECTORY)
+  get_filename_component(archive_name ${archive} NAME)
+  add_custom_command(
+    OUTPUT ${archive}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage} ${archive_dir}
+    ${copy}
+    COMMAND arcpack pack ${lzss} ${archive} ${stage}
+    DEPENDS arcpack ${stage}.members ${arg_MEMBERS}
+    COMMENT "Packing ${archive_name}")
+endfunction()
+
+# vorlent_picture_archive(ARCHIVE SOURCE WORK)
+# The pictures of SOURCE: each recipe NAME.sheet is drawn by sheetmaker and encoded by akbtool as
+# the member NAME.akb; each picture NAME.png is encoded the same way. WORK holds what is made.
+function(vorlent_picture_archive archive source work)
+  file(GLOB recipes CONFIGURE_DEPENDS ${source}/*.sheet)
+  file(GLOB pictures CONFIGURE_DEPENDS ${source}/*.png)
+  set(drawn_dir ${work}/drawn)
+  set(encoded_dir ${work}/encoded)
+  set(members)
+  set(stems)
+  foreach(source_file ${recipes} ${pictures})
+    get_filename_component(stem ${source_file} NAME_WE)
+    string(TOUPPER ${stem} stem)
+    if(stem IN_LIST stems)
+      message(FATAL_ERROR "${source}: a recipe and a picture both make the member ${stem}.AKB; keep one of them")
+    endif()
+    list(APPEND stems ${stem})
+  endforeach()
+  foreach(recipe ${recipes})
+    get_filename_component(stem ${recipe} NAME_WE)
+    add_custom_command(
+      OUTPUT ${drawn_dir}/${stem}.png
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${drawn_dir}
+      COMMAND sheetmaker ${recipe} ${drawn_dir}/${stem}.png
+      DEPENDS sheetmaker ${recipe}
+      COMMENT "Drawing ${stem}.png")
+    list(APPEND pictures ${drawn_dir}/${stem}.png)
+  endforeach()
+  foreach(picture ${pictures})
+    get_filename_component(stem ${picture} NAME_WE)
+    add_custom_command(
+      OUTPUT ${encoded_dir}/${stem}.akb
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${encoded_dir}
+      COMMAND akbtool encode ${picture} ${encoded_dir}/${stem}.akb
+      DEPENDS akbtool ${picture}
+      COMMENT "Encoding ${stem}.akb")
+    list(APPEND members ${encoded_dir}/${stem}.akb)
+  endforeach()
+  vorlent_pack_archive(${archive} ${work}/stage MEMBERS ${members})
+endfunction()
+
+# vorlent_sound_archive(ARCHIVE SOURCE WORK)
+# The sounds of SOURCE: each recipe NAME.args ("wav ..." or "ogg ...": soundmaker's arguments
+# after the output) makes the member NAME; each real .wav or .ogg file is packed as it is.
+function(vorlent_sound_archive archive source work)
+  file(GLOB recipes CONFIGURE_DEPENDS ${source}/*.args)
+  file(GLOB members CONFIGURE_DEPENDS ${source}/*.wav ${source}/*.ogg)
+  set(made_dir ${work}/made)
+  foreach(recipe ${recipes})
+    get_filename_component(member ${recipe} NAME)
+    string(REGEX REPLACE "\\.args$" "" member ${member})
+    # The recipe's words are read here: changing them configures the build again.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${recipe})
+    file(READ ${recipe} recipe_text)
+    string(STRIP "${recipe_text}" recipe_text)
+    separate_arguments(recipe_args UNIX_COMMAND "${recipe_text}")
+    list(GET recipe_args 0 sound_type)
+    list(REMOVE_AT recipe_args 0)
+    add_custom_command(
+      OUTPUT ${made_dir}/${member}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${made_dir}
+      COMMAND soundmaker ${sound_type} ${made_dir}/${member} ${recipe_args}
+      DEPENDS soundmaker ${recipe}
+      COMMENT "Making ${member}")
+    list(APPEND members ${made_dir}/${member})
+  endforeach()
+  vorlent_pack_archive(${archive} ${work}/stage MEMBERS ${members})
+endfunction()
