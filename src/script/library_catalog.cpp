@@ -33,16 +33,17 @@ constexpr CatalogLibrary kLibraries[] = {
 };
 
 // Sound functions: the same for the four sound libraries, under each library's prefix.
-#define VORLENT_SOUND_FUNCTIONS(prefix, library, nameKind)                                                      \
-  {prefix "_CHANNELS", library, ToInt(SoundFunction::kCreateChannels), "count"},                               \
-      {prefix "_PLAY", library, ToInt(SoundFunction::kPlay), "channel name:" nameKind, "name channel"},        \
-      {prefix "_STOP", library, ToInt(SoundFunction::kStop), "channel"},                                        \
-      {prefix "_FADE_OUT", library, ToInt(SoundFunction::kFadeOut), "channel time", "time channel"},            \
-      {prefix "_FADE_IN", library, ToInt(SoundFunction::kFadeIn), "channel time", "time channel"},              \
-      {prefix "_RESERVE", library, ToInt(SoundFunction::kReserve), "channel name:" nameKind, "name channel"},  \
-      {prefix "_REPLAY", library, ToInt(SoundFunction::kReplay), "channel"},                                    \
-      {prefix "_PLAYING", library, ToInt(SoundFunction::kIsPlaying), "channel", nullptr, "1 while it plays"}, \
-      {prefix "_RESERVED", library, ToInt(SoundFunction::kIsReserved), "channel", nullptr, "1 when a sound is reserved"}
+#define VORLENT_SOUND_FUNCTIONS(prefix, library, nameKind)                                                           \
+  {prefix "_CHANNELS", library, ToInt(SoundFunction::kCreateChannels), "count"},                                     \
+      {prefix "_PLAY", library, ToInt(SoundFunction::kPlay), "channel name:" nameKind, "name channel"},              \
+      {prefix "_STOP", library, ToInt(SoundFunction::kStop), "channel"},                                             \
+      {prefix "_FADE_OUT", library, ToInt(SoundFunction::kFadeOut), "channel time", "time channel"},                 \
+      {prefix "_FADE_IN", library, ToInt(SoundFunction::kFadeIn), "channel time", "time channel"},                   \
+      {prefix "_RESERVE", library, ToInt(SoundFunction::kReserve), "channel name:" nameKind, "name channel"},        \
+      {prefix "_REPLAY", library, ToInt(SoundFunction::kReplay), "channel"},                                         \
+      {prefix "_PLAYING", library, ToInt(SoundFunction::kIsPlaying), "channel", nullptr, "1 while it plays"}, {      \
+    prefix "_RESERVED", library, ToInt(SoundFunction::kIsReserved), "channel", nullptr, "1 when a sound is reserved" \
+  }
 
 constexpr CatalogFunction kFunctions[] = {
     // 1: choices
@@ -72,7 +73,7 @@ constexpr CatalogFunction kFunctions[] = {
     // 12: the mouse
     {"MOUSE_SHOW", L::kMouse, ToInt(MouseFunction::kShowCursor), ""},
     {"MOUSE_HIDE", L::kMouse, ToInt(MouseFunction::kHideCursor), ""},
-    {"MOUSE_READ", L::kMouse, ToInt(MouseFunction::kReadPosition), "", nullptr, "nothing: SYS_MOUSE_X and _Y"},
+    {"MOUSE_READ", L::kMouse, ToInt(MouseFunction::kReadPosition), ""},
     {"MOUSE_MOVE", L::kMouse, ToInt(MouseFunction::kSetPosition), "x y"},
     {"MOUSE_WHEEL", L::kMouse, ToInt(MouseFunction::kWheel), "", nullptr, "the wheel count"},
     {"MOUSE_SET_WHEEL", L::kMouse, ToInt(MouseFunction::kSetWheel), "value"},
@@ -103,8 +104,8 @@ constexpr CatalogFunction kFunctions[] = {
     {"SPRITE_FILL_BLACK", L::kSprite, ToInt(SpriteFunction::kFillBlack), "layer"},
     {"SPRITE_COPY", L::kSprite, ToInt(SpriteFunction::kCopy), "to x y width height from fromx fromy whole",
      "x y width height to fromx fromy from whole"},
-    {"SPRITE_KEY_COPY", L::kSprite, ToInt(SpriteFunction::kColourKeyCopy),
-     "to x y width height from fromx fromy key", "x y width height to fromx fromy from key"},
+    {"SPRITE_KEY_COPY", L::kSprite, ToInt(SpriteFunction::kColourKeyCopy), "to x y width height from fromx fromy key",
+     "x y width height to fromx fromy from key"},
     {"SPRITE_ALPHA_BLEND", L::kSprite, ToInt(SpriteFunction::kAlphaBlend), "to x y width height from fromx fromy",
      "x y width height to fromx fromy from"},
     {"SPRITE_FILL", L::kSprite, ToInt(SpriteFunction::kFillRect), "layer x y width height colour whole",
@@ -180,8 +181,8 @@ constexpr CatalogFunction kFunctions[] = {
     // 27: save data
     {"SAVE_WRITE", L::kSave, ToInt(SaveFunction::kWriteFile), "slot"},
     {"SAVE_READ", L::kSave, ToInt(SaveFunction::kReadFile), "slot"},
-    {"SAVE_RECORD_TO_VALUES", L::kSave, ToInt(SaveFunction::kRecordToValues), "group index start",
-     "start group index", "1 when the record exists"},
+    {"SAVE_RECORD_TO_VALUES", L::kSave, ToInt(SaveFunction::kRecordToValues), "group index start", "start group index",
+     "1 when the record exists"},
     {"SAVE_GROUP_TO_VALUES", L::kSave, ToInt(SaveFunction::kGroupToValues), "group start", "start group",
      "the number of records"},
     {"SAVE_VALUES_TO_RECORD", L::kSave, ToInt(SaveFunction::kValuesToRecord), "group index start count",

@@ -1,5 +1,7 @@
 // The catalog of script libraries against what the program registers: every library a script can
 // call has a name, and every name stands for a library that is there.
+#include "script/library_catalog.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,7 +11,6 @@
 #include "game/func_exec.h"
 #include "media/func_sound.h"
 #include "script/ifunc.h"
-#include "script/library_catalog.h"
 
 namespace {
 
