@@ -163,6 +163,11 @@ TEST(MesasmTool, RefusesAScriptThatNamesAMissingPicture) {
     run = RunMesasm(temp, engine + members + temp / "script.txt " + temp / "script.mes");
     EXPECT_EQ(run.err, "mesasm: " + temp / "script.txt" + ": line 2: script 'nest.mes' is not in the script archive\n");
   }
+  // A misspelt archive would check nothing: it is refused.
+  const ToolRun misspelt =
+      RunMesasm(temp, engine + "--members layers=" + temp / "layers " + temp / "missing.txt " + temp / "missing.mes");
+  EXPECT_EQ(misspelt.status, 2);
+  EXPECT_FALSE(HostFileExists(temp / "missing.mes"));
   // Without a member list for an archive, its names are not checked.
   const ToolRun unchecked = RunMesasm(temp, engine + temp / "missing.txt " + temp / "missing.mes");
   EXPECT_EQ(unchecked.status, 0) << unchecked.err;

@@ -11,6 +11,7 @@
 
 #include "mesasm/assembler.h"
 #include "mesasm/member_list.h"
+#include "mesasm/signature.h"
 #include "platform/file_system.h"
 
 namespace {
@@ -58,8 +59,14 @@ int main(int argc, char** argv) {
     } else if (arg == "--members" && hasValue) {
       const std::string& given = args[++i];
       const size_t equals = given.find('=');
-      if (equals == std::string::npos || equals == 0) {
-        std::fprintf(stderr, "mesasm: --members takes ARCHIVE=PATH, not %s\n", given.c_str());
+      const std::string archive = equals == std::string::npos ? std::string() : given.substr(0, equals);
+      bool known = false;
+      for (const mesasm::ResourceKind& kind : mesasm::ResourceKinds()) known = known || archive == kind.archive;
+      if (!known) {
+        std::fprintf(stderr,
+                     "mesasm: --members takes ARCHIVE=PATH with ARCHIVE one of layer, music, effect, voice, "
+                     "script, movie; not %s\n",
+                     given.c_str());
         return 2;
       }
       std::string error;
@@ -68,7 +75,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mesasm: %s\n", error.c_str());
         return 1;
       }
-      std::set<std::string>& members = options.members[given.substr(0, equals)];
+      std::set<std::string>& members = options.members[archive];
       members.insert(names->begin(), names->end());
     } else if (arg.size() > 1 && arg[0] == '-') {
       std::fprintf(stderr, "mesasm: unknown option %s\n%s", arg.c_str(), kUsage);
