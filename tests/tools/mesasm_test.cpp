@@ -265,6 +265,7 @@ TEST(Mesasm, NamedCallsAndMacrosNameWhatIsWrong) {
       {move + "MOVE 2 x=1 x=2 y=3", "line 2: 'MOVE' is given 'x' twice"},
       {load + "LOAD 2 3", "line 2: 'LOAD' takes a picture name for 'picture' (a string in double quotes)"},
       {"push x=1", "line 1: 'x=': named arguments are for functions and macros, not 'push'"},
+      {move + "call MOVE 2 x=1 y=2", "line 2: 'MOVE' is a function: call it as 'MOVE …', without 'call'"},
       {".function F 1 2 a:sound", "line 1: unknown kind 'sound' (known: picture, music, effect, voice, script, movie)"},
       {".function F 1 2 a b pops a", "line 1: 'pops' leaves out parameter 'b'"},
       {".function F 1 2 a a", "line 1: parameter 'a' is given twice"},

@@ -434,6 +434,9 @@ void Assembler::SubstituteArguments(std::vector<Token>& operands) const {
 }
 
 void Assembler::Statement(const std::string& name, std::vector<Token> operands) {
+  if (name == "call" && !operands.empty() && !operands[0].quoted && functions_.count(operands[0].text)) {
+    Fail("'" + operands[0].text + "' is a function: call it as '" + operands[0].text + " …', without 'call'");
+  }
   if (const auto mnemonic = Mnemonics().find(name); mnemonic != Mnemonics().end()) {
     for (const Token& operand : operands) {
       if (!operand.key.empty()) {
