@@ -60,35 +60,35 @@ void CFuncExec::Release() {
 void CFuncExec::Execute(CScript*) {
   const int32_t command = PopInt();
   const bool skipping = IsSceneSkip();
-  switch (command) {
-    case 11:
+  switch (static_cast<GameCommand>(command)) {
+    case GameCommand::kHistoryName:
       SetHistoryName();
       break;
-    case 14:
+    case GameCommand::kAutoSave:
       AutoSave();
       break;
-    case 15:
+    case GameCommand::kMovieVolume:
       SetMovieVolume();
       break;
-    case 44:
+    case GameCommand::kInformation:
       Information(skipping);
       break;
-    case 961:
+    case GameCommand::kBackgroundVoice:
       BackgroundVoice();
       break;
-    case 1009:
+    case GameCommand::kQuerySkip:
       QueryInput();
       break;
-    case 1010:
+    case GameCommand::kEmptyThumbnail:
       WriteEmptyImage();
       break;
-    case 1011:
+    case GameCommand::kSaveChoices:
       SaveChoiceFile();
       break;
-    case 10008:
+    case GameCommand::kRedraw:
       RedrawScreen();
       break;
-    case 10009:
+    case GameCommand::kSaveScreen:
       SaveScreenBitmap();
       break;
     default:
@@ -141,10 +141,10 @@ void CFuncExec::AutoSave() {
 void CFuncExec::SetMovieVolume() {
   const int32_t sub = PopInt();
   MovieVolume volume;
-  if (sub == 0) {
+  if (sub == ToInt(MovieVolumeCommand::kSet)) {
     volume.kind = PopInt();
     volume.value = PopInt();
-  } else if (sub != 1) {
+  } else if (sub != ToInt(MovieVolumeCommand::kReset)) {
     return;
   }
   CGameParts* parts = FindGameParts();
@@ -155,22 +155,22 @@ void CFuncExec::Information(bool skipping) {
   CGameParts* parts = FindGameParts();
   IInfoManager* info = parts ? parts->GetInfoManager() : nullptr;
   if (!info) return;
-  switch (PopInt()) {
-    case 0: {
+  switch (static_cast<InformationCommand>(PopInt())) {
+    case InformationCommand::kAddLine: {
       const CScriptValue line = PopValue();
       if (!skipping) info->AddLine(line.text);
       break;
     }
-    case 1:
+    case InformationCommand::kShow:
       if (!skipping) info->Show();
       break;
-    case 2:
+    case InformationCommand::kClear:
       info->Clear();
       break;
-    case 3:
+    case InformationCommand::kClearPending:
       if (!skipping) info->ClearPending();
       break;
-    case 4:
+    case InformationCommand::kState:
       PushInt(info->GetState());
       break;
     default:
@@ -179,24 +179,24 @@ void CFuncExec::Information(bool skipping) {
 }
 
 void CFuncExec::BackgroundVoice() {
-  switch (PopInt()) {
-    case 0: {
+  switch (static_cast<BackgroundVoiceCommand>(PopInt())) {
+    case BackgroundVoiceCommand::kStart: {
       const std::string name = PopValue().text;
       StartBGV(name, PopInt());
       break;
     }
-    case 1:
+    case BackgroundVoiceCommand::kStop:
       StopBGV(PopInt());
       break;
-    case 2: {
+    case BackgroundVoiceCommand::kAddFile: {
       const std::string name = PopValue().text;
       AddBGVFile(name, PopInt());
       break;
     }
-    case 3:
+    case BackgroundVoiceCommand::kDetach:
       DetachBGV(PopInt());
       break;
-    case 4:
+    case BackgroundVoiceCommand::kFadeOut:
       FadeOutBGV(PopInt());
       break;
     default:

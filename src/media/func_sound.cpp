@@ -58,42 +58,42 @@ void PublishVoiceChannels() { SetVoiceChannels(GetSoundChannels(SoundLibrary::kV
 }  // namespace
 
 void IFuncMusic::Execute(CScript*) {
-  switch (PopInt()) {
-    case 0:
+  switch (static_cast<SoundFunction>(PopInt())) {
+    case SoundFunction::kCreateChannels:
       CreateChannels(PopInt());
       break;
-    case 1: {
+    case SoundFunction::kPlay: {
       const std::string name = PopValue().text;
       const int32_t ch = PopInt();
       Play(name, ch, 1);
       break;
     }
-    case 2:
+    case SoundFunction::kStop:
       Stop(PopInt());
       break;
-    case 3: {
+    case SoundFunction::kFadeOut: {
       const int32_t time = PopInt();
       FadeOut(time, PopInt());
       break;
     }
-    case 4: {
+    case SoundFunction::kFadeIn: {
       const int32_t time = PopInt();
       FadeIn(time, PopInt());
       break;
     }
-    case 5: {
+    case SoundFunction::kReserve: {
       const std::string name = PopValue().text;
       const int32_t ch = PopInt();
       Reserve(name, ch);
       break;
     }
-    case 6:
+    case SoundFunction::kReplay:
       Replay(PopInt());
       break;
-    case 7:
+    case SoundFunction::kIsPlaying:
       PushInt(IsPlaying(PopInt()));
       break;
-    case 8:
+    case SoundFunction::kIsReserved:
       PushInt(IsReserved(PopInt()));
       break;
     default:
@@ -294,8 +294,8 @@ const std::vector<std::string>& GetRedrawVoiceNames() { return Channels().redraw
 void ClearRedrawVoiceNames() { Channels().redrawVoiceNames.clear(); }
 
 void RegisterSoundLibraries() {
-  RegisterLibrary(15, [] { return std::make_unique<CFuncMusic>(); });
-  RegisterLibrary(16, [] { return std::make_unique<CFuncEffect>(); });
-  RegisterLibrary(17, [] { return std::make_unique<CFuncHEffect>(); });
-  RegisterLibrary(18, [] { return std::make_unique<CFuncVoice>(); });
+  RegisterLibrary(LibraryId::kMusic, [] { return std::make_unique<CFuncMusic>(); });
+  RegisterLibrary(LibraryId::kEffect, [] { return std::make_unique<CFuncEffect>(); });
+  RegisterLibrary(LibraryId::kHEffect, [] { return std::make_unique<CFuncHEffect>(); });
+  RegisterLibrary(LibraryId::kVoice, [] { return std::make_unique<CFuncVoice>(); });
 }

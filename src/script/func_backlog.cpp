@@ -6,36 +6,36 @@
 
 void CFuncBackLog::Execute(CScript*) {
   CHistoryBuffer* history = engine_ ? engine_->GetHistory() : nullptr;
-  switch (PopInt()) {
-    case 0: {
+  switch (static_cast<BackLogFunction>(PopInt())) {
+    case BackLogFunction::kCreate: {
       const int32_t count = PopInt();
       if (history) history->Create(count);
       break;
     }
-    case 1:
+    case BackLogFunction::kClear:
       if (history) history->Clear();
       break;
-    case 2:
+    case BackLogFunction::kBeginEntry:
       if (history) history->BeginEntry();
       break;
-    case 3:
+    case BackLogFunction::kEndEntry:
       if (history) history->EndEntry();
       break;
-    case 4:
+    case BackLogFunction::kCount:
       PushInt(history ? history->CountRecorded() : 0);
       break;
-    case 5: {
+    case BackLogFunction::kCode: {
       const int32_t n = PopInt();
       PushInt(history ? history->GetCodeHandle(n) : 0);
       break;
     }
-    case 6: {
+    case BackLogFunction::kMark: {
       const int32_t n = PopInt();
       const CHistoryEntry* entry = history ? history->GetEntry(n) : nullptr;
       PushInt(entry && entry->mark != 0 ? 1 : 0);
       break;
     }
-    case 7: {
+    case BackLogFunction::kName: {
       const int32_t n = PopInt();
       PushInt(history ? history->GetNameHandle(n) : 0);
       break;
@@ -46,6 +46,6 @@ void CFuncBackLog::Execute(CScript*) {
 }
 
 void RegisterHistoryAndReadLibraries() {
-  RegisterLibrary(22, [] { return std::make_unique<CFuncBackLog>(); });
-  RegisterLibrary(24, [] { return std::make_unique<CFuncOneMes>(); });
+  RegisterLibrary(LibraryId::kBackLog, [] { return std::make_unique<CFuncBackLog>(); });
+  RegisterLibrary(LibraryId::kReadRecord, [] { return std::make_unique<CFuncOneMes>(); });
 }

@@ -45,23 +45,23 @@ std::unique_ptr<CScript> OpenScript(CTalvirDoc& document, const std::string& nam
 
 void CFuncScript::Execute(CScript*) {
   const int32_t function = PopInt();
-  if (function < 0 || function > 2) return;
+  if (function < ToInt(ScriptControlFunction::kJump) || function > ToInt(ScriptControlFunction::kCallResident)) return;
   const CScriptValue name = PopValue();
   CTalvirDoc* document = GetTalvirDoc();
   if (!document) return;
   std::unique_ptr<CScript> script = OpenScript(*document, name.text);
-  switch (function) {
-    case 0:
+  switch (static_cast<ScriptControlFunction>(function)) {
+    case ScriptControlFunction::kJump:
       // The jump leaves nothing of the old script's values behind, even when the name fails.
       if (script) document->SetMainScript(std::move(script));
       ClearValueStack(engine_);
       break;
-    case 1:
+    case ScriptControlFunction::kCall:
       // A script that does not open is refused; the caller goes on with its values.
       if (!script || !document->CallScriptOwned(std::move(script))) return;
       ClearValueStack(engine_);
       break;
-    case 2:
+    case ScriptControlFunction::kCallResident:
       if (!script) return;
       if (CScript* resident = document->AddResidentScript(std::move(script))) document->CallScript(resident);
       break;
@@ -73,19 +73,19 @@ void CFuncScript::Execute(CScript*) {
 void CFuncMouse::Execute(CScript*) {
   const int32_t function = PopInt();
   IMouse* mouse = input_ ? input_->GetMouse() : nullptr;
-  switch (function) {
-    case 0:
-    case 1:
-      if (mouse) mouse->ShowCursor(function == 0 ? 1 : 0);
+  switch (static_cast<MouseFunction>(function)) {
+    case MouseFunction::kShowCursor:
+    case MouseFunction::kHideCursor:
+      if (mouse) mouse->ShowCursor(function == ToInt(MouseFunction::kShowCursor) ? 1 : 0);
       break;
-    case 2: {
+    case MouseFunction::kReadPosition: {
       if (!mouse || !flags_ || flags_->systemValues.size() <= CScriptFlags::kMouseY) return;
       const platform::Point logical = WindowToLogical(mouse->GetPos());
       flags_->systemValues[CScriptFlags::kMouseX] = CScriptValue(logical.x);
       flags_->systemValues[CScriptFlags::kMouseY] = CScriptValue(logical.y);
       break;
     }
-    case 3: {
+    case MouseFunction::kSetPosition: {
       const int32_t x = PopInt();
       const int32_t y = PopInt();
       if (!mouse) return;
@@ -95,10 +95,10 @@ void CFuncMouse::Execute(CScript*) {
       mouse->SetPos(client.x, client.y);
       break;
     }
-    case 4:
+    case MouseFunction::kWheel:
       PushInt(mouse ? mouse->GetWheel() : 0);
       break;
-    case 5: {
+    case MouseFunction::kSetWheel: {
       const int32_t value = PopInt();
       if (mouse) mouse->SetWheel(value);
       break;
@@ -161,23 +161,23 @@ void CFuncUI::WaitInput(int32_t ms) {
 
 void CFuncUI::Execute(CScript*) {
   const int32_t function = PopInt();
-  switch (function) {
-    case 0:
+  switch (static_cast<UserInterfaceFunction>(function)) {
+    case UserInterfaceFunction::kWaitInput:
       WaitInput(PopInt());
       break;
-    case 1: {
+    case UserInterfaceFunction::kButton: {
       const int32_t code = PopInt();
       PushInt(input_ ? static_cast<int32_t>(input_->GetButton(static_cast<uint32_t>(code), false)) : 0);
       break;
     }
-    case 2:
+    case UserInterfaceFunction::kDrawMenuBar:
       // The menu band is drawn with the window's frame: showing a frame brings it up to date.
       if (CTalvirView* view = FindView(); view && view->GetHandle()) platform::PresentWindow(view->GetHandle());
       break;
-    case 3:
+    case UserInterfaceFunction::kShowWindow:
       if (CTalvirView* view = FindView()) view->Show(SW_SHOW);
       break;
-    case 4: {
+    case UserInterfaceFunction::kSetSkipLatches: {
       const uint32_t on = PopInt() != 0 ? 1 : 0;
       if (input_) {
         input_->SetSkipLatch(on);
@@ -194,11 +194,11 @@ void CFuncUI::Execute(CScript*) {
 
 void CFuncWait::Execute(CScript*) {
   const int32_t function = PopInt();
-  if (function != 0 && function != 1) return;
+  if (function != ToInt(WaitFunction::kWait) && function != ToInt(WaitFunction::kSkippableWait)) return;
   const int32_t ms = PopInt();
   const int32_t check = PopInt();
   CEffectWait wait;
-  wait.SetFlags(function == 0 ? 0u
+  wait.SetFlags(function == ToInt(WaitFunction::kWait) ? 0u
                               : CEffectWait::kSkipOnLatch | CEffectWait::kSkipOnControl | CEffectWait::kSkipOnShift);
   wait.SetStartTime(GetTime());
   wait.Wait(static_cast<uint32_t>(ms), check);
@@ -208,8 +208,8 @@ void CFuncWait::Execute(CScript*) {
 
 void CFuncXML::Execute(CScript*) {
   const int32_t function = PopInt();
-  switch (function) {
-    case 0: {
+  switch (static_cast<ConfigFunction>(function)) {
+    case ConfigFunction::kGet: {
       const CScriptValue path = PopValue();
       const CScriptValue fallback = PopValue();
       if (fallback.type == CScriptValue::kString) {
@@ -221,7 +221,7 @@ void CFuncXML::Execute(CScript*) {
       }
       break;
     }
-    case 1: {
+    case ConfigFunction::kSet: {
       const CScriptValue path = PopValue();
       const CScriptValue value = PopValue();
       CXMLDocument* config = GetUserConfig();
@@ -239,9 +239,9 @@ void CFuncXML::Execute(CScript*) {
 }
 
 void RegisterControlLibraries() {
-  RegisterLibrary(21, [] { return std::make_unique<CFuncScript>(); });
-  RegisterLibrary(12, [] { return std::make_unique<CFuncMouse>(); });
-  RegisterLibrary(26, [] { return std::make_unique<CFuncUI>(); });
-  RegisterLibrary(28, [] { return std::make_unique<CFuncWait>(); });
-  RegisterLibrary(25, [] { return std::make_unique<CFuncXML>(); });
+  RegisterLibrary(LibraryId::kScript, [] { return std::make_unique<CFuncScript>(); });
+  RegisterLibrary(LibraryId::kMouse, [] { return std::make_unique<CFuncMouse>(); });
+  RegisterLibrary(LibraryId::kUserInterface, [] { return std::make_unique<CFuncUI>(); });
+  RegisterLibrary(LibraryId::kWait, [] { return std::make_unique<CFuncWait>(); });
+  RegisterLibrary(LibraryId::kConfig, [] { return std::make_unique<CFuncXML>(); });
 }

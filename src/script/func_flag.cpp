@@ -156,54 +156,54 @@ void CFuncFlag::FillBytes() {
 void CFuncFlag::Execute(CScript*) {
   const int32_t function = PopInt();
   if (!flags_) return;
-  switch (function) {
-    case 0:
+  switch (static_cast<FlagFunction>(function)) {
+    case FlagFunction::kResize:
       Resize();
       break;
-    case 1: {
+    case FlagFunction::kLoadGame: {
       // Loading a saved game: the document reopens the saved script and rebuilds its call stack
       // from the save data. A file that cannot be loaded leaves the game where it is.
       if (!LoadFlagFile(FileNumber(PopInt()))) return;
       document_->OpenCurrentScript(flags_->name);
       throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kRestoreScriptStack};
     }
-    case 2: {
+    case FlagFunction::kWriteFile: {
       // A save: committed with the save data just staged for the same number (slot_saves.h).
       CSectionLock lock(lock_);
       document_->GetSlotSaves().WriteFlagFile(FileNumber(PopInt()), flags_->Serialize());
       break;
     }
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10: {
+    case FlagFunction::kLoadByteRange:
+    case FlagFunction::kLoadWordRange:
+    case FlagFunction::kLoadRawRange:
+    case FlagFunction::kLoadValueRange:
+    case FlagFunction::kSaveByteRange:
+    case FlagFunction::kSaveWordRange:
+    case FlagFunction::kSaveRawRange:
+    case FlagFunction::kSaveValueRange: {
       const uint32_t number = FileNumber(PopInt());
       const int32_t start = PopInt();
       const int32_t count = PopInt();
-      switch (function) {
-        case 3:
+      switch (static_cast<FlagFunction>(function)) {
+        case FlagFunction::kLoadByteRange:
           LoadRange(number, start, count, &CScriptFlags::byteFlags);
           break;
-        case 4:
+        case FlagFunction::kLoadWordRange:
           LoadRange(number, start, count, &CScriptFlags::wordFlags);
           break;
-        case 5:
+        case FlagFunction::kLoadRawRange:
           LoadRange(number, start, count, &CScriptFlags::raw);
           break;
-        case 6:
+        case FlagFunction::kLoadValueRange:
           LoadRange(number, start, count, &CScriptFlags::values);
           break;
-        case 7:
+        case FlagFunction::kSaveByteRange:
           SaveRange(number, start, count, &CScriptFlags::byteFlags);
           break;
-        case 8:
+        case FlagFunction::kSaveWordRange:
           SaveRange(number, start, count, &CScriptFlags::wordFlags);
           break;
-        case 9:
+        case FlagFunction::kSaveRawRange:
           SaveRange(number, start, count, &CScriptFlags::raw);
           break;
         default:
@@ -212,16 +212,16 @@ void CFuncFlag::Execute(CScript*) {
       }
       break;
     }
-    case 11:
+    case FlagFunction::kSaveShared:
       SaveFlagFile(FileNumber(PopInt()));
       break;
-    case 12:
+    case FlagFunction::kReadFile:
       ReadFlagFile(FileNumber(PopInt()));
       break;
-    case 13:
+    case FlagFunction::kClearAll:
       ClearAll();
       break;
-    case 14:
+    case FlagFunction::kFillBytes:
       FillBytes();
       break;
     default:
@@ -230,6 +230,6 @@ void CFuncFlag::Execute(CScript*) {
 }
 
 void RegisterFlagAndSaveLibraries() {
-  RegisterLibrary(14, [] { return std::make_unique<CFuncFlag>(); });
-  RegisterLibrary(27, [] { return std::make_unique<CFuncSave>(); });
+  RegisterLibrary(LibraryId::kFlag, [] { return std::make_unique<CFuncFlag>(); });
+  RegisterLibrary(LibraryId::kSave, [] { return std::make_unique<CFuncSave>(); });
 }

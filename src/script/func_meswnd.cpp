@@ -12,14 +12,14 @@ void CFuncMesWnd::Execute(CScript*) {
     missing = MakeUnbuiltMessageWindow();
     window = missing.get();
   }
-  switch (function) {
-    case 0:
+  switch (static_cast<MessageWindowFunction>(function)) {
+    case MessageWindowFunction::kApplyColour:
       window->ApplyWindowColor();
       break;
-    case 1:
+    case MessageWindowFunction::kReset:
       window->ResetWindow();
       break;
-    case 2: {
+    case MessageWindowFunction::kShow: {
       const int32_t flag = PopInt();
       if (flag == 1) {
         window->Show();
@@ -28,7 +28,7 @@ void CFuncMesWnd::Execute(CScript*) {
       }
       break;
     }
-    case 3: {
+    case MessageWindowFunction::kWaitClick: {
       const CScriptValue messageId = PopValue();
       const CScriptValue argument = PopValue();
       PushValue(window->WaitClick(messageId, argument));
@@ -41,5 +41,5 @@ void CFuncMesWnd::Execute(CScript*) {
 }
 
 void RegisterMesWndLibrary() {
-  RegisterLibrary(2, [] { return std::make_unique<CFuncMesWnd>(); });
+  RegisterLibrary(LibraryId::kMessageWindow, [] { return std::make_unique<CFuncMesWnd>(); });
 }

@@ -14,27 +14,27 @@
 CFuncOneMes::CFuncOneMes() : readBuffer_(engine_ ? engine_->GetReadBuffer() : nullptr) {}
 
 void CFuncOneMes::Execute(CScript*) {
-  switch (PopInt()) {
-    case 0: {
+  switch (static_cast<ReadRecordFunction>(PopInt())) {
+    case ReadRecordFunction::kCreate: {
       const int32_t count = PopInt();
       if (readBuffer_) readBuffer_->Resize(count);
       break;
     }
-    case 1:
+    case ReadRecordFunction::kClear:
       if (readBuffer_) readBuffer_->Clear();
       break;
-    case 2:
+    case ReadRecordFunction::kLoad:
       Load();
       break;
-    case 3:
+    case ReadRecordFunction::kSave:
       Save();
       break;
-    case 4: {
+    case ReadRecordFunction::kMark: {
       const int32_t n = PopInt();
       if (readBuffer_ && n >= 0) readBuffer_->Mark(static_cast<uint32_t>(n));
       break;
     }
-    case 5: {
+    case ReadRecordFunction::kTest: {
       // A message without a number (negative) is never held back by skip mode: it counts as read.
       const int32_t n = PopInt();
       PushInt(n < 0 || (readBuffer_ && readBuffer_->Test(static_cast<uint32_t>(n))) ? 1 : 0);

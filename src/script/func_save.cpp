@@ -93,12 +93,12 @@ void CFuncSave::ValuesToRecord() {
 void CFuncSave::Execute(CScript*) {
   const int32_t function = PopInt();
   if (!current_ || !flags_) return;
-  switch (function) {
-    case 0:
+  switch (static_cast<SaveFunction>(function)) {
+    case SaveFunction::kWriteFile:
       // Put in place with the flag file that follows (slot_saves.h).
       document_->GetSlotSaves().StageSaveData(static_cast<uint32_t>(PopInt()), savePoint_->Serialize());
       break;
-    case 1: {
+    case SaveFunction::kReadFile: {
       const uint32_t number = static_cast<uint32_t>(PopInt());
       const std::string name = MakeSaveDataFileName(number);
       // Save data of another save than the flag file's is refused; both tables stay.
@@ -109,39 +109,39 @@ void CFuncSave::Execute(CScript*) {
       savePoint_->Assign(*current_);
       break;
     }
-    case 2:
+    case SaveFunction::kRecordToValues:
       RecordToValues();
       break;
-    case 3:
+    case SaveFunction::kGroupToValues:
       GroupToValues();
       break;
-    case 4:
+    case SaveFunction::kValuesToRecord:
       ValuesToRecord();
       break;
-    case 5: {
+    case SaveFunction::kRemoveRecord: {
       uint16_t group = 0, index = 0;
       const bool key = ToKeyPart(PopInt(), &group);
       if (ToKeyPart(PopInt(), &index) && key) current_->Remove(group, index);
       break;
     }
-    case 6: {
+    case SaveFunction::kRemoveGroup: {
       uint16_t group = 0;
       if (ToKeyPart(PopInt(), &group)) current_->RemoveGroup(group);
       break;
     }
-    case 7:
+    case SaveFunction::kClear:
       current_->Clear();
       break;
-    case 8:
+    case SaveFunction::kStoreScriptStack:
       document_->StoreScriptStack(*savePoint_);
       break;
-    case 9:
+    case SaveFunction::kRestoreScriptStack:
       document_->RestoreScriptStack();
       break;
-    case 10:
+    case SaveFunction::kJumpToRestorePoint:
       document_->JumpToRestoreLabel();
       break;
-    case 11:
+    case SaveFunction::kKeepCurrent:
       savePoint_->Assign(*current_);
       break;
     default:

@@ -73,17 +73,17 @@ std::string FormatScriptNumber(uint32_t n, uint32_t width, bool fullWidth) {
 // --- 3: the screen shake ------------------------------------------------------------------------
 
 void CFuncShake::Execute(CScript*) {
-  switch (PopInt()) {
-    case 0:
+  switch (static_cast<ShakeFunction>(PopInt())) {
+    case ShakeFunction::kBegin:
       Begin();
       break;
-    case 1: {
+    case ShakeFunction::kMove: {
       const int32_t x = PopInt();
       const int32_t y = PopInt();
       Shake(x, y);
       break;
     }
-    case 2:
+    case ShakeFunction::kEnd:
       End();
       break;
     default:
@@ -157,7 +157,7 @@ void CFuncShake::End() {
 
 void CFuncFont::Execute(CScript*) {
   const int32_t function = PopInt();
-  if (function != 0 && function != 1) return;
+  if (function != ToInt(FontFunction::kFirstFontSize) && function != ToInt(FontFunction::kSecondFontSize)) return;
   const int32_t width = PopInt();
   const int32_t height = PopInt();
   CTalvirDoc* doc = GetTalvirDoc();
@@ -167,25 +167,25 @@ void CFuncFont::Execute(CScript*) {
 // --- 11: numbers in the message text -----------------------------------------------------------
 
 void CFuncValue::Execute(CScript*) {
-  if (PopInt() != 0) return;
+  if (PopInt() != ToInt(ValueFunction::kDrawNumber)) return;
   DrawNumber(static_cast<uint32_t>(PopInt()));
 }
 
 void CFuncValue::DrawNumber(uint32_t n) {
-  const bool fullWidth = SystemInt(flags_, 40) == 1;
+  const bool fullWidth = SystemInt(flags_, CScriptFlags::kNumberFormat) == 1;
   TextRun run;
-  run.text = FormatScriptNumber(n, static_cast<uint32_t>(SystemInt(flags_, 41)), fullWidth);
-  run.penX = SystemInt(flags_, 50);
-  run.penY = SystemInt(flags_, 51);
-  run.advance = SystemInt(flags_, 30) / 2;
-  run.lineHeight = SystemInt(flags_, 31);
-  run.colour = static_cast<uint32_t>(SystemInt(flags_, 33));
-  run.edgeColour = static_cast<uint32_t>(SystemInt(flags_, 32));
+  run.text = FormatScriptNumber(n, static_cast<uint32_t>(SystemInt(flags_, CScriptFlags::kNumberWidth)), fullWidth);
+  run.penX = SystemInt(flags_, CScriptFlags::kPenX);
+  run.penY = SystemInt(flags_, CScriptFlags::kPenY);
+  run.advance = SystemInt(flags_, CScriptFlags::kCellWidth) / 2;
+  run.lineHeight = SystemInt(flags_, CScriptFlags::kLineHeight);
+  run.colour = static_cast<uint32_t>(SystemInt(flags_, CScriptFlags::kTextColour));
+  run.edgeColour = static_cast<uint32_t>(SystemInt(flags_, CScriptFlags::kEdgeColour));
   run.style = 0;
-  run.frameLeft = SystemInt(flags_, 46);
-  run.frameTop = SystemInt(flags_, 47);
-  run.frameRight = SystemInt(flags_, 48);
-  run.frameBottom = SystemInt(flags_, 49);
+  run.frameLeft = SystemInt(flags_, CScriptFlags::kTextLeft);
+  run.frameTop = SystemInt(flags_, CScriptFlags::kTextTop);
+  run.frameRight = SystemInt(flags_, CScriptFlags::kTextRight);
+  run.frameBottom = SystemInt(flags_, CScriptFlags::kTextBottom);
   run.wrapMode = 1;
   run.layerNumber = SystemInt(flags_, CScriptFlags::kTextLayer);
 
@@ -204,8 +204,8 @@ void CFuncValue::DrawNumber(uint32_t n) {
 
   if (!document_) return;
   document_->DrawTextRun(run);
-  SetSystemInt(flags_, 50, run.penX);
-  SetSystemInt(flags_, 51, run.penY);
+  SetSystemInt(flags_, CScriptFlags::kPenX, run.penX);
+  SetSystemInt(flags_, CScriptFlags::kPenY, run.penY);
 }
 
 // --- 13: animation functions that only take their arguments --------------------------------------
@@ -238,32 +238,32 @@ void CFuncScreen::Execute(CScript*) {
   const int32_t function = PopInt();
   CTalvirDoc* doc = GetTalvirDoc();
   CFadeSprite* fade = doc ? doc->GetEffectSprite() : nullptr;
-  switch (function) {
-    case 0: {
+  switch (static_cast<ScreenFunction>(function)) {
+    case ScreenFunction::kFadeOut: {
       const uint32_t colour = static_cast<uint32_t>(PopInt());
       const int32_t time = PopInt();
       if (!IsSceneSkip() && fade) fade->FadeOut(colour, FadeTime(time));
       break;
     }
-    case 1: {
+    case ScreenFunction::kFadeIn: {
       const int32_t time = PopInt();
       if (!IsSceneSkip() && fade) fade->FadeIn(FadeTime(time));
       break;
     }
-    case 2: {
+    case ScreenFunction::kFadeOutPattern: {
       const uint32_t colour = static_cast<uint32_t>(PopInt());
       const int32_t pattern = PopInt();
       const int32_t time = PopInt();
       if (!IsSceneSkip() && fade) fade->FadeOutColor(colour, pattern, time);
       break;
     }
-    case 3: {
+    case ScreenFunction::kFadePattern: {
       const int32_t pattern = PopInt();
       const int32_t time = PopInt();
       if (!IsSceneSkip() && fade) fade->FadePattern(pattern, time);
       break;
     }
-    case 4:
+    case ScreenFunction::kIsFading:
       PushInt(fade ? fade->IsVisible() : 0);
       break;
     default:
@@ -274,30 +274,30 @@ void CFuncScreen::Execute(CScript*) {
 // --- 23: movies ---------------------------------------------------------------------------------------
 
 void CFuncMovie::Execute(CScript*) {
-  switch (PopInt()) {
-    case 0:
+  switch (static_cast<MovieFunction>(PopInt())) {
+    case MovieFunction::kPlay:
       PopValue();  // the name
       if (!IsSceneSkip()) MovieNotReady();
       break;
-    case 1:
+    case MovieFunction::kStart:
       PopValue();  // the name
       PopValue();  // the segment
       if (!IsSceneSkip()) MovieNotReady();
       break;
-    case 2:
+    case MovieFunction::kStop:
       // No player, so no stream to stop.
       break;
-    case 3:
+    case MovieFunction::kWaitEnd:
       PushInt(WaitEnd());
       break;
-    case 4:
+    case MovieFunction::kPause:
       // Pausing: no stream is current to pause; the movie no longer counts as running.
       if (flags_) flags_->ClearStatusBits(CScriptFlags::kStatusNoIdlePause);
       break;
-    case 5:
+    case MovieFunction::kResume:
       // Resuming needs a current stream; there is none.
       break;
-    case 6:
+    case MovieFunction::kOpen:
       PopValue();  // the name
       PopValue();  // the segment
       MovieNotReady();
@@ -313,10 +313,10 @@ int32_t CFuncMovie::WaitEnd() {
 }
 
 void RegisterScreenLibraries() {
-  RegisterLibrary(3, [] { return std::make_unique<CFuncShake>(); });
-  RegisterLibrary(10, [] { return std::make_unique<CFuncFont>(); });
-  RegisterLibrary(11, [] { return std::make_unique<CFuncValue>(); });
-  RegisterLibrary(13, [] { return std::make_unique<CFuncAnime>(); });
-  RegisterLibrary(20, [] { return std::make_unique<CFuncScreen>(); });
-  RegisterLibrary(23, [] { return std::make_unique<CFuncMovie>(); });
+  RegisterLibrary(LibraryId::kShake, [] { return std::make_unique<CFuncShake>(); });
+  RegisterLibrary(LibraryId::kFont, [] { return std::make_unique<CFuncFont>(); });
+  RegisterLibrary(LibraryId::kValue, [] { return std::make_unique<CFuncValue>(); });
+  RegisterLibrary(LibraryId::kAnime, [] { return std::make_unique<CFuncAnime>(); });
+  RegisterLibrary(LibraryId::kScreen, [] { return std::make_unique<CFuncScreen>(); });
+  RegisterLibrary(LibraryId::kMovie, [] { return std::make_unique<CFuncMovie>(); });
 }

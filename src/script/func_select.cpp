@@ -30,40 +30,40 @@ CFuncSelect::CFuncSelect() {
 void CFuncSelect::Execute(CScript* script) {
   const int32_t function = PopInt();
   if (!engine_ || !flags_) return;
-  switch (function) {
-    case 0: {
+  switch (static_cast<SelectFunction>(function)) {
+    case SelectFunction::kSetGroup: {
       const int32_t group = PopInt();
       if (std::vector<SelectItem>* items = engine_->GetSelectGroup(group)) items->clear();
       engine_->SetCurrentSelectGroup(group);
       break;
     }
-    case 1:
+    case SelectFunction::kClearSnapshots:
       if (choices_) choices_->Clear();
       break;
-    case 2: {
+    case SelectFunction::kMenu: {
       // The game parts' choice menu (its stand-in says it is not built yet and gives -1).
       IChoiceMenu* menu = GetGameParts()->GetChoiceMenu();
       PushValue(menu ? menu->DoModal() : MakeUnbuiltChoiceMenu()->DoModal());
       break;
     }
-    case 3:
+    case SelectFunction::kBack:
       MoveTo(-1);
       break;
-    case 4:
+    case SelectFunction::kForward:
       MoveTo(1);
       break;
-    case 5:
+    case SelectFunction::kRetry:
       if (choices_ && choices_->GetCurrent() != -1 && CheckCurrent()) {
         RestoreChoice(choices_->Get(choices_->GetCurrent()));
       }
       break;
-    case 6:
+    case SelectFunction::kSaveFile:
       SaveChoiceFile(static_cast<uint32_t>(PopInt()));
       break;
-    case 7:
+    case SelectFunction::kLoadFile:
       LoadFile(static_cast<uint32_t>(PopInt()));
       break;
-    case 8:
+    case SelectFunction::kJumpToChoice:
       JumpToChoice(script);
       break;
     default:
@@ -140,6 +140,6 @@ void CFuncSelect::JumpToChoice(CScript*) {
 }
 
 void RegisterChoiceLibraries() {
-  RegisterLibrary(1, [] { return std::make_unique<CFuncSelect>(); });
+  RegisterLibrary(LibraryId::kSelect, [] { return std::make_unique<CFuncSelect>(); });
   RegisterMesWndLibrary();
 }

@@ -60,14 +60,14 @@ void CFuncSprite::RedrawIfScreen(int32_t number) {
 
 void CFuncSprite::Execute(CScript*) {
   const int32_t function = PopInt();
-  switch (function) {
-    case 0:
+  switch (static_cast<SpriteFunction>(function)) {
+    case SpriteFunction::kCreateLayer:
       CreateLayer();
       break;
-    case 1:
+    case SpriteFunction::kLoadPicture:
       LoadPicture();
       break;
-    case 2: {
+    case SpriteFunction::kFillBlack: {
       const int32_t n = PopInt();
       if (CSpriteLayer* layer = Layer(n)) {
         const platform::Rect* rect = layer->GetRect();
@@ -77,13 +77,13 @@ void CFuncSprite::Execute(CScript*) {
       }
       break;
     }
-    case 3:
-    case 4:
-    case 5:
-    case 8:
-      TwoLayerOperation(function);
+    case SpriteFunction::kCopy:
+    case SpriteFunction::kColourKeyCopy:
+    case SpriteFunction::kAlphaBlend:
+    case SpriteFunction::kBlendOpacity:
+      TwoLayerOperation(static_cast<SpriteFunction>(function));
       break;
-    case 6: {
+    case SpriteFunction::kFillRect: {
       const int32_t x = PopInt(), y = PopInt(), w = PopInt(), h = PopInt(), n = PopInt();
       const uint32_t colour = static_cast<uint32_t>(PopInt());
       const int32_t flag = PopInt();
@@ -93,7 +93,7 @@ void CFuncSprite::Execute(CScript*) {
       }
       break;
     }
-    case 7: {
+    case SpriteFunction::kHalfDarken: {
       const int32_t x = PopInt(), y = PopInt(), w = PopInt(), h = PopInt(), n = PopInt();
       if (CSpriteLayer* layer = Layer(n)) {
         layer->HalfDarken(x, y, w, h);
@@ -101,7 +101,7 @@ void CFuncSprite::Execute(CScript*) {
       }
       break;
     }
-    case 9: {
+    case SpriteFunction::kSetAlphaRect: {
       const int32_t x = PopInt(), y = PopInt(), w = PopInt(), h = PopInt(), n = PopInt();
       const uint32_t alpha = static_cast<uint32_t>(PopInt());
       if (CSpriteLayer* layer = Layer(n)) {
@@ -110,24 +110,24 @@ void CFuncSprite::Execute(CScript*) {
       }
       break;
     }
-    case 10:
+    case SpriteFunction::kShow:
       if (CSpriteLayer* layer = Layer(PopInt())) layer->Show();
       break;
-    case 11:
+    case SpriteFunction::kHide:
       if (CSpriteLayer* layer = Layer(PopInt())) layer->Hide();
       break;
-    case 12: {
+    case SpriteFunction::kIsVisible: {
       CSpriteLayer* layer = Layer(PopInt());
       PushInt(layer ? layer->IsVisible() : 0);
       break;
     }
-    case 13: {
+    case SpriteFunction::kSetPriority: {
       const int32_t n = PopInt();
       const uint32_t priority = static_cast<uint32_t>(PopInt());
       if (CSpriteLayer* layer = Layer(n)) layer->SetPriority(priority);
       break;
     }
-    case 14: {
+    case SpriteFunction::kSetPosition: {
       const int32_t n = PopInt(), x = PopInt(), y = PopInt();
       if (CSpriteLayer* layer = Layer(n)) {
         layer->SetPosition(x, y);
@@ -135,7 +135,7 @@ void CFuncSprite::Execute(CScript*) {
       }
       break;
     }
-    case 15: {
+    case SpriteFunction::kSetAlpha: {
       const int32_t n = PopInt(), alpha = PopInt();
       if (CSpriteLayer* layer = Layer(n)) {
         layer->SetAlpha(alpha);
@@ -143,17 +143,17 @@ void CFuncSprite::Execute(CScript*) {
       }
       break;
     }
-    case 25:
+    case SpriteFunction::kNewAnime:
       PushInt(doc_ ? doc_->NewAnime() : -1);
       break;
-    case 26: {
+    case SpriteFunction::kAnimeAddLayer: {
       const int32_t a = PopInt(), n = PopInt();
       CSpriteAnime* anime = Anime(a);
       CSpriteLayer* layer = anime ? Layer(n) : nullptr;
       if (anime && layer) anime->AddSprite(layer);
       break;
     }
-    case 27: {
+    case SpriteFunction::kAnimePlay: {
       const int32_t a = PopInt(), wait = PopInt();
       if (CSpriteAnime* anime = Anime(a)) {
         if (wait != 0) {
@@ -164,14 +164,24 @@ void CFuncSprite::Execute(CScript*) {
       }
       break;
     }
-    case 28: {
+    case SpriteFunction::kRemoveAnime: {
       const int32_t a = PopInt();
       if (doc_) doc_->RemoveAnime(a);
       break;
     }
+    case SpriteFunction::kBeginStep:
+    case SpriteFunction::kEndStep:
+    case SpriteFunction::kStepVisible:
+    case SpriteFunction::kStepDelay:
+    case SpriteFunction::kStepMove:
+    case SpriteFunction::kStepAlpha:
+    case SpriteFunction::kStepRotate:
+    case SpriteFunction::kStepScale:
+    case SpriteFunction::kStepPattern:
+      StepFunction(static_cast<SpriteFunction>(function));
+      break;
     default:
       // Like every library: a number without a function does nothing.
-      if (function >= 16 && function <= 24) StepFunction(function);
       break;
   }
 }
@@ -210,22 +220,22 @@ void CFuncSprite::LoadPicture() {
   RedrawIfScreen(n);
 }
 
-void CFuncSprite::TwoLayerOperation(int32_t function) {
+void CFuncSprite::TwoLayerOperation(SpriteFunction function) {
   const int32_t x = PopInt(), y = PopInt(), w = PopInt(), h = PopInt(), dst = PopInt();
   const int32_t sx = PopInt(), sy = PopInt(), src = PopInt();
-  const int32_t last = function == 5 ? 0 : PopInt();  // flag, key or opacity
-  if (function == 3 && IsSceneSkip()) return;
+  const int32_t last = function == SpriteFunction::kAlphaBlend ? 0 : PopInt();  // flag, key or opacity
+  if (function == SpriteFunction::kCopy && IsSceneSkip()) return;
   CSpriteLayer* to = Layer(dst);
   CSpriteLayer* from = to ? Layer(src) : nullptr;
   if (!to || !from) return;
   switch (function) {
-    case 3:
+    case SpriteFunction::kCopy:
       to->Copy(x, y, w, h, from, sx, sy, last);
       break;
-    case 4:
+    case SpriteFunction::kColourKeyCopy:
       to->ColorKeyCopy(x, y, w, h, from, sx, sy, static_cast<uint32_t>(last));
       break;
-    case 5:
+    case SpriteFunction::kAlphaBlend:
       to->AlphaBlend(x, y, w, h, from, sx, sy);
       break;
     default:
@@ -235,9 +245,9 @@ void CFuncSprite::TwoLayerOperation(int32_t function) {
   RedrawIfScreen(dst);
 }
 
-void CFuncSprite::StepFunction(int32_t function) {
+void CFuncSprite::StepFunction(SpriteFunction function) {
   const int32_t n = PopInt();
-  if (function == 16) {
+  if (function == SpriteFunction::kBeginStep) {
     CSpriteLayer* layer = Layer(n);
     if (layer && !layer->BeginEditStep()) {
       ShowScriptError(platform::Sjis("アニメーション登録バッファの確保に失敗しました。"));
@@ -245,48 +255,49 @@ void CFuncSprite::StepFunction(int32_t function) {
     return;
   }
   // Every argument is popped whether or not the step can take it, so the stack stays balanced.
-  static constexpr int kArgumentCount[] = {1, 1, 1, 4, 2, 4, 6, 3};  // functions 17 to 24
+  static constexpr int kArgumentCount[] = {1, 1, 1, 4, 2, 4, 6, 3};  // kEndStep to kStepPattern
   int32_t args[6] = {};
-  for (int i = 0; i < kArgumentCount[function - 17]; ++i) args[i] = PopInt();
+  const int32_t count = kArgumentCount[ToInt(function) - ToInt(SpriteFunction::kEndStep)];
+  for (int i = 0; i < count; ++i) args[i] = PopInt();
   CSpriteStep* step = EditStep(n);
   if (!step) return;
   switch (function) {
-    case 17:
+    case SpriteFunction::kEndStep:
       step->duration = static_cast<uint32_t>(args[0] < 1 ? 1 : args[0]);
       Layer(n)->CommitEditStep();
       break;
-    case 18:
+    case SpriteFunction::kStepVisible:
       step->kind |= CSpriteStep::kVisible;
       step->visible = args[0] == 1 ? 1 : 0;
       break;
-    case 19:
+    case SpriteFunction::kStepDelay:
       step->kind |= CSpriteStep::kDelay;
       step->delay = static_cast<uint32_t>(args[0]);
       break;
-    case 20:
+    case SpriteFunction::kStepMove:
       step->kind |= CSpriteStep::kMove;
       step->moveFromX = args[0];
       step->moveFromY = args[1];
       step->moveToX = args[2];
       step->moveToY = args[3];
       break;
-    case 21:
+    case SpriteFunction::kStepAlpha:
       step->kind |= CSpriteStep::kAlpha;
       step->alphaFrom = static_cast<uint8_t>(args[0]);
       step->alphaTo = static_cast<uint8_t>(args[1]);
       break;
-    case 22:
+    case SpriteFunction::kStepRotate:
       step->kind |= CSpriteStep::kRotation;
       step->rotationCenterX = args[0];
       step->rotationCenterY = args[1];
       step->angleFrom = static_cast<float>(args[2]);
       step->angleTo = static_cast<float>(args[3]);
       break;
-    case 23:
+    case SpriteFunction::kStepScale:
       step->SetScale(args[0], args[1], static_cast<float>(args[2] / 100.0), static_cast<float>(args[3] / 100.0),
                      static_cast<float>(args[4] / 100.0), static_cast<float>(args[5] / 100.0));
       break;
-    default:  // 24
+    default:  // kStepPattern
       step->kind |= CSpriteStep::kPattern;
       step->patternNumber = args[0];
       step->patternMode = args[1];
@@ -296,5 +307,5 @@ void CFuncSprite::StepFunction(int32_t function) {
 }
 
 void RegisterSpriteLibrary() {
-  RegisterLibrary(19, [] { return std::make_unique<CFuncSprite>(); });
+  RegisterLibrary(LibraryId::kSprite, [] { return std::make_unique<CFuncSprite>(); });
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "script/ifunc.h"
+#include "script/library_catalog.h"
 
 class CLayerFile;
 class CSpriteAnime;
@@ -35,8 +36,8 @@ class CFuncSprite : public IFunc {
 
   void CreateLayer();
   void LoadPicture();
-  void TwoLayerOperation(int32_t function);
-  void StepFunction(int32_t function);
+  void TwoLayerOperation(SpriteFunction function);
+  void StepFunction(SpriteFunction function);
 
   CTalvirDoc* doc_;
   CLayerFile* layerFile_;

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
+#include "script/library_catalog.h"
 #include "script/script_value.h"
 
 class CInput;
@@ -45,6 +47,7 @@ class IFunc {
 // engine's own); a number without a library is a script error.
 using LibraryFactory = std::function<std::unique_ptr<IFunc>()>;
 void RegisterLibrary(int32_t id, LibraryFactory factory);
+inline void RegisterLibrary(LibraryId id, LibraryFactory factory) { RegisterLibrary(ToInt(id), std::move(factory)); }
 LibraryFactory FindLibrary(int32_t id);
 // Registers the libraries of the script engine itself (flags, history, read record, save data).
 void RegisterScriptLibraries();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "script/library_catalog.h"
 #include "script/opcodes.h"
 #include "script/script_value.h"
 
@@ -33,7 +34,7 @@ struct ScriptFunction {
 class CScriptEngine {
  public:
   // The game command library's number: the engine keeps one object of it for its life.
-  static constexpr int32_t kExecLibrary = 29;
+  static constexpr int32_t kExecLibrary = ToInt(LibraryId::kGame);
   // The most arguments a script-defined function takes. Callers push them one by one and real
   // functions take a handful; the bound keeps a damaged definition from asking for a frame of
   // billions of values, or from popping millions of missing ones at every call.

@@ -31,7 +31,8 @@ class CScriptFlags {
     kOffsetY = 37,
     kOffsetCellWidth = 38,
     kOffsetLineHeight = 39,
-    kNumberFormat = 40,
+    kNumberFormat = 40,  // 1: numbers drawn by the value library have full-width digits
+    kNumberWidth = 41,   // the zero-padded width of those numbers (0: none)
     kLoadedLeft = 42,  // the rectangle of the last picture the sprite library loaded
     kLoadedTop = 43,
     kLoadedRight = 44,

@@ -106,6 +106,8 @@ TEST(Mesasm, AssemblesSourcesToTheirBytes) {
       {"text \"ぁあん０９ＡＺｎｚ\"", Code({10, 0x01, 0x02, 0x53, 0xB1, 0xBA, 0xC2, 0xDB, 0xF0, 0xFC, 0})},
       {"text \"漢、ア\"", Code({10, 0x8A, 0xBF, 0x81, 0x41, 0x83, 0x41, 0})},
       {"text \"\"", Code({10, 0})},
+      // Plain ASCII is written as its full-width form, as the engine draws it.
+      {"text \"A z0 ~\"", Code({10, 0xC2, 0x81, 0x40, 0xFC, 0xB1, 0x81, 0x40, 0x81, 0x60, 0})},
       {"rawtext \"あA ｱ\"", Code({11, 0x82, 0xA0, 'A', ' ', 0xB1, 0})},
       // Text without an opcode: the first character stays two-byte so the engine sees a lead byte.
       {"あいう　；  \nlabel: 漢あ\njmp label",
@@ -168,7 +170,7 @@ TEST(Mesasm, ErrorsNameTheLineAndLeaveTheOutputAlone) {
       {"a: end\n\nb:\na: ret", "line 4: duplicate label 'a' (first defined on line 1)"},
       {"end\npushs \"abc", "line 2: bad string: no closing quote"},
       {"pushs \"a\\tb\"", "line 1: bad string: unknown escape '\\t'"},
-      {"\n\ntext \"あA\"", "line 3: 'A' cannot appear in message text (write its full-width form, or use rawtext)"},
+      {"\n\ntext \"あｱ\"", "line 3: 'ｱ' cannot appear in message text (write its full-width form, or use rawtext)"},
       {"text \"あ\\n\"", "line 1: '\\n' cannot appear in message text (write its full-width form, or use rawtext)"},
       {"pushs \"\xF0\x9F\x98\x80\"", "line 1: bad string: '\xF0\x9F\x98\x80' has no Shift-JIS form"},
       {"pushs \"\xFF\"", "line 1: bad string: not valid UTF-8"},
@@ -194,6 +196,99 @@ TEST(Mesasm, ErrorsNameTheLineAndLeaveTheOutputAlone) {
   }
 }
 
+// Named calls, macros, engine names and line instructions against the plain numeric form they
+// stand for (assembled as written, without line instructions): the same bytes.
+TEST(Mesasm, NamesMacrosAndLinesAssembleToTheNumericForm) {
+  const std::string move = ".function MOVE 19 14 layer x y\n";
+  const std::string load = ".function LOAD 19 1 layer picture:picture pops picture layer\n";
+  struct Case {
+    std::string source;
+    bool lines;
+    std::string numeric;
+  };
+  const Case cases[] = {
+      // Reading order, named in any order, positional filling what is not named.
+      {move + "MOVE 2 x=440 y=20", false, "call 19 14 20 440 2"},
+      {move + "MOVE 2 440 20", false, "call 19 14 20 440 2"},
+      {move + "MOVE y=20 layer=2 440", false, "call 19 14 20 440 2"},
+      // A pop order of its own, a fixed sub-command, constants for the numbers.
+      {load + "LOAD 2 \"a.akb\"", false, "call 19 1 2 \"a.akb\""},
+      {".function INFO_ADD 29 44 line pops 0 line\nINFO_ADD \"x\"", false, "call 29 44 \"x\" 0"},
+      {".const LIB 19\n.const SHOW 10\n.function SHOW_LAYER LIB SHOW layer\nSHOW_LAYER 3", false, "call 19 10 3"},
+      // The engine's own names.
+      {".include \"engine.inc\"\nSPRITE_MOVE 2 x=440 y=20\nstsys 3 SYS_TEXT_LAYER", false,
+       "call 19 14 20 440 2\nstsys 3 53"},
+      // Macros: parameters, named arguments, strings, a macro calling a macro.
+      {".macro TWO a b\ncall 19 10 a\ncall 19 10 b\n.endm\nTWO 1 2", false, "call 19 10 1\ncall 19 10 2"},
+      {".macro SAY what\ntext what\nbr\n.endm\nSAY what=\"あ\"", false, "text \"あ\"\nbr"},
+      {move + ".macro PLACE n at\nMOVE n x=at y=0\n.endm\n.macro TWICE n\nPLACE n 5\nPLACE n 6\n.endm\nTWICE 4", false,
+       "call 19 14 0 5 4\ncall 19 14 0 6 4"},
+      // Labels inside a macro are its own in each expansion.
+      {".macro WAIT_ON v\nagain: ldval v\njz again\n.endm\nWAIT_ON 1\nWAIT_ON 2", false,
+       "a: ldval 1\njz a\nb: ldval 2\njz b"},
+      // Line instructions before what can raise a script error, with the line it was written on.
+      {"call 19 10 1\n\ncall 19 10 2", true, "line 1\ncall 19 10 1\nline 3\ncall 19 10 2"},
+      {"push 1\nadd 2\ntext \"あ\"\nbr\njmp x\nx: end", true, "push 1\nadd 2\ntext \"あ\"\nbr\njmp x\nx: end"},
+      {"div 2\nldb 1\nstw 1 2\nrand 3\nesc 5\nfcall 4\nlib", true,
+       "line 1\ndiv 2\nline 2\nldb 1\nline 3\nstw 1 2\nline 4\nrand 3\nline 5\nesc 5\nline 6\nfcall 4\nline 7\nlib"},
+      {move + "MOVE 2 1 1", true, "line 2\ncall 19 14 1 1 2"},
+      // A macro's statements carry the line that calls it, once until a label or a call.
+      {".macro TWO\nstval 1 2\nstval 3 4\nl: stval 5 6\ncall 19 10 1\nstval 7 8\n.endm\n\nTWO", true,
+       "line 9\nstval 1 2\nstval 3 4\nl: line 9\nstval 5 6\ncall 19 10 1\nline 9\nstval 7 8"},
+      // A function's body is entered from its callers; an item's text is run by the choice menu.
+      {"func 1 0\nstval 1 2\nendfunc\nstval 3 4", true,
+       "line 1\nfunc 1 0\nline 2\nstval 1 2\nendfunc\nline 4\nstval 3 4"},
+      {"item 1\nstval 1 2\nenditem", true, "item 1\nstval 1 2\nenditem"},
+  };
+  for (const Case& c : cases) {
+    mesasm::Options options;
+    options.lineInstructions = c.lines;
+    options.includeFolders = {std::string(VORLENT_SOURCE_DIR) + "/tools/mesasm/include"};
+    mesasm::Assembly assembly;
+    std::string error;
+    EXPECT_TRUE(mesasm::Assemble(c.source, options, &assembly, &error)) << c.source << "\n" << error;
+    EXPECT_EQ(assembly.mes, Assembled(c.numeric)) << c.source;
+  }
+}
+
+TEST(Mesasm, NamedCallsAndMacrosNameWhatIsWrong) {
+  const std::string move = ".function MOVE 19 14 layer x y\n";
+  const std::string load = ".function LOAD 19 1 layer picture:picture pops picture layer\n";
+  struct Case {
+    std::string source;
+    std::string error;
+  };
+  const Case cases[] = {
+      {move + "MOVE 2 z=1 y=2", "line 2: 'MOVE' has no parameter 'z' (it takes layer x y)"},
+      {move + "MOVE 2 x=1", "line 2: 'MOVE' is missing 'y' (it takes layer x y)"},
+      {move + "MOVE 2 1 2 3", "line 2: 'MOVE' takes 3 arguments, found 4 (it takes layer x y)"},
+      {move + "MOVE 2 x=1 x=2 y=3", "line 2: 'MOVE' is given 'x' twice"},
+      {load + "LOAD 2 3", "line 2: 'LOAD' takes a picture name for 'picture' (a string in double quotes)"},
+      {"push x=1", "line 1: 'x=': named arguments are for functions and macros, not 'push'"},
+      {move + "call MOVE 2 x=1 y=2", "line 2: 'MOVE' is a function: call it as 'MOVE …', without 'call'"},
+      {".function F 1 2 a:sound", "line 1: unknown kind 'sound' (known: picture, music, effect, voice, script, movie)"},
+      {".function F 1 2 a b pops a", "line 1: 'pops' leaves out parameter 'b'"},
+      {".function F 1 2 a a", "line 1: parameter 'a' is given twice"},
+      {".function end 1 2", "line 1: 'end' is a mnemonic"},
+      {move + ".macro MOVE a\n.endm", "line 2: 'MOVE' is already a function"},
+      {".macro M a a\n.endm", "line 1: parameter 'a' is given twice"},
+      {".macro M\nend\n", "line 1: macro M has no .endm"},
+      {".endm", "line 1: '.endm' without .macro"},
+      {".macro M\n.macro N\n.endm", "line 2: a macro cannot be defined inside another (M has no .endm yet)"},
+      {".macro M\nM\n.endm\nM", "line 4: macro M expands too deeply (does it call itself?)"},
+      // An error in a macro's body names the body's line and the line that called it.
+      {".macro M v\npush 1\nstval v NOPE\n.endm\n\nM 3", "line 3: unknown constant 'NOPE' (in macro M at line 6)"},
+      {".macro M\njmp nowhere\n.endm\nM", "line 2: undefined label 'nowhere' (in macro M at line 4)"},
+      {".macro M\na: a: end\n.endm\nM", "line 2: duplicate label 'a' (first defined on line 2) (in macro M at line 4)"},
+  };
+  for (const Case& c : cases) {
+    mesasm::Assembly assembly;
+    std::string error;
+    EXPECT_FALSE(mesasm::Assemble(c.source, mesasm::Options(), &assembly, &error)) << c.source;
+    EXPECT_EQ(error, c.error) << c.source;
+  }
+}
+
 struct ToolRun {
   int status;
   std::string err;
@@ -212,12 +307,17 @@ TEST(Mesasm, ToolWritesTheScriptOrNamesTheLine) {
   const ToolRun good = RunMesasm(temp, temp / "good.txt " + temp / "good.mes");
   EXPECT_EQ(good.status, 0) << good.err;
   const std::string written = ReadHostFile(temp / "good.mes");
-  EXPECT_EQ(Bytes(written.begin(), written.end()), Assembled(source));
+  mesasm::Options options;  // the tool writes line instructions
+  options.sourceName = temp / "good.txt";
+  mesasm::Assembly expected;
+  ASSERT_TRUE(mesasm::Assemble(source, options, &expected, nullptr));
+  EXPECT_EQ(Bytes(written.begin(), written.end()), expected.mes);
+  EXPECT_NE(expected.mes, Assembled(source));
 
   WriteHostFile(temp / "bad.txt", "end\nfoo\n");
   const ToolRun bad = RunMesasm(temp, temp / "bad.txt " + temp / "bad.mes");
   EXPECT_EQ(bad.status, 1);
-  EXPECT_NE(bad.err.find("line 2: unknown mnemonic 'foo'"), std::string::npos) << bad.err;
+  EXPECT_EQ(bad.err, "mesasm: " + temp / "bad.txt" + ": line 2: unknown mnemonic 'foo'\n");
   EXPECT_FALSE(HostFileExists(temp / "bad.mes"));
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/archive_index.h"
 #include "common/archive_writer.h"
 #include "frame/archive_file.h"
 #include "frame/exceptions.h"
@@ -115,51 +116,17 @@ int Pack(const std::string& archive, const std::string& folder, bool lzss) {
   return 0;
 }
 
-struct IndexEntry {
-  std::string name;
-  uint32_t storedSize, expandedSize, offset;
-};
-
-// The index in its own order (the engine keeps it sorted by name), checked as the engine checks it.
-std::vector<IndexEntry> ReadIndex(const std::string& archive) {
-  std::error_code error;
-  std::ifstream in(archive, std::ios::binary);
-  if (!fs::is_regular_file(archive, error) || !in) throw Failure{"cannot open " + archive};
-  in.seekg(0, std::ios::end);
-  const uint64_t fileSize = static_cast<uint64_t>(in.tellg());
-  in.seekg(0);
-  uint8_t head[4] = {};
-  if (!in.read(reinterpret_cast<char*>(head), 4)) throw Failure{archive + ": no archive header"};
-  const uint32_t indexSize = head[0] | head[1] << 8 | head[2] << 16 | static_cast<uint32_t>(head[3]) << 24;
-  if (indexSize > fileSize - 4)
-    throw Failure{archive + ": index size " + std::to_string(indexSize) + " exceeds the file"};
-  std::vector<uint8_t> index(indexSize);
-  if (!in.read(reinterpret_cast<char*>(index.data()), indexSize)) throw Failure{archive + ": cannot read the index"};
-
-  const auto big32 = [](const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
-           p[3];
-  };
-  std::vector<IndexEntry> entries;
-  for (uint32_t at = 0; at < indexSize;) {
-    const uint32_t length = index[at];
-    if (indexSize - at < 13 + length)
-      throw Failure{archive + ": index entry at " + std::to_string(at) + " runs past the index"};
-    std::string name;
-    for (uint32_t k = 0; k < length; ++k) {
-      const char byte = static_cast<char>(index[at + 1 + k] + (length - k));
-      if (byte == '\0') break;
-      name.push_back(byte);
-    }
-    const uint8_t* fields = index.data() + at + 1 + length;
-    entries.push_back({name, big32(fields), big32(fields + 4), big32(fields + 8)});
-    at += 13 + length;
+// The index, with its failures told as the tool's.
+std::vector<ArchiveIndexEntry> ReadIndex(const std::string& archive) {
+  try {
+    return ReadArchiveIndex(archive);
+  } catch (const ArchiveIndexError& failure) {
+    throw Failure{failure.what()};
   }
-  return entries;
 }
 
 int List(const std::string& archive) {
-  for (const IndexEntry& entry : ReadIndex(archive)) {
+  for (const ArchiveIndexEntry& entry : ReadIndex(archive)) {
     std::printf("%s\t%u\t%u\t%u\n", Display(entry.name).c_str(), entry.storedSize, entry.expandedSize, entry.offset);
   }
   return 0;
@@ -196,7 +163,7 @@ void ExtractMember(CArchiveFile& reader, const std::string& name, const std::str
 }
 
 int Extract(const std::string& archive, const std::string& folder, bool lzss) {
-  const std::vector<IndexEntry> entries = ReadIndex(archive);
+  const std::vector<ArchiveIndexEntry> entries = ReadIndex(archive);
   // Members must come from the archive, never from loose files beside this program: point the
   // game folder, where loose files are looked for, at a path that cannot hold any.
   platform::SetExecutablePathOverride("/dev/null/arcpack");
@@ -219,7 +186,7 @@ int Extract(const std::string& archive, const std::string& folder, bool lzss) {
   // must not cost the rest of the archive.
   bool failed = false;
   std::set<std::string> written;
-  for (const IndexEntry& entry : entries) {
+  for (const ArchiveIndexEntry& entry : entries) {
     if (!written.insert(entry.name).second) continue;  // the engine reads only the first of a name
     try {
       ExtractMember(reader, entry.name, folder);
