@@ -89,6 +89,11 @@ TEST_F(Sheetmaker, RecipeErrorsNameTheirLine) {
       {"sheet 10 10\ncell a 0 0 10 6\n  border 1 #000000\n  border 1 #000000", 4, "already has a border"},
       {"sheet 10 10\ncell a 0 0 10 6\n  radius 4", 3, "out of range"},
       {"sheet 10 10\nellipse a 0 0 10 6\n  radius 2", 3, "an ellipse has none"},
+      {"sheet 10 10\ntriangle a 0 0 10 6\n  radius 2", 3, "a triangle has none"},
+      {"sheet 10 10\ntriangle a 0 0 10 6\n  point sideways", 3, "'up', 'down', 'left' or 'right'"},
+      {"sheet 10 10\ntriangle a 0 0 10 6\n  point up\n  point down", 4, "'point' given twice"},
+      {"sheet 10 10\ncell a 0 0 10 6\n  point up", 3, "cell 'a' is not one"},
+      {"sheet 10 10\ntriangle a 0 0 10", 2, "expected 'triangle NAME X Y WIDTH HEIGHT'"},
       {"sheet 10 10\ncell 1a 0 0 5 5", 2, "'1a' is not a name"},
       {"sheet 10 10\ncell a 0 0 5 5\ncell b 5 5 5 5\nellipse a 0 0 5 5", 4, "the item on line 2"},
       {"sheet 10 10\ncell a 0 0 0 5", 2, "the width 0 is out of range"},
@@ -117,7 +122,7 @@ TEST_F(Sheetmaker, RecipeErrorsNameTheirLine) {
       {"sheet 20 20\ncell a 0 0 5 5\n  states on off\n  step 0 5\n  off: text colour #FFFFFF", 5, "which has none"},
       {"sheet 20 20\ncell a 0 0 5 5\n  states on off\n  step 0 5\n  off: text \"x\" colour red", 5,
        "'red' is not a colour"},
-      {"sheet 20 20\nhover: fill #000000", 2, "'hover:' belongs to a cell or an ellipse"},
+      {"sheet 20 20\nhover: fill #000000", 2, "'hover:' belongs to a cell, an ellipse or a triangle"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.recipe);
@@ -237,6 +242,54 @@ TEST_F(Sheetmaker, RoundedCornersAndEllipsesAreSmoothAndStayInside) {
   EXPECT_EQ(hill.At(10, 9), 0xFF00FF00);
   EXPECT_EQ(Alpha(hill.At(0, 5)), 0u);
   EXPECT_EQ(Alpha(hill.At(10, 4)), 0u);
+}
+
+// A triangle fills the half of its rectangle on the tip's side of the two slanted sides: its base
+// lies on whole pixels along the rectangle's side, its tip touches the middle of the opposite
+// side, and each pointing is the same shape turned. A border follows all three sides.
+TEST_F(Sheetmaker, TrianglesPointWhereToldAndStayInside) {
+  const Box box{2, 4, 22, 24};  // the 20 x 20 rectangle each triangle is drawn in
+  struct Case {
+    const char* point;
+    std::pair<int32_t, int32_t> base;  // a pixel of the base, away from the corners
+    std::pair<int32_t, int32_t> tip;   // the pixel at the tip, on the opposite side's middle
+    std::pair<int32_t, int32_t> past;  // a corner beside the tip, left empty
+  };
+  const Case cases[] = {
+      {"up", {12, 23}, {12, 4}, {2, 4}},
+      {"down", {12, 4}, {12, 23}, {21, 23}},
+      {"left", {21, 14}, {2, 14}, {2, 23}},
+      {"right", {2, 14}, {21, 14}, {21, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.point);
+    const Sheet sheet = Make(std::string("sheet 26 28\ntriangle mark 2 4 20 20\n  point ") + c.point +
+                             "\n  fill #FFFFFF\n");
+    int area = 0;
+    for (int32_t y = 0; y < sheet.height; ++y) {
+      for (int32_t x = 0; x < sheet.width; ++x) {
+        const uint32_t alpha = Alpha(sheet.At(x, y));
+        if (!box.Holds(x, y)) {
+          ASSERT_EQ(alpha, 0u) << "outside at " << x << "," << y;
+        }
+        area += static_cast<int>(alpha);
+      }
+    }
+    EXPECT_EQ(sheet.At(c.base.first, c.base.second), 0xFFFFFFFF) << "the base is whole";
+    EXPECT_GT(Alpha(sheet.At(c.tip.first, c.tip.second)), 64u) << "the tip reaches the far side";
+    EXPECT_EQ(Alpha(sheet.At(c.past.first, c.past.second)), 0u) << "beside the tip is empty";
+    EXPECT_EQ(sheet.At(12, 14), 0xFFFFFFFF) << "the middle is inside";
+    // Half of the 400 pixels, give or take the anti-aliased rows of the slanted sides.
+    EXPECT_NEAR(area / 255.0, 200.0, 6.0);
+  }
+
+  // A border of 2 along all three sides leaves the inside to the fill.
+  const Sheet framed = Make(
+      "sheet 26 28\ntriangle mark 2 4 20 20\n  point up\n  fill #0000FF\n  border 2 #FF0000\n");
+  EXPECT_EQ(framed.At(12, 23), 0xFFFF0000u) << "the base's last row is border";
+  EXPECT_EQ(framed.At(12, 22), 0xFFFF0000u) << "the base's border is 2 rows";
+  EXPECT_EQ(framed.At(12, 21), 0xFF0000FFu) << "the inside is filled";
+  EXPECT_EQ(framed.At(12, 14) & 0xFFFFFF, 0x0000FFu);
 }
 
 TEST_F(Sheetmaker, GradientsEndExactlyOnTheirEndColours) {

@@ -68,7 +68,41 @@ Premultiplied PaintAt(const Paint& paint, const Rect& rect, int32_t x, int32_t y
 // How much of the pixel (x, y) the item's outline covers when drawn `inset` pixels inside its
 // rectangle: 1 inside, 0 outside, the signed distance of the pixel's centre from the outline
 // in between, which smooths curves and leaves straight edges on whole pixels exact.
+// The signed distance of (px, py) from a triangle's outline, negative inside: the farthest of its
+// sides' lines, which is exact along the sides and errs outwards only beyond the tips, where an
+// anti-aliased edge does not reach.
+float TriangleDistance(const Item& item, const Rect& rect, float px, float py) {
+  struct Point {
+    float x, y;
+  };
+  const float left = static_cast<float>(rect.x), top = static_cast<float>(rect.y);
+  const float right = left + rect.width, bottom = top + rect.height;
+  const float middleX = left + rect.width / 2.0f, middleY = top + rect.height / 2.0f;
+  Point corners[3] = {{middleX, top}, {right, bottom}, {left, bottom}};  // pointing up
+  if (item.pointing == Pointing::Down) {
+    corners[0] = {middleX, bottom}, corners[1] = {left, top}, corners[2] = {right, top};
+  } else if (item.pointing == Pointing::Left) {
+    corners[0] = {left, middleY}, corners[1] = {right, top}, corners[2] = {right, bottom};
+  } else if (item.pointing == Pointing::Right) {
+    corners[0] = {right, middleY}, corners[1] = {left, bottom}, corners[2] = {left, top};
+  }
+  float distance = -1e9f;
+  for (int i = 0; i < 3; ++i) {
+    // The corners run clockwise on the screen (y grows downwards), so each side's outward normal
+    // is its direction turned a quarter to the left.
+    const Point& a = corners[i];
+    const Point& b = corners[(i + 1) % 3];
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float length = std::hypot(dx, dy);
+    distance = std::max(distance, ((px - a.x) * dy - (py - a.y) * dx) / length);
+  }
+  return distance;
+}
+
 float Coverage(const Item& item, const Rect& rect, float inset, int32_t x, int32_t y) {
+  if (item.shape == Shape::Triangle) {
+    return std::clamp(0.5f - (TriangleDistance(item, rect, x + 0.5f, y + 0.5f) + inset), 0.0f, 1.0f);
+  }
   const float halfWidth = rect.width / 2.0f - inset;
   const float halfHeight = rect.height / 2.0f - inset;
   if (halfWidth <= 0 || halfHeight <= 0) return 0;

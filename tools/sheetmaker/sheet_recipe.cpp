@@ -186,7 +186,14 @@ bool IsName(const std::string& name) {
   });
 }
 
-std::string ItemWord(const Item& item) { return item.shape == Shape::Cell ? "cell" : "ellipse"; }
+std::string ItemWord(const Item& item) {
+  switch (item.shape) {
+    case Shape::Cell: return "cell";
+    case Shape::Ellipse: return "ellipse";
+    case Shape::Triangle: return "triangle";
+  }
+  return "item";
+}
 
 std::string RectText(const Rect& r) {
   return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
@@ -222,11 +229,14 @@ class Parser {
     if (word == "sheet") Fail("'sheet' given twice");
     if (word == "background") return Background(args);
     if (word == "font") return Font(args);
-    if (word == "cell" || word == "ellipse") return StartItem(word == "cell" ? Shape::Cell : Shape::Ellipse, args);
+    if (word == "cell") return StartItem(Shape::Cell, args);
+    if (word == "ellipse") return StartItem(Shape::Ellipse, args);
+    if (word == "triangle") return StartItem(Shape::Triangle, args);
     if (word.size() > 1 && word.back() == ':') return StateOverride(word.substr(0, word.size() - 1), args);
     if (word == "fill" || word == "gradient" || word == "border" || word == "text") return Property(word, args);
     if (word == "radius") return Radius(args);
     if (word == "states") return States(args);
+    if (word == "point") return Point(args);
     if (word == "step") return Step(args);
     Fail("unknown word '" + word + "'");
   }
@@ -244,7 +254,7 @@ class Parser {
 
  private:
   Item& Current(const std::string& word) {
-    if (!item_) Fail("'" + word + "' belongs to a cell or an ellipse, and none is declared yet");
+    if (!item_) Fail("'" + word + "' belongs to a cell, an ellipse or a triangle, and none is declared yet");
     return recipe_.items.back();
   }
 
@@ -268,8 +278,9 @@ class Parser {
 
   void StartItem(Shape shape, Tokens args) {
     FinishItem();
-    const char* usage = shape == Shape::Cell ? "'cell NAME X Y WIDTH HEIGHT'" : "'ellipse NAME X Y WIDTH HEIGHT'";
-    ExpectCount(args, 5, usage);
+    Item item;
+    item.shape = shape;
+    ExpectCount(args, 5, ("'" + ItemWord(item) + " NAME X Y WIDTH HEIGHT'").c_str());
     const std::string& name = args[0].text;
     if (args[0].quoted || !IsName(name)) {
       Fail("'" + name + "' is not a name (letters, digits, '_' and '-', not starting with a digit)");
@@ -278,16 +289,14 @@ class Parser {
       if (other.name == name)
         Fail("'" + name + "' is already the name of the item on line " + std::to_string(other.line));
     }
-    Item item;
     item.name = name;
-    item.shape = shape;
     item.line = line_;
     item.rect = {Number(args[1], "X", -kMaxPosition, kMaxPosition), Number(args[2], "Y", -kMaxPosition, kMaxPosition),
                  Number(args[3], "the width", 1, kMaxItemSide), Number(args[4], "the height", 1, kMaxItemSide)};
     item.states.push_back({});
     recipe_.items.push_back(std::move(item));
     item_ = true;
-    haveRadius_ = haveStep_ = haveStates_ = false;
+    haveRadius_ = haveStep_ = haveStates_ = havePoint_ = false;
     overrides_.clear();
   }
 
@@ -318,11 +327,32 @@ class Parser {
 
   void Radius(Tokens args) {
     Item& item = Current("radius");
-    if (item.shape != Shape::Cell) Fail("'radius' rounds a cell's corners; an ellipse has none");
+    if (item.shape != Shape::Cell) Fail(std::string("'radius' rounds a cell's corners; ") +
+                                           (item.shape == Shape::Ellipse ? "an ellipse" : "a triangle") + " has none");
     if (haveRadius_) Fail("'radius' given twice");
     ExpectCount(args, 1, "'radius PIXELS'");
     item.radius = Number(args[0], "the radius", 0, std::min(item.rect.width, item.rect.height) / 2);
     haveRadius_ = true;
+  }
+
+  void Point(Tokens args) {
+    Item& item = Current("point");
+    if (item.shape != Shape::Triangle) Fail("'point' turns a triangle; " + ItemWord(item) + " '" + item.name + "' is not one");
+    if (havePoint_) Fail("'point' given twice");
+    ExpectCount(args, 1, "'point up|down|left|right'");
+    const std::string& side = args[0].text;
+    if (side == "up") {
+      item.pointing = Pointing::Up;
+    } else if (side == "down") {
+      item.pointing = Pointing::Down;
+    } else if (side == "left") {
+      item.pointing = Pointing::Left;
+    } else if (side == "right") {
+      item.pointing = Pointing::Right;
+    } else {
+      Fail("a triangle points 'up', 'down', 'left' or 'right', not '" + side + "'");
+    }
+    havePoint_ = true;
   }
 
   void States(Tokens args) {
@@ -392,8 +422,8 @@ class Parser {
              std::to_string(item.stepY) + " is shorter than the " + ItemWord(item) + " in both directions");
       }
     }
-    // Cells are what screens cut out, so every copy must lie on the sheet; an ellipse is scenery
-    // and may reach past its edges.
+    // Cells are what screens cut out, so every copy must lie on the sheet; ellipses and triangles
+    // are scenery and marks drawn on cells, and may reach past its edges.
     if (item.shape == Shape::Cell) {
       for (size_t i = 0; i < item.states.size(); ++i) {
         const Rect r = item.StateRect(i);
@@ -415,6 +445,7 @@ class Parser {
   bool haveRadius_ = false;
   bool haveStep_ = false;
   bool haveStates_ = false;
+  bool havePoint_ = false;
   std::vector<Override> overrides_;
 };
 

@@ -1,6 +1,6 @@
 // A sheet recipe: the readable text a game author writes (syntax in tools/sheetmaker/README.md)
-// and what it says, a picture size, an optional background and named items (cells and
-// ellipses) at exact rectangles, each drawn once per state at a fixed step from the last.
+// and what it says, a picture size, an optional background and named items (cells, ellipses
+// and triangles) at exact rectangles, each drawn once per state at a fixed step from the last.
 //
 // Screens cut their images from sheets by rectangle and step per state, so the geometry kept here
 // is the contract: an item's state i covers StateRect(i) and nothing outside it.
@@ -58,7 +58,10 @@ struct Look {
   std::optional<Text> text;
 };
 
-enum class Shape { Cell, Ellipse };
+enum class Shape { Cell, Ellipse, Triangle };
+
+// The side of its rectangle a triangle's tip touches; the opposite side is its base.
+enum class Pointing { Up, Down, Left, Right };
 
 struct State {
   std::string name;  // empty for an item declared without states
@@ -70,6 +73,7 @@ struct Item {
   Shape shape = Shape::Cell;
   Rect rect;           // where the first state is drawn
   int32_t radius = 0;  // rounded corners of a cell
+  Pointing pointing = Pointing::Up;  // of a triangle
   int32_t stepX = 0;   // from one state's copy to the next
   int32_t stepY = 0;
   std::vector<State> states;  // at least one
