@@ -1,8 +1,8 @@
-# How a game's pictures and sounds become its archives: each source a member, packed from an
-# explicit list, so that a member whose source was deleted leaves its archive with it. The sample
-# game's build uses these rules, and so does the test that builds a small game with them
+# How a game's pictures, sounds and hit areas become its archives: each source a member, packed
+# from an explicit list, so that a member whose source was deleted leaves its archive with it. The
+# sample game's build uses these rules, and so does the test that builds a small game with them
 # (tests/demo_build/). The tools are the targets (or imported programs) sheetmaker, akbtool,
-# soundmaker and arcpack.
+# soundmaker, areatool and arcpack.
 
 # vorlent_pack_archive(ARCHIVE STAGE [LZSS] MEMBERS file...)
 # Packs exactly the files given; each member is named after its file (arcpack upper-cases it).
@@ -109,4 +109,25 @@ function(vorlent_sound_archive archive source work)
     list(APPEND members ${made_dir}/${member})
   endforeach()
   vorlent_pack_archive(${archive} ${work}/stage MEMBERS ${members})
+endfunction()
+
+# vorlent_data_archive(ARCHIVE AREAS WORK)
+# The data archive (LZSS, as FileInfo.xml's Encode asks): each text NAME.txt of AREAS ("group
+# index left top right bottom" lines, tools/areatool) is written by areatool as the member
+# NAME.area, where the screens look their hit areas up. WORK holds what is made.
+function(vorlent_data_archive archive areas work)
+  file(GLOB area_texts CONFIGURE_DEPENDS ${areas}/*.txt)
+  set(made_dir ${work}/made)
+  set(members)
+  foreach(area_text ${area_texts})
+    get_filename_component(stem ${area_text} NAME_WE)
+    add_custom_command(
+      OUTPUT ${made_dir}/${stem}.area
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${made_dir}
+      COMMAND areatool ${area_text} ${made_dir}/${stem}.area
+      DEPENDS areatool ${area_text}
+      COMMENT "Writing ${stem}.area")
+    list(APPEND members ${made_dir}/${stem}.area)
+  endforeach()
+  vorlent_pack_archive(${archive} ${work}/stage LZSS MEMBERS ${members})
 endfunction()
