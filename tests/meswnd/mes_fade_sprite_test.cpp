@@ -17,6 +17,7 @@
 #include "graphics/sprite_layer.h"
 #include "platform/clock.h"
 #include "script/document_fixture.h"
+#include "script/script_document.h"
 #include "script/script_flags.h"
 
 namespace {
@@ -49,6 +50,8 @@ class MesFadeSpriteTest : public DocumentFixture {
     DocumentFixture::SetUp();
     platform::SetClockSource([this] { return app_->now; });
     GetInput()->Create(0, hooks_);
+    // Transition pattern 5 of the logical screen's size: every pixel in the middle rank.
+    dataMembers_.push_back({"05.bin", std::vector<uint8_t>(size_t{1280} * 720, 128)});
     Start({{"start.mes", "end\n"}});
     std::unique_ptr<CSpriteLayer> page(CreateSpriteLayer(ILayer::kDib));
     ASSERT_TRUE(page->Create(0, 0, 1280, 720, CSprite::kNoPriority));
@@ -84,8 +87,8 @@ class MesFadeSpriteTest : public DocumentFixture {
     Registers()[CScriptFlags::kPenY] = CScriptValue(top);
     Registers()[CScriptFlags::kLineHeight] = CScriptValue(height);
   }
-  void ShowLine(int32_t time, int32_t mode) {
-    Run(static_cast<int32_t>(MessageFadeCommand::kShowLine), {time, 0, mode});
+  void ShowLine(int32_t time, int32_t mode, int32_t pattern = 0) {
+    Run(static_cast<int32_t>(MessageFadeCommand::kShowLine), {time, pattern, mode});
   }
   // The alpha of the sprite after each tick of what runs.
   std::vector<int32_t> AlphaPerTick(CSprite* sprite, const std::function<void()>& run) {
@@ -146,22 +149,41 @@ TEST_F(MesFadeSpriteTest, LinesAccumulateOnTheCoverUntilClearOrACrossFadedPage) 
     int32_t secondMode;
     bool firstKept;
   };
-  const Case cases[] = {{2, true}, {4, true}, {1, false}};
+  const Case cases[] = {{2, true}, {3, true}, {4, true}, {1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.secondMode);
     Run(static_cast<int32_t>(MessageFadeCommand::kClear));
     DrawLine(200, 100, 20);
     ShowLine(3, 4);
     DrawLine(600, 140, 20);
-    ShowLine(3, c.secondMode);
+    ShowLine(3, c.secondMode, 5);
     CSpriteLayer* cover = fade_->GetCover();
     EXPECT_EQ(LayerPixel(cover, 540, 100), c.firstKept ? kInk : 0u);
     EXPECT_EQ(LayerPixel(cover, 340, 140), kInk);
     EXPECT_EQ(cover->GetAlpha(), 255);
   }
+  EXPECT_TRUE(messages_.empty()) << "the pattern named by the second argument was found";
   Run(static_cast<int32_t>(MessageFadeCommand::kClear));
   EXPECT_EQ(LayerPixel(fade_->GetCover(), 340, 140), 0u);
   EXPECT_EQ(LayerPixel(page_, 0, 140), 0u) << "Clear clears the page layer too";
+}
+
+TEST_F(MesFadeSpriteTest, AControlCodeDuringATransitionLeavesTheEffectSpritePutAway) {
+  DrawLine(300, 60, 20);
+  app_->onTick = [this] {
+    if (app_->pumps == 2) throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kRestoreScriptStack};
+  };
+  try {
+    ShowLine(10, 4);
+    ADD_FAILURE() << "the code was not passed on";
+  } catch (const tagDOCUMENT_CODE& code) {
+    EXPECT_EQ(code.code, tagDOCUMENT_CODE::kRestoreScriptStack);
+  }
+  app_->onTick = nullptr;
+  CFadeSprite* effect = document_->GetEffectSprite();
+  EXPECT_FALSE(effect->IsVisible());
+  EXPECT_EQ(LayerPixel(effect, 640, 60), 0u);
+  EXPECT_EQ(LayerPixel(fade_->GetCover(), 640, 60), 0u) << "the line never reached the cover";
 }
 
 TEST_F(MesFadeSpriteTest, TheDimLayerFadesOnlyFromTheOtherStateAndTheCoverFadesAway) {
