@@ -78,6 +78,8 @@ void CKeyWait::Update() {
 
 std::optional<uint32_t> CKeyWait::GetNextDeadline() {
   if (deadline_) return *deadline_ + 1;
+  // A reveal on a hidden layer 0 never moves on: then only the player ends the wait.
+  if (!anime_->IsRunning()) return std::nullopt;
   return GetTime() + kTickMs;
 }
 
