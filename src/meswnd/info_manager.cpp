@@ -127,9 +127,10 @@ void CInfoManager::Show() {
   const int32_t width = BoxWidth(longest);
 
   // The boxes are drawn before the list is touched, so the task thread waits for none of it.
+  CSpriteLayer* art = FindFrameArt();
   std::vector<std::unique_ptr<Notice>> made;
   for (const std::string& line : lines) {
-    if (std::unique_ptr<Notice> notice = MakeNotice(line, width)) made.push_back(std::move(notice));
+    if (std::unique_ptr<Notice> notice = MakeNotice(line, width, art)) made.push_back(std::move(notice));
   }
   if (made.empty()) return;
 
@@ -144,7 +145,8 @@ void CInfoManager::Show() {
   }
 }
 
-std::unique_ptr<CInfoManager::Notice> CInfoManager::MakeNotice(const std::string& line, int32_t width) {
+std::unique_ptr<CInfoManager::Notice> CInfoManager::MakeNotice(const std::string& line, int32_t width,
+                                                               CSpriteLayer* art) {
   auto notice = std::make_unique<Notice>();
   try {
     notice->sprite.reset(CreateSpriteLayer(ILayer::kTexture));
@@ -160,7 +162,7 @@ std::unique_ptr<CInfoManager::Notice> CInfoManager::MakeNotice(const std::string
   }
   notice->width = width;
   notice->speed = width / 6;
-  DrawFrame(*notice->sprite, width);
+  if (art) DrawFrame(*notice->sprite, width, *art);
   DrawLine(*notice, line);
   notice->sprite->SetAlpha(255);
   notice->sprite->SetVisible(1);
@@ -168,23 +170,26 @@ std::unique_ptr<CInfoManager::Notice> CInfoManager::MakeNotice(const std::string
   return notice;
 }
 
-void CInfoManager::DrawFrame(CSpriteLayer& box, int32_t width) {
+CSpriteLayer* CInfoManager::FindFrameArt() {
   CTalvirDoc* document = document_ ? document_ : GetTalvirDoc();
-  if (!document) return;
+  if (!document) return nullptr;
   const ScriptValues& registers = document->GetFlags().systemValues;
   const int32_t number = registers.size() > CScriptFlags::kTextLayer ? registers[CScriptFlags::kTextLayer].integer : 1;
   CSpriteLayer* art = document->FindSpriteLayer(number);
   if (!art) {
     ShowScriptError(
         Format(platform::Sjis("インフォメーションの枠を取るスプライトレイヤー %d がありません。").c_str(), number));
-    return;
   }
+  return art;
+}
+
+void CInfoManager::DrawFrame(CSpriteLayer& box, int32_t width, CSpriteLayer& art) {
   // Every copy is clipped to both layers: art that does not reach the band leaves the box clear.
   const int32_t cells = (width - 2 * kEndWidth) / kCell;
-  box.Copy(0, 0, kEndWidth, kBoxHeight, art, 0, kArtTop, 1);
+  box.Copy(0, 0, kEndWidth, kBoxHeight, &art, 0, kArtTop, 1);
   for (int32_t cell = 0; cell < cells; ++cell)
-    box.Copy(kEndWidth + cell * kCell, 0, kCell, kBoxHeight, art, kEndWidth, kArtTop, 1);
-  box.Copy(kEndWidth + cells * kCell, 0, kEndWidth, kBoxHeight, art, kEndWidth + kCell, kArtTop, 1);
+    box.Copy(kEndWidth + cell * kCell, 0, kCell, kBoxHeight, &art, kEndWidth, kArtTop, 1);
+  box.Copy(kEndWidth + cells * kCell, 0, kEndWidth, kBoxHeight, &art, kEndWidth + kCell, kArtTop, 1);
 }
 
 void CInfoManager::DrawLine(Notice& notice, const std::string& line) {

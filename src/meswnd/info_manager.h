@@ -85,10 +85,12 @@ class CInfoManager final : public IInfoManager, public IAppTask {
 
  private:
   struct Notice;
-  // A notice of the width for the line, drawn and placed off the right edge; null when its box
-  // cannot be made (the player is told why).
-  std::unique_ptr<Notice> MakeNotice(const std::string& line, int32_t width);
-  void DrawFrame(CSpriteLayer& box, int32_t width);
+  // The page layer the frames are cut from; null after the script error that names it.
+  CSpriteLayer* FindFrameArt();
+  // A notice of the width for the line, drawn (framed when there is art) and placed off the
+  // right edge; null when its box cannot be made (the player is told why).
+  std::unique_ptr<Notice> MakeNotice(const std::string& line, int32_t width, CSpriteLayer* art);
+  void DrawFrame(CSpriteLayer& box, int32_t width, CSpriteLayer& art);
   void DrawLine(Notice& notice, const std::string& line);
   // Takes one step of the notice's state at the time.
   void StepNotice(Notice& notice, uint32_t now);

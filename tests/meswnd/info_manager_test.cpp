@@ -183,6 +183,15 @@ TEST_F(InfoManagerTest, ClearRemovesEveryNoticeAtOnceAndShowStartsAfresh) {
   EXPECT_EQ(Tick()[0].x, 1280 - 14);
 }
 
+TEST_F(InfoManagerTest, WithoutItsArtLayerAShowIsToldOnceAndItsNoticesComeUnframed) {
+  document_->RemoveSpriteLayer(kPageLayer);
+  ShowLines({"一", "二", "三"});
+  EXPECT_EQ(messages_.size(), 1u);
+  const std::vector<Notice> notices = manager_->GetNotices();
+  ASSERT_EQ(notices.size(), 3u);
+  EXPECT_EQ(LayerPixel(notices[0].sprite, 5, 2), 0u);
+}
+
 TEST_F(InfoManagerTest, LinesAndFrameStayInsideTheBoxAndTheArtTheyComeFrom) {
   // A page layer ending inside the art band (rows 680-699 of 728 needed): the frame below its end
   // stays clear. Four lines and a lone lead byte for two lines' room.
