@@ -70,22 +70,16 @@ struct CInfoManager::Notice {
 CInfoManager::CInfoManager(CTalvirDoc* document) : document_(document) {}
 
 CInfoManager::~CInfoManager() {
-  if (registered_) {
-    if (CAppTask* tasks = tasks_ ? tasks_ : GetAppTaskList()) tasks->RemoveTask(this);
-  }
+  if (CAppTask* tasks = TaskList()) tasks->RemoveTask(this);
   Clear();
 }
 
+CAppTask* CInfoManager::TaskList() const { return tasks_ ? tasks_ : GetAppTaskList(); }
+
 int CInfoManager::Init(CAppTask* tasks) {
   tasks_ = tasks;
-  {
-    ListLock lock(lock_);
-    active_ = 0;
-  }
-  if (CAppTask* list = tasks_ ? tasks_ : GetAppTaskList()) {
-    list->AddTask(this);
-    registered_ = true;
-  }
+  ListLock lock(lock_);
+  active_ = 0;
   return 1;
 }
 
@@ -109,10 +103,14 @@ int32_t CInfoManager::GetState() {
 }
 
 void CInfoManager::Clear() {
-  ListLock lock(lock_);
-  notices_.clear();
-  pending_.clear();
-  active_ = 0;
+  {
+    ListLock lock(lock_);
+    notices_.clear();
+    pending_.clear();
+    active_ = 0;
+  }
+  // Outside the manager's lock: the task thread takes the task list's lock before it.
+  if (CAppTask* tasks = TaskList()) tasks->RemoveTask(this);
 }
 
 void CInfoManager::Show() {
@@ -134,14 +132,22 @@ void CInfoManager::Show() {
   }
   if (made.empty()) return;
 
-  ListLock lock(lock_);
-  for (std::unique_ptr<Notice>& notice : made) {
-    notice->sprite->SetPriority(kPriority);
-    notices_.push_back(std::move(notice));
+  bool started = false;
+  {
+    ListLock lock(lock_);
+    for (std::unique_ptr<Notice>& notice : made) {
+      notice->sprite->SetPriority(kPriority);
+      notices_.push_back(std::move(notice));
+    }
+    if (!active_) {
+      notices_.front()->Start(GetTime());
+      active_ = 1;
+      started = true;
+    }
   }
-  if (!active_) {
-    notices_.front()->Start(GetTime());
-    active_ = 1;
+  // Outside the manager's lock: the task thread takes the task list's lock before it.
+  if (started) {
+    if (CAppTask* tasks = TaskList()) tasks->AddTask(this);
   }
 }
 
@@ -287,7 +293,13 @@ void CInfoManager::Execute() {
   for (std::unique_ptr<Notice>& notice : notices_) StepNotice(*notice, now);
   SetChanged();
   std::erase_if(notices_, [](const std::unique_ptr<Notice>& notice) { return notice->progress == kDone; });
-  if (notices_.empty()) active_ = 0;
+  if (notices_.empty()) {
+    // Idle, the manager leaves the task list, so a game without notices wakes nobody. Taken off
+    // under its own lock (the task thread holds the list's lock already), so a Show can only
+    // register it again once this tick has cleared the flag.
+    active_ = 0;
+    if (CAppTask* tasks = TaskList()) tasks->RemoveTask(this);
+  }
 }
 
 std::vector<CInfoManager::NoticeState> CInfoManager::GetNotices() {

@@ -7,7 +7,8 @@
 // The manager is a periodic task: the task thread steps the notices every 15 ms, the script
 // commands change the list on the main thread. Both work on the list under the render lock (while
 // drawing exists) and then the manager's own lock, in that order, so a tick never sees a
-// half-changed list and a notice is never deleted while the screen is drawn.
+// half-changed list and a notice is never deleted while the screen is drawn. The manager is on
+// the task list only while notices exist: a game that shows none is never woken by it.
 //
 // A box is built from the frame art in the page layer (the sprite layer named by text register
 // 53): a left end, middle pieces repeated for each character cell and a right end, cut from the
@@ -58,7 +59,7 @@ class CInfoManager final : public IInfoManager, public IAppTask {
   explicit CInfoManager(CTalvirDoc* document = nullptr);
   ~CInfoManager() override;
 
-  // Registers the manager with the task list (null: the running application's). 1.
+  // The task list the manager joins while notices exist (null: the running application's). 1.
   int Init(CAppTask* tasks = nullptr);
 
   void AddLine(const std::string& text) override;
@@ -95,9 +96,10 @@ class CInfoManager final : public IInfoManager, public IAppTask {
   // Takes one step of the notice's state at the time.
   void StepNotice(Notice& notice, uint32_t now);
 
+  CAppTask* TaskList() const;
+
   CTalvirDoc* document_;
   CAppTask* tasks_ = nullptr;
-  bool registered_ = false;
   CCriticalSection lock_;  // the pending lines, the notices and the active flag
   std::vector<std::string> pending_;
   std::vector<std::unique_ptr<Notice>> notices_;

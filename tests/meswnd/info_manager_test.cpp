@@ -102,9 +102,11 @@ TEST_F(InfoManagerTest, AllNoticesOfAShowAreAsWideAsTheLongestLineAndFramedFromT
 }
 
 TEST_F(InfoManagerTest, ANoticeSlidesInHoldsFourSecondsSlidesOutAndGoes) {
+  EXPECT_EQ(tasks_.GetCount(), 0u) << "idle, the manager wakes nobody";
   ShowLines({"あいうえ"});  // width 148, speed 24
   const uint32_t shown = now_;
   EXPECT_EQ(manager_->GetState(), 1);
+  EXPECT_EQ(tasks_.GetCount(), 1u);
   std::vector<int32_t> xs;
   for (;;) {
     const std::vector<Notice> notices = Tick();
@@ -128,6 +130,7 @@ TEST_F(InfoManagerTest, ANoticeSlidesInHoldsFourSecondsSlidesOutAndGoes) {
   EXPECT_EQ(manager_->GetNotices()[0].state, CInfoManager::kFinished);
   EXPECT_TRUE(Tick().empty());
   EXPECT_EQ(manager_->GetState(), 0);
+  EXPECT_EQ(tasks_.GetCount(), 0u) << "the last notice gone, the manager leaves the task list";
   EXPECT_TRUE(manager_->IsChanged()) << "every tick asks the task thread to redraw";
 }
 
@@ -178,6 +181,7 @@ TEST_F(InfoManagerTest, ClearRemovesEveryNoticeAtOnceAndShowStartsAfresh) {
   manager_->Clear();
   EXPECT_TRUE(manager_->GetNotices().empty());
   EXPECT_EQ(manager_->GetState(), 0);
+  EXPECT_EQ(tasks_.GetCount(), 0u);
   EXPECT_TRUE(Tick().empty());
   ShowLines({"三"});
   EXPECT_EQ(Tick()[0].x, 1280 - 14);
