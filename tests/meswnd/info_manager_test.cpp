@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/app_task.h"
+#include "graphics/direct3d_app.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "platform/text_codec.h"
@@ -64,6 +65,13 @@ class InfoManagerTest : public ScreenFixture {
     return manager_->GetNotices();
   }
 
+  // A pixel of the back buffer as the window shows it.
+  uint32_t ScreenPixel(int32_t x, int32_t y) {
+    uint32_t argb = 0;
+    config_->lastDevice->ReadPixels(platform::Rect{x, y, x + 1, y + 1}, reinterpret_cast<uint8_t*>(&argb), 4);
+    return argb | 0xFF000000u;
+  }
+
   CAppTask tasks_;
   std::unique_ptr<CInfoManager> manager_;
 };
@@ -116,6 +124,11 @@ TEST_F(InfoManagerTest, ANoticeSlidesInHoldsFourSecondsSlidesOutAndGoes) {
   EXPECT_EQ(xs, (std::vector<int32_t>{1256, 1232, 1208, 1184, 1160, 1136, 1132}));
   EXPECT_EQ(manager_->GetNotices()[0].state, CInfoManager::kShown);
   EXPECT_EQ(manager_->GetNotices()[0].sprite->GetPosition().x, 1132);
+  // On the screen: the box's left end at its place, the screen beside it untouched.
+  Redraw();
+  EXPECT_EQ(ScreenPixel(1132 + 5, 32 + 2), kLeftEnd);
+  EXPECT_EQ(ScreenPixel(1132 + 148 - 5, 32 + 2), kRightEnd);
+  EXPECT_NE(ScreenPixel(1132 - 1, 32 + 2), kLeftEnd);
 
   // Held until more than four seconds have passed since it started to slide in.
   while (now_ + kTick - shown <= CInfoManager::kHoldMs) EXPECT_EQ(Tick()[0].state, CInfoManager::kShown);
