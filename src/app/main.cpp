@@ -16,6 +16,7 @@
 #include "media/func_sound.h"
 #include "media/screen_sound.h"
 #include "media/wave_manager.h"
+#include "meswnd/meswnd_parts.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "platform/window_host.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   RegisterSoundLibraries();
   RegisterScreenSound();
   RegisterGameLibraries();
+  RegisterMessageWindowParts();
   DocumentParts parts;
   // The primary format: 16-bit stereo at 44,100 Hz, as the music channels play.
   parts.startSound = [] {

@@ -15,6 +15,7 @@
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "media/background_voice.h"
+#include "meswnd/key_wait.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/text_codec.h"
@@ -57,7 +58,7 @@ void CFuncExec::Release() {
   }
 }
 
-void CFuncExec::Execute(CScript*) {
+void CFuncExec::Execute(CScript* script) {
   const int32_t command = PopInt();
   const bool skipping = IsSceneSkip();
   switch (static_cast<GameCommand>(command)) {
@@ -75,6 +76,12 @@ void CFuncExec::Execute(CScript*) {
       break;
     case GameCommand::kBackgroundVoice:
       BackgroundVoice();
+      break;
+    case GameCommand::kKeyWait:
+      KeyWait(skipping);
+      break;
+    case GameCommand::kMessageFadeSprite:
+      MessageFadeSprite(script);
       break;
     case GameCommand::kQuerySkip:
       QueryInput();
@@ -202,6 +209,24 @@ void CFuncExec::BackgroundVoice() {
     default:
       break;
   }
+}
+
+void CFuncExec::KeyWait(bool skipping) {
+  // While skipping the wait takes nothing, its arguments included.
+  if (skipping) return;
+  int32_t rectangle[4];
+  for (int32_t& value : rectangle) value = PopInt();
+  const int32_t pattern = PopInt();
+  const int32_t ticks = PopInt();
+  const int32_t timeout = PopInt();
+  CKeyWait wait;
+  wait.Create(rectangle[0], rectangle[1], rectangle[2], rectangle[3], pattern, ticks);
+  wait.Wait(static_cast<uint32_t>(timeout));
+}
+
+void CFuncExec::MessageFadeSprite(CScript* script) {
+  CGameParts* parts = FindGameParts();
+  if (IFunc* fade = parts ? parts->GetMessageFadeSprite() : nullptr) fade->Execute(script);
 }
 
 void CFuncExec::QueryInput() {

@@ -27,16 +27,18 @@ class CFuncExec final : public IFunc {
   void Execute(CScript* script) override;
 
  private:
-  void SetHistoryName();            // 11
-  void AutoSave();                  // 14
-  void SetMovieVolume();            // 15
-  void Information(bool skipping);  // 44
-  void BackgroundVoice();           // 961
-  void QueryInput();                // 1009
-  void WriteEmptyImage();           // 1010
-  void SaveChoiceFile();            // 1011
-  void RedrawScreen();              // 10008
-  void SaveScreenBitmap();          // 10009
+  void SetHistoryName();                    // 11
+  void AutoSave();                          // 14
+  void SetMovieVolume();                    // 15
+  void Information(bool skipping);          // 44
+  void BackgroundVoice();                   // 961
+  void KeyWait(bool skipping);              // 1000
+  void MessageFadeSprite(CScript* script);  // 1003
+  void QueryInput();                        // 1009
+  void WriteEmptyImage();                   // 1010
+  void SaveChoiceFile();                    // 1011
+  void RedrawScreen();                      // 10008
+  void SaveScreenBitmap();                  // 10009
 
   // The commands not built yet (pending_commands.cpp); any other number does nothing.
   void RunPendingCommand(int32_t command, bool skipping);

@@ -60,9 +60,6 @@ constexpr SubCommand kSceneEffect[] = {{0, 1, false}, {1, 0, false}, {2, 0, fals
 // 1002: the scripted effect sequences.
 constexpr SubCommand kEffectSequence[] = {{0, 6, false}, {1, 0, false}, {2, 1, false}, {3, 0, false},
                                           {4, 1, false}, {5, 0, false}, {6, 0, false}};
-// 1003: the message fade sprite's own functions, which know no skipping.
-constexpr SubCommand kMessageFadeSprite[] = {{0, 0, true}, {1, 0, true}, {2, 0, true}, {3, 3, true},
-                                             {4, 1, true}, {5, 1, true}, {6, 1, true}};
 // 1006: floating sprites.
 constexpr SubCommand kFloatingSprites[] = {{0, 3, false, true}, {1, 1, false}, {10, 1, false}, {11, 0, false}};
 // 1007: expression sequences.
@@ -144,16 +141,10 @@ void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
       return withSubs(kShake, Skipping::kTakesSubOnly);
     case 999:
       return withSubs(kOverlay, Skipping::kTakesAll);
-    case 1000:
-      // The click wait: skipped whole, its seven arguments included.
-      if (skipping) return;
-      return plain(7, false);
     case 1001:
       return withSubs(kSceneEffect, Skipping::kTakesSubOnly);
     case 1002:
       return withSubs(kEffectSequence, Skipping::kTakesSubOnly);
-    case 1003:
-      return withSubs(kMessageFadeSprite, Skipping::kTakesAll);
     case 1005: {
       // The zoom flash: while skipping only mode 0 acts (it recomposes the screen).
       const int32_t mode = PopInt();

@@ -50,10 +50,10 @@ std::unique_ptr<T> Counted(std::unique_ptr<T> part, const char* failureUtf8) {
   return part;
 }
 
-// The part the registered maker gives, or the stand-in when no subsystem registered one.
-template <typename T, typename Maker, typename Fallback>
-std::unique_ptr<T> MakePart(const Maker& maker, Fallback fallback, const char* failureUtf8) {
-  return Counted<T>(maker ? maker() : fallback(), failureUtf8);
+// The part the registered maker gives; absent when no subsystem registered one.
+template <typename T, typename Maker>
+std::unique_ptr<T> MakePart(const Maker& maker, const char* failureUtf8) {
+  return maker ? Counted<T>(maker(), failureUtf8) : nullptr;
 }
 
 // The screen the registry gives (its stand-in when no subsystem registered one).
@@ -119,6 +119,8 @@ void SaveReadRecordAndSharedFlags() {
 
 void SetGamePartMakers(GamePartMakers makers) { Makers() = std::move(makers); }
 
+const GamePartMakers& GetGamePartMakers() { return Makers(); }
+
 void SetGamePartsCreateFault(int object) {
   g_failingObject = object;
   g_objectsMade = 0;
@@ -134,7 +136,7 @@ void CGameParts::CreateParts() {
   letter_ = MakeUnbuilt("全画面テキストスプライトの作成に失敗しました。");
   messageWindow_ = MakeScreenPart<ScreenId::kMessageWindow>("メッセージ枠オブジェクトの作成に失敗しました。");
   choiceMenu_ = MakeScreenPart<ScreenId::kChoiceMenu>("選択肢オブジェクトの作成に失敗しました。");
-  messageFadeSprite_ = MakeUnbuilt("メッセージスプライトの作成に失敗しました。");
+  messageFadeSprite_ = MakePart<IFunc>(makers.messageFadeSprite, "メッセージスプライトの作成に失敗しました。");
   backlog_ = MakeScreenPart<ScreenId::kBacklog>("履歴オブジェクトの作成に失敗しました。");
   configuration_ = MakeScreenPart<ScreenId::kConfiguration>("環境設定オブジェクトの作成に失敗しました。");
   notebook_ = MakeScreenPart<ScreenId::kNotebook>("捜査手帳オブジェクトの作成に失敗しました。");
@@ -143,8 +145,7 @@ void CGameParts::CreateParts() {
   loadScreen_ = MakeScreenPart<ScreenId::kLoad>("セーブオブジェクトの作成に失敗しました。");
   standingCharacters_ = MakeUnbuilt("キャラクターオブジェクトの作成に失敗しました。");
   emoteCharacters_ = MakeUnbuilt("e-moteキャラクターオブジェクトの作成に失敗しました。");
-  infoManager_ = MakePart<IInfoManager>(makers.infoManager, MakeUnbuiltInfoManager,
-                                        "インフォメーションマネージャーの作成に失敗しました。");
+  infoManager_ = MakePart<IInfoManager>(makers.infoManager, "インフォメーションマネージャーの作成に失敗しました。");
   faceVoice_ = MakeUnbuilt("表情オブジェクトの作成に失敗しました。");
   cgRegistry_ = MakeUnbuilt("CGFlag オブジェクトの作成に失敗しました。");
   movieVolume_ = MakePlain<MovieVolume>("ムービーボリュームオブジェクトの作成に失敗しました。");

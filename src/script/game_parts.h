@@ -8,13 +8,15 @@
 //
 // The screens come from the subsystems that build them, through the screen registry. A screen no
 // subsystem provides yet is a stand-in that says so through the script-error path when it is
-// used, and closes the menu.
+// used, and closes the menu. The parts that are not screens come from makers the subsystems
+// register; a part without a maker is absent, and its users do without it.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "script/ifunc.h"
 #include "script/screen.h"
 
 // The message window: the scripts recolour, reset and wait on it; the system menu hides it and
@@ -65,11 +67,12 @@ class IInfoManager {
   virtual void Show() = 0;
   virtual void Clear() = 0;
   virtual void ClearPending() = 0;
+  // 1 while notices are on the screen.
   virtual int32_t GetState() = 0;
 };
 
 // A part whose operations belong to a subsystem not built yet (the letter, the characters, the
-// expression sequences, the message fade sprite, the CG registry).
+// expression sequences, the CG registry).
 class IGamePart {
  public:
   virtual ~IGamePart() = default;
@@ -81,14 +84,17 @@ struct MovieVolume {
   int32_t value = -1;
 };
 
-// Makers for the game parts that are not screens; an empty maker gives the stand-in. A maker
+// Makers for the game parts that are not screens; an empty maker leaves its part absent. A maker
 // returns null when its object cannot be made. The screens come from the screen registry
 // (screen_registry.h).
 struct GamePartMakers {
   std::function<std::unique_ptr<IInfoManager>()> infoManager;
+  // The message fade sprite: a library object the game command library hands its arguments to.
+  std::function<std::unique_ptr<IFunc>()> messageFadeSprite;
   std::function<void()> windowSettings;  // runs the window-settings dialog
 };
 void SetGamePartMakers(GamePartMakers makers);
+const GamePartMakers& GetGamePartMakers();
 // Test seam: the nth object CreateParts makes counts as not made (0: none), from the next call on.
 void SetGamePartsCreateFault(int object);
 
@@ -150,6 +156,7 @@ class CGameParts {
   ISaveScreen* GetSaveScreen() { return saveScreen_.get(); }
   IScreen* GetLoadScreen() { return loadScreen_.get(); }
   IInfoManager* GetInfoManager() { return infoManager_.get(); }
+  IFunc* GetMessageFadeSprite() { return messageFadeSprite_.get(); }
   MovieVolume* GetMovieVolume() { return movieVolume_.get(); }
 
  private:
@@ -178,7 +185,7 @@ class CGameParts {
   std::unique_ptr<IScreen> configuration_;
   std::unique_ptr<IBackLog> backlog_;
   std::unique_ptr<IGamePart> faceVoice_;
-  std::unique_ptr<IGamePart> messageFadeSprite_;
+  std::unique_ptr<IFunc> messageFadeSprite_;
   std::unique_ptr<MovieVolume> movieVolume_;
   std::unique_ptr<IGamePart> cgRegistry_;
   std::unique_ptr<IScreen> notebook_;

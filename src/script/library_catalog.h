@@ -212,6 +212,8 @@ enum class GameCommand : int32_t {
   kMovieVolume = 15,
   kInformation = 44,
   kBackgroundVoice = 961,
+  kKeyWait = 1000,
+  kMessageFadeSprite = 1003,
   kQuerySkip = 1009,
   kEmptyThumbnail = 1010,
   kSaveChoices = 1011,
@@ -223,6 +225,16 @@ enum class GameCommand : int32_t {
 enum class MovieVolumeCommand : int32_t { kSet = 0, kReset = 1 };
 enum class InformationCommand : int32_t { kAddLine = 0, kShow = 1, kClear = 2, kClearPending = 3, kState = 4 };
 enum class BackgroundVoiceCommand : int32_t { kStart = 0, kStop = 1, kAddFile = 2, kDetach = 3, kFadeOut = 4 };
+// The message fade sprite's own functions, which it pops itself.
+enum class MessageFadeCommand : int32_t {
+  kCreate = 0,
+  kRelease = 1,
+  kClear = 2,
+  kShowLine = 3,
+  kFadeCover = 4,
+  kShowDim = 5,
+  kHideDim = 6,
+};
 
 // --- The names -----------------------------------------------------------------------------------
 

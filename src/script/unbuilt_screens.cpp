@@ -70,21 +70,6 @@ class CUnbuiltSaveScreen final : public ISaveScreen {
   void AutoSave() override { ReportUnbuiltScreen("オートセーブ"); }
 };
 
-class CUnbuiltInfoManager final : public IInfoManager {
- public:
-  void AddLine(const std::string&) override { Report(); }
-  void Show() override { Report(); }
-  void Clear() override { Report(); }
-  void ClearPending() override { Report(); }
-  int32_t GetState() override {
-    Report();
-    return 0;
-  }
-
- private:
-  static void Report() { ReportUnbuiltScreen("インフォメーション"); }
-};
-
 }  // namespace
 
 void ReportUnbuiltScreen(const char* nameUtf8) {
@@ -95,5 +80,4 @@ std::unique_ptr<IMesWnd> MakeUnbuiltMessageWindow() { return std::make_unique<CU
 std::unique_ptr<IChoiceMenu> MakeUnbuiltChoiceMenu() { return std::make_unique<CUnbuiltChoiceMenu>(); }
 std::unique_ptr<IBackLog> MakeUnbuiltBacklog() { return std::make_unique<CUnbuiltBacklog>(); }
 std::unique_ptr<ISaveScreen> MakeUnbuiltSaveScreen() { return std::make_unique<CUnbuiltSaveScreen>(); }
-std::unique_ptr<IInfoManager> MakeUnbuiltInfoManager() { return std::make_unique<CUnbuiltInfoManager>(); }
 std::unique_ptr<IScreen> MakeUnbuiltScreen(const char* nameUtf8) { return std::make_unique<CUnbuiltScreen>(nameUtf8); }

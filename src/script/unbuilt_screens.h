@@ -13,5 +13,4 @@ std::unique_ptr<IMesWnd> MakeUnbuiltMessageWindow();
 std::unique_ptr<IChoiceMenu> MakeUnbuiltChoiceMenu();
 std::unique_ptr<IBackLog> MakeUnbuiltBacklog();
 std::unique_ptr<ISaveScreen> MakeUnbuiltSaveScreen();
-std::unique_ptr<IInfoManager> MakeUnbuiltInfoManager();
 std::unique_ptr<IScreen> MakeUnbuiltScreen(const char* nameUtf8);

@@ -11,6 +11,8 @@
 #include "game/game_command_fixture.h"
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_texture.h"
+#include "meswnd/mes_fade_sprite.h"
+#include "meswnd/meswnd_parts.h"
 #include "platform/file_system.h"
 #include "platform/text_codec.h"
 #include "script/choice_save.h"
@@ -389,3 +391,30 @@ TEST_F(GameCommandTest, ScreenBitmapNamesStayInsideTheGameFolder) {
 }
 
 }  // namespace
+
+TEST_F(GameCommandTest, KeyWaitTakesSevenArgumentsAndNoneWhileSkipping) {
+  // No screen layer 0 to reveal on: the player is told, and a time-out of -1 lies in the past.
+  const std::vector<CScriptValue> arguments = {Int(10), Int(20), Int(30), Int(40), Int(1), Int(5), Int(-1)};
+  Command(1000, arguments);
+  EXPECT_TRUE(Stack().empty());
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("スプライトレイヤー 0"), std::string::npos) << messages_[0];
+
+  SetConfigInt("/Config/SceneSkip", 1);
+  Command(1000, arguments);
+  EXPECT_EQ(Stack(), (std::vector<int32_t>{-1, 5, 1, 40, 30, 20, 10}));
+}
+
+TEST_F(GameCommandTest, MessageFadeSpriteCommandsGoToTheGamePartsObject) {
+  RegisterMessageWindowParts();
+  GetGameParts()->CreateParts();
+  auto* fade = dynamic_cast<CMesFadeSprite*>(GetGameParts()->GetMessageFadeSprite());
+  ASSERT_NE(fade, nullptr);
+  SetConfigInt("/Config/SceneSkip", 1);  // it knows no skipping
+  Command(1003, {Int(static_cast<int32_t>(MessageFadeCommand::kCreate))});
+  ASSERT_NE(fade->GetCover(), nullptr);
+  Command(1003, {Int(static_cast<int32_t>(MessageFadeCommand::kRelease))});
+  EXPECT_EQ(fade->GetCover(), nullptr);
+  Command(1003, {Int(9), Int(4)});
+  EXPECT_EQ(Stack(), std::vector<int32_t>{4}) << "an unknown function takes nothing more";
+}

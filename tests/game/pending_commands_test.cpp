@@ -62,18 +62,12 @@ TEST_F(GameCommandTest, PendingCommandsTakeTheirArgumentsAndSaySoWhereTheyWouldA
       {993, {5, 1}, false, {kBelow, 1}, false},
       // 999, the overlay: acts while skipping.
       {999, {0, 1}, true, {kBelow, 1}, true},
-      // 1000, the click wait: seven arguments, none while skipping.
-      {1000, {1, 2, 3, 4, 5, 6, 7, 8}, false, {kBelow, 8}, true},
-      {1000, {1, 2, 3, 4, 5, 6, 7}, true, {kBelow, 7, 6, 5, 4, 3, 2, 1}, false},
       // 1001, scene effects; 1002, effect sequences: only the sub while skipping.
       {1001, {0, 4, 1}, false, {kBelow, 1}, true},
       {1001, {0, 4}, true, {kBelow, 4}, false},
       {1002, {0, 1, 2, 3, 4, 5, 6, 7}, false, {kBelow, 7}, true},
       {1002, {0, 1, 2, 3, 4, 5, 6}, true, {kBelow, 6, 5, 4, 3, 2, 1}, false},
       {1002, {7, 1}, false, {kBelow, 1}, false},
-      // 1003, the message fade sprite: its own functions, skipping or not.
-      {1003, {3, 1, 2, 3, 4}, true, {kBelow, 4}, true},
-      {1003, {7, 1}, false, {kBelow, 1}, false},
       // 1005, the zoom flash: while skipping only mode 0 acts.
       {1005, {1, 2}, false, {kBelow, 2}, true},
       {1005, {1}, true, {kBelow}, false},

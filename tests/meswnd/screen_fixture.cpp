@@ -98,6 +98,7 @@ void ScreenFixture::Script(std::vector<InputFrame> frames) {
 
 int ScreenFixture::Pump() {
   now_ += kFrameMs;
+  if (onPump_) onPump_();
   if (next_ >= frames_.size()) {
     if (logPumps_) Log("quit");
     return 0;

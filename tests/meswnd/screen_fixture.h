@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -65,6 +66,8 @@ class ScreenFixture : public DocumentFixture {
   std::vector<std::string> journal_;
   bool logPumps_ = false;   // "pump" entries in the journal
   bool logBlocks_ = false;  // "block" (no time-out) and "block <ms>" entries in the journal
+  // Runs at each pump once the clock has moved (a test's task list, say).
+  std::function<void()> onPump_;
   std::vector<BlockRecord> blocks_;
 
  private:

@@ -136,6 +136,7 @@ class GamePartsTest : public DocumentFixture {
  protected:
   void TearDown() override {
     ClearScreenRegistry();
+    SetGamePartMakers({});
     SetGamePartsCreateFault(0);
     DocumentFixture::TearDown();
   }
@@ -205,6 +206,21 @@ TEST_F(GamePartsTest, EachCreationStepThatFailsGivesItsMessage) {
       "ムービーボリュームオブジェクトの作成に失敗しました。",
   };
   MakeGame({{"start.mes", "end\n"}});
+  // The parts that are not screens are made only by registered makers.
+  struct Notices : IInfoManager {
+    void AddLine(const std::string&) override {}
+    void Show() override {}
+    void Clear() override {}
+    void ClearPending() override {}
+    int32_t GetState() override { return 0; }
+  };
+  struct FadeLines : IFunc {
+    void Execute(CScript*) override {}
+  };
+  GamePartMakers makers;
+  makers.infoManager = [] { return std::make_unique<Notices>(); };
+  makers.messageFadeSprite = [] { return std::make_unique<FadeLines>(); };
+  SetGamePartMakers(makers);
   for (size_t step = 0; step < std::size(messages); ++step) {
     SetGamePartsCreateFault(static_cast<int>(step + 1));
     CGameParts parts;
