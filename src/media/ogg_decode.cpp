@@ -9,11 +9,12 @@
 
 namespace {
 
-// The error box of the sound objects: no owner, topmost, so that it shows over a full screen.
-constexpr uint32_t kMbTopMost = 0x40000;
 constexpr int kMaxChannels = 8;
 
-void ShowError(const char* text) { platform::ShowMessageBox(text, "エラー", kMbTopMost | platform::kMbIconHand); }
+// The error box of the sound objects: topmost, so that it shows over a full screen.
+void ShowError(const char* text) {
+  platform::ShowMessageBox(text, "エラー", platform::kMbTopMost | platform::kMbIconHand);
+}
 
 constexpr const char* kBadData = "データの構築に失敗しました。ファイルが不正です";
 

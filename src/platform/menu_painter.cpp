@@ -1,18 +1,13 @@
 // Draws the menu bands and open lists with Dear ImGui's draw lists on the window's renderer,
 // with a Japanese gothic face so that the menu's texts show as written.
 #include <SDL.h>
-#include <fcntl.h>
 #include <imgui.h>
 #include <imgui_impl_sdlrenderer.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 
-#include "platform/font_lookup.h"
+#include "platform/imgui_mapped_face.h"
 #include "platform/window_host_state.h"
 
 namespace platform::host {
@@ -20,65 +15,16 @@ namespace {
 
 constexpr float kFontSize = 16.0f;
 
-// The face's file mapped rather than read: the atlas takes the few glyphs the menus need, so
-// most of a several-megabyte face is never touched.
-struct MappedFile {
-  void* data = nullptr;
-  size_t size = 0;
-};
-
-MappedFile MapFile(const std::string& path) {
-  MappedFile file;
-  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return file;
-  struct stat status {};
-  if (fstat(descriptor, &status) == 0 && status.st_size > 0) {
-    void* data = mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, descriptor, 0);
-    if (data != MAP_FAILED) {
-      file.data = data;
-      file.size = static_cast<size_t>(status.st_size);
-    }
-  }
-  close(descriptor);
-  return file;
-}
-
 struct Painter {
   ImGuiContext* context = nullptr;
   SDL_Renderer* renderer = nullptr;
   ImFont* font = nullptr;
-  MappedFile face;  // read by the atlas until the context goes
+  MappedImGuiFace face;  // read by the atlas until the context goes
 };
 
 Painter& ThePainter() {
   static Painter painter;
   return painter;
-}
-
-// The face from its file at the menus' size, or null when the file cannot be had. The atlas
-// copies data it does not own, so it is told it owns the mapping, and is made to let go of it
-// before the context goes (ForgetMappedFace).
-ImFont* AddMappedFace(Painter& painter, const std::string& path, const ImWchar* ranges) {
-  painter.face = MapFile(path);
-  if (!painter.face.data) return nullptr;
-  ImFontConfig config;
-  config.FontDataOwnedByAtlas = true;
-  const size_t slash = path.find_last_of('/');
-  const char* name = path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
-  std::snprintf(config.Name, sizeof config.Name, "%s, %.0fpx", name, static_cast<double>(kFontSize));
-  return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(painter.face.data, static_cast<int>(painter.face.size), kFontSize,
-                                                    &config, ranges);
-}
-
-void ForgetMappedFace(Painter& painter) {
-  if (!painter.face.data) return;
-  for (ImFontConfig& config : ImGui::GetIO().Fonts->ConfigData) {
-    if (config.FontData == painter.face.data) {
-      config.FontData = nullptr;
-      config.FontDataOwnedByAtlas = false;
-    }
-  }
-  munmap(painter.face.data, painter.face.size);
 }
 
 ImU32 Colour(int r, int g, int b) { return IM_COL32(r, g, b, 255); }
@@ -160,7 +106,7 @@ bool StartMenuPainter(SDL_Window* window, SDL_Renderer* renderer) {
   }
   // The atlas only as high as its glyphs need: SDL's textures need no power-of-two sides.
   io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
-  if (const auto file = FindFontFile("IPAGothic")) painter.font = AddMappedFace(painter, *file, ranges.Data);
+  painter.font = painter.face.Add("IPAGothic", kFontSize, ranges.Data);
   if (!painter.font) painter.font = io.Fonts->AddFontDefault();
   painter.renderer = renderer;
   ImGui_ImplSDLRenderer_Init(renderer);
@@ -171,9 +117,11 @@ void StopMenuPainter() {
   Painter& painter = ThePainter();
   if (!painter.context) return;
   ImGui_ImplSDLRenderer_Shutdown();
-  ForgetMappedFace(painter);
+  painter.face.Release();
   ImGui::DestroyContext(painter.context);
-  painter = Painter{};
+  painter.context = nullptr;
+  painter.renderer = nullptr;
+  painter.font = nullptr;
 }
 
 void ReleaseMenuPainter(SDL_Renderer* renderer) {

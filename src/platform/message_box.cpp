@@ -1,61 +1,52 @@
 #include "platform/message_box.h"
 
-#include <SDL.h>
-
 #include <cstdio>
+#include <deque>
 #include <mutex>
-#include <vector>
+#include <optional>
+#include <thread>
 
-#include "platform/window_host.h"
+#include "platform/message_box_layout.h"
+#include "platform/message_box_window.h"
+#include "platform/window_host_state.h"
 
 namespace platform {
 namespace {
 
-std::mutex g_mutex;
-MessageBoxResponder g_responder;
+struct Box {
+  std::string text;
+  std::string caption;
+  uint32_t flags = 0;
+};
 
-uint32_t IconFlags(uint32_t flags) {
-  switch (flags & kMbIconMask) {
-    case kMbIconHand:
-      return SDL_MESSAGEBOX_ERROR;
-    case kMbIconExclamation:
-      return SDL_MESSAGEBOX_WARNING;
-    default:
-      return SDL_MESSAGEBOX_INFORMATION;
-  }
+std::mutex g_mutex;  // guards everything below
+MessageBoxResponder g_responder;
+std::optional<std::thread::id> g_showingThread;  // the thread that started video, while it runs
+std::deque<Box> g_handedOver;                    // asked for by other threads, not yet shown
+bool g_boxOpen = false;                          // the showing thread is inside a box
+
+int DefaultAnswer(uint32_t flags) { return ButtonsOf(flags).front().answer; }
+
+// Where no box can be shown: the text goes to standard error and the default answer is taken.
+int WriteToStandardError(const Box& box) {
+  std::fprintf(stderr, "[%s] %s\n", box.caption.c_str(), box.text.c_str());
+  return DefaultAnswer(box.flags);
 }
 
-// The box on the desktop, with the buttons of its type; -1 when the desktop cannot show one.
-int ShowOnDesktop(const std::string& text, const std::string& caption, uint32_t flags) {
-  if (!HasVideo()) return -1;
-  std::vector<SDL_MessageBoxButtonData> buttons;
-  const auto add = [&](int id, const char* label, uint32_t keys) {
-    buttons.push_back(SDL_MessageBoxButtonData{keys, id, label});
-  };
-  switch (flags & kMbTypeMask) {
-    case kMbOkCancel:
-      add(kIdOk, "OK", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
-      add(kIdCancel, "キャンセル", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
-      break;
-    case kMbYesNo:
-      add(kIdYes, "はい", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
-      add(kIdNo, "いいえ", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
-      break;
-    case kMbYesNoCancel:
-      add(kIdYes, "はい", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT);
-      add(kIdNo, "いいえ", 0);
-      add(kIdCancel, "キャンセル", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
-      break;
-    default:
-      add(kIdOk, "OK", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT);
-      break;
+// On the thread that started video. A box asked for while one is open (the game's window
+// repainted under it failed again) goes to standard error instead of piling up.
+int ShowHere(const Box& box) {
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_boxOpen) return WriteToStandardError(box);
+    g_boxOpen = true;
   }
-  const SDL_MessageBoxData data{
-      IconFlags(flags), nullptr, caption.c_str(), text.c_str(), static_cast<int>(buttons.size()),
-      buttons.data(),   nullptr};
-  int answer = -1;
-  if (SDL_ShowMessageBox(&data, &answer) != 0) return -1;
-  return answer < 0 ? (buttons.size() > 1 ? buttons.back().buttonid : kIdOk) : answer;
+  const int answer = host::RunMessageBoxWindow(box.text, box.caption, box.flags);
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_boxOpen = false;
+  }
+  return answer >= 0 ? answer : WriteToStandardError(box);
 }
 
 }  // namespace
@@ -66,18 +57,57 @@ void SetMessageBoxResponder(MessageBoxResponder responder) {
 }
 
 int ShowMessageBox(const std::string& text, const std::string& caption, uint32_t flags) {
+  Box box{text, caption, flags};
   MessageBoxResponder responder;
+  bool here = false;
+  bool handedOver = false;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     responder = g_responder;
+    if (!responder && g_showingThread) {
+      here = *g_showingThread == std::this_thread::get_id();
+      handedOver = !here;
+      if (handedOver) g_handedOver.push_back(box);
+    }
   }
   if (responder) return responder(text, caption, flags);
-  const int answer = ShowOnDesktop(text, caption, flags);
-  if (answer >= 0) return answer;
-  // No desktop to show it on: the text goes to standard error and the default answer is taken.
-  std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
-  const uint32_t type = flags & kMbTypeMask;
-  return (type == kMbYesNo || type == kMbYesNoCancel) ? kIdYes : kIdOk;
+  if (here) return ShowHere(box);
+  if (handedOver) {
+    WakeMessageLoop();
+    return DefaultAnswer(flags);
+  }
+  return WriteToStandardError(box);
 }
 
+namespace host {
+
+void StartMessageBoxes() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_showingThread = std::this_thread::get_id();
+}
+
+void StopMessageBoxes() {
+  std::deque<Box> unseen;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_showingThread.reset();
+    unseen.swap(g_handedOver);
+  }
+  for (const Box& box : unseen) WriteToStandardError(box);
+}
+
+void ShowHandedOverBoxes() {
+  for (;;) {
+    Box box;
+    {
+      std::lock_guard<std::mutex> lock(g_mutex);
+      if (g_handedOver.empty() || g_boxOpen) return;
+      box = std::move(g_handedOver.front());
+      g_handedOver.pop_front();
+    }
+    ShowHere(box);
+  }
+}
+
+}  // namespace host
 }  // namespace platform

@@ -1,5 +1,9 @@
-// Message boxes. The window layer installs the on-screen responder; tests install one that
-// records the text and answers at once. Without either, the text goes to standard error.
+// Message boxes. With video started they are shown in a window of the engine's own; tests
+// install a responder that records the text and answers at once. Without either, the text goes
+// to standard error and the default (first) button's answer is taken. Any thread may ask: a box
+// asked for by another thread than the one that started video is shown by that thread at its
+// next look at the message queue, and the asking thread gets the default answer at once (no
+// thread waits for the main thread).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -19,6 +23,7 @@ enum MessageBoxFlag : uint32_t {
   kMbIconExclamation = 0x30,
   kMbIconAsterisk = 0x40,
   kMbIconMask = 0xF0,
+  kMbTopMost = 0x40000,
 };
 enum MessageBoxAnswer : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
 

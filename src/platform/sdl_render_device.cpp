@@ -124,6 +124,7 @@ class SdlRenderDevice final : public IRenderDevice {
   }
 
   ~SdlRenderDevice() override {
+    SetInScene(false);
     host::RemoveRendererUser(window_, rendererUser_);
     if (Usable()) FreeTextures();
     shown_->texture = nullptr;
@@ -162,7 +163,7 @@ class SdlRenderDevice final : public IRenderDevice {
     DrainDestroyed();
     if (!Usable()) return kRenderDeviceLost;
     const bool texturesLost = host::State().renderDeviceResets != seenDeviceResets_;
-    inScene_ = false;
+    SetInScene(false);
     target_ = 0;
     SDL_SetRenderTarget(renderer_, nullptr);
     const int32_t made = Start(parameters);
@@ -219,7 +220,7 @@ class SdlRenderDevice final : public IRenderDevice {
     DrainDestroyed();
     if (!Usable()) return kRenderFail;
     if (inScene_) return kRenderInvalidCall;
-    inScene_ = true;
+    SetInScene(true);
     // A scene of the back buffer goes straight into the window when it can (see DrawsDirect).
     if (target_ == 0) {
       direct_ = DrawsDirect();
@@ -232,7 +233,7 @@ class SdlRenderDevice final : public IRenderDevice {
   int32_t EndScene() override {
     if (!Usable()) return kRenderFail;
     if (!inScene_) return kRenderInvalidCall;
-    inScene_ = false;
+    SetInScene(false);
     direct_ = false;
     Unbind();
     return kRenderOk;
@@ -654,6 +655,13 @@ class SdlRenderDevice final : public IRenderDevice {
   // reads: captures draw into targets of their own, and every frame is drawn whole.
   bool DrawsDirect() {
     return window_ != 0 && repaint_ && backBuffer_ && FrameFitsWindow(window_, width_, height_, &directArea_);
+  }
+
+  // The window host is told too: a message box shown in the middle of a scene leaves the
+  // window's repaint for later.
+  void SetInScene(bool inScene) {
+    inScene_ = inScene;
+    if (host::HostWindow* window = window_ != 0 ? host::Find(window_) : nullptr) window->sceneUnderWay = inScene;
   }
 
   // Between scenes a window's renderer points at the window again, so that the window host's

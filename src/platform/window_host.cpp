@@ -168,11 +168,13 @@ bool StartVideo(std::string* error) {
     }
   }
   State().video = true;
+  host::StartMessageBoxes();
   return true;
 }
 
 void StopVideo() {
   if (!State().video) return;
+  host::StopMessageBoxes();
   for (auto& [handle, window] : State().windows) DestroySdlObjects(window);
   host::StopMenuPainter();
   ReleaseFontLookup();
@@ -433,7 +435,10 @@ intptr_t SendAppMessage(WindowHandle handle, uint32_t message, uintptr_t wParam,
 }
 
 bool PeekAppMessage(Message* message, bool remove) {
-  if (State().video) host::GatherHostEvents();
+  if (State().video) {
+    host::GatherHostEvents();
+    host::ShowHandedOverBoxes();
+  }
   std::lock_guard<std::mutex> lock(host::QueueMutex());
   if (host::Queue().empty()) return false;
   *message = host::Queue().front();
@@ -704,6 +709,19 @@ bool FrameFitsWindow(WindowHandle handle, int32_t width, int32_t height, Rect* a
 
 namespace {
 
+// Marks the window as being shown for the scope (see HostWindow::presenting).
+class Presenting {
+ public:
+  explicit Presenting(host::HostWindow& window) : window_(window), was_(window.presenting) { window.presenting = true; }
+  ~Presenting() { window_.presenting = was_; }
+  Presenting(const Presenting&) = delete;
+  Presenting& operator=(const Presenting&) = delete;
+
+ private:
+  host::HostWindow& window_;
+  bool was_;
+};
+
 // Black under the menu band, whose menus may not cover all of it; a frame lies below it.
 void ClearBand(const host::HostWindow& window, int width) {
   const int32_t band = host::BandHeight(window);
@@ -719,6 +737,7 @@ void ClearBand(const host::HostWindow& window, int width) {
 void PresentDrawnFrame(WindowHandle handle) {
   host::HostWindow* window = Find(handle);
   if (!window || !window->renderer) return;
+  const Presenting presenting(*window);
   SDL_RenderSetViewport(window->renderer, nullptr);
   SDL_RenderSetClipRect(window->renderer, nullptr);
   int width = 0, height = 0;
@@ -731,6 +750,7 @@ void PresentDrawnFrame(WindowHandle handle) {
 void PresentWindow(WindowHandle handle) {
   host::HostWindow* window = Find(handle);
   if (!window || !window->renderer) return;
+  const Presenting presenting(*window);
   // Mesa's software OpenGL takes a window's new size only at a swap, so the first frame at a new
   // size (the first of all included) comes out at the old one: that frame is shown twice.
   int width = 0, height = 0;

@@ -31,6 +31,10 @@ struct HostWindow {
   // The renderer's output size at the last present (-1: none yet).
   int presentedWidth = -1;
   int presentedHeight = -1;
+  // A frame is being made (a drawing device's scene) or shown: a message box that came up then
+  // does not repaint the window, which would show, or act on, half of the frame.
+  bool sceneUnderWay = false;
+  bool presenting = false;
   SDL_Window* sdl = nullptr;
   SDL_Renderer* renderer = nullptr;
   // Whoever made textures on the renderer, by registration: each is told just before the
@@ -86,5 +90,11 @@ void StopMenuPainter();
 void ReleaseMenuPainter(SDL_Renderer* renderer);
 int32_t MeasureMenuText(const std::string& text);
 void PaintMenus(WindowHandle window);
+// Message boxes follow video: the thread that starts it shows them, and boxes other threads
+// asked for are shown when it looks at its message queue; those still waiting when video stops
+// go to standard error.
+void StartMessageBoxes();
+void StopMessageBoxes();
+void ShowHandedOverBoxes();
 
 }  // namespace platform::host

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Under a real X server: Alt+F4 asks whether to end the game, and a yes ends it by itself,
 # cleanly, after it kept the read-already record; so it does while the menu bar is highlighted
-# (after F10, or after a click on a menu title and Escape). Where the desktop can show the
-# question box (an X server with its fonts), the test answers it with Enter; where it cannot, the
-# question goes to standard error and its default answer, yes, is taken.
+# (after F10, or after a click on a menu title and Escape). The test answers the question box
+# with Enter.
 set -euo pipefail
 program="$1"
 if ! command -v xvfb-run > /dev/null || ! command -v xdotool > /dev/null; then
@@ -56,6 +55,7 @@ for bar in idle f10 title; do
   XDG_DATA_HOME="$work/$bar/data" XDG_RUNTIME_DIR="$work" timeout 60 \
     xvfb-run -a -s "-screen 0 1600x900x24" bash "$work/drive.sh" "$program" "$work/$bar" "$bar"
   if grep -q '\.mes(' "$work/$bar/out.txt"; then echo "$bar: script errors were reported:"; cat "$work/$bar/out.txt"; exit 1; fi
+  if grep -q 'ゲームを終了しますか' "$work/$bar/out.txt"; then echo "$bar: the question went to standard error, not to a box"; exit 1; fi
   test -f "$work/$bar/data/Quillory/vorlent/Save/onemes.dat" || { echo "$bar: the read-already record was not kept"; exit 1; }
 done
 echo "Alt+F4 asked, with the menu bar idle and highlighted, and the confirmed quit ended the game cleanly"
