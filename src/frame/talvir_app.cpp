@@ -50,7 +50,7 @@ int CTalvirApp::LockSingleInstance(const std::string& name) {
   // Not a second copy: a save folder that cannot be made or locked could take the player's saves
   // with it, so the start ends and says why.
   const uint32_t error = folder ? platform::LastFileError() : platform::kErrorPathNotFound;
-  throw CExecException(Format(platform::Sjis("セーブフォルダーを使えません。\n%s\n%s").c_str(), saveFolder_.c_str(),
+  throw CExecException(Format(platform::Sjis("セーブフォルダーを使えません。\n%s\n%s").c_str(), platform::DisplayPath(saveFolder_).c_str(),
                               FileErrorText(error).c_str()));
 }
 

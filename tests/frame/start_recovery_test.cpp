@@ -97,7 +97,7 @@ TEST_F(StartRecovery, ASaveFolderThatCannotBeMadeEndsTheStartWithAMessage) {
   EXPECT_TRUE(app.IsStartFailed());
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], "セーブフォルダーを使えません。\n" +
-                              AppFixture::EnginePath(temp_ / "blocked/Quillory/vorlent/Save/") +
+                              platform::DisplayPath(AppFixture::EnginePath(temp_ / "blocked/Quillory/vorlent/Save/")) +
                               "\n指定されたパスが見つかりません。");
   app.ExitInstance();
 }
