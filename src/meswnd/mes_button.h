@@ -1,0 +1,73 @@
+// The part the message window and the choice menu share: the button bar's state rules, the modes
+// that advance text without a click (the skip latch, read-skip, auto), the read-already test and
+// mark of the current message, and the loop's own key order: the mouse buttons come right after
+// Enter and after keypad 0, and the skip latch advances where advancing is allowed.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "meswnd/mes_button_table.h"
+#include "meswnd/select.h"
+#include "script/game_parts.h"
+
+class CMesButton : public ISelect, public IMesWnd {
+ public:
+  // Byte flag that opens the notebook button.
+  static constexpr int32_t kNotebookFlag = 899;
+  // Script value 68: jumping ahead (scene skip) is off.
+  static constexpr size_t kValueJumpDisabled = 68;
+
+  // advanceAllowed: the window advances on the skip latch and on read-skip; the choice menu does not.
+  CMesButton(const ScreenContext& context, bool advanceAllowed);
+
+  bool IsShown() override { return shown_ != 0; }
+
+  // The read record's bit of the current message, or true when every message counts as read
+  // or the message has no id. A message beyond the record is unread; that is reported once.
+  bool IsCurrentMessageRead();
+  void MarkCurrentMessageRead();
+  void SetCurrentMessageId(int32_t id) { messageId_ = id; }
+  int32_t GetCurrentMessageId() const { return messageId_; }
+  // Script value 69: every message counts as read.
+  virtual bool IsForcedRead();
+
+  // The state of a button, 0, 2 or 3 (the hover state 1 is the tracker's).
+  int32_t GetButtonState(int32_t id, bool fromChoice);
+  mes_button::Conditions ReadConditions(bool fromChoice);
+
+  bool IsSkipLatchOn();
+  void SetSkipLatch(bool on);
+  // Entries of the history whose code block is not empty.
+  int32_t CountHistoryEntries();
+
+  int32_t GetHoveredId() const { return hovered_; }
+
+ protected:
+  std::span<const KeyBinding> GetKeyTable() const override;
+  // Read-skip advances a read message once its earliest time has come.
+  bool OnNoKey() override;
+  std::optional<uint32_t> GetNextDeadline() override;
+  // The skip latch's key: hovered id := advance, then OnDecide.
+  void OnSkipLatchKey();
+
+  bool ReadSkipApplies();
+  int32_t ScriptValue(size_t n);
+
+  int32_t hovered_ = mes_button::kNoButton;
+  int32_t waitMode_ = 0;
+  int32_t shown_ = 0;
+  uint32_t readSkipTime_ = 0;
+  uint32_t autoTime_ = 0;
+  std::string voiceName_;
+  int32_t voiceState_ = 0;
+  int32_t advanceAllowed_ = 0;
+  uint8_t autoFlag_ = 0;
+  uint8_t readSkipFlag_ = 0;
+  int32_t messageId_ = -1;
+
+ private:
+  int32_t reportedOverrun_ = -1;
+};
