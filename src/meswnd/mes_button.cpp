@@ -1,19 +1,168 @@
 #include "meswnd/mes_button.h"
 
 #include <array>
+#include <cstring>
 #include <iterator>
+#include <vector>
 
+#include "frame/exceptions.h"
 #include "frame/input.h"
 #include "frame/scan_codes.h"
 #include "frame/win_app.h"
+#include "graphics/glyph_font.h"
+#include "graphics/sprite_layer.h"
 #include "platform/clock.h"
 #include "script/history.h"
 #include "script/read_buffer.h"
+#include "script/script_document.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
 
 CMesButton::CMesButton(const ScreenContext& context, bool advanceAllowed)
     : ISelect(context), advanceAllowed_(advanceAllowed ? 1 : 0) {}
+
+CMesButton::~CMesButton() {
+  while (partsHeld_ > 0) ReleaseParts();
+}
+
+// --- Shared parts --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr char kSheetName[] = "message_p.akb";
+constexpr char kOpenBarAreas[] = "mes_o.area";
+constexpr char kClosedBarAreas[] = "mes_c.area";
+constexpr int32_t kBalloonWidth = 512;
+constexpr int32_t kBalloonHeight = 128;
+constexpr int32_t kHintFontSize = 16;
+constexpr int CTextureLayerType = 2;
+
+// The area files describe the window at y 0: the window body and the hide button move with it.
+// Applied to the file's records before they are read, each field checked against the size.
+void MoveWindowAreas(std::vector<uint8_t>& bytes, int32_t dy) {
+  const auto field = [&bytes](size_t at) -> int32_t {
+    int32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, 4);
+    return value;
+  };
+  const auto store = [&bytes](size_t at, int32_t value) { std::memcpy(bytes.data() + at, &value, 4); };
+  if (bytes.size() < CHitAreaList::kHeaderSize) return;
+  const size_t count = static_cast<uint32_t>(field(0));
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = CHitAreaList::kHeaderSize + i * CHitAreaList::kRecordSize;
+    if (at + CHitAreaList::kRecordSize > bytes.size()) return;
+    const int32_t id = field(at);
+    if (id != mes_button::kWindowBody && id != mes_button::kHideWindow) continue;
+    store(at + 8, field(at + 8) + dy);    // top
+    store(at + 16, field(at + 16) + dy);  // bottom
+  }
+}
+
+}  // namespace
+
+bool CMesButton::MakeParts() {
+  using namespace mes_button;
+  MesButtonParts& parts = Parts();
+  parts.sheet.reset(LoadPictureSprite(kSheetName, nullptr, 0, CSprite::kNoPriority, nullptr, 0, 0));
+  if (!parts.sheet) return false;
+  parts.balloon.reset(CreateSprite(0, 0, kBalloonWidth, kBalloonHeight, kBalloonPriority, CTextureLayerType));
+  const SheetCut* menu = FindSheetCut(ButtonCuts(), kMenu);
+  const SheetCut* hide = FindSheetCut(ButtonCuts(), kHideWindow);
+  parts.buttons[kMenu].reset(CreateSprite(kMenuX, kRowY, menu->width, menu->height, kMenuPriority, CTextureLayerType));
+  parts.buttons[kHideWindow].reset(
+      CreateSprite(kHideX, kHideY, hide->width, hide->height, kMenuPriority, CTextureLayerType));
+  for (int32_t id = 0; id < kMenu; ++id) {
+    const SheetCut* cut = FindSheetCut(ButtonCuts(), id);
+    parts.buttons[static_cast<size_t>(id)].reset(
+        CreateSprite(kRowX + kRowStep * id, kRowY, cut->width, cut->height, kRowPriority, CTextureLayerType));
+  }
+  if (!parts.balloon) return false;
+  for (const auto& button : parts.buttons) {
+    if (!button) return false;
+  }
+  parts.hintFont = std::make_unique<CGlyphFont>();
+  parts.hintFont->Create(GetFontFace());
+  parts.hintFont->SetSize(kHintFontSize, kHintFontSize);
+  const int32_t top = GetConfigInt("/Config/MesWnd/Pos", 505);
+  std::vector<uint8_t> bytes;
+  ReadDataFile(kClosedBarAreas, bytes);
+  MoveWindowAreas(bytes, top);
+  parts.closedList.Parse(bytes.data(), bytes.size());
+  bytes.clear();
+  ReadDataFile(kOpenBarAreas, bytes);
+  MoveWindowAreas(bytes, top);
+  parts.openList.Parse(bytes.data(), bytes.size());
+  parts.current = &parts.openList;
+  parts.barOpen = GetConfigInt("/Config/MesWnd/WndOpen", 1);
+  return true;
+}
+
+int32_t CMesButton::CreateParts() {
+  MesButtonParts& parts = Parts();
+  if (parts.IsMade()) {
+    ++parts.references;
+    ++partsHeld_;
+    return 1;
+  }
+  bool made = false;
+  try {
+    made = MakeParts();
+  } catch (const CString& failure) {
+    ShowScriptError(failure.GetText());
+  } catch (const CExecException& failure) {
+    ShowScriptError(failure.GetMessage());
+  }
+  if (!made) {
+    // Nothing half-made stays: the next call starts afresh.
+    parts.Release();
+    return 0;
+  }
+  parts.references = 1;
+  partsHeld_ = 1;
+  return 1;
+}
+
+void CMesButton::ReleaseParts() {
+  if (partsHeld_ == 0) return;
+  --partsHeld_;
+  MesButtonParts& parts = Parts();
+  if (--parts.references <= 0) parts.Release();
+}
+
+// --- Drawing and hover --------------------------------------------------------------------------
+
+void CMesButton::DrawButton(int32_t id, int32_t state) {
+  MesButtonParts& parts = Parts();
+  if (id < 0 || id >= mes_button::kButtonCount || !parts.sheet) return;
+  CSpriteLayer* sprite = parts.buttons[static_cast<size_t>(id)].get();
+  if (!sprite) return;
+  const SheetCut* cut = FindSheetCut(mes_button::ButtonCuts(), id);
+  ScreenRenderLock lock(*this);
+  DrawSheetCut(*sprite, *parts.sheet, *cut, state);
+  sprite->Refresh();
+}
+
+void CMesButton::DrawAllButtons(bool fromChoice) {
+  const mes_button::Conditions conditions = ReadConditions(fromChoice);
+  for (int32_t id = 0; id < mes_button::kButtonCount; ++id) DrawButton(id, mes_button::ButtonState(id, conditions));
+}
+
+int32_t CMesButton::TrackHover(int32_t previous, bool fromChoice) {
+  MesButtonParts& parts = Parts();
+  CHitAreaList* list = parts.current;
+  if (!fromChoice) list = (parts.barOpen == 0 || IsSkipLatchOn()) ? parts.ClosedBarList() : parts.OpenBarList();
+  if (!list) return previous;
+  const platform::Point point = GetCursorPoint();
+  const HitAreaRecord* hit = list->HitTest(point.x, point.y);
+  const int32_t id = hit ? static_cast<int32_t>(hit->id) : mes_button::kNoButton;
+  if (id == previous) return id;
+  if (previous != mes_button::kNoButton) DrawButton(previous, GetButtonState(previous, fromChoice));
+  if (id != mes_button::kNoButton) {
+    const int32_t state = GetButtonState(id, fromChoice);
+    DrawButton(id, state == mes_button::kNormal ? mes_button::kHover : state);
+  }
+  return id;
+}
 
 std::span<const ISelect::KeyBinding> CMesButton::GetKeyTable() const {
   using Handler = void (ISelect::*)();

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "meswnd/mes_button_parts.h"
 #include "meswnd/mes_button_table.h"
 #include "meswnd/select.h"
 #include "script/game_parts.h"
@@ -22,6 +23,22 @@ class CMesButton : public ISelect, public IMesWnd {
 
   // advanceAllowed: the window advances on the skip latch and on read-skip; the choice menu does not.
   CMesButton(const ScreenContext& context, bool advanceAllowed);
+  // Gives back this screen's reference to the shared parts.
+  ~CMesButton() override;
+
+  // The shared parts: the first call makes them and gives 1, or 0 with nothing of them left, so
+  // that a later call tries again; later calls only count. Each 1 is one reference.
+  virtual int32_t CreateParts();
+  virtual void ReleaseParts();
+  MesButtonParts& Parts() { return SharedMesButtonParts(); }
+
+  // Copies the button's picture in the state into its sprite.
+  void DrawButton(int32_t id, int32_t state);
+  // Buttons 0-13, each in its current state.
+  void DrawAllButtons(bool fromChoice);
+  // The button under the pointer in the list the bar answers to; a change redraws the button
+  // left (in its state) and the one entered (hover when it is in state 0).
+  int32_t TrackHover(int32_t previous, bool fromChoice);
 
   bool IsShown() override { return shown_ != 0; }
 
@@ -69,5 +86,8 @@ class CMesButton : public ISelect, public IMesWnd {
   int32_t messageId_ = -1;
 
  private:
+  bool MakeParts();
+
   int32_t reportedOverrun_ = -1;
+  int32_t partsHeld_ = 0;  // references this screen holds
 };
