@@ -10,13 +10,16 @@
 #include "frame/scan_codes.h"
 #include "frame/win_app.h"
 #include "graphics/glyph_font.h"
+#include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
+#include "graphics/sprite_step.h"
 #include "platform/clock.h"
 #include "script/history.h"
 #include "script/read_buffer.h"
 #include "script/script_document.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
+#include "script/unbuilt_screens.h"
 
 CMesButton::CMesButton(const ScreenContext& context, bool advanceAllowed)
     : ISelect(context), advanceAllowed_(advanceAllowed ? 1 : 0) {}
@@ -212,7 +215,7 @@ void CMesButton::OnSkipLatchKey() {
   OnDecide();
 }
 
-bool CMesButton::ReadSkipApplies() { return readSkipFlag_ != 0 && IsCurrentMessageRead(); }
+bool CMesButton::ReadSkipApplies() { return Parts().readSkipFlag != 0 && IsCurrentMessageRead(); }
 
 bool CMesButton::OnNoKey() {
   if (advanceAllowed_ == 0 || !ReadSkipApplies()) return false;
@@ -236,23 +239,25 @@ int32_t CMesButton::ScriptValue(size_t n) {
 bool CMesButton::IsForcedRead() { return ScriptValue(CScriptFlags::kValueNoSave) != 0; }
 
 bool CMesButton::IsCurrentMessageRead() {
-  if (IsForcedRead() || messageId_ < 0) return true;
+  const int32_t messageId = Parts().messageId;
+  if (IsForcedRead() || messageId < 0) return true;
   CReadBuffer* record = context_.engine ? context_.engine->GetReadBuffer() : nullptr;
   if (!record) return false;
-  const uint32_t id = static_cast<uint32_t>(messageId_);
+  const uint32_t id = static_cast<uint32_t>(messageId);
   if (id / 8 < record->Bytes().size()) return record->Test(id);
   // Asked every frame while read-skip is on: the record's message comes once per message.
-  if (reportedOverrun_ != messageId_) {
-    reportedOverrun_ = messageId_;
+  if (reportedOverrun_ != messageId) {
+    reportedOverrun_ = messageId;
     record->Test(id);
   }
   return false;
 }
 
 void CMesButton::MarkCurrentMessageRead() {
-  if (messageId_ < 0) return;
+  const int32_t messageId = Parts().messageId;
+  if (messageId < 0) return;
   if (CReadBuffer* record = context_.engine ? context_.engine->GetReadBuffer() : nullptr) {
-    record->Mark(static_cast<uint32_t>(messageId_));
+    record->Mark(static_cast<uint32_t>(messageId));
   }
 }
 
@@ -271,7 +276,7 @@ mes_button::Conditions CMesButton::ReadConditions(bool fromChoice) {
   mes_button::Conditions c;
   c.skip = IsSkipLatchOn();
   c.fromChoice = fromChoice;
-  c.readSkipFlag = readSkipFlag_ != 0;
+  c.readSkipFlag = Parts().readSkipFlag != 0;
   c.messageRead = IsCurrentMessageRead();
   c.loadAllowed = ScriptValue(CScriptFlags::kValueSaveExists) != 0;
   c.quickLoadAllowed = ScriptValue(CScriptFlags::kValueQuickSaveExists) != 0;
@@ -288,4 +293,171 @@ mes_button::Conditions CMesButton::ReadConditions(bool fromChoice) {
 
 int32_t CMesButton::GetButtonState(int32_t id, bool fromChoice) {
   return mes_button::ButtonState(id, ReadConditions(fromChoice));
+}
+
+// --- Decided buttons ----------------------------------------------------------------------------
+
+void CMesButton::Press(int32_t id) {
+  if (id == mes_button::kHideWindow) {
+    PlayCancelSound(kBarSoundChannel);
+  } else {
+    PlayDecideSound(kBarSoundChannel);
+  }
+  DrawButton(id, mes_button::kOn);
+  OnDecide();
+}
+
+void CMesButton::HandleButtons(int32_t& id, bool fromChoice) {
+  using namespace mes_button;
+  if (id < 0 || id >= kButtonCount) return;
+  if (GetButtonState(id, fromChoice) == kDisabled) {
+    id = kDisabledPress;
+    return;
+  }
+  MesButtonParts& parts = Parts();
+  const bool skipping = IsSkipLatchOn();
+  switch (id) {
+    case kSave:
+    case kLoad:
+    case kConfiguration:
+    case kHideWindow:
+      // The screen opens what the button names, or hides the window.
+      Press(id);
+      DrawButton(id, kNormal);
+      return;
+    case kBacklog:
+    case kNotebook:
+      if (skipping || CountHistoryEntries() == 0) return;
+      Press(id);
+      DrawButton(id, kNormal);
+      return;
+    case kQuickSave:
+    case kQuickLoad: {
+      Press(id);
+      DrawButton(id, kNormal);
+      if (context_.sound)
+        context_.sound->PlayEffect(id == kQuickSave ? "ses_003.wav" : "ses_004.wav", kBarSoundChannel);
+      if (context_.gameParts) {
+        context_.gameParts->ClearGameStatus(CGameParts::kCaptured);
+        context_.gameParts->CaptureScreen();
+      }
+      // Quick saves live in the save screen, which is not built yet: that is told, as before.
+      ReportUnbuiltScreen(id == kQuickSave ? "クイックセーブ" : "クイックロード");
+      if (id == kQuickSave) DrawAllButtons(fromChoice);
+      return;
+    }
+    case kSceneSkip:
+      Press(id);
+      DrawButton(id, kNormal);
+      ReportUnbuiltScreen("シーンスキップ");
+      id = kAdvance;
+      return;
+    case kSkip:
+      Press(id);
+      if (!skipping) {
+        SetSkipLatch(true);
+        OpenBar(fromChoice);
+        DrawAllButtons(fromChoice);
+        id = kAdvance;
+      } else {
+        SetSkipLatch(false);
+        DrawAllButtons(fromChoice);
+      }
+      return;
+    case kAuto: {
+      if (skipping) return;
+      Press(id);
+      const bool on = GetConfigInt("/Config/AutoRead", 0) != 1;
+      SetConfigInt("/Config/AutoRead", on ? 1 : 0);
+      autoFlag_ = on ? 1 : 0;
+      DrawButton(id, on ? kOn : kNormal);
+      id = kAdvance;
+      return;
+    }
+    case kReadSkip: {
+      if (skipping) return;
+      Press(id);
+      const bool on = GetConfigInt("/Config/OneMes", 0) != 1;
+      SetConfigInt("/Config/OneMes", on ? 1 : 0);
+      parts.readSkipFlag = on ? 1 : 0;
+      if (on) OpenBar(fromChoice);
+      DrawAllButtons(fromChoice);
+      if (on) id = kAdvance;
+      return;
+    }
+    case kVoiceLoop: {
+      if (skipping) return;
+      Press(id);
+      const bool on = GetConfigInt("/Config/Voice/Loop", 0) == 0;
+      SetConfigInt("/Config/Voice/Loop", on ? 1 : 0);
+      DrawButton(id, on ? kOn : kNormal);
+      return;
+    }
+    case kMenu:
+      Press(id);
+      if (skipping && !fromChoice) {
+        SetSkipLatch(false);
+        DrawButton(kSkip, kNormal);
+        parts.barOpen = GetConfigInt("/Config/MesWnd/WndOpen", 1);
+      } else if (GetConfigInt("/Config/OneMes", 0) == 1 && !fromChoice) {
+        // Read-skip keeps the bar as it is.
+      } else if (parts.barOpen == 0) {
+        SetConfigInt("/Config/MesWnd/WndOpen", 1);
+        OpenBar(fromChoice);
+      } else {
+        CloseBar(fromChoice, false);
+        SetConfigInt("/Config/MesWnd/WndOpen", 0);
+      }
+      DrawButton(id, parts.barOpen == 1 ? kOn : kNormal);
+      return;
+    default:
+      return;
+  }
+}
+
+// --- The bar's slide ----------------------------------------------------------------------------
+
+void CMesButton::PlayBarAnimation(bool open, bool fromChoice, bool withMenu) {
+  using namespace mes_button;
+  MesButtonParts& parts = Parts();
+  CSpriteAnime anime;
+  const auto slide = [&anime, open](CSpriteLayer* sprite) {
+    if (!sprite) return;
+    const platform::Point from = sprite->GetPosition();
+    CSpriteStep step(kBarSlideTicks);
+    step.kind = CSpriteStep::kVisible | CSpriteStep::kMove;
+    step.visible = open ? 1 : 0;
+    step.moveFromX = from.x;
+    step.moveFromY = from.y;
+    step.moveToX = from.x;
+    step.moveToY = open ? kRowY : kClosedY;
+    sprite->AddStep(step);
+    anime.AddSprite(sprite);
+  };
+  if (open || !(fromChoice && IsSkipLatchOn())) {
+    for (int32_t id = 0; id < kMenu; ++id) slide(parts.buttons[static_cast<size_t>(id)].get());
+  }
+  CSpriteLayer* menu = parts.buttons[kMenu].get();
+  if (menu && ((open && menu->IsVisible() == 0) || (!open && withMenu))) slide(menu);
+  anime.Play(1, kBarAnimationFlags, kBarAnimationParameter, 0);
+}
+
+void CMesButton::OpenBar(bool fromChoice) {
+  MesButtonParts& parts = Parts();
+  if (parts.barOpen != 1) {
+    parts.barOpen = 1;
+    DrawAllButtons(fromChoice);
+    PlayBarAnimation(true, fromChoice, false);
+    hovered_ = mes_button::kNoButton;
+    parts.current = parts.OpenBarList();
+  }
+}
+
+void CMesButton::CloseBar(bool fromChoice, bool withMenu) {
+  MesButtonParts& parts = Parts();
+  if (parts.barOpen != 0) {
+    parts.barOpen = 0;
+    PlayBarAnimation(false, fromChoice, withMenu);
+    parts.current = parts.ClosedBarList();
+  }
 }

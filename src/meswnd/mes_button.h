@@ -18,6 +18,13 @@ class CMesButton : public ISelect, public IMesWnd {
  public:
   // Byte flag that opens the notebook button.
   static constexpr int32_t kNotebookFlag = 899;
+  // The channel of the bar's sounds.
+  static constexpr int32_t kBarSoundChannel = 4;
+  // The bar's slide: ticks of the animation task, and how it is played (blocking, cut short by
+  // Shift, Ctrl, a latch or a request).
+  static constexpr int32_t kBarSlideTicks = 12;
+  static constexpr uint32_t kBarAnimationFlags = 0x70;
+  static constexpr uint32_t kBarAnimationParameter = 15;
   // Script value 68: jumping ahead (scene skip) is off.
   static constexpr size_t kValueJumpDisabled = 68;
 
@@ -46,8 +53,8 @@ class CMesButton : public ISelect, public IMesWnd {
   // or the message has no id. A message beyond the record is unread; that is reported once.
   bool IsCurrentMessageRead();
   void MarkCurrentMessageRead();
-  void SetCurrentMessageId(int32_t id) { messageId_ = id; }
-  int32_t GetCurrentMessageId() const { return messageId_; }
+  void SetCurrentMessageId(int32_t id) { Parts().messageId = id; }
+  int32_t GetCurrentMessageId() { return Parts().messageId; }
   // Script value 69: every message counts as read.
   virtual bool IsForcedRead();
 
@@ -61,6 +68,13 @@ class CMesButton : public ISelect, public IMesWnd {
   int32_t CountHistoryEntries();
 
   int32_t GetHoveredId() const { return hovered_; }
+
+  // The action of a decided button; may change the id (100: a disabled button, -2: the message
+  // advances, the id itself: the screen opens what the button names).
+  void HandleButtons(int32_t& id, bool fromChoice);
+  // The bar's buttons slide up into view, or down out of it (the menu button too withMenu).
+  void OpenBar(bool fromChoice);
+  void CloseBar(bool fromChoice, bool withMenu);
 
  protected:
   std::span<const KeyBinding> GetKeyTable() const override;
@@ -82,11 +96,12 @@ class CMesButton : public ISelect, public IMesWnd {
   int32_t voiceState_ = 0;
   int32_t advanceAllowed_ = 0;
   uint8_t autoFlag_ = 0;
-  uint8_t readSkipFlag_ = 0;
-  int32_t messageId_ = -1;
 
  private:
   bool MakeParts();
+  // The decide (or cancel) sound, the button pressed until the decide keys are let go.
+  void Press(int32_t id);
+  void PlayBarAnimation(bool open, bool fromChoice, bool withMenu);
 
   int32_t reportedOverrun_ = -1;
   int32_t partsHeld_ = 0;  // references this screen holds

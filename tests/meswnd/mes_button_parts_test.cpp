@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/win_app.h"
@@ -36,6 +37,13 @@ std::vector<uint8_t> OpenBarAreas() {
 
 class MesButtonPartsTest : public ScreenFixture {
  protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    MesButtonParts& parts = SharedMesButtonParts();
+    parts.readSkipFlag = 0;
+    parts.messageId = -1;
+    parts.barOpen = 1;
+  }
   void StartGame(bool withOpenBarAreas) {
     dataMembers_ = {{"mes_c.area", MakeAreaFile({{kWindowBody, 0, 0, 1280, 220}})}};
     if (withOpenBarAreas) dataMembers_.push_back({"mes_o.area", OpenBarAreas()});
@@ -133,6 +141,134 @@ TEST_F(MesButtonPartsTest, HoverFollowsThePointerOverTheBarsAreas) {
   PointAt(*bar, kOnSave);
   EXPECT_EQ(bar->TrackHover(hovered, false), kWindowBody);
   EXPECT_EQ(ButtonPixel(kSave), RegionColour(kSave, kNormal));
+}
+
+TEST_F(MesButtonPartsTest, DecidedButtonsSwitchTheirModes) {
+  StartGame(true);
+  auto bar = MakeBar();
+  ASSERT_EQ(bar->CreateParts(), 1);
+  MesButtonParts& parts = SharedMesButtonParts();
+  const struct {
+    const char* what;
+    int32_t id;
+    bool skipBefore;
+    int32_t barBefore;
+    std::vector<std::pair<const char*, int32_t>> configBefore;
+    int32_t idAfter;
+    std::vector<std::pair<const char*, int32_t>> configAfter;
+    bool skipAfter;
+    int32_t barAfter;
+    int32_t stateAfter;  // the decided button's picture
+  } cases[] = {
+      {"auto on", kAuto, false, 1, {{"/Config/AutoRead", 0}}, kAdvance, {{"/Config/AutoRead", 1}}, false, 1, kOn},
+      {"auto off", kAuto, false, 1, {{"/Config/AutoRead", 1}}, kAdvance, {{"/Config/AutoRead", 0}}, false, 1, kNormal},
+      {"read-skip on opens the bar",
+       kReadSkip,
+       false,
+       0,
+       {{"/Config/OneMes", 0}},
+       kAdvance,
+       {{"/Config/OneMes", 1}},
+       false,
+       1,
+       kOn},
+      {"read-skip off",
+       kReadSkip,
+       false,
+       1,
+       {{"/Config/OneMes", 1}},
+       kReadSkip,
+       {{"/Config/OneMes", 0}},
+       false,
+       1,
+       kNormal},
+      {"skip on opens the bar", kSkip, false, 0, {}, kAdvance, {}, true, 1, kOn},
+      {"skip off", kSkip, true, 1, {}, kSkip, {}, false, 1, kNormal},
+      {"voice loop on",
+       kVoiceLoop,
+       false,
+       1,
+       {{"/Config/Voice/Loop", 0}},
+       kVoiceLoop,
+       {{"/Config/Voice/Loop", 1}},
+       false,
+       1,
+       kOn},
+      {"menu closes the open bar",
+       kMenu,
+       false,
+       1,
+       {{"/Config/MesWnd/WndOpen", 1}},
+       kMenu,
+       {{"/Config/MesWnd/WndOpen", 0}},
+       false,
+       0,
+       kNormal},
+      {"menu opens the closed bar",
+       kMenu,
+       false,
+       0,
+       {{"/Config/MesWnd/WndOpen", 0}},
+       kMenu,
+       {{"/Config/MesWnd/WndOpen", 1}},
+       false,
+       1,
+       kOn},
+      // The menu button shows disabled while skipping, and a disabled button does nothing.
+      {"menu while skipping", kMenu, true, 1, {}, kDisabledPress, {}, true, 1, kDisabled},
+      {"quick load without a quick save is disabled", kQuickLoad, false, 1, {}, kDisabledPress, {}, false, 1, kNormal},
+      {"save is left to the screen", kSave, false, 1, {}, kSave, {}, false, 1, kNormal},
+  };
+  for (const auto& c : cases) {
+    bar->SetSkipLatch(c.skipBefore);
+    parts.barOpen = c.barBefore;
+    parts.readSkipFlag = 0;
+    for (const auto& [key, value] : c.configBefore) SetConfigInt(key, value);
+    bar->DrawAllButtons(false);
+    int32_t id = c.id;
+    Script({});
+    bar->HandleButtons(id, false);
+    EXPECT_EQ(id, c.idAfter) << c.what;
+    for (const auto& [key, value] : c.configAfter) EXPECT_EQ(GetConfigInt(key, -1), value) << c.what << " " << key;
+    EXPECT_EQ(bar->IsSkipLatchOn(), c.skipAfter) << c.what;
+    EXPECT_EQ(parts.barOpen, c.barAfter) << c.what;
+    if (c.id != kQuickLoad) {
+      EXPECT_EQ(ButtonPixel(c.id), RegionColour(c.id, c.stateAfter)) << c.what;
+    }
+    for (const auto& [key, value] : c.configBefore) SetConfigInt(key, 0);
+  }
+  bar->SetSkipLatch(false);
+}
+
+TEST_F(MesButtonPartsTest, TheBarSlidesInAndOut) {
+  StartGame(true);
+  auto bar = MakeBar();
+  ASSERT_EQ(bar->CreateParts(), 1);
+  MesButtonParts& parts = SharedMesButtonParts();
+  parts.barOpen = 0;
+  Script({});
+  bar->OpenBar(false);
+  for (int32_t id = 0; id < kMenu; ++id) {
+    CSpriteLayer* button = parts.buttons[static_cast<size_t>(id)].get();
+    EXPECT_EQ(button->IsVisible(), 1) << id;
+    EXPECT_EQ(button->GetPosition().x, kRowX + kRowStep * id) << id;
+    EXPECT_EQ(button->GetPosition().y, kRowY) << id;
+  }
+  EXPECT_EQ(parts.current, parts.OpenBarList());
+  bar->CloseBar(false, true);
+  for (int32_t id = 0; id <= kMenu; ++id) {
+    CSpriteLayer* button = parts.buttons[static_cast<size_t>(id)].get();
+    EXPECT_EQ(button->IsVisible(), 0) << id;
+    EXPECT_EQ(button->GetPosition().y, kClosedY) << id;
+  }
+  EXPECT_EQ(parts.current, parts.ClosedBarList());
+  // Closing for the choice menu while skipping leaves the row where it is.
+  bar->OpenBar(true);
+  bar->SetSkipLatch(true);
+  bar->CloseBar(true, false);
+  EXPECT_EQ(parts.buttons[kSave]->IsVisible(), 1);
+  EXPECT_EQ(parts.buttons[kSave]->GetPosition().y, kRowY);
+  bar->SetSkipLatch(false);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class RecordingBar final : public CMesButton {
       : CMesButton(context, advanceAllowed), journal_(journal) {}
 
   void StartReadSkip(uint32_t earliest) {
-    readSkipFlag_ = 1;
+    Parts().readSkipFlag = 1;
     readSkipTime_ = earliest;
   }
 
@@ -54,6 +54,11 @@ class MesButtonTest : public ScreenFixture {
   void SetUp() override {
     ScreenFixture::SetUp();
     Start({{"start.mes", "end\n"}}, {});
+  }
+  void TearDown() override {
+    SharedMesButtonParts().readSkipFlag = 0;
+    SharedMesButtonParts().messageId = -1;
+    ScreenFixture::TearDown();
   }
   std::unique_ptr<RecordingBar> MakeBar(bool advanceAllowed) {
     return std::make_unique<RecordingBar>(MakeScreenContext(), advanceAllowed, &journal_);
