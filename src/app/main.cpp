@@ -16,6 +16,7 @@
 #include "media/func_sound.h"
 #include "media/screen_sound.h"
 #include "media/wave_manager.h"
+#include "meswnd/mes_wnd.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "platform/window_host.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   RegisterScriptLibraries();
   RegisterSoundLibraries();
   RegisterScreenSound();
+  RegisterMessageWindowScreens();
   RegisterGameLibraries();
   DocumentParts parts;
   // The primary format: 16-bit stereo at 44,100 Hz, as the music channels play.

@@ -3,17 +3,20 @@
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "frame/exceptions.h"
 #include "frame/input.h"
 #include "frame/scan_codes.h"
+#include "frame/text_util.h"
 #include "frame/win_app.h"
 #include "graphics/glyph_font.h"
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_step.h"
 #include "platform/clock.h"
+#include "platform/text_codec.h"
 #include "script/history.h"
 #include "script/read_buffer.h"
 #include "script/script_document.h"
@@ -40,27 +43,6 @@ constexpr int32_t kBalloonHeight = 128;
 constexpr int32_t kHintFontSize = 16;
 constexpr int CTextureLayerType = 2;
 
-// The area files describe the window at y 0: the window body and the hide button move with it.
-// Applied to the file's records before they are read, each field checked against the size.
-void MoveWindowAreas(std::vector<uint8_t>& bytes, int32_t dy) {
-  const auto field = [&bytes](size_t at) -> int32_t {
-    int32_t value = 0;
-    std::memcpy(&value, bytes.data() + at, 4);
-    return value;
-  };
-  const auto store = [&bytes](size_t at, int32_t value) { std::memcpy(bytes.data() + at, &value, 4); };
-  if (bytes.size() < CHitAreaList::kHeaderSize) return;
-  const size_t count = static_cast<uint32_t>(field(0));
-  for (size_t i = 0; i < count; ++i) {
-    const size_t at = CHitAreaList::kHeaderSize + i * CHitAreaList::kRecordSize;
-    if (at + CHitAreaList::kRecordSize > bytes.size()) return;
-    const int32_t id = field(at);
-    if (id != mes_button::kWindowBody && id != mes_button::kHideWindow) continue;
-    store(at + 8, field(at + 8) + dy);    // top
-    store(at + 16, field(at + 16) + dy);  // bottom
-  }
-}
-
 }  // namespace
 
 bool CMesButton::MakeParts() {
@@ -86,15 +68,11 @@ bool CMesButton::MakeParts() {
   parts.hintFont = std::make_unique<CGlyphFont>();
   parts.hintFont->Create(GetFontFace());
   parts.hintFont->SetSize(kHintFontSize, kHintFontSize);
-  const int32_t top = GetConfigInt("/Config/MesWnd/Pos", 505);
-  std::vector<uint8_t> bytes;
-  ReadDataFile(kClosedBarAreas, bytes);
-  MoveWindowAreas(bytes, top);
-  parts.closedList.Parse(bytes.data(), bytes.size());
-  bytes.clear();
-  ReadDataFile(kOpenBarAreas, bytes);
-  MoveWindowAreas(bytes, top);
-  parts.openList.Parse(bytes.data(), bytes.size());
+  std::vector<uint8_t> closedBar;
+  ReadDataFile(kClosedBarAreas, closedBar);
+  std::vector<uint8_t> openBar;
+  ReadDataFile(kOpenBarAreas, openBar);
+  parts.SetAreas(std::move(openBar), std::move(closedBar), GetConfigInt("/Config/MesWnd/Pos", 505));
   parts.current = &parts.openList;
   parts.barOpen = GetConfigInt("/Config/MesWnd/WndOpen", 1);
   return true;
@@ -267,6 +245,26 @@ void CMesButton::SetSkipLatch(bool on) {
   if (context_.input) context_.input->SetSkipLatch(on ? 1 : 0);
 }
 
+CSpriteLayer* CMesButton::FindMessageLayer() {
+  const int32_t number = SystemValue(CScriptFlags::kTextLayer);
+  CSpriteLayer* layer = FindSpriteLayer(number);
+  if (!layer)
+    ShowScriptError(platform::Sjis("スプライトレイヤー ") + Format("%d", number) +
+                    platform::Sjis(" は登録されていません"));
+  return layer;
+}
+
+int32_t CMesButton::SystemValue(size_t n) {
+  CScriptFlags* flags = context_.flags;
+  if (!flags || n >= flags->systemValues.size()) return 0;
+  return flags->systemValues[n].integer;
+}
+
+void CMesButton::SetSystemValue(size_t n, int32_t value) {
+  CScriptFlags* flags = context_.flags;
+  if (flags && n < flags->systemValues.size()) flags->systemValues[n] = CScriptValue(value);
+}
+
 int32_t CMesButton::CountHistoryEntries() {
   CHistoryBuffer* history = context_.engine ? context_.engine->GetHistory() : nullptr;
   return history ? history->CountRecorded() : 0;
@@ -417,10 +415,9 @@ void CMesButton::HandleButtons(int32_t& id, bool fromChoice) {
 
 // --- The bar's slide ----------------------------------------------------------------------------
 
-void CMesButton::PlayBarAnimation(bool open, bool fromChoice, bool withMenu) {
+void CMesButton::QueueBarSlide(CSpriteAnime& anime, bool open, bool fromChoice, bool withMenu) {
   using namespace mes_button;
   MesButtonParts& parts = Parts();
-  CSpriteAnime anime;
   const auto slide = [&anime, open](CSpriteLayer* sprite) {
     if (!sprite) return;
     const platform::Point from = sprite->GetPosition();
@@ -439,6 +436,11 @@ void CMesButton::PlayBarAnimation(bool open, bool fromChoice, bool withMenu) {
   }
   CSpriteLayer* menu = parts.buttons[kMenu].get();
   if (menu && ((open && menu->IsVisible() == 0) || (!open && withMenu))) slide(menu);
+}
+
+void CMesButton::PlayBarAnimation(bool open, bool fromChoice, bool withMenu) {
+  CSpriteAnime anime;
+  QueueBarSlide(anime, open, fromChoice, withMenu);
   anime.Play(1, kBarAnimationFlags, kBarAnimationParameter, 0);
 }
 

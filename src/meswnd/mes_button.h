@@ -14,6 +14,9 @@
 #include "meswnd/select.h"
 #include "script/game_parts.h"
 
+class CSpriteAnime;
+class CSpriteLayer;
+
 class CMesButton : public ISelect, public IMesWnd {
  public:
   // Byte flag that opens the notebook button.
@@ -103,6 +106,15 @@ class CMesButton : public ISelect, public IMesWnd {
   void Press(int32_t id);
   void PlayBarAnimation(bool open, bool fromChoice, bool withMenu);
 
+ protected:
+  // The bar's slide as steps of the animation, which the caller plays.
+  void QueueBarSlide(CSpriteAnime& anime, bool open, bool fromChoice, bool withMenu);
+  // The sprite layer of text register 53; one that is not registered is a script error (null).
+  CSpriteLayer* FindMessageLayer();
+  int32_t SystemValue(size_t n);
+  void SetSystemValue(size_t n, int32_t value);
+
+ private:
   int32_t reportedOverrun_ = -1;
   int32_t partsHeld_ = 0;  // references this screen holds
 };

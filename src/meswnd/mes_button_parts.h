@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "frame/hit_area.h"
 #include "meswnd/mes_button_table.h"
@@ -21,6 +22,11 @@ struct MesButtonParts {
   bool IsMade() const { return references > 0; }
   CHitAreaList* OpenBarList() { return &openList; }
   CHitAreaList* ClosedBarList() { return &closedList; }
+  // Reads both lists from their files' bytes, the window body's and the hide button's areas
+  // moved down by dy (the files describe the window at y 0).
+  void SetAreas(std::vector<uint8_t> openBar, std::vector<uint8_t> closedBar, int32_t dy);
+  // Moves the window body's and the hide button's areas of both lists by dy.
+  void MoveWindowAreas(int32_t dy);
 
   int32_t references = 0;
   std::unique_ptr<CSpriteLayer> sheet;  // never drawn
@@ -31,6 +37,8 @@ struct MesButtonParts {
   CHitAreaList openList;
   CHitAreaList closedList;
   CHitAreaList* current = nullptr;
+  std::vector<uint8_t> openBytes;  // the lists as their files give them, moved with the window
+  std::vector<uint8_t> closedBytes;
 
   int32_t barOpen = 1;
   uint8_t readSkipFlag = 0;

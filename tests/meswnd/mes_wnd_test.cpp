@@ -1,0 +1,263 @@
+// The message window driven through the screen fixture: a message recorded in the history, its
+// page drawn in the page layer, and the player's frames; the window's trace of each frame shows
+// the reveal, the prompt and when the wait ends.
+#include "meswnd/mes_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/input.h"
+#include "frame/win_app.h"
+#include "graphics/layer_file.h"
+#include "graphics/sprite_layer.h"
+#include "platform/clock.h"
+#include "platform/text_codec.h"
+#include "screen_fixture.h"
+#include "script/document.h"
+#include "script/history.h"
+#include "script/read_buffer.h"
+#include "script/script_engine.h"
+#include "script/script_flags.h"
+
+namespace {
+
+using namespace mes_button;
+
+constexpr uint32_t kInk = 0xFF3366CC;
+
+class TracedWindow final : public CMesWnd {
+ public:
+  TracedWindow(const ScreenContext& context, std::vector<std::string>* trace) : CMesWnd(context), trace_(trace) {}
+  void Update() override {
+    CMesWnd::Update();
+    trace_->push_back(std::to_string(GetTime()) + " " + std::string(IsRevealing() ? "revealing" : "shown") +
+                      (IsPromptShown() ? " prompt" : ""));
+  }
+
+ private:
+  std::vector<std::string>* trace_;
+};
+
+class MesWndTest : public ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    MesButtonParts& parts = SharedMesButtonParts();
+    parts.readSkipFlag = 0;
+    parts.messageId = -1;
+    parts.barOpen = 1;
+    dataMembers_ = {{"mes_o.area", MakeAreaFile({{kWindowBody, 0, 0, 1280, 220}})},
+                    {"mes_c.area", MakeAreaFile({{kWindowBody, 0, 0, 1280, 220}})}};
+    Start({{"start.mes", "end\n"}}, {{"message_p.akb", MakeRegionSheet(ButtonCuts(), 4, 1449, 720)}});
+    CScriptFlags* flags = MakeScreenContext().flags;
+    flags->systemValues[CScriptFlags::kCellWidth] = CScriptValue(40);
+    flags->systemValues[CScriptFlags::kLineHeight] = CScriptValue(50);
+    // The page layer the script draws into.
+    std::unique_ptr<CSpriteLayer> page(CreateSpriteLayer(0));
+    ASSERT_EQ(page->Create(0, 0, 1280, 220, CSprite::kNoPriority), 1);
+    document_->RegisterSpriteLayer(CMesWnd::kPageLayer, std::move(page));
+    window_ = std::make_unique<TracedWindow>(MakeScreenContext(), &trace_);
+    // Open at once: the fixture's animations end only when the frames run out.
+    ASSERT_EQ(window_->CreateParts(), 1);
+    window_->ShowWindowAnimated(false);
+    NewPage();
+  }
+  void TearDown() override {
+    window_.reset();
+    for (const char* key : {"/Config/AutoRead", "/Config/OneMes", "/Config/SceneSkip", "/Config/System"}) {
+      SetConfigInt(key, 0);
+    }
+    SetConfigInt("/Config/MesWnd/Speed", 50);
+    ScreenFixture::TearDown();
+  }
+
+  // A new page as the script starts one, the page layer drawn full.
+  void NewPage() {
+    window_->ResetWindow();
+    document_->FindSpriteLayer(CMesWnd::kPageLayer)->FillRect(0, 0, 1280, 220, kInk, 1);
+  }
+
+  // A message of n "あ" recorded as the newest history entry.
+  void Record(int characters) {
+    CHistoryBuffer* history = MakeScreenContext().engine->GetHistory();
+    if (history->GetEntryCount() == 0) history->Create(8);
+    history->Step();
+    CHistoryEntry* entry = history->GetCurrentEntry();
+    entry->AppendByte(0);  // a code block that ends at once
+    for (int i = 0; i < characters; ++i) {
+      entry->AppendTextByte(0x82);
+      entry->AppendTextByte(0xA0);
+    }
+  }
+
+  // Runs one wait; the time it took.
+  uint32_t Wait(std::vector<InputFrame> frames, int32_t messageId = -1, int32_t mode = 0) {
+    trace_.clear();
+    Script(std::move(frames));
+    const uint32_t start = now_;
+    window_->WaitClick(CScriptValue(messageId), CScriptValue(mode));
+    return now_ - start;
+  }
+
+  // The trace entry without its time.
+  static std::string State(const std::string& entry) { return entry.substr(entry.find(' ') + 1); }
+  static InputFrame Click() { return InputFrame::At({100, 50}, {CInput::kLeftButton}); }
+  static InputFrame Idle() { return InputFrame::At({100, 50}); }
+  static std::vector<InputFrame> Idles(size_t n) { return std::vector<InputFrame>(n, Idle()); }
+
+  std::vector<std::string> trace_;
+  std::unique_ptr<TracedWindow> window_;
+};
+
+TEST_F(MesWndTest, AClickCompletesThePageBeforeTheNextAdvances) {
+  Record(20);
+  std::vector<InputFrame> frames = Idles(3);
+  frames.insert(frames.end(), {Click(), Idle(), Idle(), Click(), Idle()});
+  frames.insert(frames.end(), 10, Idle());
+  Wait(frames);
+  // Frames while the click's release is waited for have no Update.
+  ASSERT_GE(trace_.size(), 5u);
+  EXPECT_EQ(State(trace_[0]), "revealing");
+  EXPECT_EQ(State(trace_[2]), "revealing");
+  EXPECT_EQ(State(trace_.back()), "shown prompt") << "the first click only completed the page";
+  EXPECT_GE(FramesLeft(), 9u) << "the second click ended the wait";
+  // The whole page is on the text layer.
+  EXPECT_EQ(LayerPixel(window_->GetTextSprite(), 1100, 150), kInk);
+  EXPECT_EQ(window_->IsShown(), true);
+}
+
+TEST_F(MesWndTest, FullSpeedShowsThePageAtOnce) {
+  SetConfigInt("/Config/MesWnd/Speed", 100);
+  Record(20);
+  Wait(Idles(3));
+  ASSERT_FALSE(trace_.empty());
+  EXPECT_EQ(State(trace_[0]), "shown prompt");
+  EXPECT_EQ(LayerPixel(window_->GetTextSprite(), 1100, 150), kInk);
+}
+
+TEST_F(MesWndTest, RevealStepsComeAtTheTextSpeed) {
+  // Four characters at 75 ms each: the last cell, and with it the whole page and the prompt, is
+  // due 3 x 75 ms after the first. Each cell's delay counts from the frame that copied the cell
+  // before, so the 16 ms frames may add up to a frame per cell.
+  const struct {
+    int32_t speed;
+    uint32_t complete;
+  } cases[] = {{50, 225}, {0, 450}, {80, 90}};
+  for (const auto& c : cases) {
+    SetConfigInt("/Config/MesWnd/Speed", c.speed);
+    NewPage();
+    Record(4);
+    const uint32_t start = now_;
+    Wait(Idles(40));
+    uint32_t complete = 0;
+    for (const std::string& entry : trace_) {
+      if (State(entry) == "shown prompt") {
+        complete = static_cast<uint32_t>(std::stoul(entry)) - start;
+        break;
+      }
+    }
+    EXPECT_GE(complete, c.complete) << c.speed;
+    EXPECT_LT(complete, c.complete + 4 * kFrameMs) << c.speed;
+  }
+}
+
+TEST_F(MesWndTest, AutoModeAdvancesAfterItsTime) {
+  SetConfigInt("/Config/AutoRead", 1);
+  SetConfigInt("/Config/MesWnd/Speed", 100);
+  Record(10);  // 20 bytes and the end: 500 + 10 x 125 ms
+  const uint32_t took = Wait(Idles(200));
+  EXPECT_GE(took, 1750u);
+  EXPECT_LT(took, 1750u + 2 * kFrameMs);
+  EXPECT_GT(FramesLeft(), 0u);
+}
+
+TEST_F(MesWndTest, ReadSkipPassesOnlyReadMessages) {
+  CReadBuffer* record = MakeScreenContext().engine->GetReadBuffer();
+  record->Resize(64);
+  record->Mark(5);
+  SetConfigInt("/Config/OneMes", 1);
+  const struct {
+    int32_t id;
+    bool advances;
+  } cases[] = {{5, true}, {6, false}};
+  for (const auto& c : cases) {
+    Record(10);
+    Wait(Idles(40), c.id);
+    EXPECT_EQ(FramesLeft() > 0, c.advances) << c.id;
+  }
+  EXPECT_TRUE(record->Test(6)) << "the message waited on is read now";
+}
+
+TEST_F(MesWndTest, SceneSkipPassesAReadMessageWithoutShowingIt) {
+  CReadBuffer* record = MakeScreenContext().engine->GetReadBuffer();
+  record->Resize(64);
+  record->Mark(5);
+  SetConfigInt("/Config/SceneSkip", 1);
+  Record(10);
+  Wait(Idles(5), 5);
+  EXPECT_TRUE(trace_.empty());
+  EXPECT_GE(FramesLeft(), 4u) << "the wait ends at its first frame";
+}
+
+TEST_F(MesWndTest, RightClickFollowsTheSystemSetting) {
+  const struct {
+    int32_t system;
+    const char* what;
+  } cases[] = {{0, "hidden"}, {1, "auto"}, {2, "menu"}, {3, "read-skip"}, {4, "menu"}, {5, "menu"}};
+  for (const auto& c : cases) {
+    SetConfigInt("/Config/System", c.system);
+    SetConfigInt("/Config/AutoRead", 0);
+    SetConfigInt("/Config/OneMes", 0);
+    SetConfigInt("/Config/MesWnd/Speed", 100);
+    messages_.clear();
+    Record(4);
+    Wait({Idle(), InputFrame::At({100, 50}, {CInput::kRightButton}), Idle(), Idle()});
+    const std::string what = c.what;
+    EXPECT_EQ(window_->IsShown(), what != "hidden") << c.system;
+    EXPECT_EQ(GetConfigInt("/Config/AutoRead", 0), what == "auto" ? 1 : 0) << c.system;
+    EXPECT_EQ(GetConfigInt("/Config/OneMes", 0), what == "read-skip" ? 1 : 0) << c.system;
+    EXPECT_EQ(!messages_.empty(), what == "menu") << c.system << ": the system menu's screens are stand-ins";
+    if (!window_->IsShown()) window_->ShowWindowAnimated(false);
+  }
+}
+
+TEST_F(MesWndTest, OpeningAndClosingFadeTheWindow) {
+  SetConfigInt("/Config/MesWnd/Speed", 100);
+  Record(4);
+  Wait(Idles(2));
+  CSpriteLayer* window = window_->GetWindowSprite();
+  EXPECT_EQ(window->IsVisible(), 1);
+  EXPECT_EQ(window->GetAlpha(), 255);
+  EXPECT_EQ(window->GetPosition().y, 505);
+  Script({});
+  window_->Hide();
+  EXPECT_FALSE(window_->IsShown());
+  EXPECT_EQ(window->IsVisible(), 0);
+  EXPECT_EQ(window->GetAlpha(), 0);
+  EXPECT_EQ(window_->GetTextSprite()->IsVisible(), 0);
+  window_->ShowWindowAnimated(true);
+  EXPECT_EQ(window->IsVisible(), 1);
+  EXPECT_EQ(window->GetAlpha(), 255);
+}
+
+TEST_F(MesWndTest, DraggingTheWindowStaysWithinItsLimits) {
+  SetConfigInt("/Config/MesWnd/IsMove", 0);
+  SetConfigInt("/Config/MesWnd/Speed", 100);
+  Record(4);
+  // Press on the window body, drag far up, release.
+  std::vector<InputFrame> frames = {InputFrame::At({100, 600}), InputFrame::At({100, 600}, {CInput::kLeftButton})};
+  for (int y = 550; y >= 0; y -= 50) frames.push_back(InputFrame::At({100, y}, {CInput::kLeftButton}));
+  frames.push_back(InputFrame::At({100, 0}));
+  frames.insert(frames.end(), 3, InputFrame::At({100, 0}));
+  Wait(frames);
+  EXPECT_EQ(window_->GetWindowSprite()->GetPosition().y, 10);
+  EXPECT_EQ(GetConfigInt("/Config/MesWnd/Pos", 0), 10);
+  SetConfigInt("/Config/MesWnd/Pos", 505);
+  SetConfigInt("/Config/MesWnd/IsMove", 1);
+}
+
+}  // namespace
