@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/input.h"
+#include "frame/scan_codes.h"
 #include "frame/settings.h"
 #include "frame/win_app.h"
 #include "graphics/glyph_font.h"
@@ -213,7 +214,7 @@ void CMesWnd::HideWindowNow() {
 
 CScriptValue CMesWnd::WaitClick(const CScriptValue& messageId, const CScriptValue& argument) {
   if (!EnsureParts()) return CScriptValue(0);
-  if (IMouse* mouse = context_.input ? context_.input->GetMouse() : nullptr) mouse->ClearClicks();
+  ResetClicks();
   if (context_.gameParts) {
     if (!IsForcedRead()) {
       context_.gameParts->SetGameStatus(CGameParts::kCaptureAllowed);
@@ -677,6 +678,39 @@ void CMesWnd::OnCancel() {
     }
   }
   for (uint32_t code : cancelKeys_) WaitKeyRelease(code);
+}
+
+void CMesWnd::ResetClicks() {
+  if (IMouse* mouse = context_.input ? context_.input->GetMouse() : nullptr) mouse->ClearClicks();
+}
+
+void CMesWnd::OpenBacklog() {
+  if (CountHistoryEntries() > 0 && context_.gameParts) context_.gameParts->OpenBacklog();
+  ShowWindowAnimated(true);
+}
+
+void CMesWnd::OnKeyBackspace() {
+  if (shown_ != 0) {
+    if (IsSkipLatchOn()) return;
+    ResetClicks();
+    OpenBacklog();
+  } else {
+    ShowWindowAnimated(true);
+  }
+  ResetClicks();
+  WaitKeyRelease(kScanBackspace);
+}
+
+void CMesWnd::OnWheel(int32_t value) {
+  ISelect::OnWheel(value);
+  if (!IsSkipLatchOn()) {
+    if (value > 0) {
+      OpenBacklog();
+    } else if (value < 0) {
+      Advance();
+    }
+  }
+  ResetClicks();
 }
 
 // --- Dragging ----------------------------------------------------------------------------------

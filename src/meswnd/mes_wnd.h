@@ -68,6 +68,8 @@ class CMesWnd : public CMesButton {
   void OnCtrl() override;
   void OnLeftClick() override;
   void OnMouseDrag() override;
+  void OnKeyBackspace() override;
+  void OnWheel(int32_t value) override;
   void OnDecide() override;
   void OnCancel() override;
 
@@ -81,6 +83,9 @@ class CMesWnd : public CMesButton {
   void WaitDecideRelease() { ISelect::OnDecide(); }
   void WaitCancelRelease() { ISelect::OnCancel(); }
   void ClearTextLayer();
+  void ResetClicks();
+  // The backlog over the window, when the history holds a message; the window reopened after.
+  void OpenBacklog();
   void PlaceWindow(int32_t top);
   void StartDrag();
   // One frame of a drag; false when the drag ended.

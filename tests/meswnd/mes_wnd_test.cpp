@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/input.h"
+#include "frame/scan_codes.h"
 #include "frame/win_app.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
@@ -258,6 +259,46 @@ TEST_F(MesWndTest, DraggingTheWindowStaysWithinItsLimits) {
   EXPECT_EQ(GetConfigInt("/Config/MesWnd/Pos", 0), 10);
   SetConfigInt("/Config/MesWnd/Pos", 505);
   SetConfigInt("/Config/MesWnd/IsMove", 1);
+}
+
+TEST_F(MesWndTest, AMissingPageLayerOrMessageIsToldNotFollowed) {
+  // No message recorded yet: an empty page and its prompt, nothing told.
+  messages_.clear();
+  Wait(Idles(4));
+  ASSERT_FALSE(trace_.empty());
+  EXPECT_EQ(State(trace_.back()), "shown prompt");
+  EXPECT_TRUE(messages_.empty());
+  // A page layer number the script never registered: told once, the wait goes on.
+  NewPage();
+  MakeScreenContext().flags->systemValues[CScriptFlags::kTextLayer] = CScriptValue(9);
+  Record(4);
+  Wait(Idles(10));
+  EXPECT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(FramesLeft(), 0u);
+}
+
+TEST_F(MesWndTest, WheelAndBackspaceOpenTheBacklogOrAdvance) {
+  SetConfigInt("/Config/MesWnd/Speed", 100);
+  const struct {
+    const char* what;
+    InputFrame input;
+    bool advances;
+    bool backlog;  // the backlog (a stand-in here) was asked for
+  } cases[] = {
+      {"wheel down advances", InputFrame({}, -1), true, false},
+      {"wheel up opens the backlog", InputFrame({}, 1), false, true},
+      {"Backspace opens the backlog", InputFrame({kScanBackspace}), false, true},
+  };
+  for (const auto& c : cases) {
+    NewPage();
+    Record(4);
+    messages_.clear();
+    std::vector<InputFrame> frames = {Idle(), c.input};
+    frames.insert(frames.end(), 6, Idle());
+    Wait(frames);
+    EXPECT_EQ(FramesLeft() > 0, c.advances) << c.what;
+    EXPECT_EQ(!messages_.empty(), c.backlog) << c.what;
+  }
 }
 
 }  // namespace
