@@ -9,6 +9,7 @@
 #include "frame/exceptions.h"
 #include "frame/input.h"
 #include "frame/scan_codes.h"
+#include "frame/settings.h"
 #include "frame/text_util.h"
 #include "frame/win_app.h"
 #include "graphics/glyph_font.h"
@@ -463,3 +464,30 @@ void CMesButton::CloseBar(bool fromChoice, bool withMenu) {
     parts.current = parts.ClosedBarList();
   }
 }
+
+// --- Voice -------------------------------------------------------------------------------------
+
+bool CMesButton::VoiceTest(int32_t channel) {
+  if (!context_.voice) return false;
+  const std::string name = context_.voice->GetName(channel);
+  if (!name.empty()) voiceName_ = name;
+  if (GetConfigInt("/Config/Voice/Enable", 1) == 0 || voiceName_.empty()) return false;
+  std::string playable = voiceName_;
+  return !GetPlayableVoiceName(playable).empty();
+}
+
+void CMesButton::PlayVoice(int32_t channel) {
+  voiceState_ = VoiceTest(channel) ? 1 : 0;
+  if (voiceState_ != 0 && GetButton(CInput::kCtrl) == 0 && context_.voice) context_.voice->Replay(channel);
+}
+
+void CMesButton::StopVoice(int32_t channel, bool force) {
+  if (!context_.voice) return;
+  if (!force && GetConfigInt("/Config/Voice/CickEnd", 0) == 0) {
+    context_.voice->ForgetName(0);
+    return;
+  }
+  context_.voice->Stop(channel);
+}
+
+bool CMesButton::IsVoicePlaying(int32_t channel) { return context_.voice && context_.voice->IsPlaying(channel); }

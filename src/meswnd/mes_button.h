@@ -72,6 +72,19 @@ class CMesButton : public ISelect, public IMesWnd {
 
   int32_t GetHoveredId() const { return hovered_; }
 
+  // The message's voice: the channel's name taken as the voice name; true when voices are on
+  // and the player's switches let the name play.
+  bool VoiceTest(int32_t channel);
+  // The voice state from the test; the voice played again unless Ctrl is held.
+  virtual void PlayVoice(int32_t channel);
+  // Without force, and unless a click ends voices ("/Config/Voice/CickEnd"), only channel 0's
+  // name is forgotten and the voice plays on; else the channel stops.
+  virtual void StopVoice(int32_t channel, bool force);
+  void ReplayVoice() { PlayVoice(0); }
+  void StopReplayVoice() { StopVoice(0, false); }
+  bool IsVoicePlaying(int32_t channel = 0);
+  int32_t GetVoiceState() const { return voiceState_; }
+
   // The action of a decided button; may change the id (100: a disabled button, -2: the message
   // advances, the id itself: the screen opens what the button names).
   void HandleButtons(int32_t& id, bool fromChoice);

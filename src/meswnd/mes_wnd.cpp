@@ -33,6 +33,9 @@ constexpr int32_t kNameFontSize = 28;
 constexpr uint32_t kStatusNoSkipKeys = 0x4000;
 constexpr uint32_t kStatusHistoryBits = CScriptFlags::kStatusRecording | CScriptFlags::kStatusEntryOpen;
 constexpr size_t kValueReturnToTitle = 55;
+constexpr size_t kValueAutoIgnoresBackground = 71;
+// How often the window looks whether a voice has ended: once a 60 Hz frame.
+constexpr uint32_t kVoicePollMs = 16;
 
 bool Config(const char* key, int32_t defaultValue, int32_t value) { return GetConfigInt(key, defaultValue) == value; }
 
@@ -264,7 +267,7 @@ void CMesWnd::Begin() {
   startPenY_ = SystemValue(CScriptFlags::kPenY);
   if (clearOnOpen_ != 0) ClearTextLayer();
   DrawAllButtons(false);
-  voiceState_ = 0;
+  voiceTested_ = VoiceTest(0);
   RedrawLastLog();
   if (context_.input) context_.input->SetReadSkipLatch(0);
 
@@ -289,6 +292,7 @@ void CMesWnd::Begin() {
   } else {
     WaitDecideRelease();
     WaitCancelRelease();
+    Parts().voiceStarted = voiceTested_ ? 1 : 0;
     const int32_t remaining = static_cast<int32_t>(text_.size()) - revealIndex_ - 1;
     autoTime_ = now + static_cast<uint32_t>(message_timing::AutoAdvanceDelay(std::max(remaining, 0),
                                                                              GetConfigInt("/Config/AutoMesSpeed", 50)));
@@ -298,6 +302,8 @@ void CMesWnd::Begin() {
                   GetConfigInt("/Config/MesWnd/KutoutenWait", 1) != 0, GetTime());
     ShowWindowAnimated(true);
     if (speed == 100 || GetConfigInt("/Config/MesWnd/ShowSpeedEnable", 1) == 0) ShowWholePage(true);
+    ReplayVoice();
+    if (voiceTested_ && promptShown_ == 0) StartPrompt();
   }
   if (entry && !entry->code.empty()) attachedResults_ = AttachScriptWithArg(entry->code);
   readSkipTime_ =
@@ -348,9 +354,11 @@ void CMesWnd::RevealNextChar() {
   if (result == MessageReveal::StepResult::kFinished) ShowWholePage(true);
 }
 
+int32_t CMesWnd::PromptLook() { return IsVoicePlaying(0) && voiceState_ != 0 ? 0 : 1; }
+
 void CMesWnd::StartPrompt() {
   if (!promptSprite_) return;
-  prompt_.Restart(1);
+  prompt_.Restart(PromptLook());
   promptSprite_->ClearSteps();
   CSpriteStep frames(CPronptAnm::kStepTicks);
   frames.kind = CSpriteStep::kSubAnime;
@@ -428,18 +436,43 @@ void CMesWnd::Update() {
     return;
   }
   if (dragging_ != 0 && DragStep()) return;
-  if (autoFlag_ != 0 && !IsSkipLatchOn() && !ReadSkipHere() && shown_ != 0) {
-    // Without a voice: once the page is complete and its time has come.
-    if (revealing_ == 0 && platform::Elapsed(GetTime(), autoTime_) >= 0) {
-      Advance();
-      return;
-    }
-  }
-  if (waitMode_ == 2 && revealing_ == 0) {
+  if (autoFlag_ != 0 && !IsSkipLatchOn() && !ReadSkipHere() && shown_ != 0 && AutoAdvance()) return;
+  if (autoFlag_ == 0 || IsSkipLatchOn() || ReadSkipHere()) LoopVoice();
+  if (waitMode_ == 2 && !IsVoicePlaying(0) && revealing_ == 0) {
     Advance();
     return;
   }
+  if (promptShown_ != 0 && PromptLook() != prompt_.GetLook()) prompt_.Restart(PromptLook());
   hovered_ = TrackHover(hovered_, false);
+}
+
+bool CMesWnd::AutoAdvance() {
+  const bool timeCame = platform::Elapsed(GetTime(), autoTime_) >= 0;
+  if (Parts().voiceStarted != 0) {
+    if (IsVoicePlaying(0)) return false;
+    const bool background = ScriptValue(kValueAutoIgnoresBackground) == 0 && (IsVoicePlaying(1) || IsVoicePlaying(2));
+    if (background) return false;
+    if (GetConfigInt("/Config/AutoVoiceWait", 0) == 1 && !timeCame) return false;
+  } else if (revealing_ != 0 || !timeCame) {
+    return false;
+  }
+  Advance();
+  return true;
+}
+
+void CMesWnd::LoopVoice() {
+  if (voiceState_ == 0) return;
+  const bool looping = GetConfigInt("/Config/Voice/Loop", 0) != 0;
+  std::string playable = voiceName_;
+  const bool stillPlayable = !GetPlayableVoiceName(playable).empty();
+  if (!looping || ReadSkipHere()) {
+    // The speaker's voice was switched off meanwhile.
+    if (!stillPlayable) StopVoice(0, true);
+    return;
+  }
+  if (!IsVoicePlaying(0) && stillPlayable && GetButton(CInput::kCtrl) == 0 && context_.voice) {
+    context_.voice->Play(voiceName_, 0);
+  }
 }
 
 std::optional<uint32_t> CMesWnd::GetNextDeadline() {
@@ -449,6 +482,8 @@ std::optional<uint32_t> CMesWnd::GetNextDeadline() {
   };
   if (revealing_ != 0) earliest(reveal_.NextTime());
   if (autoFlag_ != 0 && shown_ != 0) earliest(autoTime_);
+  // A voice's end is not announced: while one plays the window looks again every frame.
+  if (IsVoicePlaying(0) || IsVoicePlaying(1) || IsVoicePlaying(2)) earliest(GetTime() + kVoicePollMs);
   return deadline;
 }
 
@@ -525,6 +560,7 @@ void CMesWnd::OnDecide() {
       break;
   }
   if (hovered_ < 0) {
+    StopReplayVoice();
     if (hovered_ == kNoButton) {
       if (IsSkipLatchOn()) {
         SetSkipLatch(false);

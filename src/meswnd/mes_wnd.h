@@ -95,6 +95,11 @@ class CMesWnd : public CMesButton {
   bool SkipInstant();
   void StopReadSkip();
   void ToggleAuto();
+  // Auto mode's advance, when its voices and its time allow: true when the message advanced.
+  bool AutoAdvance();
+  void LoopVoice();
+  // The prompt's look: 0 while the message's voice plays, else 1.
+  int32_t PromptLook();
   void Redraw();
 
   std::unique_ptr<CSpriteLayer> windowSprite_;
@@ -121,6 +126,7 @@ class CMesWnd : public CMesButton {
   int32_t dragPressY_ = 0;
   int32_t windowTop_ = 505;
   int32_t skipStopped_ = 0;
+  bool voiceTested_ = false;   // the voice test of this wait succeeded
   std::vector<uint8_t> text_;  // the newest history entry's text
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -35,12 +36,39 @@ class TracedWindow final : public CMesWnd {
   TracedWindow(const ScreenContext& context, std::vector<std::string>* trace) : CMesWnd(context), trace_(trace) {}
   void Update() override {
     CMesWnd::Update();
+    if (IsPromptShown()) looks.push_back(GetPrompt().GetLook());
     trace_->push_back(std::to_string(GetTime()) + " " + std::string(IsRevealing() ? "revealing" : "shown") +
                       (IsPromptShown() ? " prompt" : ""));
   }
 
+  std::vector<int32_t> looks;  // the prompt's look in each frame it was shown
+
  private:
   std::vector<std::string>* trace_;
+};
+
+// Voice channels that play until a given moment of the fixture's clock.
+class FakeVoice final : public IScreenVoice {
+ public:
+  explicit FakeVoice(const uint32_t* now) : now_(now) {}
+  bool IsPlaying(int32_t channel) override {
+    return channel >= 0 && channel < 3 && platform::Elapsed(until[channel], *now_) > 0;
+  }
+  std::string GetName(int32_t channel) override { return channel == 0 ? name : std::string(); }
+  void ForgetName(int32_t channel) override {
+    if (channel == 0) name.clear();
+  }
+  void Replay(int32_t) override { ++replays; }
+  void Play(const std::string&, int32_t) override { ++plays; }
+  void Stop(int32_t channel) override { until[channel] = *now_; }
+
+  uint32_t until[3] = {0, 0, 0};
+  std::string name;
+  int replays = 0;
+  int plays = 0;
+
+ private:
+  const uint32_t* now_;
 };
 
 class MesWndTest : public ScreenFixture {
@@ -61,7 +89,9 @@ class MesWndTest : public ScreenFixture {
     std::unique_ptr<CSpriteLayer> page(CreateSpriteLayer(0));
     ASSERT_EQ(page->Create(0, 0, 1280, 220, CSprite::kNoPriority), 1);
     document_->RegisterSpriteLayer(CMesWnd::kPageLayer, std::move(page));
-    window_ = std::make_unique<TracedWindow>(MakeScreenContext(), &trace_);
+    ScreenContext context = MakeScreenContext();
+    context.voice = &voice_;
+    window_ = std::make_unique<TracedWindow>(context, &trace_);
     // Open at once: the fixture's animations end only when the frames run out.
     ASSERT_EQ(window_->CreateParts(), 1);
     window_->ShowWindowAnimated(false);
@@ -111,6 +141,7 @@ class MesWndTest : public ScreenFixture {
   static std::vector<InputFrame> Idles(size_t n) { return std::vector<InputFrame>(n, Idle()); }
 
   std::vector<std::string> trace_;
+  FakeVoice voice_{&now_};
   std::unique_ptr<TracedWindow> window_;
 };
 
@@ -299,6 +330,59 @@ TEST_F(MesWndTest, WheelAndBackspaceOpenTheBacklogOrAdvance) {
     EXPECT_EQ(FramesLeft() > 0, c.advances) << c.what;
     EXPECT_EQ(!messages_.empty(), c.backlog) << c.what;
   }
+}
+
+TEST_F(MesWndTest, AutoModeWithAVoiceWaitsForItsVoices) {
+  SetConfigInt("/Config/MesWnd/Speed", 100);
+  // 20 bytes still to come: the auto time is 1750 ms after the wait began.
+  const struct {
+    const char* what;
+    bool autoRead;
+    int32_t autoVoiceWait;
+    int32_t mode;
+    uint32_t voice;       // how long the message's voice plays
+    uint32_t background;  // how long a background voice plays
+    uint32_t advances;    // when the message advances
+  } cases[] = {
+      {"the voice ends before the auto time", true, 0, 0, 600, 0, 600},
+      {"the voice ends after it", true, 0, 0, 3000, 0, 3000},
+      {"waiting for the auto time as well", true, 1, 0, 600, 0, 1750},
+      {"a background voice is waited for", true, 0, 0, 600, 900, 900},
+      {"mode 2 advances when the voice ends", false, 0, 2, 800, 0, 800},
+  };
+  for (const auto& c : cases) {
+    SetConfigInt("/Config/AutoRead", c.autoRead ? 1 : 0);
+    SetConfigInt("/Config/AutoVoiceWait", c.autoVoiceWait);
+    NewPage();
+    Record(10);
+    voice_.name = "vo_0001";
+    voice_.until[0] = now_ + c.voice;
+    voice_.until[1] = now_ + c.background;
+    voice_.replays = 0;
+    const uint32_t took = Wait(Idles(400), -1, c.mode);
+    EXPECT_GE(took, c.advances) << c.what;
+    EXPECT_LT(took, c.advances + 3 * kFrameMs) << c.what;
+    EXPECT_EQ(voice_.replays, 1) << c.what << ": the voice is played as the wait begins";
+    EXPECT_EQ(window_->GetVoiceState(), 1) << c.what;
+  }
+  SetConfigInt("/Config/AutoVoiceWait", 0);
+}
+
+TEST_F(MesWndTest, ThePromptShowsWhetherTheVoicePlays) {
+  SetConfigInt("/Config/MesWnd/Speed", 100);
+  Record(4);
+  voice_.name = "vo_0001";
+  voice_.until[0] = now_ + 200;
+  Wait(Idles(20));
+  // Look 0 while the voice plays, look 1 from the first frame after it ended, starting again
+  // at the first frame.
+  const std::vector<int32_t>& looks = window_->looks;
+  ASSERT_FALSE(looks.empty());
+  EXPECT_EQ(looks.front(), 0);
+  EXPECT_EQ(looks.back(), 1);
+  const auto firstPlain = std::find(looks.begin(), looks.end(), 1);
+  EXPECT_TRUE(std::all_of(firstPlain, looks.end(), [](int32_t look) { return look == 1; }));
+  EXPECT_EQ(window_->GetPrompt().GetFrame(), 0) << "no step of the prompt has run since";
 }
 
 }  // namespace
