@@ -18,6 +18,7 @@
 #include "graphics/sprite_step.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
+#include "script/func_flag.h"
 #include "script/history.h"
 #include "script/read_buffer.h"
 #include "script/script_document.h"
@@ -43,6 +44,9 @@ constexpr int32_t kBalloonWidth = 512;
 constexpr int32_t kBalloonHeight = 128;
 constexpr int32_t kHintFontSize = 16;
 constexpr int CTextureLayerType = 2;
+// Status-word bits scene skip clears: no system menu is open; a return to the title was confirmed.
+constexpr uint32_t kStatusNoSystemMenu = 0x8;
+constexpr uint32_t kStatusReturnedToTitle = 0x4;
 
 }  // namespace
 
@@ -348,7 +352,7 @@ void CMesButton::HandleButtons(int32_t& id, bool fromChoice) {
     case kSceneSkip:
       Press(id);
       DrawButton(id, kNormal);
-      ReportUnbuiltScreen("シーンスキップ");
+      StartSceneSkip();
       id = kAdvance;
       return;
     case kSkip:
@@ -491,3 +495,31 @@ void CMesButton::StopVoice(int32_t channel, bool force) {
 }
 
 bool CMesButton::IsVoicePlaying(int32_t channel) { return context_.voice && context_.voice->IsPlaying(channel); }
+
+// --- Scene skip ---------------------------------------------------------------------------------
+
+void CMesButton::StartSceneSkip() {
+  MesButtonParts& parts = Parts();
+  SetSkipLatch(true);
+  try {
+    parts.skipIndicator.reset(
+        LoadPictureSprite("skip.akb", nullptr, CTextureLayerType, kSkipIndicatorPriority, nullptr, 0, 0));
+  } catch (const CString& failure) {
+    // Skipping goes on without its indicator.
+    ShowScriptError(failure.GetText());
+  }
+  if (parts.skipIndicator) parts.skipIndicator->Show();
+  SetConfigInt("/Config/SceneSkip", 1);
+  CFuncFlag().SaveFlagFile(0);
+  ClearStatusBits(kStatusNoSystemMenu | kStatusReturnedToTitle);
+}
+
+void CMesButton::StopSceneSkip() {
+  SetConfigInt("/Config/SceneSkip", 0);
+  SetSkipLatch(false);
+  MesButtonParts& parts = Parts();
+  if (parts.skipIndicator) {
+    parts.skipIndicator->Hide();
+    parts.skipIndicator.reset();
+  }
+}

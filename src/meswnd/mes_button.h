@@ -23,6 +23,7 @@ class CMesButton : public ISelect, public IMesWnd {
   static constexpr int32_t kNotebookFlag = 899;
   // The channel of the bar's sounds.
   static constexpr int32_t kBarSoundChannel = 4;
+  static constexpr uint32_t kSkipIndicatorPriority = 75;
   // The bar's slide: ticks of the animation task, and how it is played (blocking, cut short by
   // Shift, Ctrl, a latch or a request).
   static constexpr int32_t kBarSlideTicks = 12;
@@ -88,6 +89,11 @@ class CMesButton : public ISelect, public IMesWnd {
   // The action of a decided button; may change the id (100: a disabled button, -2: the message
   // advances, the id itself: the screen opens what the button names).
   void HandleButtons(int32_t& id, bool fromChoice);
+  // Scene skip: the skip latch on, the skip indicator shown, "/Config/SceneSkip" 1 (the main
+  // loop then runs without pause and text is not drawn), the shared flags merged into flag file 0.
+  void StartSceneSkip();
+  // Scene skip off without a restart: the setting, the latch and the indicator.
+  void StopSceneSkip();
   // The bar's buttons slide up into view, or down out of it (the menu button too withMenu).
   void OpenBar(bool fromChoice);
   void CloseBar(bool fromChoice, bool withMenu);

@@ -251,8 +251,7 @@ void CMesWnd::Begin() {
     // Scene skip stops at the first unread message; the restart from its temporary save comes
     // with the save screen.
     skipStopped_ = 1;
-    SetConfigInt("/Config/SceneSkip", 0);
-    SetSkipLatch(false);
+    StopSceneSkip();
   }
   running_ = 1;
   promptShown_ = 0;

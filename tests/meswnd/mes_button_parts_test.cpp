@@ -12,6 +12,8 @@
 #include "graphics/sprite_layer.h"
 #include "meswnd/mes_button.h"
 #include "screen_fixture.h"
+#include "script/read_buffer.h"
+#include "script/script_engine.h"
 
 namespace {
 
@@ -47,7 +49,8 @@ class MesButtonPartsTest : public ScreenFixture {
   void StartGame(bool withOpenBarAreas) {
     dataMembers_ = {{"mes_c.area", MakeAreaFile({{kWindowBody, 0, 0, 1280, 220}})}};
     if (withOpenBarAreas) dataMembers_.push_back({"mes_o.area", OpenBarAreas()});
-    Start({{"start.mes", "end\n"}}, {{"message_p.akb", MakeRegionSheet(ButtonCuts(), 4, 1280, 720)}});
+    Start({{"start.mes", "end\n"}}, {{"message_p.akb", MakeRegionSheet(ButtonCuts(), 4, 1280, 720)},
+                                     {"skip.akb", MakeRegionSheet(ButtonCuts(), 1, 300, 100)}});
   }
   std::unique_ptr<PlainBar> MakeBar() { return std::make_unique<PlainBar>(MakeScreenContext()); }
   uint32_t ButtonPixel(int32_t id) {
@@ -269,6 +272,35 @@ TEST_F(MesButtonPartsTest, TheBarSlidesInAndOut) {
   EXPECT_EQ(parts.buttons[kSave]->IsVisible(), 1);
   EXPECT_EQ(parts.buttons[kSave]->GetPosition().y, kRowY);
   bar->SetSkipLatch(false);
+}
+
+TEST_F(MesButtonPartsTest, SceneSkipStartsOnAReadMessageAndStops) {
+  StartGame(true);
+  auto bar = MakeBar();
+  ASSERT_EQ(bar->CreateParts(), 1);
+  MesButtonParts& parts = SharedMesButtonParts();
+  // An unread message: the button is disabled.
+  MakeScreenContext().engine->GetReadBuffer()->Resize(64);
+  bar->SetCurrentMessageId(6);
+  int32_t id = kSceneSkip;
+  Script({});
+  bar->HandleButtons(id, false);
+  EXPECT_EQ(id, kDisabledPress);
+  EXPECT_EQ(GetConfigInt("/Config/SceneSkip", 0), 0);
+  // A message without an id counts as read.
+  bar->SetCurrentMessageId(-1);
+  id = kSceneSkip;
+  bar->HandleButtons(id, false);
+  EXPECT_EQ(id, kAdvance);
+  EXPECT_EQ(GetConfigInt("/Config/SceneSkip", 0), 1);
+  EXPECT_TRUE(bar->IsSkipLatchOn());
+  ASSERT_NE(parts.skipIndicator, nullptr);
+  EXPECT_EQ(parts.skipIndicator->IsVisible(), 1);
+  EXPECT_EQ(parts.skipIndicator->GetPriority(), 75u);
+  bar->StopSceneSkip();
+  EXPECT_EQ(GetConfigInt("/Config/SceneSkip", 1), 0);
+  EXPECT_FALSE(bar->IsSkipLatchOn());
+  EXPECT_EQ(parts.skipIndicator, nullptr);
 }
 
 }  // namespace

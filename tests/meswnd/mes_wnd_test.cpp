@@ -233,6 +233,14 @@ TEST_F(MesWndTest, SceneSkipPassesAReadMessageWithoutShowingIt) {
   Wait(Idles(5), 5);
   EXPECT_TRUE(trace_.empty());
   EXPECT_GE(FramesLeft(), 4u) << "the wait ends at its first frame";
+  // At an unread message scene skip stops and the message is shown.
+  NewPage();
+  Record(10);
+  Wait(Idles(5), 6);
+  EXPECT_FALSE(trace_.empty());
+  EXPECT_EQ(GetConfigInt("/Config/SceneSkip", 1), 0);
+  EXPECT_FALSE(window_->IsSkipLatchOn());
+  EXPECT_FALSE(record->Test(6)) << "the message that stopped skipping is not marked read";
 }
 
 TEST_F(MesWndTest, RightClickFollowsTheSystemSetting) {
