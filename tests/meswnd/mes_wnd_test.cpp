@@ -265,6 +265,19 @@ TEST_F(MesWndTest, RightClickFollowsTheSystemSetting) {
   }
 }
 
+TEST_F(MesWndTest, TheWindowTakesItsColourFromTheSettings) {
+  // The test sheet's window shape is clear: the colour comes with alpha 0, the opacity from the
+  // shape (PaintWindowColour's own test shows the blend).
+  SetConfigInt("/Config/MesWnd/Red", 100);
+  SetConfigInt("/Config/MesWnd/Blue", 50);
+  window_->ApplyWindowColor();
+  EXPECT_EQ(LayerPixel(window_->GetWindowSprite(), 640, 110), 0x00FF007Fu);
+  SetConfigInt("/Config/MesWnd/Red", 0);
+  SetConfigInt("/Config/MesWnd/Blue", 0);
+  window_->ApplyWindowColor();
+  EXPECT_EQ(LayerPixel(window_->GetWindowSprite(), 640, 110), 0x00000000u);
+}
+
 TEST_F(MesWndTest, OpeningAndClosingFadeTheWindow) {
   SetConfigInt("/Config/MesWnd/Speed", 100);
   Record(4);
@@ -316,7 +329,7 @@ TEST_F(MesWndTest, AMissingPageLayerOrMessageIsToldNotFollowed) {
   EXPECT_EQ(FramesLeft(), 0u);
 }
 
-TEST_F(MesWndTest, WheelAndBackspaceOpenTheBacklogOrAdvance) {
+TEST_F(MesWndTest, WheelBackspaceAndCtrlOpenTheBacklogOrAdvance) {
   SetConfigInt("/Config/MesWnd/Speed", 100);
   const struct {
     const char* what;
@@ -327,6 +340,7 @@ TEST_F(MesWndTest, WheelAndBackspaceOpenTheBacklogOrAdvance) {
       {"wheel down advances", InputFrame({}, -1), true, false},
       {"wheel up opens the backlog", InputFrame({}, 1), false, true},
       {"Backspace opens the backlog", InputFrame({kScanBackspace}), false, true},
+      {"Ctrl held advances", InputFrame({kScanLeftControl}), true, false},
   };
   for (const auto& c : cases) {
     NewPage();
