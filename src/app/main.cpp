@@ -16,6 +16,7 @@
 #include "media/func_sound.h"
 #include "media/screen_sound.h"
 #include "media/wave_manager.h"
+#include "meswnd/mes_wnd.h"
 #include "meswnd/meswnd_parts.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   RegisterScriptLibraries();
   RegisterSoundLibraries();
   RegisterScreenSound();
+  RegisterMessageWindowScreens();
   RegisterGameLibraries();
   RegisterMessageWindowParts();
   DocumentParts parts;

@@ -8,10 +8,12 @@
 namespace {
 
 IScreenSound* g_sound = nullptr;
+IScreenVoice* g_voice = nullptr;
 
 }  // namespace
 
 void SetScreenSound(IScreenSound* sound) { g_sound = sound; }
+void SetScreenVoice(IScreenVoice* voice) { g_voice = voice; }
 
 ScreenContext MakeScreenContext() {
   ScreenContext context;
@@ -25,5 +27,6 @@ ScreenContext MakeScreenContext() {
     context.layerFile = context.document->GetLayerFile();
   }
   context.sound = g_sound;
+  context.voice = g_voice;
   return context;
 }

@@ -24,6 +24,25 @@ class IScreenSound {
 };
 void SetScreenSound(IScreenSound* sound);
 
+// The voice channels as the message window uses them (0 the message's voice, 1 and 2 the
+// background voices). The sound subsystem registers it.
+class IScreenVoice {
+ public:
+  virtual ~IScreenVoice() = default;
+  virtual bool IsPlaying(int32_t channel) = 0;
+  // The voice name the channel holds ("" for none).
+  virtual std::string GetName(int32_t channel) = 0;
+  // Forgets the channel's name; what plays goes on.
+  virtual void ForgetName(int32_t channel) = 0;
+  // The channel's voice again, at its configured volume.
+  virtual void Replay(int32_t channel) = 0;
+  // The voice library's play of the name.
+  virtual void Play(const std::string& name, int32_t channel) = 0;
+  // Stops the channel (silenced first while it plays) and forgets its voice.
+  virtual void Stop(int32_t channel) = 0;
+};
+void SetScreenVoice(IScreenVoice* voice);
+
 struct ScreenContext {
   CTalvirDoc* document = nullptr;
   CTalvirView* view = nullptr;
@@ -34,6 +53,7 @@ struct ScreenContext {
   CSpriteLayerFile* layerFile = nullptr;
   CLayerFile* secondLayerFile = nullptr;  // set by a screen that loads from a second picture file
   IScreenSound* sound = nullptr;
+  IScreenVoice* voice = nullptr;
 };
 
 // The context of the running engine: the document, view, input object and game parts through

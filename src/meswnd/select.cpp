@@ -21,16 +21,10 @@
 
 namespace {
 
-// A code that stands for the mouse wheel in the key table: the wheel is tested by its value.
-constexpr uint32_t kWheel = 0xFFFFFFFF;
-
-struct KeyHandler {
-  uint32_t code;
-  void (ISelect::*handler)();
-};
+constexpr uint32_t kWheel = ISelect::kWheelCode;
 
 // The modal loop's keys in the order they are tested; the first one on is the frame's only one.
-constexpr KeyHandler kKeyTable[] = {
+constexpr ISelect::KeyBinding kKeyTable[] = {
     {kScanEnter, &ISelect::OnKeyDecide},
     {kScanKeypadEnter, &ISelect::OnKeyDecide},
     {kScanEscape, &ISelect::OnKeyCancel},
@@ -92,7 +86,7 @@ void ISelect::ModalLoop() {
       if (running_ == 0) break;
 
       bool handled = false;
-      for (const KeyHandler& key : kKeyTable) {
+      for (const KeyBinding& key : GetKeyTable()) {
         if (key.code == kWheel) {
           IMouse* mouse = context_.input ? context_.input->GetMouse() : nullptr;
           const int32_t wheel = mouse ? mouse->GetWheel() : 0;
@@ -105,6 +99,7 @@ void ISelect::ModalLoop() {
         handled = true;
         break;
       }
+      if (!handled) handled = OnNoKey();
       const uint32_t arrivedBy = CountArrivals();
       const bool changed = waited || repeatDelayCame_ || arrivedBy != arrivals;
       arrivals = arrivedBy;
@@ -116,6 +111,8 @@ void ISelect::ModalLoop() {
   if (!IsSceneSkip()) WaitNextFrame();
   if (IMouse* mouse = context_.input ? context_.input->GetMouse() : nullptr) mouse->ClearClicks();
 }
+
+std::span<const ISelect::KeyBinding> ISelect::GetKeyTable() const { return kKeyTable; }
 
 bool ISelect::WaitAfterFrame(bool handled, bool changed) {
   // A screen that ends, and a script that asked for frames without pause, go on at once.

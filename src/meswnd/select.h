@@ -20,6 +20,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ class CLayerFile;
 class ISelect : public virtual IScreen {
  public:
   static constexpr uint32_t kKeyRepeatDelayMs = 300;
+  // The loop's key table: an input code and its handler. The wheel stands in it as kWheelCode
+  // and is tested by its value, going to OnWheel.
+  struct KeyBinding {
+    uint32_t code;
+    void (ISelect::*handler)();
+  };
+  static constexpr uint32_t kWheelCode = 0xFFFFFFFF;
 
   // From the running engine (MakeScreenContext), or from the context given (tests, tools).
   ISelect();
@@ -136,6 +144,12 @@ class ISelect : public virtual IScreen {
   const ScreenContext& GetContext() const { return context_; }
 
  protected:
+  // The keys the loop tests each frame, in order; the first one on is the frame's only one.
+  virtual std::span<const KeyBinding> GetKeyTable() const;
+  // A frame in which no key of the table was on; true when the screen acted on it, so that the
+  // loop goes on without waiting.
+  virtual bool OnNoKey() { return false; }
+
   uint32_t running_ = 1;
   CScriptValue result_;
   uint32_t keyRepeatDelay_ = kKeyRepeatDelayMs;

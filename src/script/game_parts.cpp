@@ -130,6 +130,16 @@ CGameParts::CGameParts() = default;
 CGameParts::~CGameParts() = default;
 
 void CGameParts::CreateParts() {
+  try {
+    MakeEachPart();
+  } catch (...) {
+    // Nothing half-made stays behind: a later call starts afresh.
+    DeleteParts();
+    throw;
+  }
+}
+
+void CGameParts::MakeEachPart() {
   const GamePartMakers& makers = Makers();
   gameStatus_ = MakePlain<uint32_t>("ゲームステータスの作成に失敗しました。");
   lockStatus_ = MakePlain<uint32_t>("ロックステータスの作成に失敗しました。");

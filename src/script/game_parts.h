@@ -123,7 +123,8 @@ class CGameParts {
   CGameParts();
   ~CGameParts();
 
-  // Makes every part in order; throws CExecException with the failing step's message.
+  // Makes every part in order; throws CExecException with the failing step's message, having
+  // deleted the parts made before it.
   void CreateParts();
   // Deletes every part (the parts object itself stays).
   void DeleteParts();
@@ -160,6 +161,7 @@ class CGameParts {
   MovieVolume* GetMovieVolume() { return movieVolume_.get(); }
 
  private:
+  void MakeEachPart();
   // Menu-bar nesting: -1 on entry to a menu or confirmation, +1 on leaving it.
   void NestMenu(int32_t delta);
   // Hides the message window and the choice menu when shown; bit 1 and 2 record which were.

@@ -230,6 +230,20 @@ TEST_F(GamePartsTest, EachCreationStepThatFailsGivesItsMessage) {
     } catch (const CExecException& failure) {
       EXPECT_EQ(platform::ToDisplayUtf8(failure.GetMessage()), messages[step]) << "step " << step + 1;
     }
+    // Nothing made before the failing step is left behind.
+    EXPECT_EQ(parts.GetMessageWindow(), nullptr) << "step " << step + 1;
+    EXPECT_EQ(parts.GetChoiceMenu(), nullptr) << "step " << step + 1;
+    EXPECT_EQ(parts.GetMovieVolume(), nullptr) << "step " << step + 1;
+  }
+  // A later call makes them all.
+  {
+    SetGamePartsCreateFault(5);
+    CGameParts parts;
+    EXPECT_THROW(parts.CreateParts(), CExecException);
+    SetGamePartsCreateFault(0);
+    parts.CreateParts();
+    EXPECT_NE(parts.GetMessageWindow(), nullptr);
+    EXPECT_NE(parts.GetMovieVolume(), nullptr);
   }
   // A maker that cannot make its screen fails its own step; the document's creation ends with it.
   SetGamePartsCreateFault(0);

@@ -1,0 +1,525 @@
+#include "meswnd/mes_button.h"
+
+#include <array>
+#include <cstring>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include "frame/exceptions.h"
+#include "frame/input.h"
+#include "frame/scan_codes.h"
+#include "frame/settings.h"
+#include "frame/text_util.h"
+#include "frame/win_app.h"
+#include "graphics/glyph_font.h"
+#include "graphics/sprite_anime.h"
+#include "graphics/sprite_layer.h"
+#include "graphics/sprite_step.h"
+#include "platform/clock.h"
+#include "platform/text_codec.h"
+#include "script/func_flag.h"
+#include "script/history.h"
+#include "script/read_buffer.h"
+#include "script/script_document.h"
+#include "script/script_engine.h"
+#include "script/script_flags.h"
+#include "script/unbuilt_screens.h"
+
+CMesButton::CMesButton(const ScreenContext& context, bool advanceAllowed)
+    : ISelect(context), advanceAllowed_(advanceAllowed ? 1 : 0) {}
+
+CMesButton::~CMesButton() {
+  while (partsHeld_ > 0) ReleaseParts();
+}
+
+// --- Shared parts --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr char kSheetName[] = "message_p.akb";
+constexpr char kOpenBarAreas[] = "mes_o.area";
+constexpr char kClosedBarAreas[] = "mes_c.area";
+constexpr int32_t kBalloonWidth = 512;
+constexpr int32_t kBalloonHeight = 128;
+constexpr int32_t kHintFontSize = 16;
+constexpr int CTextureLayerType = 2;
+// Status-word bits scene skip clears: no system menu is open; a return to the title was confirmed.
+constexpr uint32_t kStatusNoSystemMenu = 0x8;
+constexpr uint32_t kStatusReturnedToTitle = 0x4;
+
+}  // namespace
+
+bool CMesButton::MakeParts() {
+  using namespace mes_button;
+  MesButtonParts& parts = Parts();
+  parts.sheet.reset(LoadPictureSprite(kSheetName, nullptr, 0, CSprite::kNoPriority, nullptr, 0, 0));
+  if (!parts.sheet) return false;
+  parts.balloon.reset(CreateSprite(0, 0, kBalloonWidth, kBalloonHeight, kBalloonPriority, CTextureLayerType));
+  const SheetCut* menu = FindSheetCut(ButtonCuts(), kMenu);
+  const SheetCut* hide = FindSheetCut(ButtonCuts(), kHideWindow);
+  parts.buttons[kMenu].reset(CreateSprite(kMenuX, kRowY, menu->width, menu->height, kMenuPriority, CTextureLayerType));
+  parts.buttons[kHideWindow].reset(
+      CreateSprite(kHideX, kHideY, hide->width, hide->height, kMenuPriority, CTextureLayerType));
+  for (int32_t id = 0; id < kMenu; ++id) {
+    const SheetCut* cut = FindSheetCut(ButtonCuts(), id);
+    parts.buttons[static_cast<size_t>(id)].reset(
+        CreateSprite(kRowX + kRowStep * id, kRowY, cut->width, cut->height, kRowPriority, CTextureLayerType));
+  }
+  if (!parts.balloon) return false;
+  for (const auto& button : parts.buttons) {
+    if (!button) return false;
+  }
+  parts.hintFont = std::make_unique<CGlyphFont>();
+  parts.hintFont->Create(GetFontFace());
+  parts.hintFont->SetSize(kHintFontSize, kHintFontSize);
+  std::vector<uint8_t> closedBar;
+  ReadDataFile(kClosedBarAreas, closedBar);
+  std::vector<uint8_t> openBar;
+  ReadDataFile(kOpenBarAreas, openBar);
+  parts.SetAreas(std::move(openBar), std::move(closedBar), GetConfigInt("/Config/MesWnd/Pos", 505));
+  parts.current = &parts.openList;
+  parts.barOpen = GetConfigInt("/Config/MesWnd/WndOpen", 1);
+  return true;
+}
+
+int32_t CMesButton::CreateParts() {
+  MesButtonParts& parts = Parts();
+  if (parts.IsMade()) {
+    ++parts.references;
+    ++partsHeld_;
+    return 1;
+  }
+  bool made = false;
+  try {
+    made = MakeParts();
+  } catch (const CString& failure) {
+    ShowScriptError(failure.GetText());
+  } catch (const CExecException& failure) {
+    ShowScriptError(failure.GetMessage());
+  }
+  if (!made) {
+    // Nothing half-made stays: the next call starts afresh.
+    parts.Release();
+    return 0;
+  }
+  parts.references = 1;
+  partsHeld_ = 1;
+  return 1;
+}
+
+void CMesButton::ReleaseParts() {
+  if (partsHeld_ == 0) return;
+  --partsHeld_;
+  MesButtonParts& parts = Parts();
+  if (--parts.references <= 0) parts.Release();
+}
+
+// --- Drawing and hover --------------------------------------------------------------------------
+
+void CMesButton::DrawButton(int32_t id, int32_t state) {
+  MesButtonParts& parts = Parts();
+  if (id < 0 || id >= mes_button::kButtonCount || !parts.sheet) return;
+  CSpriteLayer* sprite = parts.buttons[static_cast<size_t>(id)].get();
+  if (!sprite) return;
+  const SheetCut* cut = FindSheetCut(mes_button::ButtonCuts(), id);
+  ScreenRenderLock lock(*this);
+  DrawSheetCut(*sprite, *parts.sheet, *cut, state);
+  sprite->Refresh();
+}
+
+void CMesButton::DrawAllButtons(bool fromChoice) {
+  const mes_button::Conditions conditions = ReadConditions(fromChoice);
+  for (int32_t id = 0; id < mes_button::kButtonCount; ++id) DrawButton(id, mes_button::ButtonState(id, conditions));
+}
+
+int32_t CMesButton::TrackHover(int32_t previous, bool fromChoice) {
+  MesButtonParts& parts = Parts();
+  CHitAreaList* list = parts.current;
+  if (!fromChoice) list = (parts.barOpen == 0 || IsSkipLatchOn()) ? parts.ClosedBarList() : parts.OpenBarList();
+  if (!list) return previous;
+  const platform::Point point = GetCursorPoint();
+  const HitAreaRecord* hit = list->HitTest(point.x, point.y);
+  const int32_t id = hit ? static_cast<int32_t>(hit->id) : mes_button::kNoButton;
+  if (id == previous) return id;
+  if (previous != mes_button::kNoButton) DrawButton(previous, GetButtonState(previous, fromChoice));
+  if (id != mes_button::kNoButton) {
+    const int32_t state = GetButtonState(id, fromChoice);
+    DrawButton(id, state == mes_button::kNormal ? mes_button::kHover : state);
+  }
+  return id;
+}
+
+std::span<const ISelect::KeyBinding> CMesButton::GetKeyTable() const {
+  using Handler = void (ISelect::*)();
+  constexpr Handler kSkipLatch = static_cast<Handler>(&CMesButton::OnSkipLatchKey);
+  // The mouse buttons come before the keys that follow them in the base's order.
+  static constexpr KeyBinding kAdvancing[] = {
+      {kScanEnter, &ISelect::OnKeyDecide},
+      {kScanKeypadEnter, &ISelect::OnKeyDecide},
+      {CInput::kLeftButton, &ISelect::OnLeftClick},
+      {kScanEscape, &ISelect::OnKeyCancel},
+      {kScanKeypad0, &ISelect::OnKeyCancel},
+      {CInput::kRightButton, &ISelect::OnRightClick},
+      {kScanDelete, &ISelect::OnKeyDelete},
+      {CInput::kSkipLatch, kSkipLatch},
+      {kScanBackspace, &ISelect::OnKeyBackspace},
+      {kScanSpace, &ISelect::OnKeySpace},
+      {kScanTab, &ISelect::OnKeyTab},
+      {kScanHome, &ISelect::OnKeyHome},
+      {kScanEnd, &ISelect::OnKeyEnd},
+      {kScanPageUp, &ISelect::OnKeyPageUp},
+      {kScanPageDown, &ISelect::OnKeyPageDown},
+      {kScanUp, &ISelect::OnKeyUp},
+      {kScanDown, &ISelect::OnKeyDown},
+      {kScanLeft, &ISelect::OnKeyLeft},
+      {kScanRight, &ISelect::OnKeyRight},
+      {CInput::kMiddleButton, &ISelect::OnMiddleClick},
+      {kWheelCode, nullptr},
+      {CInput::kTouchDrag, &ISelect::OnMouseDrag},
+  };
+  constexpr size_t kSkipLatchEntry = 7;
+  static_assert(kAdvancing[kSkipLatchEntry].code == CInput::kSkipLatch);
+  // Where the screen does not advance, the latch's entry is left out.
+  static const auto kStill = [] {
+    std::array<KeyBinding, std::size(kAdvancing) - 1> table{};
+    size_t to = 0;
+    for (size_t from = 0; from < std::size(kAdvancing); ++from) {
+      if (from != kSkipLatchEntry) table[to++] = kAdvancing[from];
+    }
+    return table;
+  }();
+  if (advanceAllowed_ != 0) return kAdvancing;
+  return kStill;
+}
+
+void CMesButton::OnSkipLatchKey() {
+  hovered_ = mes_button::kAdvance;
+  OnDecide();
+}
+
+bool CMesButton::ReadSkipApplies() { return Parts().readSkipFlag != 0 && IsCurrentMessageRead(); }
+
+bool CMesButton::OnNoKey() {
+  if (advanceAllowed_ == 0 || !ReadSkipApplies()) return false;
+  if (platform::Elapsed(GetTime(), readSkipTime_) < 0) return false;
+  hovered_ = mes_button::kAdvance;
+  OnDecide();
+  return true;
+}
+
+std::optional<uint32_t> CMesButton::GetNextDeadline() {
+  if (advanceAllowed_ != 0 && ReadSkipApplies()) return readSkipTime_;
+  return std::nullopt;
+}
+
+int32_t CMesButton::ScriptValue(size_t n) {
+  CScriptFlags* flags = context_.flags;
+  if (!flags || n >= flags->values.size()) return 0;
+  return flags->values[n].integer;
+}
+
+bool CMesButton::IsForcedRead() { return ScriptValue(CScriptFlags::kValueNoSave) != 0; }
+
+bool CMesButton::IsCurrentMessageRead() {
+  const int32_t messageId = Parts().messageId;
+  if (IsForcedRead() || messageId < 0) return true;
+  CReadBuffer* record = context_.engine ? context_.engine->GetReadBuffer() : nullptr;
+  if (!record) return false;
+  const uint32_t id = static_cast<uint32_t>(messageId);
+  if (id / 8 < record->Bytes().size()) return record->Test(id);
+  // Asked every frame while read-skip is on: the record's message comes once per message.
+  if (reportedOverrun_ != messageId) {
+    reportedOverrun_ = messageId;
+    record->Test(id);
+  }
+  return false;
+}
+
+void CMesButton::MarkCurrentMessageRead() {
+  const int32_t messageId = Parts().messageId;
+  if (messageId < 0) return;
+  if (CReadBuffer* record = context_.engine ? context_.engine->GetReadBuffer() : nullptr) {
+    record->Mark(static_cast<uint32_t>(messageId));
+  }
+}
+
+bool CMesButton::IsSkipLatchOn() { return context_.input && context_.input->GetSkipLatch() != 0; }
+
+void CMesButton::SetSkipLatch(bool on) {
+  if (context_.input) context_.input->SetSkipLatch(on ? 1 : 0);
+}
+
+CSpriteLayer* CMesButton::FindMessageLayer() {
+  const int32_t number = SystemValue(CScriptFlags::kTextLayer);
+  CSpriteLayer* layer = FindSpriteLayer(number);
+  if (!layer)
+    ShowScriptError(platform::Sjis("スプライトレイヤー ") + Format("%d", number) +
+                    platform::Sjis(" は登録されていません"));
+  return layer;
+}
+
+int32_t CMesButton::SystemValue(size_t n) {
+  CScriptFlags* flags = context_.flags;
+  if (!flags || n >= flags->systemValues.size()) return 0;
+  return flags->systemValues[n].integer;
+}
+
+void CMesButton::SetSystemValue(size_t n, int32_t value) {
+  CScriptFlags* flags = context_.flags;
+  if (flags && n < flags->systemValues.size()) flags->systemValues[n] = CScriptValue(value);
+}
+
+int32_t CMesButton::CountHistoryEntries() {
+  CHistoryBuffer* history = context_.engine ? context_.engine->GetHistory() : nullptr;
+  return history ? history->CountRecorded() : 0;
+}
+
+mes_button::Conditions CMesButton::ReadConditions(bool fromChoice) {
+  mes_button::Conditions c;
+  c.skip = IsSkipLatchOn();
+  c.fromChoice = fromChoice;
+  c.readSkipFlag = Parts().readSkipFlag != 0;
+  c.messageRead = IsCurrentMessageRead();
+  c.loadAllowed = ScriptValue(CScriptFlags::kValueSaveExists) != 0;
+  c.quickLoadAllowed = ScriptValue(CScriptFlags::kValueQuickSaveExists) != 0;
+  c.jumpDisabled = ScriptValue(kValueJumpDisabled) != 0;
+  c.noSave = IsForcedRead();
+  c.historyEmpty = CountHistoryEntries() == 0;
+  // A store with fewer byte flags reads the flag as 0: the notebook stays closed.
+  c.notebookOpen = GetFlagByte(kNotebookFlag) != 0;
+  c.voiceLoop = GetConfigInt("/Config/Voice/Loop", 0) != 0;
+  c.autoRead = GetConfigInt("/Config/AutoRead", 0) == 1;
+  c.oneMes = GetConfigInt("/Config/OneMes", 0) == 1;
+  return c;
+}
+
+int32_t CMesButton::GetButtonState(int32_t id, bool fromChoice) {
+  return mes_button::ButtonState(id, ReadConditions(fromChoice));
+}
+
+// --- Decided buttons ----------------------------------------------------------------------------
+
+void CMesButton::Press(int32_t id) {
+  if (id == mes_button::kHideWindow) {
+    PlayCancelSound(kBarSoundChannel);
+  } else {
+    PlayDecideSound(kBarSoundChannel);
+  }
+  DrawButton(id, mes_button::kOn);
+  OnDecide();
+}
+
+void CMesButton::HandleButtons(int32_t& id, bool fromChoice) {
+  using namespace mes_button;
+  if (id < 0 || id >= kButtonCount) return;
+  if (GetButtonState(id, fromChoice) == kDisabled) {
+    id = kDisabledPress;
+    return;
+  }
+  MesButtonParts& parts = Parts();
+  const bool skipping = IsSkipLatchOn();
+  switch (id) {
+    case kSave:
+    case kLoad:
+    case kConfiguration:
+    case kHideWindow:
+      // The screen opens what the button names, or hides the window.
+      Press(id);
+      DrawButton(id, kNormal);
+      return;
+    case kBacklog:
+    case kNotebook:
+      if (skipping || CountHistoryEntries() == 0) return;
+      Press(id);
+      DrawButton(id, kNormal);
+      return;
+    case kQuickSave:
+    case kQuickLoad: {
+      Press(id);
+      DrawButton(id, kNormal);
+      if (context_.sound)
+        context_.sound->PlayEffect(id == kQuickSave ? "ses_003.wav" : "ses_004.wav", kBarSoundChannel);
+      if (context_.gameParts) {
+        context_.gameParts->ClearGameStatus(CGameParts::kCaptured);
+        context_.gameParts->CaptureScreen();
+      }
+      // Quick saves live in the save screen, which is not built yet: that is told, as before.
+      ReportUnbuiltScreen(id == kQuickSave ? "クイックセーブ" : "クイックロード");
+      if (id == kQuickSave) DrawAllButtons(fromChoice);
+      return;
+    }
+    case kSceneSkip:
+      Press(id);
+      DrawButton(id, kNormal);
+      StartSceneSkip();
+      id = kAdvance;
+      return;
+    case kSkip:
+      Press(id);
+      if (!skipping) {
+        SetSkipLatch(true);
+        OpenBar(fromChoice);
+        DrawAllButtons(fromChoice);
+        id = kAdvance;
+      } else {
+        SetSkipLatch(false);
+        DrawAllButtons(fromChoice);
+      }
+      return;
+    case kAuto: {
+      if (skipping) return;
+      Press(id);
+      const bool on = GetConfigInt("/Config/AutoRead", 0) != 1;
+      SetConfigInt("/Config/AutoRead", on ? 1 : 0);
+      autoFlag_ = on ? 1 : 0;
+      DrawButton(id, on ? kOn : kNormal);
+      id = kAdvance;
+      return;
+    }
+    case kReadSkip: {
+      if (skipping) return;
+      Press(id);
+      const bool on = GetConfigInt("/Config/OneMes", 0) != 1;
+      SetConfigInt("/Config/OneMes", on ? 1 : 0);
+      parts.readSkipFlag = on ? 1 : 0;
+      if (on) OpenBar(fromChoice);
+      DrawAllButtons(fromChoice);
+      if (on) id = kAdvance;
+      return;
+    }
+    case kVoiceLoop: {
+      if (skipping) return;
+      Press(id);
+      const bool on = GetConfigInt("/Config/Voice/Loop", 0) == 0;
+      SetConfigInt("/Config/Voice/Loop", on ? 1 : 0);
+      DrawButton(id, on ? kOn : kNormal);
+      return;
+    }
+    case kMenu:
+      Press(id);
+      if (skipping && !fromChoice) {
+        SetSkipLatch(false);
+        DrawButton(kSkip, kNormal);
+        parts.barOpen = GetConfigInt("/Config/MesWnd/WndOpen", 1);
+      } else if (GetConfigInt("/Config/OneMes", 0) == 1 && !fromChoice) {
+        // Read-skip keeps the bar as it is.
+      } else if (parts.barOpen == 0) {
+        SetConfigInt("/Config/MesWnd/WndOpen", 1);
+        OpenBar(fromChoice);
+      } else {
+        CloseBar(fromChoice, false);
+        SetConfigInt("/Config/MesWnd/WndOpen", 0);
+      }
+      DrawButton(id, parts.barOpen == 1 ? kOn : kNormal);
+      return;
+    default:
+      return;
+  }
+}
+
+// --- The bar's slide ----------------------------------------------------------------------------
+
+void CMesButton::QueueBarSlide(CSpriteAnime& anime, bool open, bool fromChoice, bool withMenu) {
+  using namespace mes_button;
+  MesButtonParts& parts = Parts();
+  const auto slide = [&anime, open](CSpriteLayer* sprite) {
+    if (!sprite) return;
+    const platform::Point from = sprite->GetPosition();
+    CSpriteStep step(kBarSlideTicks);
+    step.kind = CSpriteStep::kVisible | CSpriteStep::kMove;
+    step.visible = open ? 1 : 0;
+    step.moveFromX = from.x;
+    step.moveFromY = from.y;
+    step.moveToX = from.x;
+    step.moveToY = open ? kRowY : kClosedY;
+    sprite->AddStep(step);
+    anime.AddSprite(sprite);
+  };
+  if (open || !(fromChoice && IsSkipLatchOn())) {
+    for (int32_t id = 0; id < kMenu; ++id) slide(parts.buttons[static_cast<size_t>(id)].get());
+  }
+  CSpriteLayer* menu = parts.buttons[kMenu].get();
+  if (menu && ((open && menu->IsVisible() == 0) || (!open && withMenu))) slide(menu);
+}
+
+void CMesButton::PlayBarAnimation(bool open, bool fromChoice, bool withMenu) {
+  CSpriteAnime anime;
+  QueueBarSlide(anime, open, fromChoice, withMenu);
+  anime.Play(1, kBarAnimationFlags, kBarAnimationParameter, 0);
+}
+
+void CMesButton::OpenBar(bool fromChoice) {
+  MesButtonParts& parts = Parts();
+  if (parts.barOpen != 1) {
+    parts.barOpen = 1;
+    DrawAllButtons(fromChoice);
+    PlayBarAnimation(true, fromChoice, false);
+    hovered_ = mes_button::kNoButton;
+    parts.current = parts.OpenBarList();
+  }
+}
+
+void CMesButton::CloseBar(bool fromChoice, bool withMenu) {
+  MesButtonParts& parts = Parts();
+  if (parts.barOpen != 0) {
+    parts.barOpen = 0;
+    PlayBarAnimation(false, fromChoice, withMenu);
+    parts.current = parts.ClosedBarList();
+  }
+}
+
+// --- Voice -------------------------------------------------------------------------------------
+
+bool CMesButton::VoiceTest(int32_t channel) {
+  if (!context_.voice) return false;
+  const std::string name = context_.voice->GetName(channel);
+  if (!name.empty()) voiceName_ = name;
+  if (GetConfigInt("/Config/Voice/Enable", 1) == 0 || voiceName_.empty()) return false;
+  std::string playable = voiceName_;
+  return !GetPlayableVoiceName(playable).empty();
+}
+
+void CMesButton::PlayVoice(int32_t channel) {
+  voiceState_ = VoiceTest(channel) ? 1 : 0;
+  if (voiceState_ != 0 && GetButton(CInput::kCtrl) == 0 && context_.voice) context_.voice->Replay(channel);
+}
+
+void CMesButton::StopVoice(int32_t channel, bool force) {
+  if (!context_.voice) return;
+  if (!force && GetConfigInt("/Config/Voice/CickEnd", 0) == 0) {
+    context_.voice->ForgetName(0);
+    return;
+  }
+  context_.voice->Stop(channel);
+}
+
+bool CMesButton::IsVoicePlaying(int32_t channel) { return context_.voice && context_.voice->IsPlaying(channel); }
+
+// --- Scene skip ---------------------------------------------------------------------------------
+
+void CMesButton::StartSceneSkip() {
+  MesButtonParts& parts = Parts();
+  SetSkipLatch(true);
+  try {
+    parts.skipIndicator.reset(
+        LoadPictureSprite("skip.akb", nullptr, CTextureLayerType, kSkipIndicatorPriority, nullptr, 0, 0));
+  } catch (const CString& failure) {
+    // Skipping goes on without its indicator.
+    ShowScriptError(failure.GetText());
+  }
+  if (parts.skipIndicator) parts.skipIndicator->Show();
+  SetConfigInt("/Config/SceneSkip", 1);
+  CFuncFlag().SaveFlagFile(0);
+  ClearStatusBits(kStatusNoSystemMenu | kStatusReturnedToTitle);
+}
+
+void CMesButton::StopSceneSkip() {
+  SetConfigInt("/Config/SceneSkip", 0);
+  SetSkipLatch(false);
+  MesButtonParts& parts = Parts();
+  if (parts.skipIndicator) {
+    parts.skipIndicator->Hide();
+    parts.skipIndicator.reset();
+  }
+}

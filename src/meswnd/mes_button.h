@@ -1,0 +1,139 @@
+// The part the message window and the choice menu share: the button bar's state rules, the modes
+// that advance text without a click (the skip latch, read-skip, auto), the read-already test and
+// mark of the current message, and the loop's own key order: the mouse buttons come right after
+// Enter and after keypad 0, and the skip latch advances where advancing is allowed.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "meswnd/mes_button_parts.h"
+#include "meswnd/mes_button_table.h"
+#include "meswnd/select.h"
+#include "script/game_parts.h"
+
+class CSpriteAnime;
+class CSpriteLayer;
+
+class CMesButton : public ISelect, public IMesWnd {
+ public:
+  // Byte flag that opens the notebook button.
+  static constexpr int32_t kNotebookFlag = 899;
+  // The channel of the bar's sounds.
+  static constexpr int32_t kBarSoundChannel = 4;
+  static constexpr uint32_t kSkipIndicatorPriority = 75;
+  // The bar's slide: ticks of the animation task, and how it is played (blocking, cut short by
+  // Shift, Ctrl, a latch or a request).
+  static constexpr int32_t kBarSlideTicks = 12;
+  static constexpr uint32_t kBarAnimationFlags = 0x70;
+  static constexpr uint32_t kBarAnimationParameter = 15;
+  // Script value 68: jumping ahead (scene skip) is off.
+  static constexpr size_t kValueJumpDisabled = 68;
+
+  // advanceAllowed: the window advances on the skip latch and on read-skip; the choice menu does not.
+  CMesButton(const ScreenContext& context, bool advanceAllowed);
+  // Gives back this screen's reference to the shared parts.
+  ~CMesButton() override;
+
+  // The shared parts: the first call makes them and gives 1, or 0 with nothing of them left, so
+  // that a later call tries again; later calls only count. Each 1 is one reference.
+  virtual int32_t CreateParts();
+  virtual void ReleaseParts();
+  MesButtonParts& Parts() { return SharedMesButtonParts(); }
+
+  // Copies the button's picture in the state into its sprite.
+  void DrawButton(int32_t id, int32_t state);
+  // Buttons 0-13, each in its current state.
+  void DrawAllButtons(bool fromChoice);
+  // The button under the pointer in the list the bar answers to; a change redraws the button
+  // left (in its state) and the one entered (hover when it is in state 0).
+  int32_t TrackHover(int32_t previous, bool fromChoice);
+
+  bool IsShown() override { return shown_ != 0; }
+
+  // The read record's bit of the current message, or true when every message counts as read
+  // or the message has no id. A message beyond the record is unread; that is reported once.
+  bool IsCurrentMessageRead();
+  void MarkCurrentMessageRead();
+  void SetCurrentMessageId(int32_t id) { Parts().messageId = id; }
+  int32_t GetCurrentMessageId() { return Parts().messageId; }
+  // Script value 69: every message counts as read.
+  virtual bool IsForcedRead();
+
+  // The state of a button, 0, 2 or 3 (the hover state 1 is the tracker's).
+  int32_t GetButtonState(int32_t id, bool fromChoice);
+  mes_button::Conditions ReadConditions(bool fromChoice);
+
+  bool IsSkipLatchOn();
+  void SetSkipLatch(bool on);
+  // Entries of the history whose code block is not empty.
+  int32_t CountHistoryEntries();
+
+  int32_t GetHoveredId() const { return hovered_; }
+
+  // The message's voice: the channel's name taken as the voice name; true when voices are on
+  // and the player's switches let the name play.
+  bool VoiceTest(int32_t channel);
+  // The voice state from the test; the voice played again unless Ctrl is held.
+  virtual void PlayVoice(int32_t channel);
+  // Without force, and unless a click ends voices ("/Config/Voice/CickEnd"), only channel 0's
+  // name is forgotten and the voice plays on; else the channel stops.
+  virtual void StopVoice(int32_t channel, bool force);
+  void ReplayVoice() { PlayVoice(0); }
+  void StopReplayVoice() { StopVoice(0, false); }
+  bool IsVoicePlaying(int32_t channel = 0);
+  int32_t GetVoiceState() const { return voiceState_; }
+
+  // The action of a decided button; may change the id (100: a disabled button, -2: the message
+  // advances, the id itself: the screen opens what the button names).
+  void HandleButtons(int32_t& id, bool fromChoice);
+  // Scene skip: the skip latch on, the skip indicator shown, "/Config/SceneSkip" 1 (the main
+  // loop then runs without pause and text is not drawn), the shared flags merged into flag file 0.
+  void StartSceneSkip();
+  // Scene skip off without a restart: the setting, the latch and the indicator.
+  void StopSceneSkip();
+  // The bar's buttons slide up into view, or down out of it (the menu button too withMenu).
+  void OpenBar(bool fromChoice);
+  void CloseBar(bool fromChoice, bool withMenu);
+
+ protected:
+  std::span<const KeyBinding> GetKeyTable() const override;
+  // Read-skip advances a read message once its earliest time has come.
+  bool OnNoKey() override;
+  std::optional<uint32_t> GetNextDeadline() override;
+  // The skip latch's key: hovered id := advance, then OnDecide.
+  void OnSkipLatchKey();
+
+  bool ReadSkipApplies();
+  int32_t ScriptValue(size_t n);
+
+  int32_t hovered_ = mes_button::kNoButton;
+  int32_t waitMode_ = 0;
+  int32_t shown_ = 0;
+  uint32_t readSkipTime_ = 0;
+  uint32_t autoTime_ = 0;
+  std::string voiceName_;
+  int32_t voiceState_ = 0;
+  int32_t advanceAllowed_ = 0;
+  uint8_t autoFlag_ = 0;
+
+ private:
+  bool MakeParts();
+  // The decide (or cancel) sound, the button pressed until the decide keys are let go.
+  void Press(int32_t id);
+  void PlayBarAnimation(bool open, bool fromChoice, bool withMenu);
+
+ protected:
+  // The bar's slide as steps of the animation, which the caller plays.
+  void QueueBarSlide(CSpriteAnime& anime, bool open, bool fromChoice, bool withMenu);
+  // The sprite layer of text register 53; one that is not registered is a script error (null).
+  CSpriteLayer* FindMessageLayer();
+  int32_t SystemValue(size_t n);
+  void SetSystemValue(size_t n, int32_t value);
+
+ private:
+  int32_t reportedOverrun_ = -1;
+  int32_t partsHeld_ = 0;  // references this screen holds
+};

@@ -1,0 +1,788 @@
+#include "meswnd/mes_wnd.h"
+
+#include <algorithm>
+
+#include "frame/input.h"
+#include "frame/scan_codes.h"
+#include "frame/settings.h"
+#include "frame/win_app.h"
+#include "graphics/glyph_font.h"
+#include "graphics/layer.h"
+#include "graphics/sprite_anime.h"
+#include "graphics/sprite_layer.h"
+#include "graphics/sprite_step.h"
+#include "meswnd/mes_wnd_look.h"
+#include "platform/clock.h"
+#include "platform/text_codec.h"
+#include "script/history.h"
+#include "script/screen_registry.h"
+#include "script/script_document.h"
+#include "script/script_engine.h"
+#include "script/script_flags.h"
+#include "script/text_run.h"
+
+namespace {
+
+using namespace mes_button;
+
+constexpr int kTextureLayer = 2;
+constexpr uint32_t kWindowPriority = 36;
+constexpr uint32_t kTextPriority = 38;
+constexpr uint32_t kPromptPriority = 40;
+constexpr int32_t kNameFontSize = 28;
+constexpr uint32_t kStatusNoSkipKeys = 0x4000;
+constexpr uint32_t kStatusHistoryBits = CScriptFlags::kStatusRecording | CScriptFlags::kStatusEntryOpen;
+constexpr size_t kValueReturnToTitle = 55;
+constexpr size_t kValueAutoIgnoresBackground = 71;
+// How often the window looks whether a voice has ended: once a 60 Hz frame.
+constexpr uint32_t kVoicePollMs = 16;
+
+bool Config(const char* key, int32_t defaultValue, int32_t value) { return GetConfigInt(key, defaultValue) == value; }
+
+// Save, load, quick save, quick load and backlog: a click on them while the text is still coming
+// only completes the page.
+bool CompletesPage(int32_t hovered) {
+  return hovered < 0 || hovered == kSave || hovered == kLoad || hovered == kQuickSave || hovered == kQuickLoad ||
+         hovered == kBacklog;
+}
+
+CSpriteStep FadeStep(bool in) {
+  CSpriteStep step(CMesWnd::kWindowSlideTicks);
+  step.kind = CSpriteStep::kVisible | CSpriteStep::kAlpha;
+  step.visible = in ? 1 : 0;
+  step.alphaFrom = in ? 0 : 255;
+  step.alphaTo = in ? 255 : 0;
+  return step;
+}
+
+}  // namespace
+
+CMesWnd::CMesWnd(const ScreenContext& context) : CMesButton(context, true) {}
+
+CMesWnd::~CMesWnd() { ReleaseParts(); }
+
+// --- Parts -------------------------------------------------------------------------------------
+
+int32_t CMesWnd::CreateParts() { return EnsureParts() ? 1 : 0; }
+
+bool CMesWnd::EnsureParts() {
+  if (partsMade_) return true;
+  if (CMesButton::CreateParts() == 0) return false;
+  promptSprite_.reset(CreateSprite(kPromptX, mes_wnd_look::kPromptBelowTop, CPronptAnm::kFrameSize,
+                                   CPronptAnm::kFrameSize, kPromptPriority, kTextureLayer));
+  windowSprite_.reset(CreateSprite(0, 0, mes_wnd_look::kWidth, mes_wnd_look::kHeight, kWindowPriority, kTextureLayer));
+  textSprite_.reset(CreateSprite(0, 0, mes_wnd_look::kWidth, mes_wnd_look::kHeight, kTextPriority, kTextureLayer));
+  if (!promptSprite_ || !windowSprite_ || !textSprite_) {
+    promptSprite_.reset();
+    windowSprite_.reset();
+    textSprite_.reset();
+    CMesButton::ReleaseParts();
+    ShowScriptError(platform::Sjis("メッセージウィンドウのスプライトを作成できません"));
+    return false;
+  }
+  for (CSpriteLayer* sprite : {promptSprite_.get(), windowSprite_.get(), textSprite_.get()}) sprite->SetVisible(0);
+  prompt_.SetSprites(Parts().sheet.get(), promptSprite_.get());
+  promptAnime_ = std::make_unique<CSpriteAnime>();
+  promptAnime_->AddSprite(promptSprite_.get());
+  nameFont_ = std::make_unique<CGlyphFont>();
+  nameFont_->Create(GetFontFace());
+  nameFont_->SetSize(kNameFontSize, kNameFontSize);
+  partsMade_ = true;
+  ApplyWindowColor();
+  return true;
+}
+
+void CMesWnd::ReleaseParts() {
+  if (!partsMade_) return;
+  promptAnime_.reset();
+  windowSprite_.reset();
+  textSprite_.reset();
+  promptSprite_.reset();
+  nameFont_.reset();
+  partsMade_ = false;
+  CMesButton::ReleaseParts();
+}
+
+void CMesWnd::Redraw() {
+  if (windowSprite_) windowSprite_->Refresh();
+}
+
+// --- Appearance --------------------------------------------------------------------------------
+
+void CMesWnd::ApplyWindowColor() {
+  // Before the parts are made there is nothing to paint; making them paints the colour.
+  if (!partsMade_) return;
+  {
+    ScreenRenderLock lock(*this);
+    mes_wnd_look::PaintWindowColour(*windowSprite_, *Parts().sheet, mes_wnd_look::ReadWindowColour());
+  }
+  Redraw();
+}
+
+void CMesWnd::ClearTextLayer() {
+  if (!textSprite_) return;
+  ScreenRenderLock lock(*this);
+  textSprite_->FillRect(0, 0, mes_wnd_look::kWidth, textSprite_->GetHeight(), 0, 1);
+}
+
+void CMesWnd::ResetWindow() {
+  if (IsSceneSkip()) return;
+  SetSystemValue(CScriptFlags::kTextLeft, kTextLeft);
+  SetSystemValue(CScriptFlags::kTextTop, kTextTop);
+  SetSystemValue(CScriptFlags::kTextRight, kTextRight);
+  SetSystemValue(CScriptFlags::kTextBottom, kTextBottom);
+  SetSystemValue(CScriptFlags::kPenX, kTextLeft);
+  SetSystemValue(CScriptFlags::kPenY, kTextTop);
+  SetSystemValue(CScriptFlags::kTextLayer, kPageLayer);
+  nextStartPenX_ = kTextLeft;
+  nextStartPenY_ = kTextTop;
+  revealIndex_ = -1;
+  if (CSpriteLayer* page = FindMessageLayer()) {
+    ScreenRenderLock lock(*this);
+    page->FillRect(0, 0, mes_wnd_look::kWidth, mes_wnd_look::kHeight, 0, 1);
+  }
+  Parts().barOpen = GetConfigInt("/Config/MesWnd/WndOpen", 1);
+}
+
+void CMesWnd::PlaceWindow(int32_t top) {
+  windowTop_ = top;
+  windowSprite_->SetPosition(0, top);
+  textSprite_->SetPosition(0, top);
+  if (CSpriteLayer* hide = Parts().buttons[kHideWindow].get()) {
+    hide->SetPosition(kHideX, top + mes_wnd_look::kHideButtonBelowTop);
+  }
+  promptSprite_->SetPosition(kPromptX, top + mes_wnd_look::kPromptBelowTop);
+}
+
+void CMesWnd::ShowWindowAnimated(bool animated) {
+  if (IsSceneSkip() || shown_ != 0 || !partsMade_) return;
+  PlaceWindow(GetConfigInt("/Config/MesWnd/Pos", mes_wnd_look::kLowestTop));
+  CSpriteLayer* hide = Parts().buttons[kHideWindow].get();
+  CSpriteAnime anime;
+  for (CSpriteLayer* sprite : {windowSprite_.get(), textSprite_.get(), hide}) {
+    if (animated) {
+      sprite->AddStep(FadeStep(true));
+      anime.AddSprite(sprite);
+    } else {
+      sprite->SetAlpha(255);
+      sprite->SetVisible(1);
+    }
+  }
+  // Opened at once, the bar stays as it is.
+  if (animated && keepButtons_ == 0 && Parts().barOpen == 1) {
+    DrawAllButtons(false);
+    QueueBarSlide(anime, true, false, false);
+  }
+  if (!anime.GetSprites().empty()) anime.Play(1, kBarAnimationFlags, kBarAnimationParameter, 0);
+  if (promptShown_ != 0) {
+    promptShown_ = 0;
+    StartPrompt();
+  }
+  shown_ = 1;
+}
+
+void CMesWnd::Hide() {
+  if (shown_ == 0 || !partsMade_) return;
+  if (revealing_ != 0) ShowWholePage(true);
+  promptSprite_->SetVisible(0);
+  PlaceWindow(GetConfigInt("/Config/MesWnd/Pos", mes_wnd_look::kLowestTop));
+  CSpriteAnime anime;
+  for (CSpriteLayer* sprite : {windowSprite_.get(), textSprite_.get(), Parts().buttons[kHideWindow].get()}) {
+    sprite->AddStep(FadeStep(false));
+    anime.AddSprite(sprite);
+  }
+  if (keepButtons_ == 0) QueueBarSlide(anime, false, false, false);
+  anime.Play(1, kBarAnimationFlags, kBarAnimationParameter, 0);
+  shown_ = 0;
+  Redraw();
+}
+
+void CMesWnd::HideWindowNow() {
+  if (!partsMade_) return;
+  for (CSpriteLayer* sprite : {Parts().buttons[kHideWindow].get(), textSprite_.get(), windowSprite_.get()}) {
+    sprite->SetVisible(0);
+  }
+  for (int32_t id = 0; id < kMenu; ++id) {
+    CSpriteLayer* button = Parts().buttons[static_cast<size_t>(id)].get();
+    button->SetVisible(0);
+    button->SetPosition(button->GetPosition().x, kClosedY);
+  }
+  Parts().barOpen = 0;
+  Parts().current = Parts().ClosedBarList();
+  shown_ = 0;
+  Redraw();
+}
+
+// --- The click wait ----------------------------------------------------------------------------
+
+CScriptValue CMesWnd::WaitClick(const CScriptValue& messageId, const CScriptValue& argument) {
+  if (!EnsureParts()) return CScriptValue(0);
+  ResetClicks();
+  if (context_.gameParts) {
+    if (!IsForcedRead()) {
+      context_.gameParts->SetGameStatus(CGameParts::kCaptureAllowed);
+    } else {
+      context_.gameParts->ClearGameStatus(CGameParts::kCaptureAllowed);
+    }
+  }
+  SetCurrentMessageId(messageId.integer);
+  waitMode_ = argument.integer;
+  result_ = CScriptValue(0);
+  skipStopped_ = 0;
+  running_ = 1;
+  ClearStatusBits(CScriptFlags::kStatusRecording);
+  ModalLoop();
+  SetStatusBits(CScriptFlags::kStatusRecording);
+  End();
+  return result_;
+}
+
+bool CMesWnd::SkipInstant() {
+  if (ReadSkipHere()) return true;
+  return IsSkipLatchOn() && !TestStatusBits(kStatusNoSkipKeys);
+}
+
+void CMesWnd::Begin() {
+  if (IsSceneSkip()) {
+    if (IsCurrentMessageRead()) {
+      running_ = 0;
+      return;
+    }
+    // Scene skip stops at the first unread message; the restart from its temporary save comes
+    // with the save screen.
+    skipStopped_ = 1;
+    StopSceneSkip();
+  }
+  running_ = 1;
+  promptShown_ = 0;
+  dragging_ = 0;
+  hovered_ = kNoButton;
+  windowTop_ = GetConfigInt("/Config/MesWnd/Pos", mes_wnd_look::kLowestTop);
+  Parts().readSkipFlag = Config("/Config/OneMes", 0, 1) ? 1 : 0;
+  autoTime_ = 0;
+  Parts().voiceStarted = 0;
+  autoFlag_ = Config("/Config/AutoRead", 0, 1) ? 1 : 0;
+  startPenX_ = SystemValue(CScriptFlags::kPenX);
+  startPenY_ = SystemValue(CScriptFlags::kPenY);
+  if (clearOnOpen_ != 0) ClearTextLayer();
+  DrawAllButtons(false);
+  voiceTested_ = VoiceTest(0);
+  RedrawLastLog();
+  if (context_.input) context_.input->SetReadSkipLatch(0);
+
+  // The newest message; a history without one shows an empty page.
+  text_.clear();
+  CHistoryBuffer* history = context_.engine ? context_.engine->GetHistory() : nullptr;
+  const int32_t count = history ? history->CountRecorded() : 0;
+  const CHistoryEntry* entry = count > 0 ? history->GetEntry(count - 1) : nullptr;
+  if (entry) text_ = entry->text;
+  if (revealIndex_ < 0) revealIndex_ = 0;
+
+  const uint32_t now = GetTime();
+  if (SkipInstant()) {
+    if (ReadSkipHere()) {
+      if (context_.input) context_.input->SetReadSkipLatch(1);
+    } else {
+      SetSkipLatch(true);
+    }
+    revealing_ = 1;
+    ShowWholePage(false);
+    ShowWindowAnimated(true);
+  } else {
+    WaitDecideRelease();
+    WaitCancelRelease();
+    Parts().voiceStarted = voiceTested_ ? 1 : 0;
+    const int32_t remaining = static_cast<int32_t>(text_.size()) - revealIndex_ - 1;
+    autoTime_ = now + static_cast<uint32_t>(message_timing::AutoAdvanceDelay(std::max(remaining, 0),
+                                                                             GetConfigInt("/Config/AutoMesSpeed", 50)));
+    revealing_ = 1;
+    const int32_t speed = GetConfigInt("/Config/MesWnd/Speed", 50);
+    reveal_.Start(text_, revealIndex_, nextStartPenX_, nextStartPenY_, message_timing::CharacterDelay(speed),
+                  GetConfigInt("/Config/MesWnd/KutoutenWait", 1) != 0, GetTime());
+    ShowWindowAnimated(true);
+    if (speed == 100 || GetConfigInt("/Config/MesWnd/ShowSpeedEnable", 1) == 0) ShowWholePage(true);
+    ReplayVoice();
+    if (voiceTested_ && promptShown_ == 0) StartPrompt();
+  }
+  if (entry && !entry->code.empty()) attachedResults_ = AttachScriptWithArg(entry->code);
+  readSkipTime_ =
+      GetTime() + static_cast<uint32_t>(message_timing::ReadSkipDelay(GetConfigInt("/Config/OneMesSpeed", 100)));
+  if (SkipInstant()) clickedMode_ = 1;
+  keepButtons_ = 0;
+}
+
+void CMesWnd::End() {
+  if (skipStopped_ == 0) MarkCurrentMessageRead();
+  if (promptAnime_) promptAnime_->Finish();
+  if (promptSprite_) promptSprite_->SetVisible(0);
+  promptShown_ = 0;
+  if (context_.gameParts) context_.gameParts->ClearGameStatus(CGameParts::kCaptured | CGameParts::kCaptureAllowed);
+}
+
+// --- Reveal ------------------------------------------------------------------------------------
+
+void CMesWnd::ShowWholePage(bool startPrompt) {
+  if (revealing_ == 0) return;
+  if (CSpriteLayer* page = FindMessageLayer()) {
+    ScreenRenderLock lock(*this);
+    textSprite_->Copy(0, 0, mes_wnd_look::kWidth, textSprite_->GetHeight(), page, 0, 0, 1);
+  }
+  textSprite_->Refresh();
+  revealing_ = 0;
+  revealIndex_ = static_cast<int32_t>(text_.size());
+  if (startPrompt && promptShown_ == 0) StartPrompt();
+}
+
+void CMesWnd::RevealNextChar() {
+  CSpriteLayer* page = FindMessageLayer();
+  if (!page) {
+    // Nothing to copy from: the page counts as shown.
+    revealing_ = 0;
+    return;
+  }
+  const RevealLayout layout = {SystemValue(CScriptFlags::kCellWidth), SystemValue(CScriptFlags::kLineHeight),
+                               SystemValue(CScriptFlags::kTextLeft),  SystemValue(CScriptFlags::kTextTop),
+                               SystemValue(CScriptFlags::kTextRight), SystemValue(CScriptFlags::kTextBottom)};
+  MessageReveal::StepResult result;
+  {
+    ScreenRenderLock lock(*this);
+    result = reveal_.Step(layout, *page, *textSprite_, GetTime());
+  }
+  revealIndex_ = reveal_.GetIndex();
+  if (result == MessageReveal::StepResult::kCopied) textSprite_->Refresh();
+  if (result == MessageReveal::StepResult::kFinished) ShowWholePage(true);
+}
+
+int32_t CMesWnd::PromptLook() { return IsVoicePlaying(0) && voiceState_ != 0 ? 0 : 1; }
+
+void CMesWnd::StartPrompt() {
+  if (!promptSprite_) return;
+  prompt_.Restart(PromptLook());
+  promptSprite_->ClearSteps();
+  CSpriteStep frames(CPronptAnm::kStepTicks);
+  frames.kind = CSpriteStep::kSubAnime;
+  frames.subAnime = &prompt_;
+  CSpriteStep again(1);
+  again.kind = CSpriteStep::kJump;
+  again.jumpCondition = CSpriteStep::kJumpAlways;
+  again.jumpTarget = 0;
+  promptSprite_->AddStep(frames);
+  promptSprite_->AddStep(again);
+  promptSprite_->SetVisible(1);
+  promptAnime_->Play(0, 0, 15, 0);
+  promptShown_ = 1;
+}
+
+void CMesWnd::RedrawLastLog() {
+  CHistoryBuffer* history = context_.engine ? context_.engine->GetHistory() : nullptr;
+  const int32_t count = history ? history->CountRecorded() : 0;
+  const CHistoryEntry* entry = count > 0 ? history->GetEntry(count - 1) : nullptr;
+  if (!entry || entry->name.empty() || !context_.flags || !textSprite_) return;
+  CSpriteLayer* page = FindMessageLayer();
+  if (!page) return;
+  const ScriptValues saved = context_.flags->systemValues;
+  ClearStatusBits(kStatusHistoryBits);
+  SetSystemValue(CScriptFlags::kTextLeft, kTextLeft);
+  SetSystemValue(CScriptFlags::kTextTop, 30);
+  SetSystemValue(CScriptFlags::kTextRight, kTextRight);
+  SetSystemValue(CScriptFlags::kTextBottom, 166);
+  TextRun run;
+  run.text = entry->name;
+  run.penX = kTextLeft;
+  run.penY = 30;
+  run.advance = kNameFontSize / 2;
+  run.lineHeight = kNameFontSize;
+  run.colour = static_cast<uint32_t>(SystemValue(CScriptFlags::kTextColour));
+  run.edgeColour = static_cast<uint32_t>(SystemValue(CScriptFlags::kEdgeColour));
+  run.frameLeft = kTextLeft;
+  run.frameTop = 30;
+  run.frameRight = kTextRight;
+  run.frameBottom = 166;
+  run.target = page;
+  {
+    ScreenRenderLock lock(*this);
+    DrawTextRun(run, nameFont_.get(), nullptr);
+  }
+  for (size_t n = CScriptFlags::kTextLeft; n <= CScriptFlags::kPenY; ++n) context_.flags->systemValues[n] = saved[n];
+  context_.flags->systemValues[CScriptFlags::kStatus] = saved[CScriptFlags::kStatus];
+  {
+    ScreenRenderLock lock(*this);
+    textSprite_->Copy(kTextLeft, 30, 840, 30, page, kTextLeft, 30, 1);
+  }
+  textSprite_->Refresh();
+}
+
+// --- Frames ------------------------------------------------------------------------------------
+
+void CMesWnd::Update() {
+  if (revealing_ != 0) RevealNextChar();
+  const uint8_t autoNow = Config("/Config/AutoRead", 0, 1) ? 1 : 0;
+  if (autoNow != autoFlag_) {
+    autoFlag_ = autoNow;
+    DrawAllButtons(false);
+    hovered_ = kAdvance;
+    ShowWholePage(true);
+  }
+  const uint8_t readSkipNow = Config("/Config/OneMes", 0, 1) ? 1 : 0;
+  if (readSkipNow != Parts().readSkipFlag) {
+    Parts().readSkipFlag = readSkipNow;
+    OpenBar(false);
+    DrawAllButtons(false);
+    SetConfigInt("/Config/MesWnd/WndOpen", 1);
+    hovered_ = kAdvance;
+    ShowWholePage(false);
+    OnDecide();
+    return;
+  }
+  if (dragging_ != 0 && DragStep()) return;
+  if (autoFlag_ != 0 && !IsSkipLatchOn() && !ReadSkipHere() && shown_ != 0 && AutoAdvance()) return;
+  if (autoFlag_ == 0 || IsSkipLatchOn() || ReadSkipHere()) LoopVoice();
+  if (waitMode_ == 2 && !IsVoicePlaying(0) && revealing_ == 0) {
+    Advance();
+    return;
+  }
+  if (promptShown_ != 0 && PromptLook() != prompt_.GetLook()) prompt_.Restart(PromptLook());
+  hovered_ = TrackHover(hovered_, false);
+}
+
+bool CMesWnd::AutoAdvance() {
+  const bool timeCame = platform::Elapsed(GetTime(), autoTime_) >= 0;
+  if (Parts().voiceStarted != 0) {
+    if (IsVoicePlaying(0)) return false;
+    const bool background = ScriptValue(kValueAutoIgnoresBackground) == 0 && (IsVoicePlaying(1) || IsVoicePlaying(2));
+    if (background) return false;
+    if (GetConfigInt("/Config/AutoVoiceWait", 0) == 1 && !timeCame) return false;
+  } else if (revealing_ != 0 || !timeCame) {
+    return false;
+  }
+  Advance();
+  return true;
+}
+
+void CMesWnd::LoopVoice() {
+  if (voiceState_ == 0) return;
+  const bool looping = GetConfigInt("/Config/Voice/Loop", 0) != 0;
+  std::string playable = voiceName_;
+  const bool stillPlayable = !GetPlayableVoiceName(playable).empty();
+  if (!looping || ReadSkipHere()) {
+    // The speaker's voice was switched off meanwhile.
+    if (!stillPlayable) StopVoice(0, true);
+    return;
+  }
+  if (!IsVoicePlaying(0) && stillPlayable && GetButton(CInput::kCtrl) == 0 && context_.voice) {
+    context_.voice->Play(voiceName_, 0);
+  }
+}
+
+std::optional<uint32_t> CMesWnd::GetNextDeadline() {
+  std::optional<uint32_t> deadline = CMesButton::GetNextDeadline();
+  const auto earliest = [&deadline](uint32_t moment) {
+    if (!deadline || platform::Elapsed(moment, *deadline) < 0) deadline = moment;
+  };
+  if (revealing_ != 0) earliest(reveal_.NextTime());
+  if (autoFlag_ != 0 && shown_ != 0) earliest(autoTime_);
+  // A voice's end is not announced: while one plays the window looks again every frame.
+  if (IsVoicePlaying(0) || IsVoicePlaying(1) || IsVoicePlaying(2)) earliest(GetTime() + kVoicePollMs);
+  return deadline;
+}
+
+void CMesWnd::Advance() {
+  hovered_ = kAdvance;
+  OnDecide();
+}
+
+// --- Input -------------------------------------------------------------------------------------
+
+void CMesWnd::StopReadSkip() {
+  SetConfigInt("/Config/OneMes", 0);
+  Parts().readSkipFlag = 0;
+  if (context_.input) context_.input->SetReadSkipLatch(0);
+}
+
+void CMesWnd::ToggleAuto() {
+  const bool on = !Config("/Config/AutoRead", 0, 1);
+  SetConfigInt("/Config/AutoRead", on ? 1 : 0);
+  autoFlag_ = on ? 1 : 0;
+  DrawAllButtons(false);
+  Redraw();
+}
+
+void CMesWnd::OnDecide() {
+  if (dragging_ != 0) return;
+  if (revealing_ != 0 && CompletesPage(hovered_)) {
+    ShowWholePage(true);
+    WaitDecideRelease();
+    return;
+  }
+  if (shown_ == 0) {
+    ShowWindowAnimated(true);
+    WaitDecideRelease();
+    hovered_ = kNoButton;
+    return;
+  }
+  if (hovered_ < kWindowBody || hovered_ > 511) HandleButtons(hovered_, false);
+  if (IsSceneSkip()) {
+    SetConfigInt("/Config/SceneSkip", 0);
+    Hide();
+    SetConfigInt("/Config/SceneSkip", 1);
+  }
+  CGameParts* gameParts = context_.gameParts;
+  switch (hovered_) {
+    case kHideWindow:
+      ShowWholePage(true);
+      WaitDecideRelease();
+      Hide();
+      hovered_ = kAdvance;
+      return;
+    case kBacklog:
+      if (gameParts) gameParts->OpenBacklog();
+      ShowWindowAnimated(true);
+      break;
+    case kConfiguration:
+      Hide();
+      if (gameParts) gameParts->OpenTopMenu();
+      ShowWindowAnimated(true);
+      break;
+    case kSave:
+      if (gameParts) gameParts->OpenSave();
+      ShowWindowAnimated(true);
+      break;
+    case kLoad:
+      if (gameParts) gameParts->OpenLoad();
+      ShowWindowAnimated(true);
+      break;
+    case kNotebook:
+      if (gameParts) gameParts->RunSystemMenu(CGameParts::kPageNotebook);
+      ShowWindowAnimated(true);
+      break;
+    default:
+      break;
+  }
+  if (hovered_ < 0) {
+    StopReplayVoice();
+    if (hovered_ == kNoButton) {
+      if (IsSkipLatchOn()) {
+        SetSkipLatch(false);
+        DrawButton(kSkip, kNormal);
+      } else if (ReadSkipHere()) {
+        StopReadSkip();
+        DrawButton(kReadSkip, kNormal);
+      }
+    }
+    if (waitMode_ == 1) {
+      SetSystemValue(CScriptFlags::kPenX, startPenX_);
+      SetSystemValue(CScriptFlags::kPenY, startPenY_);
+      revealIndex_ -= 1;
+      nextStartPenX_ = startPenX_;
+      nextStartPenY_ = startPenY_;
+      clearOnOpen_ = 0;
+    } else {
+      WaitDecideRelease();
+      ResetWindow();
+      clearOnOpen_ = 1;
+    }
+    running_ = 0;
+  }
+  WaitDecideRelease();
+  hovered_ = kNoButton;
+}
+
+void CMesWnd::OnKeyDecide() {
+  if (hovered_ == kWindowBody) hovered_ = kNoButton;
+  OnDecide();
+}
+
+void CMesWnd::OnCtrl() {
+  if (shown_ == 0) ShowWindowAnimated(true);
+  if (revealing_ != 0) ShowWholePage(true);
+  if (TestStatusBits(kStatusNoSkipKeys)) return;
+  Advance();
+}
+
+void CMesWnd::OnLeftClick() {
+  if (dragging_ != 0) return;
+  if (revealing_ != 0 && CompletesPage(hovered_)) {
+    ShowWholePage(true);
+    WaitDecideRelease();
+    return;
+  }
+  if (shown_ == 0) {
+    ShowWindowAnimated(true);
+    hovered_ = kNoButton;
+    return;
+  }
+  if (IsSkipLatchOn()) {
+    // The click only stops skipping.
+    SetSkipLatch(false);
+    DrawButton(kSkip, kNormal);
+    DrawAllButtons(false);
+    Redraw();
+    clickedMode_ = 0;
+    return;
+  }
+  if (ReadSkipHere()) {
+    StopReadSkip();
+    DrawAllButtons(false);
+    clickedMode_ = 0;
+    return;
+  }
+  if (hovered_ == kWindowBody) {
+    StartDrag();
+    return;
+  }
+  OnDecide();
+}
+
+void CMesWnd::OnCancel() {
+  if (ReadSkipHere() || autoFlag_ != 0 || IsSkipLatchOn()) {
+    // A cancel stops the first mode that is on, and nothing more.
+    if (IsSkipLatchOn()) {
+      SetSkipLatch(false);
+      DrawAllButtons(false);
+      if (promptShown_ == 0) StartPrompt();
+    } else if (ReadSkipHere()) {
+      StopReadSkip();
+      DrawAllButtons(false);
+      hovered_ = kNoButton;
+    } else {
+      SetConfigInt("/Config/AutoRead", 0);
+      autoFlag_ = 0;
+      DrawAllButtons(false);
+    }
+    clickedMode_ = 0;
+    Redraw();
+  } else if (shown_ == 0) {
+    ShowWindowAnimated(true);
+    hovered_ = kNoButton;
+  } else {
+    WaitCancelRelease();
+    const int32_t forced = ScriptValue(CScriptFlags::kValueNoSave);
+    const int32_t toTitle = ScriptValue(kValueReturnToTitle);
+    CGameParts* gameParts = context_.gameParts;
+    if (forced == 1 || (forced == 0 && toTitle == 1)) {
+      if (gameParts) gameParts->ConfirmReturnToTitle(1, 0);
+    } else if (forced == 0 && toTitle == 0) {
+      switch (GetConfigInt("/Config/System", 0)) {
+        case 0:
+          if (shown_ != 0) {
+            ShowWholePage(true);
+            Hide();
+            hovered_ = kAdvance;
+          }
+          break;
+        case 1:
+          ToggleAuto();
+          break;
+        case 3:
+          if (Config("/Config/OneMes", 0, 1)) {
+            StopReadSkip();
+            DrawAllButtons(false);
+          } else {
+            SetConfigInt("/Config/OneMes", 1);
+            Parts().readSkipFlag = 1;
+            DrawAllButtons(false);
+            Advance();
+          }
+          break;
+        case 4:
+          if (gameParts) {
+            if (ScriptValue(CScriptFlags::kValueSaveExists) == 1) {
+              gameParts->OpenLoad();
+            } else {
+              gameParts->OpenTopMenu();
+            }
+          }
+          ShowWindowAnimated(true);
+          break;
+        case 5:
+          if (gameParts) {
+            if ((gameParts->GetGameStatus() & CGameParts::kCaptureAllowed) == 0) {
+              gameParts->OpenTopMenu();
+            } else {
+              gameParts->OpenSave();
+            }
+          }
+          ShowWindowAnimated(true);
+          break;
+        case 2:
+        default:
+          if (gameParts) gameParts->OpenTopMenu();
+          ShowWindowAnimated(true);
+          break;
+      }
+    }
+  }
+  for (uint32_t code : cancelKeys_) WaitKeyRelease(code);
+}
+
+void CMesWnd::ResetClicks() {
+  if (IMouse* mouse = context_.input ? context_.input->GetMouse() : nullptr) mouse->ClearClicks();
+}
+
+void CMesWnd::OpenBacklog() {
+  if (CountHistoryEntries() > 0 && context_.gameParts) context_.gameParts->OpenBacklog();
+  ShowWindowAnimated(true);
+}
+
+void CMesWnd::OnKeyBackspace() {
+  if (shown_ != 0) {
+    if (IsSkipLatchOn()) return;
+    ResetClicks();
+    OpenBacklog();
+  } else {
+    ShowWindowAnimated(true);
+  }
+  ResetClicks();
+  WaitKeyRelease(kScanBackspace);
+}
+
+void CMesWnd::OnWheel(int32_t value) {
+  ISelect::OnWheel(value);
+  if (!IsSkipLatchOn()) {
+    if (value > 0) {
+      OpenBacklog();
+    } else if (value < 0) {
+      Advance();
+    }
+  }
+  ResetClicks();
+}
+
+// --- Dragging ----------------------------------------------------------------------------------
+
+void CMesWnd::OnMouseDrag() {
+  if (dragging_ == 0 && GetConfigInt("/Config/MesWnd/IsMove", 1) != 1) StartDrag();
+}
+
+void CMesWnd::StartDrag() {
+  dragging_ = 1;
+  dragLastY_ = GetCursorPoint().y;
+  dragPressY_ = dragLastY_;
+  windowTop_ = GetConfigInt("/Config/MesWnd/Pos", mes_wnd_look::kLowestTop);
+}
+
+bool CMesWnd::DragStep() {
+  const bool held = GetButton(CInput::kLeftButton) != 0 || GetButton(CInput::kTouchDrag) != 0;
+  if (held && GetConfigInt("/Config/MesWnd/IsMove", 1) != 1) {
+    const int32_t y = GetCursorPoint().y;
+    const int32_t top = mes_wnd_look::DraggedTop(windowTop_, y - dragLastY_);
+    const int32_t delta = top - windowTop_;
+    PlaceWindow(top);
+    if (delta != 0) Parts().MoveWindowAreas(delta);
+    Redraw();
+    dragLastY_ = y;
+    return true;
+  }
+  hovered_ = kNoButton;
+  dragging_ = 0;
+  if (dragLastY_ == dragPressY_) OnDecide();
+  SetConfigInt("/Config/MesWnd/Pos", windowTop_);
+  return false;
+}
+
+// --- Registration ------------------------------------------------------------------------------
+
+void RegisterMessageWindowScreens() {
+  RegisterScreen<ScreenId::kMessageWindow>(
+      [] { return std::unique_ptr<IMesWnd>(std::make_unique<CMesWnd>(MakeScreenContext())); });
+}

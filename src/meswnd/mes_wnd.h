@@ -1,0 +1,134 @@
+// The message window: the story's text revealed cell by cell from the page the script drew, the
+// speaker's name, the click prompt, auto and read-skip advance, the window's colour, its opening
+// and closing, and dragging it; the button bar comes from CMesButton. One object lives for the
+// whole game; the script waits on it after every message.
+//
+// The parts (sprites, the bar's shared parts, the fonts) are made on first use and again after a
+// failure, which is told through the script-error path, so a game without the window's pictures
+// still starts and says what is missing when a message waits.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "meswnd/mes_button.h"
+#include "meswnd/message_reveal.h"
+#include "meswnd/prompt_anime.h"
+
+class CGlyphFont;
+class CSpriteAnime;
+class CSpriteLayer;
+
+class CMesWnd : public CMesButton {
+ public:
+  static constexpr int32_t kTextLeft = 280;
+  static constexpr int32_t kTextTop = 66;
+  static constexpr int32_t kTextRight = 1120;
+  static constexpr int32_t kTextBottom = 202;
+  static constexpr int32_t kPageLayer = 1;
+  static constexpr int32_t kPromptX = 1126;
+  static constexpr int32_t kWindowSlideTicks = 12;
+
+  explicit CMesWnd(const ScreenContext& context);
+  ~CMesWnd() override;
+
+  // IMesWnd
+  void ShowWindowAnimated(bool animated) override;
+  void ApplyWindowColor() override;
+  void ResetWindow() override;
+  CScriptValue WaitClick(const CScriptValue& messageId, const CScriptValue& argument) override;
+  void Show() override { ShowWindowAnimated(true); }
+  void Hide() override;
+  CScriptValue DoModal() override { return WaitClick(CScriptValue(-1), CScriptValue(0)); }
+
+  // The window's own parts: 1 once made (they are made at most once).
+  int32_t CreateParts() override;
+  void ReleaseParts() override;
+  // The speaker's name of the newest message drawn at once.
+  void RedrawLastLog();
+  // Hides everything at once, without animation.
+  void HideWindowNow();
+
+  bool IsRevealing() const { return revealing_ != 0; }
+  bool IsPromptShown() const { return promptShown_ != 0; }
+  int32_t GetWindowTop() const { return windowTop_; }
+  CSpriteLayer* GetWindowSprite() { return windowSprite_.get(); }
+  CSpriteLayer* GetTextSprite() { return textSprite_.get(); }
+  CSpriteLayer* GetPromptSprite() { return promptSprite_.get(); }
+  CPronptAnm& GetPrompt() { return prompt_; }
+
+ protected:
+  void Begin() override;
+  void End() override;
+  void Update() override;
+  std::optional<uint32_t> GetNextDeadline() override;
+  void OnKeyDecide() override;
+  void OnCtrl() override;
+  void OnLeftClick() override;
+  void OnMouseDrag() override;
+  void OnKeyBackspace() override;
+  void OnWheel(int32_t value) override;
+  void OnDecide() override;
+  void OnCancel() override;
+
+ private:
+  bool EnsureParts();
+  void ShowWholePage(bool startPrompt);
+  void RevealNextChar();
+  void StartPrompt();
+  void Advance();
+  // Waits for the decide or cancel keys' release, as the base does.
+  void WaitDecideRelease() { ISelect::OnDecide(); }
+  void WaitCancelRelease() { ISelect::OnCancel(); }
+  void ClearTextLayer();
+  void ResetClicks();
+  // The backlog over the window, when the history holds a message; the window reopened after.
+  void OpenBacklog();
+  void PlaceWindow(int32_t top);
+  void StartDrag();
+  // One frame of a drag; false when the drag ended.
+  bool DragStep();
+  // Read-skip applies: it is on and the message is read.
+  bool ReadSkipHere() { return Parts().readSkipFlag != 0 && IsCurrentMessageRead(); }
+  bool SkipInstant();
+  void StopReadSkip();
+  void ToggleAuto();
+  // Auto mode's advance, when its voices and its time allow: true when the message advanced.
+  bool AutoAdvance();
+  void LoopVoice();
+  // The prompt's look: 0 while the message's voice plays, else 1.
+  int32_t PromptLook();
+  void Redraw();
+
+  std::unique_ptr<CSpriteLayer> windowSprite_;
+  std::unique_ptr<CSpriteLayer> textSprite_;
+  std::unique_ptr<CSpriteLayer> promptSprite_;
+  std::unique_ptr<CSpriteAnime> promptAnime_;
+  std::unique_ptr<CGlyphFont> nameFont_;
+  CPronptAnm prompt_;
+  bool partsMade_ = false;
+
+  int32_t clearOnOpen_ = 1;
+  int32_t keepButtons_ = 0;
+  int32_t revealing_ = 0;
+  int32_t startPenX_ = 0;
+  int32_t startPenY_ = 0;
+  int32_t nextStartPenX_ = kTextLeft;
+  int32_t nextStartPenY_ = kTextTop;
+  int32_t revealIndex_ = -1;
+  MessageReveal reveal_;
+  int32_t promptShown_ = 0;
+  std::vector<uint32_t> attachedResults_;
+  int32_t dragging_ = 0;
+  int32_t dragLastY_ = 0;
+  int32_t dragPressY_ = 0;
+  int32_t windowTop_ = 505;
+  int32_t skipStopped_ = 0;
+  bool voiceTested_ = false;   // the voice test of this wait succeeded
+  std::vector<uint8_t> text_;  // the newest history entry's text
+};
+
+// Registers the message window as the game's screen of that id.
+void RegisterMessageWindowScreens();
