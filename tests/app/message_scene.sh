@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Under a real X server: the sample game's message scene, started at its label, shows the message
+# window with the speaker's name and the revealed text; Escape (the right-click action the
+# settings choose by default) hides it again. Both are read back from the window's pixels.
+set -euo pipefail
+program="$1"
+for tool in xvfb-run xdotool xwd python3; do
+  command -v "$tool" > /dev/null || { echo "$tool is needed"; exit 1; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cat > "$work/drive.sh" <<'DRIVE'
+#!/usr/bin/env bash
+set -eu
+SDL_AUDIODRIVER=dummy "$1" --scene message_scene.mes:message_scene > "$2/out.txt" 2>&1 &
+pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlent$' | head -1)
+xdotool windowfocus --sync "$window"
+sleep 5    # the first page revealed (about 20 characters at 75 ms, and its pauses)
+xwd -silent -id "$window" > "$2/shown.xwd"
+xdotool key --window "$window" Escape
+sleep 2
+xwd -silent -id "$window" > "$2/hidden.xwd"
+kill -TERM "$pid"
+wait "$pid"
+DRIVE
+XDG_DATA_HOME="$work/data" timeout 60 xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/drive.sh" "$program" "$work"
+python3 - "$work/shown.xwd" "$work/hidden.xwd" <<'CHECK'
+import struct, sys
+
+def read_xwd(path):
+    data = open(path, 'rb').read()
+    fields = struct.unpack('>25I', data[:100])
+    header_size, width, height = fields[0], fields[4], fields[5]
+    byte_order, bits_per_pixel, bytes_per_line, ncolors = fields[7], fields[11], fields[12], fields[19]
+    if bits_per_pixel != 32:
+        sys.exit(f'{path}: {bits_per_pixel} bits a pixel, expected 32')
+    start = header_size + 12 * ncolors
+    order = '<' if byte_order == 0 else '>'
+    def pixel(x, y):
+        value = struct.unpack_from(order + 'I', data, start + y * bytes_per_line + 4 * x)[0]
+        return (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF
+    return width, height, pixel
+
+# The game's 1280 x 720 picture fills the bottom of the window, under the menu band; the message
+# window lies from game row 505, its name line above its text.
+def white_pixels(shot, left, top, right, bottom):
+    width, height, pixel = shot
+    band = height - 720
+    return sum(1 for y in range(band + top, band + bottom) for x in range(left, right)
+               if min(pixel(x, y)) > 200)
+
+shown, hidden = read_xwd(sys.argv[1]), read_xwd(sys.argv[2])
+regions = {'name': (270, 505 + 25, 560, 505 + 62), 'text': (280, 505 + 62, 1120, 505 + 140)}
+failed = False
+for name, (left, top, right, bottom) in regions.items():
+    seen, after = white_pixels(shown, left, top, right, bottom), white_pixels(hidden, left, top, right, bottom)
+    print(f'{name}: {seen} white pixels shown, {after} hidden')
+    if seen < 100 or after * 4 > seen:
+        failed = True
+if failed:
+    sys.exit('the message window, its name or its text was not shown (or not hidden by Escape)')
+CHECK
+echo "the message window showed the name and the text, and Escape hid it"
