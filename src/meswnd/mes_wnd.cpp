@@ -507,19 +507,26 @@ void CMesWnd::ToggleAuto() {
   Redraw();
 }
 
-void CMesWnd::OnDecide() {
-  if (dragging_ != 0) return;
+// What a click or a decide does before it reaches the buttons or the text: nothing while
+// dragging, completing a page still being revealed, opening a hidden window. True when that was all.
+bool CMesWnd::CompletedOrOpened(bool waitAfterOpening) {
+  if (dragging_ != 0) return true;
   if (revealing_ != 0 && CompletesPage(hovered_)) {
     ShowWholePage(true);
     WaitDecideRelease();
-    return;
+    return true;
   }
   if (shown_ == 0) {
     ShowWindowAnimated(true);
-    WaitDecideRelease();
+    if (waitAfterOpening) WaitDecideRelease();
     hovered_ = kNoButton;
-    return;
+    return true;
   }
+  return false;
+}
+
+void CMesWnd::OnDecide() {
+  if (CompletedOrOpened(true)) return;
   if (hovered_ < kWindowBody || hovered_ > 511) HandleButtons(hovered_, false);
   if (IsSceneSkip()) {
     SetConfigInt("/Config/SceneSkip", 0);
@@ -600,17 +607,7 @@ void CMesWnd::OnCtrl() {
 }
 
 void CMesWnd::OnLeftClick() {
-  if (dragging_ != 0) return;
-  if (revealing_ != 0 && CompletesPage(hovered_)) {
-    ShowWholePage(true);
-    WaitDecideRelease();
-    return;
-  }
-  if (shown_ == 0) {
-    ShowWindowAnimated(true);
-    hovered_ = kNoButton;
-    return;
-  }
+  if (CompletedOrOpened(false)) return;
   if (IsSkipLatchOn()) {
     // The click only stops skipping.
     SetSkipLatch(false);

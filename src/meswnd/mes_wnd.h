@@ -81,6 +81,7 @@ class CMesWnd : public CMesButton {
   void Advance();
   // Waits for the decide or cancel keys' release, as the base does.
   void WaitDecideRelease() { ISelect::OnDecide(); }
+  bool CompletedOrOpened(bool waitAfterOpening);
   void WaitCancelRelease() { ISelect::OnCancel(); }
   void ClearTextLayer();
   void ResetClicks();
