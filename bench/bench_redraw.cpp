@@ -21,6 +21,7 @@
 #include "graphics/sprite_texture.h"
 #include "platform/text_codec.h"
 #include "platform/window_host.h"
+#include "support/redraw_screen.h"
 
 namespace {
 
@@ -110,30 +111,10 @@ struct Scene {
   std::vector<Picture> pictures;  // what the baseline draws: primary, background, two characters, window
 };
 
-bool UseWindow() {
-  static const bool window = [] {
-    if (!std::getenv("DISPLAY")) return false;
-    std::string error;
-    return platform::StartVideo(&error);
-  }();
-  return window;
-}
-
-platform::WindowHandle MakeWindow(const char* title) {
-  platform::WindowDescription description;
-  description.titleUtf8 = title;
-  description.width = kScreenWidth;
-  description.height = kScreenHeight;
-  description.proc = platform::DefWindowProcedure;
-  const platform::WindowHandle window = platform::CreateHostWindow(description);
-  platform::ShowHostWindow(window, SW_SHOW);
-  return window;
-}
-
 Scene& EngineScene() {
   static Scene* scene = [] {
     auto* made = new Scene;
-    if (UseWindow()) made->window = MakeWindow("engine");
+    if (bench::UseWindow()) made->window = bench::MakeRedrawWindow("engine");
     CDirect3DApp* app = GetDirect3DApp();
     app->SetWindow(made->window);
     if (app->Create() != 1) std::abort();
@@ -179,7 +160,7 @@ PlainScene& BaselineScene() {
   static PlainScene* scene = [] {
     const Scene& engine = EngineScene();
     auto* made = new PlainScene;
-    if (UseWindow()) {
+    if (bench::UseWindow()) {
       made->window = SDL_CreateWindow("baseline", 0, 0, kScreenWidth, kScreenHeight, SDL_WINDOW_SHOWN);
       made->renderer = SDL_CreateRenderer(made->window, -1, 0);
     } else {
@@ -200,13 +181,6 @@ PlainScene& BaselineScene() {
   return *scene;
 }
 
-void FinishEngineFrame() {
-  if (UseWindow()) return;  // presenting finished it
-  uint8_t pixel[4];
-  GetDirect3DApp()->GetDevice()->ReadPixels(platform::Rect{0, 0, 1, 1}, pixel, 4);
-  benchmark::DoNotOptimize(pixel);
-}
-
 // The pixels of the baseline's last frame (off screen only).
 std::vector<uint32_t> ReadBaselineFrame(PlainScene& scene) {
   std::vector<uint32_t> pixels(static_cast<size_t>(kScreenWidth) * kScreenHeight);
@@ -219,7 +193,7 @@ void DrawBaselineFrame(PlainScene& scene);
 // Both ways must draw the same picture before either is timed (colour bytes; the engine's back
 // buffer keeps its own alpha).
 bool SameFrameBothWays() {
-  if (UseWindow()) return true;
+  if (bench::UseWindow()) return true;
   EngineScene();
   Redraw();
   std::vector<uint32_t> engine(static_cast<size_t>(kScreenWidth) * kScreenHeight);
@@ -238,9 +212,9 @@ void BM_Redraw(benchmark::State& state) {
   EngineScene();
   for (auto _ : state) {
     Redraw();
-    FinishEngineFrame();
+    bench::FinishEngineFrame();
   }
-  state.SetLabel(UseWindow() ? "window" : "software, off screen");
+  state.SetLabel(bench::UseWindow() ? "window" : "software, off screen");
 }
 
 void DrawBaselineFrame(PlainScene& scene) {

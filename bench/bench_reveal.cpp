@@ -22,6 +22,7 @@
 #include "meswnd/message_reveal.h"
 #include "platform/text_codec.h"
 #include "platform/window_host.h"
+#include "support/redraw_screen.h"
 #include "support/comparisons.h"
 
 namespace {
@@ -32,15 +33,6 @@ constexpr int32_t kWindowTop = 505;
 constexpr int32_t kWindowHeight = 220;
 constexpr int32_t kCell = 28;
 constexpr RevealLayout kLayout = {kCell, kCell, 280, 66, 1120, 202};
-
-bool UseWindow() {
-  static const bool window = [] {
-    if (!std::getenv("DISPLAY")) return false;
-    std::string error;
-    return platform::StartVideo(&error);
-  }();
-  return window;
-}
 
 struct Scene {
   platform::WindowHandle window = 0;
@@ -55,15 +47,7 @@ struct Scene {
 Scene& TheScene() {
   static Scene* scene = [] {
     auto* made = new Scene;
-    if (UseWindow()) {
-      platform::WindowDescription description;
-      description.titleUtf8 = "reveal";
-      description.width = kScreenWidth;
-      description.height = kScreenHeight;
-      description.proc = platform::DefWindowProcedure;
-      made->window = platform::CreateHostWindow(description);
-      platform::ShowHostWindow(made->window, SW_SHOW);
-    }
+    if (bench::UseWindow()) made->window = bench::MakeRedrawWindow("reveal");
     CDirect3DApp* app = GetDirect3DApp();
     app->SetWindow(made->window);
     if (app->Create() != 1) std::abort();
@@ -115,20 +99,13 @@ Scene& TheScene() {
   return *scene;
 }
 
-void FinishFrame() {
-  if (UseWindow()) return;  // presenting finished it
-  uint8_t pixel[4];
-  GetDirect3DApp()->GetDevice()->ReadPixels(platform::Rect{0, 0, 1, 1}, pixel, 4);
-  benchmark::DoNotOptimize(pixel);
-}
-
 void BM_RedrawMessageScene(benchmark::State& state) {
   TheScene();
   for (auto _ : state) {
     Redraw();
-    FinishFrame();
+    bench::FinishEngineFrame();
   }
-  state.SetLabel(UseWindow() ? "window" : "software, off screen");
+  state.SetLabel(bench::UseWindow() ? "window" : "software, off screen");
 }
 
 void BM_RevealOneCharacter(benchmark::State& state) {
@@ -145,10 +122,10 @@ void BM_RevealOneCharacter(benchmark::State& state) {
     cells += result == MessageReveal::StepResult::kCopied;
     scene.now = scene.reveal.NextTime();
     Redraw();
-    FinishFrame();
+    bench::FinishEngineFrame();
   }
   state.counters["cells"] = static_cast<double>(cells);
-  state.SetLabel(UseWindow() ? "window" : "software, off screen");
+  state.SetLabel(bench::UseWindow() ? "window" : "software, off screen");
 }
 
 BENCHMARK(BM_RedrawMessageScene)->Unit(benchmark::kMillisecond);
