@@ -10,6 +10,7 @@
 #include "frame/talvir_app.h"
 #include "frame/wait_turn.h"
 #include "graphics/sprite.h"
+#include "graphics/sprite_step.h"
 #include "platform/clock.h"
 
 namespace {
@@ -23,6 +24,29 @@ bool RequestPending(uint32_t mask) {
   const CEventManager* events = GetEventManager();
   return events && events->Test(mask);
 }
+
+// Kinds that change what is drawn on every tick they run (a sub-animation asks for its own frames
+// when it draws, and a delay holds the step still).
+constexpr uint32_t kKindsDrawnEveryTick = CSpriteStep::kMove | CSpriteStep::kAlpha | CSpriteStep::kPattern |
+                                          CSpriteStep::kRotation | CSpriteStep::kScale | CSpriteStep::kCrossFade |
+                                          CSpriteStep::kLink;
+
+bool DrawsThisTick(uint32_t kinds) {
+  return (kinds & CSpriteStep::kDelay) == 0 && (kinds & kKindsDrawnEveryTick) != 0;
+}
+
+// What a step can change of how a sprite is put on the screen, besides its picture.
+struct Placement {
+  platform::Rect rect;
+  int32_t alpha = 0;
+  int32_t visible = 0;
+  bool operator==(const Placement& other) const {
+    return rect.left == other.rect.left && rect.top == other.rect.top && rect.right == other.rect.right &&
+           rect.bottom == other.rect.bottom && alpha == other.alpha && visible == other.visible;
+  }
+};
+
+Placement PlacementOf(CSprite& sprite) { return {*sprite.GetRect(), sprite.GetAlpha(), sprite.IsVisible()}; }
 
 }  // namespace
 
@@ -144,14 +168,21 @@ void CSpriteAnime::Execute() {
     std::optional<CSectionLock> renderLock;
     if (IsDrawingReady()) renderLock.emplace(GetRenderLock());
     bool moved = false;
+    bool drawn = false;
     for (CSprite* sprite : sprites_) {
       if (sprite->IsAnimating() && sprite->IsVisible() != 0 && sprite->IsPaused() == 0) {
+        const Placement before = PlacementOf(*sprite);
+        const uint32_t kindsBefore = sprite->GetCurrentKinds();
         sprite->Update();
         moved = true;
+        if (DrawsThisTick(kindsBefore) || DrawsThisTick(sprite->GetCurrentKinds()) || PlacementOf(*sprite) != before)
+          drawn = true;
       }
     }
     // A hidden or paused sprite does not keep the animation alive.
     if (!moved) running_ = 0;
+    // A frame only for a tick that changed the screen: a looping prompt that redraws a few times
+    // a second must not keep the main thread presenting at the task's rate.
+    if (drawn || !moved) SetChanged();
   }
-  SetChanged();
 }

@@ -17,6 +17,8 @@ void CPronptAnm::DrawFrame() {
   if (from && to) {
     const int32_t columnX = look_ == 0 ? kVoiceColumnX : kPlainColumnX;
     to->Copy(0, 0, kFrameSize, kFrameSize, from, columnX, kColumnY + kFrameSize * frame_, 1);
+    // The animation task asks for a frame only for what moves; a new picture asks for its own.
+    target_->Refresh();
   }
   frame_ = (frame_ + 1) % frameCount_;
   lastFrameTime_ = GetTime();

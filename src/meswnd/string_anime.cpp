@@ -107,6 +107,7 @@ int CStringAnime::Begin() {
   display_->SetAlphaRect(0, 0, display_->GetWidth(), display_->GetHeight(), 0);
   display_->SetAlpha(255);
   display_->SetVisible(1);
+  display_->Refresh();
   reveal_ = std::move(reveal);
   return 1;
 }
@@ -138,6 +139,7 @@ int CStringAnime::Step(int32_t, int32_t) {
     r.work->Unlock();
   }
   display_->Copy(rect_.left, rect_.top, r.width, r.height, r.work.get(), 0, 0, 1);
+  display_->Refresh();
   r.level += r.step;
   return 1;
 }
@@ -146,6 +148,7 @@ int CStringAnime::End() {
   if (!reveal_) return 0;
   // The colours only: layer 0 keeps its own alpha.
   screen_->Copy(rect_.left, rect_.top, reveal_->width, reveal_->height, source_, rect_.left, rect_.top, 0);
+  screen_->Refresh();
   display_->SetVisible(0);
   Release();
   return 1;

@@ -144,6 +144,44 @@ TEST_F(SpriteAnimeTest, NonBlockingPlayIsAdvancedByTheTask) {
   }
 }
 
+// The task asks for a frame only for a tick that changed what is drawn: a step that waits or
+// whose sub-animation draws nothing (a prompt between its frames) leaves the screen alone.
+TEST_F(SpriteAnimeTest, ATickAsksForAFrameOnlyWhenItChangedTheScreen) {
+  const auto DelayedMove = [](uint32_t delay) {
+    CSpriteStep step = MoveStep(0, 0, 10, 0, 3);
+    step.kind |= CSpriteStep::kDelay;
+    step.delay = delay;
+    return step;
+  };
+  std::vector<std::string> log;
+  RecordingAnime quiet("quiet", log);
+  struct Case {
+    const char* what;
+    std::vector<CSpriteStep> steps;
+    std::vector<bool> changed;  // per tick
+  };
+  const Case cases[] = {
+      {"a move held by its delay", {DelayedMove(2)}, {false, false, true, true}},
+      {"a looping sub-animation that draws nothing",
+       {SubAnimeStep(&quiet, 2), JumpStep(0)},
+       {false, false, false, false, false, false}},
+      {"a step that hides the sprite at its end", {VisibleStep(0, 2), DelayStep(0, 2)}, {false, true}},
+  };
+  for (const Case& c : cases) {
+    anime_ = std::make_unique<CSpriteAnime>();
+    anime_->SetTaskList(&tasks_);
+    AddSprite(c.steps);
+    anime_->Play(0, 0, 0, 0);
+    std::vector<bool> changed;
+    for (size_t tick = 0; tick < c.changed.size(); ++tick) {
+      anime_->ClearChanged();
+      anime_->Execute();
+      changed.push_back(anime_->IsChanged() != 0);
+    }
+    EXPECT_EQ(changed, c.changed) << c.what;
+  }
+}
+
 TEST_F(SpriteAnimeTest, SkipInputEndsThePlayWithEverySpriteAtItsEnd) {
   struct Case {
     const char* what;
