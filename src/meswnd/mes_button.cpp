@@ -420,31 +420,42 @@ void CMesButton::HandleButtons(int32_t& id, bool fromChoice) {
 
 // --- The bar's slide ----------------------------------------------------------------------------
 
+namespace {
+
+// One button's slide into the bar's row or below the screen.
+void QueueButtonSlide(CSpriteAnime& anime, CSpriteLayer* sprite, bool open) {
+  if (!sprite) return;
+  const platform::Point from = sprite->GetPosition();
+  CSpriteStep step(CMesButton::kBarSlideTicks);
+  step.kind = CSpriteStep::kVisible | CSpriteStep::kMove;
+  step.visible = open ? 1 : 0;
+  step.moveFromX = from.x;
+  step.moveFromY = from.y;
+  step.moveToX = from.x;
+  step.moveToY = open ? mes_button::kRowY : mes_button::kClosedY;
+  sprite->AddStep(step);
+  anime.AddSprite(sprite);
+}
+
+}  // namespace
+
 void CMesButton::QueueBarSlide(CSpriteAnime& anime, bool open, bool fromChoice, bool withMenu) {
   using namespace mes_button;
   MesButtonParts& parts = Parts();
-  const auto slide = [&anime, open](CSpriteLayer* sprite) {
-    if (!sprite) return;
-    const platform::Point from = sprite->GetPosition();
-    CSpriteStep step(kBarSlideTicks);
-    step.kind = CSpriteStep::kVisible | CSpriteStep::kMove;
-    step.visible = open ? 1 : 0;
-    step.moveFromX = from.x;
-    step.moveFromY = from.y;
-    step.moveToX = from.x;
-    step.moveToY = open ? kRowY : kClosedY;
-    sprite->AddStep(step);
-    anime.AddSprite(sprite);
-  };
   if (open || !(fromChoice && IsSkipLatchOn())) {
-    for (int32_t id = 0; id < kMenu; ++id) slide(parts.buttons[static_cast<size_t>(id)].get());
+    for (int32_t id = 0; id < kMenu; ++id) QueueButtonSlide(anime, parts.buttons[static_cast<size_t>(id)].get(), open);
   }
-  CSpriteLayer* menu = parts.buttons[kMenu].get();
-  if (menu && ((open && menu->IsVisible() == 0) || (!open && withMenu))) slide(menu);
+  if (open || withMenu) QueueMenuSlide(anime, open);
+}
+
+void CMesButton::QueueMenuSlide(CSpriteAnime& anime, bool open) {
+  CSpriteLayer* menu = Parts().buttons[mes_button::kMenu].get();
+  if (menu && (menu->IsVisible() == 0) == open) QueueButtonSlide(anime, menu, open);
 }
 
 void CMesButton::PlayBarAnimation(bool open, bool fromChoice, bool withMenu) {
   CSpriteAnime anime;
+  anime.SetTaskList(animationTasks_);
   QueueBarSlide(anime, open, fromChoice, withMenu);
   anime.Play(1, kBarAnimationFlags, kBarAnimationParameter, 0);
 }

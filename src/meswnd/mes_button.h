@@ -14,6 +14,7 @@
 #include "meswnd/select.h"
 #include "script/game_parts.h"
 
+class CAppTask;
 class CSpriteAnime;
 class CSpriteLayer;
 
@@ -73,6 +74,9 @@ class CMesButton : public ISelect, public IMesWnd {
 
   int32_t GetHoveredId() const { return hovered_; }
 
+  // The task list the window's animations run on (the application's when none is given).
+  void SetAnimationTaskList(CAppTask* tasks) { animationTasks_ = tasks; }
+
   // The message's voice: the channel's name taken as the voice name; true when voices are on
   // and the player's switches let the name play.
   bool VoiceTest(int32_t channel);
@@ -128,6 +132,8 @@ class CMesButton : public ISelect, public IMesWnd {
  protected:
   // The bar's slide as steps of the animation, which the caller plays.
   void QueueBarSlide(CSpriteAnime& anime, bool open, bool fromChoice, bool withMenu);
+  // The menu button alone, when it is not already where the slide would take it.
+  void QueueMenuSlide(CSpriteAnime& anime, bool open);
   // The sprite layer of text register 53; one that is not registered is a script error (null).
   CSpriteLayer* FindMessageLayer();
   int32_t SystemValue(size_t n);
@@ -135,5 +141,10 @@ class CMesButton : public ISelect, public IMesWnd {
 
  private:
   int32_t reportedOverrun_ = -1;
+
+ protected:
+  CAppTask* animationTasks_ = nullptr;
+
+ private:
   int32_t partsHeld_ = 0;  // references this screen holds
 };

@@ -84,6 +84,7 @@ bool CMesWnd::EnsureParts() {
   prompt_.SetSprites(Parts().sheet.get(), promptSprite_.get());
   promptAnime_ = std::make_unique<CSpriteAnime>();
   promptAnime_->AddSprite(promptSprite_.get());
+  promptAnime_->SetTaskList(animationTasks_);
   nameFont_ = std::make_unique<CGlyphFont>();
   nameFont_->Create(GetFontFace());
   nameFont_->SetSize(kNameFontSize, kNameFontSize);
@@ -159,6 +160,7 @@ void CMesWnd::ShowWindowAnimated(bool animated) {
   PlaceWindow(GetConfigInt("/Config/MesWnd/Pos", mes_wnd_look::kLowestTop));
   CSpriteLayer* hide = Parts().buttons[kHideWindow].get();
   CSpriteAnime anime;
+  anime.SetTaskList(animationTasks_);
   for (CSpriteLayer* sprite : {windowSprite_.get(), textSprite_.get(), hide}) {
     if (animated) {
       sprite->AddStep(FadeStep(true));
@@ -168,10 +170,19 @@ void CMesWnd::ShowWindowAnimated(bool animated) {
       sprite->SetVisible(1);
     }
   }
-  // Opened at once, the bar stays as it is.
-  if (animated && keepButtons_ == 0 && Parts().barOpen == 1) {
+  // Opened at once, the bar stays as it is. The menu button left with the window comes back
+  // with it, with the bar when the bar was open.
+  if (animated && keepButtons_ == 0) {
     DrawAllButtons(false);
-    QueueBarSlide(anime, true, false, false);
+    if (Parts().barOpen == 1) {
+      QueueBarSlide(anime, true, false, false);
+    } else {
+      QueueMenuSlide(anime, true);
+    }
+  } else if (!animated) {
+    CSpriteLayer* menu = Parts().buttons[kMenu].get();
+    menu->SetPosition(kMenuX, kRowY);
+    menu->SetVisible(1);
   }
   if (!anime.GetSprites().empty()) anime.Play(1, kBarAnimationFlags, kBarAnimationParameter, 0);
   if (promptShown_ != 0) {
@@ -187,11 +198,13 @@ void CMesWnd::Hide() {
   promptSprite_->SetVisible(0);
   PlaceWindow(GetConfigInt("/Config/MesWnd/Pos", mes_wnd_look::kLowestTop));
   CSpriteAnime anime;
+  anime.SetTaskList(animationTasks_);
   for (CSpriteLayer* sprite : {windowSprite_.get(), textSprite_.get(), Parts().buttons[kHideWindow].get()}) {
     sprite->AddStep(FadeStep(false));
     anime.AddSprite(sprite);
   }
-  if (keepButtons_ == 0) QueueBarSlide(anime, false, false, false);
+  // The menu button goes too: a hidden window leaves the picture bare.
+  if (keepButtons_ == 0) QueueBarSlide(anime, false, false, true);
   anime.Play(1, kBarAnimationFlags, kBarAnimationParameter, 0);
   shown_ = 0;
   Redraw();
@@ -202,7 +215,7 @@ void CMesWnd::HideWindowNow() {
   for (CSpriteLayer* sprite : {Parts().buttons[kHideWindow].get(), textSprite_.get(), windowSprite_.get()}) {
     sprite->SetVisible(0);
   }
-  for (int32_t id = 0; id < kMenu; ++id) {
+  for (int32_t id = 0; id <= kMenu; ++id) {
     CSpriteLayer* button = Parts().buttons[static_cast<size_t>(id)].get();
     button->SetVisible(0);
     button->SetPosition(button->GetPosition().x, kClosedY);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/app_task.h"
 #include "frame/input.h"
 #include "frame/scan_codes.h"
 #include "frame/win_app.h"
@@ -295,6 +296,60 @@ TEST_F(MesWndTest, OpeningAndClosingFadeTheWindow) {
   window_->ShowWindowAnimated(true);
   EXPECT_EQ(window->IsVisible(), 1);
   EXPECT_EQ(window->GetAlpha(), 255);
+}
+
+// The fade and the bar's slide run on the animation task, one step of 12 ticks: the window's
+// alpha climbs (or falls) tick by tick while the buttons slide, and a hidden window takes the
+// menu button with it and brings it back.
+TEST_F(MesWndTest, OpeningAndClosingStepTheFadeAndTheBarTickByTick) {
+  CSpriteLayer* window = window_->GetWindowSprite();
+  CSpriteLayer* menu = SharedMesButtonParts().buttons[kMenu].get();
+  CSpriteLayer* save = SharedMesButtonParts().buttons[0].get();
+  ASSERT_EQ(menu->IsVisible(), 1);
+  std::vector<int32_t> alphas;
+  std::vector<int32_t> saveRows;
+  CAppTask tasks;
+  window_->SetAnimationTaskList(&tasks);
+  onPump_ = [&] {
+    tasks.RunDue();
+    alphas.push_back(window->GetAlpha());
+    saveRows.push_back(save->GetPosition().y);
+  };
+  const auto expectSteps = [&](bool rising, const char* what) {
+    ASSERT_GE(alphas.size(), 12u) << what;
+    for (size_t i = 1; i < 11; ++i) {
+      EXPECT_TRUE(rising ? alphas[i] > alphas[i - 1] : alphas[i] < alphas[i - 1]) << what << " tick " << i;
+      EXPECT_TRUE(rising ? saveRows[i] < saveRows[i - 1] : saveRows[i] > saveRows[i - 1]) << what << " tick " << i;
+    }
+    EXPECT_GT(alphas.front(), 0) << what;
+    EXPECT_LT(alphas.front(), 255) << what;
+    alphas.clear();
+    saveRows.clear();
+  };
+
+  // The window was opened at once with the bar out of sight: it fades in and the bar slides up.
+  Script(Idles(40));
+  window_->Hide();
+  EXPECT_EQ(window->GetAlpha(), 0);
+  EXPECT_EQ(menu->IsVisible(), 0);
+  alphas.clear();
+  saveRows.clear();
+  Script(Idles(40));
+  window_->ShowWindowAnimated(true);
+  expectSteps(true, "opening");
+  EXPECT_EQ(window->GetAlpha(), 255);
+  EXPECT_EQ(menu->IsVisible(), 1);
+  EXPECT_EQ(save->GetPosition().y, 682);
+
+  Script(Idles(40));
+  window_->Hide();
+  expectSteps(false, "closing");
+  EXPECT_EQ(window->GetAlpha(), 0);
+  EXPECT_EQ(save->IsVisible(), 0);
+  EXPECT_EQ(save->GetPosition().y, 720);
+  EXPECT_EQ(menu->IsVisible(), 0);
+  onPump_ = nullptr;
+  window_->SetAnimationTaskList(nullptr);
 }
 
 TEST_F(MesWndTest, DraggingTheWindowStaysWithinItsLimits) {
