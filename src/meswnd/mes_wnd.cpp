@@ -92,6 +92,10 @@ bool CMesWnd::EnsureParts() {
   return true;
 }
 
+void CMesWnd::ShowNotebookHint() {
+  if (EnsureParts()) CMesButton::ShowNotebookHint();
+}
+
 void CMesWnd::ReleaseParts() {
   if (!partsMade_) return;
   promptAnime_.reset();
@@ -313,6 +317,7 @@ void CMesWnd::Begin() {
 
 void CMesWnd::End() {
   if (skipStopped_ == 0) MarkCurrentMessageRead();
+  HideHint();
   if (promptAnime_) promptAnime_->Finish();
   if (promptSprite_) promptSprite_->SetVisible(0);
   promptShown_ = 0;
@@ -537,28 +542,36 @@ void CMesWnd::OnDecide() {
   switch (hovered_) {
     case kHideWindow:
       ShowWholePage(true);
+      HideHint();
       WaitDecideRelease();
       Hide();
       hovered_ = kAdvance;
       return;
     case kBacklog:
+      ResetClicks();
+      HideHint();
       if (gameParts) gameParts->OpenBacklog();
       ShowWindowAnimated(true);
       break;
     case kConfiguration:
+      ResetClicks();
+      HideHint();
       Hide();
       if (gameParts) gameParts->OpenTopMenu();
       ShowWindowAnimated(true);
       break;
     case kSave:
+      HideHint();
       if (gameParts) gameParts->OpenSave();
       ShowWindowAnimated(true);
       break;
     case kLoad:
+      HideHint();
       if (gameParts) gameParts->OpenLoad();
       ShowWindowAnimated(true);
       break;
     case kNotebook:
+      HideHint();
       if (gameParts) gameParts->RunSystemMenu(CGameParts::kPageNotebook);
       ShowWindowAnimated(true);
       break;
@@ -663,6 +676,7 @@ void CMesWnd::OnCancel() {
         case 0:
           if (shown_ != 0) {
             ShowWholePage(true);
+            HideHint();
             Hide();
             hovered_ = kAdvance;
           }
@@ -725,6 +739,7 @@ void CMesWnd::OnKeyBackspace() {
   if (shown_ != 0) {
     if (IsSkipLatchOn()) return;
     ResetClicks();
+    HideHint();
     OpenBacklog();
   } else {
     ShowWindowAnimated(true);
@@ -737,6 +752,7 @@ void CMesWnd::OnWheel(int32_t value) {
   ISelect::OnWheel(value);
   if (!IsSkipLatchOn()) {
     if (value > 0) {
+      HideHint();
       OpenBacklog();
     } else if (value < 0) {
       Advance();

@@ -38,6 +38,8 @@ class CMesWnd : public CMesButton {
   void ShowWindowAnimated(bool animated) override;
   void ApplyWindowColor() override;
   void ResetWindow() override;
+  // The notebook hint once the window's parts are there.
+  void ShowNotebookHint() override;
   CScriptValue WaitClick(const CScriptValue& messageId, const CScriptValue& argument) override;
   void Show() override { ShowWindowAnimated(true); }
   void Hide() override;
