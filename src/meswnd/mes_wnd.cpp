@@ -4,6 +4,7 @@
 
 #include "frame/input.h"
 #include "frame/scan_codes.h"
+#include "frame/screen_mapping.h"
 #include "frame/settings.h"
 #include "frame/win_app.h"
 #include "graphics/glyph_font.h"
@@ -11,6 +12,7 @@
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_step.h"
+#include "meswnd/arrow_keys.h"
 #include "meswnd/mes_wnd_look.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
@@ -759,6 +761,32 @@ void CMesWnd::OnWheel(int32_t value) {
     }
   }
   ResetClicks();
+}
+
+// --- Arrow keys --------------------------------------------------------------------------------
+
+void CMesWnd::OnKeyUp() { MoveCursorByArrow(arrow_keys::Arrow::kUp, kScanUp); }
+void CMesWnd::OnKeyDown() { MoveCursorByArrow(arrow_keys::Arrow::kDown, kScanDown); }
+void CMesWnd::OnKeyLeft() { MoveCursorByArrow(arrow_keys::Arrow::kLeft, kScanLeft); }
+void CMesWnd::OnKeyRight() { MoveCursorByArrow(arrow_keys::Arrow::kRight, kScanRight); }
+
+void CMesWnd::MoveCursorByArrow(arrow_keys::Arrow arrow, uint32_t key) {
+  const int32_t target = arrow_keys::Target(arrow, hovered_, Parts().barOpen == 1);
+  // The list the hover tracker reads, so that the next frame finds the pointer where it was put.
+  CHitAreaList* list = HoverList(false);
+  if (target == arrow_keys::kWindowPoint) {
+    const HitAreaRecord* body = list ? list->Find(kWindowBody) : nullptr;
+    IMouse* mouse = context_.input ? context_.input->GetMouse() : nullptr;
+    if (body && mouse) {
+      const platform::Point point =
+          LogicalToWindow({body->left + arrow_keys::kWindowPointX, body->top + arrow_keys::kWindowPointY});
+      mouse->SetPos(point.x, point.y);
+    }
+  } else if (target != arrow_keys::kStay && list) {
+    list->MoveCursorToArea(static_cast<uint32_t>(target));
+  }
+  Update();
+  if (!IsSkipLatchOn()) WaitKeyRelease(key);
 }
 
 // --- Dragging ----------------------------------------------------------------------------------
