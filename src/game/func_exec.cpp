@@ -104,6 +104,15 @@ void CFuncExec::Execute(CScript* script) {
   }
 }
 
+bool CFuncExec::RunBuiltSub(int32_t command, int32_t sub, bool acts) {
+  if (command != ToInt(GameCommand::kMessageWindowFace) || sub != ToInt(MessageWindowFaceCommand::kNotebookHint))
+    return false;
+  if (!acts) return true;
+  CGameParts* parts = FindGameParts();
+  if (IMesWnd* window = parts ? parts->GetMessageWindow() : nullptr) window->ShowNotebookHint();
+  return true;
+}
+
 void CFuncExec::SetHistoryName() {
   const CScriptValue name = PopValue();
   if (!engine_ || !flags_) return;

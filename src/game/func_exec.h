@@ -42,6 +42,8 @@ class CFuncExec final : public IFunc {
 
   // The commands not built yet (pending_commands.cpp); any other number does nothing.
   void RunPendingCommand(int32_t command, bool skipping);
+  // The sub-commands of those commands that are built: true when the sub is one, run when it acts.
+  bool RunBuiltSub(int32_t command, int32_t sub, bool acts);
   void DropArguments(int32_t count);
   void ReportPending(int32_t command, bool hasResult);
 

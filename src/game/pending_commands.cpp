@@ -87,10 +87,14 @@ void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
   // A command with sub-commands: what it takes by its table, and whether it reports.
   auto withSubs = [&](std::span<const SubCommand> table, Skipping whenSkipping) {
     if (skipping && whenSkipping == Skipping::kTakesNothing) return;
-    const SubCommand* entry = FindSub(table, PopInt());
+    const int32_t sub = PopInt();
+    const SubCommand* entry = FindSub(table, sub);
     if (!entry || (skipping && whenSkipping == Skipping::kTakesSubOnly)) return;
+    const bool acts = !skipping || entry->actsWhenSkipping;
+    // A sub-command built already takes its own arguments.
+    if (RunBuiltSub(command, sub, acts)) return;
     DropArguments(entry->arguments);
-    if (!skipping || entry->actsWhenSkipping) ReportPending(command, entry->hasResult);
+    if (acts) ReportPending(command, entry->hasResult);
   };
   // A command that takes a fixed number of arguments and acts also while skipping.
   auto plain = [&](int32_t arguments, bool hasResult) {

@@ -117,15 +117,17 @@ void CMesButton::ReleaseParts() {
 
 // --- Drawing and hover --------------------------------------------------------------------------
 
-void CMesButton::DrawButton(int32_t id, int32_t state) {
+void CMesButton::DrawButton(int32_t id, int32_t state, bool withHint) {
   MesButtonParts& parts = Parts();
-  if (id < 0 || id >= mes_button::kButtonCount || !parts.sheet) return;
-  CSpriteLayer* sprite = parts.buttons[static_cast<size_t>(id)].get();
-  if (!sprite) return;
-  const SheetCut* cut = FindSheetCut(mes_button::ButtonCuts(), id);
-  ScreenRenderLock lock(*this);
-  DrawSheetCut(*sprite, *parts.sheet, *cut, state);
-  sprite->Refresh();
+  CSpriteLayer* sprite =
+      id >= 0 && id < mes_button::kButtonCount && parts.sheet ? parts.buttons[static_cast<size_t>(id)].get() : nullptr;
+  if (sprite) {
+    const SheetCut* cut = FindSheetCut(mes_button::ButtonCuts(), id);
+    ScreenRenderLock lock(*this);
+    DrawSheetCut(*sprite, *parts.sheet, *cut, state);
+    sprite->Refresh();
+  }
+  if (withHint) ShowHint(id, 1);
 }
 
 void CMesButton::DrawAllButtons(bool fromChoice) {
@@ -133,19 +135,25 @@ void CMesButton::DrawAllButtons(bool fromChoice) {
   for (int32_t id = 0; id < mes_button::kButtonCount; ++id) DrawButton(id, mes_button::ButtonState(id, conditions));
 }
 
-int32_t CMesButton::TrackHover(int32_t previous, bool fromChoice) {
+CHitAreaList* CMesButton::HoverList(bool fromChoice) {
   MesButtonParts& parts = Parts();
-  CHitAreaList* list = parts.current;
-  if (!fromChoice) list = (parts.barOpen == 0 || IsSkipLatchOn()) ? parts.ClosedBarList() : parts.OpenBarList();
+  if (fromChoice) return parts.current;
+  return (parts.barOpen == 0 || IsSkipLatchOn()) ? parts.ClosedBarList() : parts.OpenBarList();
+}
+
+int32_t CMesButton::TrackHover(int32_t previous, bool fromChoice) {
+  CHitAreaList* list = HoverList(fromChoice);
   if (!list) return previous;
   const platform::Point point = GetCursorPoint();
   const HitAreaRecord* hit = list->HitTest(point.x, point.y);
   const int32_t id = hit ? static_cast<int32_t>(hit->id) : mes_button::kNoButton;
   if (id == previous) return id;
   if (previous != mes_button::kNoButton) DrawButton(previous, GetButtonState(previous, fromChoice));
-  if (id != mes_button::kNoButton) {
+  if (id == mes_button::kNoButton || id == mes_button::kHintOff) {
+    HideHint();
+  } else {
     const int32_t state = GetButtonState(id, fromChoice);
-    DrawButton(id, state == mes_button::kNormal ? mes_button::kHover : state);
+    DrawButton(id, state == mes_button::kNormal ? mes_button::kHover : state, true);
   }
   return id;
 }
@@ -340,6 +348,7 @@ void CMesButton::HandleButtons(int32_t& id, bool fromChoice) {
       DrawButton(id, kNormal);
       if (context_.sound)
         context_.sound->PlayEffect(id == kQuickSave ? "ses_003.wav" : "ses_004.wav", kBarSoundChannel);
+      HideHint();
       if (context_.gameParts) {
         context_.gameParts->ClearGameStatus(CGameParts::kCaptured);
         context_.gameParts->CaptureScreen();
@@ -400,7 +409,7 @@ void CMesButton::HandleButtons(int32_t& id, bool fromChoice) {
       Press(id);
       if (skipping && !fromChoice) {
         SetSkipLatch(false);
-        DrawButton(kSkip, kNormal);
+        DrawButton(kSkip, kNormal, true);
         parts.barOpen = GetConfigInt("/Config/MesWnd/WndOpen", 1);
       } else if (GetConfigInt("/Config/OneMes", 0) == 1 && !fromChoice) {
         // Read-skip keeps the bar as it is.
@@ -473,6 +482,7 @@ void CMesButton::OpenBar(bool fromChoice) {
 
 void CMesButton::CloseBar(bool fromChoice, bool withMenu) {
   MesButtonParts& parts = Parts();
+  HideHint();
   if (parts.barOpen != 0) {
     parts.barOpen = 0;
     PlayBarAnimation(false, fromChoice, withMenu);

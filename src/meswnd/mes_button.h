@@ -44,13 +44,27 @@ class CMesButton : public ISelect, public IMesWnd {
   virtual void ReleaseParts();
   MesButtonParts& Parts() { return SharedMesButtonParts(); }
 
-  // Copies the button's picture in the state into its sprite.
-  void DrawButton(int32_t id, int32_t state);
+  // Copies the button's picture in the state into its sprite; withHint shows the id's hint too
+  // (an id without a picture only that).
+  void DrawButton(int32_t id, int32_t state, bool withHint = false);
   // Buttons 0-13, each in its current state.
   void DrawAllButtons(bool fromChoice);
   // The button under the pointer in the list the bar answers to; a change redraws the button
-  // left (in its state) and the one entered (hover when it is in state 0).
+  // left (in its state) and the one entered (hover when it is in state 0) with its hint.
   int32_t TrackHover(int32_t previous, bool fromChoice);
+  // The list the pointer is looked up in: the current one for the choice menu; for the window
+  // the closed bar's while the bar is closed or skipping, else the open bar's.
+  CHitAreaList* HoverList(bool fromChoice);
+
+  // The balloon that explains the button, next to its area in the current list (mes_button_hint.cpp).
+  // Look 1 shows it at once, look 0 only marks it shown for the next redraw. The window body,
+  // no button, a disabled press, a hidden hide button, a hidden menu button and hints switched
+  // off ("/Config/MesHelp/Enable" 0) hide it instead.
+  void ShowHint(int32_t id, int32_t look);
+  void HideHint();
+  // Draws the player's eye to the notebook: its hint shown and its button blinking a few times,
+  // the bar opened for it when closed and closed again after; a skip input cuts it short.
+  void ShowNotebookHint() override;
 
   bool IsShown() override { return shown_ != 0; }
 

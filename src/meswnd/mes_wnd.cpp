@@ -4,6 +4,7 @@
 
 #include "frame/input.h"
 #include "frame/scan_codes.h"
+#include "frame/screen_mapping.h"
 #include "frame/settings.h"
 #include "frame/win_app.h"
 #include "graphics/glyph_font.h"
@@ -11,6 +12,7 @@
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_step.h"
+#include "meswnd/arrow_keys.h"
 #include "meswnd/mes_wnd_look.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
@@ -91,6 +93,10 @@ bool CMesWnd::EnsureParts() {
   partsMade_ = true;
   ApplyWindowColor();
   return true;
+}
+
+void CMesWnd::ShowNotebookHint() {
+  if (EnsureParts()) CMesButton::ShowNotebookHint();
 }
 
 void CMesWnd::ReleaseParts() {
@@ -326,6 +332,7 @@ void CMesWnd::Begin() {
 
 void CMesWnd::End() {
   if (skipStopped_ == 0) MarkCurrentMessageRead();
+  HideHint();
   if (promptAnime_) promptAnime_->Finish();
   if (promptSprite_) promptSprite_->SetVisible(0);
   promptShown_ = 0;
@@ -550,28 +557,36 @@ void CMesWnd::OnDecide() {
   switch (hovered_) {
     case kHideWindow:
       ShowWholePage(true);
+      HideHint();
       WaitDecideRelease();
       Hide();
       hovered_ = kAdvance;
       return;
     case kBacklog:
+      ResetClicks();
+      HideHint();
       if (gameParts) gameParts->OpenBacklog();
       ShowWindowAnimated(true);
       break;
     case kConfiguration:
+      ResetClicks();
+      HideHint();
       Hide();
       if (gameParts) gameParts->OpenTopMenu();
       ShowWindowAnimated(true);
       break;
     case kSave:
+      HideHint();
       if (gameParts) gameParts->OpenSave();
       ShowWindowAnimated(true);
       break;
     case kLoad:
+      HideHint();
       if (gameParts) gameParts->OpenLoad();
       ShowWindowAnimated(true);
       break;
     case kNotebook:
+      HideHint();
       if (gameParts) gameParts->RunSystemMenu(CGameParts::kPageNotebook);
       ShowWindowAnimated(true);
       break;
@@ -676,6 +691,7 @@ void CMesWnd::OnCancel() {
         case 0:
           if (shown_ != 0) {
             ShowWholePage(true);
+            HideHint();
             Hide();
             hovered_ = kAdvance;
           }
@@ -738,6 +754,7 @@ void CMesWnd::OnKeyBackspace() {
   if (shown_ != 0) {
     if (IsSkipLatchOn()) return;
     ResetClicks();
+    HideHint();
     OpenBacklog();
   } else {
     ShowWindowAnimated(true);
@@ -750,12 +767,39 @@ void CMesWnd::OnWheel(int32_t value) {
   ISelect::OnWheel(value);
   if (!IsSkipLatchOn()) {
     if (value > 0) {
+      HideHint();
       OpenBacklog();
     } else if (value < 0) {
       Advance();
     }
   }
   ResetClicks();
+}
+
+// --- Arrow keys --------------------------------------------------------------------------------
+
+void CMesWnd::OnKeyUp() { MoveCursorByArrow(arrow_keys::Arrow::kUp, kScanUp); }
+void CMesWnd::OnKeyDown() { MoveCursorByArrow(arrow_keys::Arrow::kDown, kScanDown); }
+void CMesWnd::OnKeyLeft() { MoveCursorByArrow(arrow_keys::Arrow::kLeft, kScanLeft); }
+void CMesWnd::OnKeyRight() { MoveCursorByArrow(arrow_keys::Arrow::kRight, kScanRight); }
+
+void CMesWnd::MoveCursorByArrow(arrow_keys::Arrow arrow, uint32_t key) {
+  const int32_t target = arrow_keys::Target(arrow, hovered_, Parts().barOpen == 1);
+  // The list the hover tracker reads, so that the next frame finds the pointer where it was put.
+  CHitAreaList* list = HoverList(false);
+  if (target == arrow_keys::kWindowPoint) {
+    const HitAreaRecord* body = list ? list->Find(kWindowBody) : nullptr;
+    IMouse* mouse = context_.input ? context_.input->GetMouse() : nullptr;
+    if (body && mouse) {
+      const platform::Point point =
+          LogicalToWindow({body->left + arrow_keys::kWindowPointX, body->top + arrow_keys::kWindowPointY});
+      mouse->SetPos(point.x, point.y);
+    }
+  } else if (target != arrow_keys::kStay && list) {
+    list->MoveCursorToArea(static_cast<uint32_t>(target));
+  }
+  Update();
+  if (!IsSkipLatchOn()) WaitKeyRelease(key);
 }
 
 // --- Dragging ----------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "meswnd/arrow_keys.h"
 #include "meswnd/mes_button.h"
 #include "meswnd/message_reveal.h"
 #include "meswnd/prompt_anime.h"
@@ -38,6 +39,8 @@ class CMesWnd : public CMesButton {
   void ShowWindowAnimated(bool animated) override;
   void ApplyWindowColor() override;
   void ResetWindow() override;
+  // The notebook hint once the window's parts are there.
+  void ShowNotebookHint() override;
   CScriptValue WaitClick(const CScriptValue& messageId, const CScriptValue& argument) override;
   void Show() override { ShowWindowAnimated(true); }
   void Hide() override;
@@ -69,6 +72,11 @@ class CMesWnd : public CMesButton {
   void OnLeftClick() override;
   void OnMouseDrag() override;
   void OnKeyBackspace() override;
+  // The arrows put the pointer on a button or in the window, then wait for their key's release.
+  void OnKeyUp() override;
+  void OnKeyDown() override;
+  void OnKeyLeft() override;
+  void OnKeyRight() override;
   void OnWheel(int32_t value) override;
   void OnDecide() override;
   void OnCancel() override;
@@ -87,6 +95,7 @@ class CMesWnd : public CMesButton {
   void ResetClicks();
   // The backlog over the window, when the history holds a message; the window reopened after.
   void OpenBacklog();
+  void MoveCursorByArrow(arrow_keys::Arrow arrow, uint32_t key);
   void PlaceWindow(int32_t top);
   void StartDrag();
   // One frame of a drag; false when the drag ended.

@@ -28,6 +28,8 @@ class IMesWnd : public virtual IScreen {
   virtual void ResetWindow() = 0;
   // The click wait after a message; the value that ended it.
   virtual CScriptValue WaitClick(const CScriptValue& messageId, const CScriptValue& argument) = 0;
+  // Points the player at the notebook button (the game command library asks for it).
+  virtual void ShowNotebookHint() = 0;
 };
 
 // The choice menu: for the system menu it hides its layers and its own message window and

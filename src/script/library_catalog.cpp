@@ -198,6 +198,8 @@ constexpr CatalogFunction kFunctions[] = {
     {"WAIT", L::kWait, ToInt(WaitFunction::kWait), "ms check"},
     {"WAIT_SKIPPABLE", L::kWait, ToInt(WaitFunction::kSkippableWait), "ms check"},
     // 29: the game's own commands
+    {"GAME_NOTEBOOK_HINT", L::kGame, ToInt(GameCommand::kMessageWindowFace), "", nullptr, nullptr,
+     ToInt(MessageWindowFaceCommand::kNotebookHint)},
     {"GAME_HISTORY_NAME", L::kGame, ToInt(GameCommand::kHistoryName), "name"},
     {"GAME_AUTO_SAVE", L::kGame, ToInt(GameCommand::kAutoSave), ""},
     {"GAME_MOVIE_VOLUME", L::kGame, ToInt(GameCommand::kMovieVolume), "kind value", nullptr, nullptr,

@@ -34,6 +34,7 @@ class CUnbuiltMessageWindow final : public IMesWnd {
     Report("クリック待ち");
     return kClose;
   }
+  void ShowNotebookHint() override { Report("手帳のヒント"); }
 
  private:
   static void Report(const char* operationUtf8) {

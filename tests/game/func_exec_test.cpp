@@ -418,3 +418,38 @@ TEST_F(GameCommandTest, MessageFadeSpriteCommandsGoToTheGamePartsObject) {
   Command(1003, {Int(9), Int(4)});
   EXPECT_EQ(Stack(), std::vector<int32_t>{4}) << "an unknown function takes nothing more";
 }
+
+namespace {
+
+class CountingMessageWindow final : public IMesWnd {
+ public:
+  explicit CountingMessageWindow(int* hints) : hints_(hints) {}
+  CScriptValue DoModal() override { return CScriptValue(0); }
+  void ShowWindowAnimated(bool) override {}
+  void ApplyWindowColor() override {}
+  void ResetWindow() override {}
+  CScriptValue WaitClick(const CScriptValue&, const CScriptValue&) override { return CScriptValue(0); }
+  void ShowNotebookHint() override { ++*hints_; }
+
+ private:
+  int* hints_;
+};
+
+}  // namespace
+
+TEST_F(GameCommandTest, TheNotebookHintGoesToTheMessageWindowUnlessSkipping) {
+  int hints = 0;
+  RegisterScreen<ScreenId::kMessageWindow>([&hints] { return std::make_unique<CountingMessageWindow>(&hints); });
+  MakeGameParts();
+  const CScriptValue notebookHint = Int(ToInt(MessageWindowFaceCommand::kNotebookHint));
+  Command(ToInt(GameCommand::kMessageWindowFace), {notebookHint});
+  EXPECT_EQ(hints, 1);
+  EXPECT_TRUE(Stack().empty());
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+
+  SetConfigInt("/Config/SceneSkip", 1);
+  Command(ToInt(GameCommand::kMessageWindowFace), {notebookHint});
+  EXPECT_EQ(hints, 1);
+  EXPECT_TRUE(Stack().empty());
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+}

@@ -71,6 +71,7 @@ class FakeMessageWindow final : public IMesWnd {
     journal_->Add("click wait " + std::to_string(messageId.integer) + " " + std::to_string(argument.integer));
     return CScriptValue(42);
   }
+  void ShowNotebookHint() override { journal_->Add("notebook hint"); }
   bool shown_ = false;
 
  private:
