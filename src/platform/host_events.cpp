@@ -280,7 +280,17 @@ uintptr_t ButtonFlags(uint32_t buttons) {
   return flags;
 }
 
+// Where the pointer is, in screen coordinates, from an event at window point (x, y).
+void NoteCursor(WindowHandle window, int32_t x, int32_t y) {
+  const Rect rect = GetWindowRect(window);
+  State().cursor = Point{rect.left + x, rect.top + y};
+  State().cursorFromEvents = true;
+}
+
 void TranslateMouse(WindowHandle window, const SDL_Event& event) {
+  if (event.type == SDL_MOUSEMOTION && event.motion.which != SDL_TOUCH_MOUSEID) {
+    NoteCursor(window, event.motion.x, event.motion.y);
+  }
   if (RouteMouseToMenus(window, event)) {
     PresentWindow(window);
     return;
@@ -357,6 +367,9 @@ void TranslateWindowEvent(WindowHandle window, const SDL_WindowEvent& event) {
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       Post(window, WM_ACTIVATE, WA_ACTIVE, 0);
+      break;
+    case SDL_WINDOWEVENT_LEAVE:
+      State().cursorFromEvents = false;
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       if (host) host->menuBar->Close();

@@ -543,7 +543,7 @@ void SetKeyDownNow(uint32_t virtualKey, bool down) {
 }
 
 Point GetCursorPosition() {
-  if (State().video) {
+  if (State().video && !State().cursorFromEvents) {
     int x = 0, y = 0;
     SDL_GetGlobalMouseState(&x, &y);
     return Point{x, y};
@@ -553,6 +553,7 @@ Point GetCursorPosition() {
 
 void SetCursorPosition(Point screen) {
   State().cursor = screen;
+  State().cursorFromEvents = true;
   if (State().video) SDL_WarpMouseGlobal(screen.x, screen.y);
 }
 

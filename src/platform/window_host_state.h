@@ -53,6 +53,10 @@ struct HostState {
   intptr_t nextTouch = 1;
   bool keys[256] = {};
   Point cursor;
+  // While the pointer is over one of the windows, `cursor` follows its motion events (and our own
+  // warps): the desktop-wide query can lag behind them, as under an X server that sends no raw
+  // motion for synthetic input. Outside the windows the query answers.
+  bool cursorFromEvents = false;
   WindowHandle capture = 0;
   int cursorCounter = 0;
   CursorShape cursorShape = CursorShape::Arrow;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Under a real X server: the sample game's message scene, started at its label, shows the message
-# window with the speaker's name and the revealed text; Escape (the right-click action the
-# settings choose by default) hides it again. Both are read back from the window's pixels.
+# window with the speaker's name and the revealed text; the pointer moved onto the auto button
+# shows that button's hint balloon; Escape (the right-click action the settings choose by
+# default) hides the window again. All are read back from the window's pixels.
 set -euo pipefail
 program="$1"
 for tool in xvfb-run xdotool xwd python3; do
@@ -18,6 +19,10 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlent$' | hea
 xdotool windowfocus --sync "$window"
 sleep 5    # the first page revealed (about 20 characters at 75 ms, and its pauses)
 xwd -silent -id "$window" > "$2/shown.xwd"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" 949 $((HEIGHT - 720 + 700))   # the auto button
+sleep 1
+xwd -silent -id "$window" > "$2/hover.xwd"
 xdotool key --window "$window" Escape
 sleep 2
 xwd -silent -id "$window" > "$2/hidden.xwd"
@@ -25,7 +30,7 @@ kill -TERM "$pid"
 wait "$pid"
 DRIVE
 XDG_DATA_HOME="$work/data" timeout 60 xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/drive.sh" "$program" "$work"
-python3 - "$work/shown.xwd" "$work/hidden.xwd" <<'CHECK'
+python3 - "$work/shown.xwd" "$work/hidden.xwd" "$work/hover.xwd" <<'CHECK'
 import struct, sys
 
 def read_xwd(path):
@@ -58,7 +63,14 @@ for name, (left, top, right, bottom) in regions.items():
     print(f'{name}: {seen} white pixels shown, {after} hidden')
     if seen < 100 or after * 4 > seen:
         failed = True
+# The auto button's hint, "文章の自動再生を開始します", in its balloon centred above the button.
+hover = read_xwd(sys.argv[3])
+hint = (830, 648, 1070, 672)
+before, during = white_pixels(shown, *hint), white_pixels(hover, *hint)
+print(f'hint: {before} white pixels before, {during} with the pointer on the button')
+if during < 100 or before * 4 > during:
+    failed = True
 if failed:
-    sys.exit('the message window, its name or its text was not shown (or not hidden by Escape)')
+    sys.exit('the message window, its name, its text or the hint was not shown (or not hidden by Escape)')
 CHECK
-echo "the message window showed the name and the text, and Escape hid it"
+echo "the message window showed the name, the text and a hint, and Escape hid it"
