@@ -207,6 +207,7 @@ enum class WaitFunction : int32_t { kWait = 0, kSkippableWait = 1 };
 // Library 29's commands that are built; each of the others takes its arguments and says it is not
 // there yet (src/game/pending_commands.cpp), and has no name until it is built.
 enum class GameCommand : int32_t {
+  kMessageWindowFace = 10,
   kHistoryName = 11,
   kAutoSave = 14,
   kMovieVolume = 15,
@@ -222,6 +223,9 @@ enum class GameCommand : int32_t {
 };
 
 // Sub-commands, popped right after the command's number.
+// Command 10: of its sub-commands only the scene-skip ones are built; the face's need the
+// animated characters.
+enum class MessageWindowFaceCommand : int32_t { kEndSceneSkip = 4, kStopSceneSkip = 5 };
 enum class MovieVolumeCommand : int32_t { kSet = 0, kReset = 1 };
 enum class InformationCommand : int32_t { kAddLine = 0, kShow = 1, kClear = 2, kClearPending = 3, kState = 4 };
 enum class BackgroundVoiceCommand : int32_t { kStart = 0, kStop = 1, kAddFile = 2, kDetach = 3, kFadeOut = 4 };
