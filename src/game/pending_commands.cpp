@@ -29,9 +29,8 @@ enum class Skipping {
 
 // 10: the message window's face (its scene-skip sub-commands are built, func_exec.cpp).
 constexpr SubCommand kMessageWindowFace[] = {
-    {6, 2, false},  {7, 2, false},  {8, 1, false},  {9, 0, true},   {10, 0, true},  {11, 0, true},
-    {12, 0, false}, {13, 1, false}, {14, 0, true},  {15, 0, false}, {16, 1, false}, {17, 1, false},
-    {18, 0, false},
+    {6, 2, false},  {7, 2, false}, {8, 1, false},  {9, 0, true},   {10, 0, true},  {11, 0, true},  {12, 0, false},
+    {13, 1, false}, {14, 0, true}, {15, 0, false}, {16, 1, false}, {17, 1, false}, {18, 0, false},
 };
 // 12: the screen picture; the CG registry is kept up to date also while skipping.
 constexpr SubCommand kScreenImage[] = {

@@ -38,19 +38,24 @@ constexpr uint32_t kRestored = CScriptFlags::kStatusSnapshot;
 // Messages 0 and 1 are read, 2 is not; each message has a save point before it, and values 0-2
 // count how often each passage ran, value 3 that the story went on after message 2. Byte flag 3
 // is the story's, 1050 a shared one. A game restarted from a save goes to its restore point.
-const std::string kStory = std::string(
-                               ".restore 0 first\n.restore 1 second\n.restore 2 third\n"
-                               "ldsys 55\nband 0x1000\njz fresh\ncall 27 10\nend\n"
-                               "fresh:\n") +
-                           LibraryCall(14, 0, {"1100", "0", "0", "4"}) + LibraryCall(24, 0, {"64"}) +
-                           LibraryCall(24, 4, {"0"}) + LibraryCall(24, 4, {"1"}) +
-                           "stb 7 3\nstb 9 1050\n" + LibraryCall(14, 2, {"0"}) +
-                           "choicepoint 0\n"
-                           "savepoint 0\nfirst:\nldval 0\nadd 1\nstval 0\n" +
-                           LibraryCall(2, 3, {"0", "0"}) +
-                           "savepoint 1\nsecond:\nldval 1\nadd 1\nstval 1\n" + LibraryCall(2, 3, {"1", "0"}) +
-                           "savepoint 2\nthird:\nldval 2\nadd 1\nstval 2\n" + LibraryCall(2, 3, {"2", "0"}) +
-                           "ldval 3\nadd 1\nstval 3\nend\n";
+std::string Story() {
+  std::string story =
+      ".restore 0 first\n.restore 1 second\n.restore 2 third\n"
+      "ldsys 55\nband 0x1000\njz fresh\ncall 27 10\nend\n"
+      "fresh:\n";
+  story += LibraryCall(14, 0, {"1100", "0", "0", "4"});
+  story += LibraryCall(24, 0, {"64"}) + LibraryCall(24, 4, {"0"}) + LibraryCall(24, 4, {"1"});
+  story += "stb 7 3\nstb 9 1050\n";
+  story += LibraryCall(14, 2, {"0"});  // flag file 0, for the shared flags
+  story += "choicepoint 0\n";
+  const char* passages[] = {"first", "second", "third"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i);
+    story += "savepoint " + n + "\n" + passages[i] + ":\nldval " + n + "\nadd 1\nstval " + n + "\n";
+    story += LibraryCall(2, 3, {n, "0"});
+  }
+  return story + "ldval 3\nadd 1\nstval 3\nend\n";
+}
 
 class SceneSkipTest : public ScreenFixture {
  protected:
@@ -73,7 +78,7 @@ class SceneSkipTest : public ScreenFixture {
   // The story started with scene skip on, the scene layer drawn, and played to its end.
   CTalvirDoc& Play() {
     CTalvirDoc& document =
-        Start({{"start.mes", kStory}}, {{"message_p.akb", MakeRegionSheet(mes_button::ButtonCuts(), 4, 1449, 720)}});
+        Start({{"start.mes", Story()}}, {{"message_p.akb", MakeRegionSheet(mes_button::ButtonCuts(), 4, 1449, 720)}});
     std::unique_ptr<CSpriteLayer> scene(CreateSpriteLayer(0));
     EXPECT_EQ(scene->Create(0, 0, 1280, 720, CSprite::kNoPriority), 1);
     scene->FillRect(0, 0, 1280, 720, kInk, 1);
