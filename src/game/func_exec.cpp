@@ -16,6 +16,8 @@
 #include "graphics/sprite_layer.h"
 #include "media/background_voice.h"
 #include "meswnd/key_wait.h"
+#include "meswnd/scene_skip.h"
+#include "meswnd/screen_context.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/text_codec.h"
@@ -62,6 +64,9 @@ void CFuncExec::Execute(CScript* script) {
   const int32_t command = PopInt();
   const bool skipping = IsSceneSkip();
   switch (static_cast<GameCommand>(command)) {
+    case GameCommand::kMessageWindowFace:
+      MessageWindowFace(skipping);
+      break;
     case GameCommand::kHistoryName:
       SetHistoryName();
       break;
@@ -104,13 +109,26 @@ void CFuncExec::Execute(CScript* script) {
   }
 }
 
-bool CFuncExec::RunBuiltSub(int32_t command, int32_t sub, bool acts) {
-  if (command != ToInt(GameCommand::kMessageWindowFace) || sub != ToInt(MessageWindowFaceCommand::kNotebookHint))
-    return false;
-  if (!acts) return true;
-  CGameParts* parts = FindGameParts();
-  if (IMesWnd* window = parts ? parts->GetMessageWindow() : nullptr) window->ShowNotebookHint();
-  return true;
+void CFuncExec::MessageWindowFace(bool skipping) {
+  const int32_t sub = PopInt();
+  switch (static_cast<MessageWindowFaceCommand>(sub)) {
+    case MessageWindowFaceCommand::kEndSceneSkip:
+      // Does not come back when the game restarts from the temporary save.
+      scene_skip::EndAtUnreadMessage(MakeScreenContext());
+      break;
+    case MessageWindowFaceCommand::kStopSceneSkip:
+      scene_skip::Stop(MakeScreenContext());
+      break;
+    case MessageWindowFaceCommand::kNotebookHint:
+      if (!skipping) {
+        CGameParts* parts = FindGameParts();
+        if (IMesWnd* window = parts ? parts->GetMessageWindow() : nullptr) window->ShowNotebookHint();
+      }
+      break;
+    default:
+      RunPendingFaceCommand(sub, skipping);
+      break;
+  }
 }
 
 void CFuncExec::SetHistoryName() {

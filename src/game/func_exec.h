@@ -27,6 +27,7 @@ class CFuncExec final : public IFunc {
   void Execute(CScript* script) override;
 
  private:
+  void MessageWindowFace(bool skipping);    // 10
   void SetHistoryName();                    // 11
   void AutoSave();                          // 14
   void SetMovieVolume();                    // 15
@@ -42,8 +43,8 @@ class CFuncExec final : public IFunc {
 
   // The commands not built yet (pending_commands.cpp); any other number does nothing.
   void RunPendingCommand(int32_t command, bool skipping);
-  // The sub-commands of those commands that are built: true when the sub is one, run when it acts.
-  bool RunBuiltSub(int32_t command, int32_t sub, bool acts);
+  // A sub-command of command 10 that is not built yet, its number popped already.
+  void RunPendingFaceCommand(int32_t sub, bool skipping);
   void DropArguments(int32_t count);
   void ReportPending(int32_t command, bool hasResult);
 

@@ -27,11 +27,11 @@ enum class Skipping {
   kTakesNothing,
 };
 
-// 10: the message window's face.
+// 10: the message window's face (its scene-skip sub-commands and the notebook hint are built,
+// func_exec.cpp).
 constexpr SubCommand kMessageWindowFace[] = {
-    {4, 0, true},  {5, 0, true},   {6, 2, false},  {7, 2, false},  {8, 1, false},
-    {9, 0, true},  {10, 0, true},  {11, 0, true},  {12, 0, false}, {13, 1, false},
-    {14, 0, true}, {15, 0, false}, {16, 1, false}, {17, 1, false}, {18, 0, false},
+    {6, 2, false},  {7, 2, false}, {8, 1, false},  {9, 0, true},   {10, 0, true},  {11, 0, true},
+    {12, 0, false}, {13, 1, false}, {14, 0, true}, {16, 1, false}, {17, 1, false}, {18, 0, false},
 };
 // 12: the screen picture; the CG registry is kept up to date also while skipping.
 constexpr SubCommand kScreenImage[] = {
@@ -83,6 +83,13 @@ void CFuncExec::ReportPending(int32_t command, bool hasResult) {
   if (hasResult) PushInt(-1);
 }
 
+void CFuncExec::RunPendingFaceCommand(int32_t sub, bool skipping) {
+  const SubCommand* entry = FindSub(kMessageWindowFace, sub);
+  if (!entry) return;
+  DropArguments(entry->arguments);
+  if (!skipping || entry->actsWhenSkipping) ReportPending(ToInt(GameCommand::kMessageWindowFace), entry->hasResult);
+}
+
 void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
   // A command with sub-commands: what it takes by its table, and whether it reports.
   auto withSubs = [&](std::span<const SubCommand> table, Skipping whenSkipping) {
@@ -91,8 +98,6 @@ void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
     const SubCommand* entry = FindSub(table, sub);
     if (!entry || (skipping && whenSkipping == Skipping::kTakesSubOnly)) return;
     const bool acts = !skipping || entry->actsWhenSkipping;
-    // A sub-command built already takes its own arguments.
-    if (RunBuiltSub(command, sub, acts)) return;
     DropArguments(entry->arguments);
     if (acts) ReportPending(command, entry->hasResult);
   };
@@ -103,8 +108,6 @@ void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
   };
 
   switch (command) {
-    case 10:
-      return withSubs(kMessageWindowFace, Skipping::kTakesAll);
     case 12:
       return withSubs(kScreenImage, Skipping::kTakesAll);
     case 13:

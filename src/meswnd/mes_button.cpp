@@ -16,6 +16,7 @@
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_step.h"
+#include "meswnd/scene_skip.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
 #include "script/func_flag.h"
@@ -535,12 +536,4 @@ void CMesButton::StartSceneSkip() {
   ClearStatusBits(kStatusNoSystemMenu | kStatusReturnedToTitle);
 }
 
-void CMesButton::StopSceneSkip() {
-  SetConfigInt("/Config/SceneSkip", 0);
-  SetSkipLatch(false);
-  MesButtonParts& parts = Parts();
-  if (parts.skipIndicator) {
-    parts.skipIndicator->Hide();
-    parts.skipIndicator.reset();
-  }
-}
+void CMesButton::StopSceneSkip() { scene_skip::Stop(context_); }

@@ -14,6 +14,7 @@
 #include "graphics/sprite_step.h"
 #include "meswnd/arrow_keys.h"
 #include "meswnd/mes_wnd_look.h"
+#include "meswnd/scene_skip.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
 #include "script/history.h"
@@ -267,10 +268,10 @@ void CMesWnd::Begin() {
       running_ = 0;
       return;
     }
-    // Scene skip stops at the first unread message; the restart from its temporary save comes
-    // with the save screen.
+    // The first unread message restarts the game from a temporary save taken here; when that
+    // save cannot be made, skipping has stopped and the message is shown.
     skipStopped_ = 1;
-    StopSceneSkip();
+    scene_skip::EndAtUnreadMessage(context_);
   }
   running_ = 1;
   promptShown_ = 0;

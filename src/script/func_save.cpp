@@ -33,6 +33,14 @@ bool CheckValueRange(const ScriptValues& values, int32_t start, size_t count) {
 
 }  // namespace
 
+SaveDataRead ReadSaveDataFile(uint32_t number, CSaveData& into) {
+  const std::string name = MakeSaveDataFileName(number);
+  if (!CanReadSlotFile(number, name)) return SaveDataRead::kRefused;
+  if (into.LoadFile(name)) return SaveDataRead::kRead;
+  ShowScriptError(Format(platform::Sjis("%s を読み込めません").c_str(), platform::DisplayPath(name).c_str()));
+  return SaveDataRead::kDamaged;
+}
+
 CFuncSave::CFuncSave() {
   if (document_) {
     current_ = &document_->GetSaveData();
@@ -98,17 +106,12 @@ void CFuncSave::Execute(CScript*) {
       // Put in place with the flag file that follows (slot_saves.h).
       document_->GetSlotSaves().StageSaveData(static_cast<uint32_t>(PopInt()), savePoint_->Serialize());
       break;
-    case SaveFunction::kReadFile: {
-      const uint32_t number = static_cast<uint32_t>(PopInt());
-      const std::string name = MakeSaveDataFileName(number);
+    case SaveFunction::kReadFile:
       // Save data of another save than the flag file's is refused; both tables stay.
-      if (!CanReadSlotFile(number, name)) break;
-      if (!current_->LoadFile(name)) {
-        ShowScriptError(Format(platform::Sjis("%s を読み込めません").c_str(), platform::DisplayPath(name).c_str()));
+      if (ReadSaveDataFile(static_cast<uint32_t>(PopInt()), *current_) != SaveDataRead::kRefused) {
+        savePoint_->Assign(*current_);
       }
-      savePoint_->Assign(*current_);
       break;
-    }
     case SaveFunction::kRecordToValues:
       RecordToValues();
       break;

@@ -9,6 +9,15 @@
 
 class CSaveData;
 
+enum class SaveDataRead {
+  kRead,     // the table holds the file (empty for a missing file)
+  kRefused,  // the file is not of the same save as the slot's other files: the table is untouched
+  kDamaged,  // the file cannot be read or is damaged: the table is empty
+};
+// Reads the save data file of slot `number` into the table as library 27 function 1 does, the
+// refusal and the damage told through the script-error path.
+SaveDataRead ReadSaveDataFile(uint32_t number, CSaveData& into);
+
 class CFuncSave : public IFunc {
  public:
   CFuncSave();

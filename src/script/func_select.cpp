@@ -106,26 +106,30 @@ void CFuncSelect::RestoreChoice(const ChoiceSnapshot& snapshot) {
   throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kRestoreScriptStack};
 }
 
-void CFuncSelect::SaveChoiceFile(uint32_t number) {
-  if (!choices_) return;
-  WriteSlotFile(number, MakeSelectionFileName(number), choices_->Serialize());
+int CFuncSelect::SaveChoiceFile(uint32_t number) {
+  if (!choices_) return 0;
+  return WriteSlotFile(number, MakeSelectionFileName(number), choices_->Serialize());
+}
+
+bool CFuncSelect::ReadChoiceFile(uint32_t number, CChoiceSave& into) {
+  const std::string name = MakeSelectionFileName(number);
+  if (!CanReadSlotFile(number, name)) return false;
+  switch (into.LoadFile(name)) {
+    case CChoiceSave::LoadResult::kLoaded:
+      return true;
+    case CChoiceSave::LoadResult::kNotFound:
+      ShowScriptError(Format(platform::Sjis("%s が存在しません").c_str(), platform::DisplayPath(name).c_str()));
+      return false;
+    case CChoiceSave::LoadResult::kNotRead:
+    case CChoiceSave::LoadResult::kDamaged:
+      break;
+  }
+  ShowScriptError(Format(platform::Sjis("%s を読み込めません").c_str(), platform::DisplayPath(name).c_str()));
+  return false;
 }
 
 void CFuncSelect::LoadFile(uint32_t number) {
-  if (!choices_) return;
-  const std::string name = MakeSelectionFileName(number);
-  if (!CanReadSlotFile(number, name)) return;
-  switch (choices_->LoadFile(name)) {
-    case CChoiceSave::LoadResult::kLoaded:
-      break;
-    case CChoiceSave::LoadResult::kNotFound:
-      ShowScriptError(Format(platform::Sjis("%s が存在しません").c_str(), platform::DisplayPath(name).c_str()));
-      break;
-    case CChoiceSave::LoadResult::kNotRead:
-    case CChoiceSave::LoadResult::kDamaged:
-      ShowScriptError(Format(platform::Sjis("%s を読み込めません").c_str(), platform::DisplayPath(name).c_str()));
-      break;
-  }
+  if (choices_) ReadChoiceFile(number, *choices_);
 }
 
 void CFuncSelect::JumpToChoice(CScript*) {

@@ -23,8 +23,12 @@ class CFuncSelect : public IFunc {
 
   // Restores the document from the snapshot and restarts there (throws kRestoreScriptStack).
   void RestoreChoice(const ChoiceSnapshot& snapshot);
-  // Writes the snapshots to the choice file of a save slot (a script error when it cannot).
-  void SaveChoiceFile(uint32_t number);
+  // Writes the snapshots to the choice file of a save slot (a script error when it cannot); 1
+  // when written.
+  int SaveChoiceFile(uint32_t number);
+  // Reads the choice file of a save slot into the store; false, after a script error, when it is
+  // refused, missing or damaged (the store is then left as it was).
+  static bool ReadChoiceFile(uint32_t number, CChoiceSave& into);
 
  private:
   // Makes the snapshot at `current + step` current and restores it; nothing when there is none.

@@ -223,7 +223,9 @@ enum class GameCommand : int32_t {
 };
 
 // Sub-commands, popped right after the command's number.
-enum class MessageWindowFaceCommand : int32_t { kNotebookHint = 15 };
+// Command 10: of its sub-commands the scene-skip ones and the notebook hint are built; the
+// face's need the animated characters.
+enum class MessageWindowFaceCommand : int32_t { kEndSceneSkip = 4, kStopSceneSkip = 5, kNotebookHint = 15 };
 enum class MovieVolumeCommand : int32_t { kSet = 0, kReset = 1 };
 enum class InformationCommand : int32_t { kAddLine = 0, kShow = 1, kClear = 2, kClearPending = 3, kState = 4 };
 enum class BackgroundVoiceCommand : int32_t { kStart = 0, kStop = 1, kAddFile = 2, kDetach = 3, kFadeOut = 4 };

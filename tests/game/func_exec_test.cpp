@@ -4,18 +4,23 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "frame/app_task.h"
 #include "frame/exceptions.h"
 #include "frame/input.h"
 #include "game/game_command_fixture.h"
+#include "graphics/fade_sprite.h"
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_texture.h"
 #include "meswnd/mes_fade_sprite.h"
 #include "meswnd/meswnd_parts.h"
+#include "platform/event.h"
 #include "platform/file_system.h"
 #include "platform/text_codec.h"
 #include "script/choice_save.h"
+#include "script/func_flag.h"
 #include "script/history.h"
 #include "script/script_flags.h"
 
@@ -318,6 +323,45 @@ TEST_F(GameCommandTest, ChoiceFileOfASlot) {
   EXPECT_EQ(ReadFile(SaveFile("sel007")), document_->GetChoiceSave()->Serialize());
   EXPECT_TRUE(Stack().empty());
   EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(GameCommandTest, SceneSkipEndsAndStopsByTheMessageWindowFaceCommand) {
+  const int32_t end = ToInt(MessageWindowFaceCommand::kEndSceneSkip);
+  const int32_t stop = ToInt(MessageWindowFaceCommand::kStopSceneSkip);
+  auto skip = [] {
+    SetConfigInt("/Config/SceneSkip", 1);
+    GetInput()->SetSkipLatch(1);
+  };
+  Command(10, {Int(end)});
+  EXPECT_FALSE(HostFileExists(SaveFile("FLAG121"))) << "the end acts only while skipping";
+  skip();
+  Command(10, {Int(stop)});
+  EXPECT_EQ(GetConfigInt("/Config/SceneSkip", 1), 0);
+  EXPECT_EQ(GetInput()->GetSkipLatch(), 0u);
+  EXPECT_FALSE(HostFileExists(SaveFile("FLAG121"))) << "a stop does not restart";
+
+  skip();
+  ASSERT_EQ(CFuncFlag().WriteFlagFile(0), 1);  // where the shared flags go
+  // The screen's cover plays its fade on a task thread of the test's own.
+  CAppTask tasks;
+  CEvent stopTasks(true);
+  document_->GetEffectSprite()->SetTaskList(&tasks);
+  std::thread taskThread([&] { RunTaskThread(&tasks, stopTasks); });
+  try {
+    Command(10, {Int(end)});
+    ADD_FAILURE() << "the end at an unread message came back";
+  } catch (const tagDOCUMENT_CODE& code) {
+    EXPECT_EQ(code.code, tagDOCUMENT_CODE::kRestoreScriptStack);
+  }
+  stopTasks.Set();
+  taskThread.join();
+  document_->GetEffectSprite()->SetTaskList(nullptr);
+  EXPECT_TRUE(document_->GetEffectSprite()->IsVisible());
+  for (const char* file : {"FLAG121", "SaveData121.dat", "sel121"}) EXPECT_TRUE(HostFileExists(SaveFile(file))) << file;
+  EXPECT_EQ(GetConfigInt("/Config/SceneSkip", 1), 0);
+  EXPECT_EQ(GetInput()->GetSkipLatch(), 0u);
+  EXPECT_TRUE(Stack().empty());
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
 TEST_F(GameCommandTest, RedrawPresentsTheScreen) {

@@ -234,11 +234,16 @@ TEST_F(MesWndTest, SceneSkipPassesAReadMessageWithoutShowingIt) {
   Wait(Idles(5), 5);
   EXPECT_TRUE(trace_.empty());
   EXPECT_GE(FramesLeft(), 4u) << "the wait ends at its first frame";
-  // At an unread message scene skip stops and the message is shown.
+  // At an unread message the game restarts from a temporary save (scene_skip_test.cpp).
   NewPage();
   Record(10);
-  Wait(Idles(5), 6);
-  EXPECT_FALSE(trace_.empty());
+  try {
+    Wait(Idles(5), 6);
+    ADD_FAILURE() << "the wait at the unread message came back";
+  } catch (const tagDOCUMENT_CODE& code) {
+    EXPECT_EQ(code.code, tagDOCUMENT_CODE::kRestoreScriptStack);
+  }
+  EXPECT_TRUE(trace_.empty());
   EXPECT_EQ(GetConfigInt("/Config/SceneSkip", 1), 0);
   EXPECT_FALSE(window_->IsSkipLatchOn());
   EXPECT_FALSE(record->Test(6)) << "the message that stopped skipping is not marked read";
