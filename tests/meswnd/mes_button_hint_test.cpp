@@ -14,21 +14,12 @@
 #include "graphics/sprite_layer.h"
 #include "meswnd/hint_balloon.h"
 #include "meswnd/mes_button.h"
-#include "screen_fixture.h"
+#include "bar_fixture.h"
 #include "script/script_flags.h"
 
 namespace {
 
 using namespace mes_button;
-
-class PlainBar final : public CMesButton {
- public:
-  explicit PlainBar(const ScreenContext& context) : CMesButton(context, true) {}
-  void ShowWindowAnimated(bool) override {}
-  void ApplyWindowColor() override {}
-  void ResetWindow() override {}
-  CScriptValue WaitClick(const CScriptValue&, const CScriptValue&) override { return {}; }
-};
 
 // The balloon's pieces in the test sheet, each a flat colour of its own.
 enum Piece : int32_t {
@@ -75,21 +66,13 @@ std::vector<uint8_t> Areas(bool barOpen) {
   return MakeAreaFile(areas);
 }
 
-class MesButtonHintTest : public ScreenFixture {
+class MesButtonHintTest : public BarFixture {
  protected:
   void SetUp() override {
-    ScreenFixture::SetUp();
-    MesButtonParts& parts = SharedMesButtonParts();
-    parts.readSkipFlag = 0;
-    parts.messageId = -1;
-    parts.barOpen = 1;
+    BarFixture::SetUp();
     dataMembers_ = {{"mes_o.area", Areas(true)}, {"mes_c.area", Areas(false)}};
     Start({{"start.mes", "end\n"}}, {{"message_p.akb", MakeRegionSheet(SheetCuts(), 4, 1449, 860)}});
-    std::unique_ptr<CSpriteLayer> page(CreateSpriteLayer(0));
-    ASSERT_EQ(page->Create(0, 0, 1280, 720, CSprite::kNoPriority), 1);
-    page_ = page.get();
-    document_->RegisterSpriteLayer(1, std::move(page));
-    MakeScreenContext().flags->systemValues[CScriptFlags::kTextLayer] = CScriptValue(1);
+    page_ = AddPageLayer(1, 720);
     bar_ = std::make_unique<PlainBar>(MakeScreenContext());
     ASSERT_EQ(bar_->CreateParts(), 1);
     Parts().buttons[kMenu]->SetVisible(1);

@@ -11,22 +11,13 @@
 #include "frame/win_app.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/mes_button.h"
-#include "screen_fixture.h"
+#include "bar_fixture.h"
 #include "script/read_buffer.h"
 #include "script/script_engine.h"
 
 namespace {
 
 using namespace mes_button;
-
-class PlainBar final : public CMesButton {
- public:
-  explicit PlainBar(const ScreenContext& context) : CMesButton(context, true) {}
-  void ShowWindowAnimated(bool) override {}
-  void ApplyWindowColor() override {}
-  void ResetWindow() override {}
-  CScriptValue WaitClick(const CScriptValue&, const CScriptValue&) override { return {}; }
-};
 
 constexpr platform::Point kOnSave = {kRowX + kRowStep * kSave + 10, kRowY + 10};
 constexpr platform::Point kOnWindow = {100, 505 + 100};
@@ -37,15 +28,8 @@ std::vector<uint8_t> OpenBarAreas() {
                        {kWindowBody, 0, 0, 1280, 220}});
 }
 
-class MesButtonPartsTest : public ScreenFixture {
+class MesButtonPartsTest : public BarFixture {
  protected:
-  void SetUp() override {
-    ScreenFixture::SetUp();
-    MesButtonParts& parts = SharedMesButtonParts();
-    parts.readSkipFlag = 0;
-    parts.messageId = -1;
-    parts.barOpen = 1;
-  }
   void StartGame(bool withOpenBarAreas) {
     dataMembers_ = {{"mes_c.area", MakeAreaFile({{kWindowBody, 0, 0, 1280, 220}})}};
     if (withOpenBarAreas) dataMembers_.push_back({"mes_o.area", OpenBarAreas()});

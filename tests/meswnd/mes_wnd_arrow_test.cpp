@@ -12,7 +12,7 @@
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/mes_wnd.h"
-#include "screen_fixture.h"
+#include "bar_fixture.h"
 #include "script/script_flags.h"
 
 namespace {
@@ -63,20 +63,13 @@ platform::Point Centre(int32_t id) {
   return {kRowX + kRowStep * id + 22, kRowY + 18};
 }
 
-class MesWndArrowTest : public ScreenFixture {
+class MesWndArrowTest : public BarFixture {
  protected:
   void SetUp() override {
-    ScreenFixture::SetUp();
-    MesButtonParts& parts = SharedMesButtonParts();
-    parts.readSkipFlag = 0;
-    parts.messageId = -1;
-    parts.barOpen = 1;
+    BarFixture::SetUp();
     dataMembers_ = {{"mes_o.area", Areas(true)}, {"mes_c.area", Areas(false)}};
     Start({{"start.mes", "end\n"}}, {{"message_p.akb", MakeRegionSheet(ButtonCuts(), 4, 1449, 720)}});
-    std::unique_ptr<CSpriteLayer> page(CreateSpriteLayer(0));
-    ASSERT_EQ(page->Create(0, 0, 1280, 720, CSprite::kNoPriority), 1);
-    document_->RegisterSpriteLayer(CMesWnd::kPageLayer, std::move(page));
-    MakeScreenContext().flags->systemValues[CScriptFlags::kTextLayer] = CScriptValue(CMesWnd::kPageLayer);
+    AddPageLayer(CMesWnd::kPageLayer, 720);
     window_ = std::make_unique<ArrowWindow>(MakeScreenContext());
     ASSERT_EQ(window_->CreateParts(), 1);
     SetScreenMapping(kDoubleSize);

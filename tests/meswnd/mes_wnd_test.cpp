@@ -19,7 +19,7 @@
 #include "graphics/sprite_layer.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
-#include "screen_fixture.h"
+#include "bar_fixture.h"
 #include "script/document.h"
 #include "script/history.h"
 #include "script/read_buffer.h"
@@ -72,14 +72,10 @@ class FakeVoice final : public IScreenVoice {
   const uint32_t* now_;
 };
 
-class MesWndTest : public ScreenFixture {
+class MesWndTest : public BarFixture {
  protected:
   void SetUp() override {
-    ScreenFixture::SetUp();
-    MesButtonParts& parts = SharedMesButtonParts();
-    parts.readSkipFlag = 0;
-    parts.messageId = -1;
-    parts.barOpen = 1;
+    BarFixture::SetUp();
     dataMembers_ = {{"mes_o.area", MakeAreaFile({{kWindowBody, 0, 0, 1280, 220}})},
                     {"mes_c.area", MakeAreaFile({{kWindowBody, 0, 0, 1280, 220}})}};
     Start({{"start.mes", "end\n"}}, {{"message_p.akb", MakeRegionSheet(ButtonCuts(), 4, 1449, 720)}});
@@ -87,9 +83,7 @@ class MesWndTest : public ScreenFixture {
     flags->systemValues[CScriptFlags::kCellWidth] = CScriptValue(40);
     flags->systemValues[CScriptFlags::kLineHeight] = CScriptValue(50);
     // The page layer the script draws into.
-    std::unique_ptr<CSpriteLayer> page(CreateSpriteLayer(0));
-    ASSERT_EQ(page->Create(0, 0, 1280, 220, CSprite::kNoPriority), 1);
-    document_->RegisterSpriteLayer(CMesWnd::kPageLayer, std::move(page));
+    AddPageLayer(CMesWnd::kPageLayer, 220);
     ScreenContext context = MakeScreenContext();
     context.voice = &voice_;
     window_ = std::make_unique<TracedWindow>(context, &trace_);
