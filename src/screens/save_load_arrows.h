@@ -1,0 +1,15 @@
+// The arrow keys of the save and load screens: from the highlighted item (or none) each key
+// moves the pointer to another item's hit area, as a table by hit id. The moves do not look at
+// the slots: a move onto an empty card puts the pointer there whatever it shows.
+#pragma once
+#include <cstdint>
+#include <optional>
+
+namespace save_load {
+
+enum class ArrowKey { kUp, kDown, kLeft, kRight };
+
+// The hit id the pointer moves to, or nothing when the key does not move it from there.
+std::optional<int32_t> ArrowTarget(int32_t highlighted, ArrowKey key);
+
+}  // namespace save_load
