@@ -435,6 +435,9 @@ void GatherHostEvents() {
       case SDL_WINDOWEVENT:
         if (WindowHandle window = HandleOf(event.window.windowID)) TranslateWindowEvent(window, event.window);
         break;
+      case SDL_TEXTINPUT:
+        if (State().textInput && HandleOf(event.text.windowID)) State().typedText += event.text.text;
+        break;
       case SDL_RENDER_TARGETS_RESET:
         ++State().renderTargetResets;
         break;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <utility>
 
 #include "platform/font_lookup.h"
 #include "platform/large_blocks.h"
@@ -168,6 +169,8 @@ bool StartVideo(std::string* error) {
     }
   }
   State().video = true;
+  // SDL starts with text input on: the desktop's input method would open over the game.
+  SDL_StopTextInput();
   host::StartMessageBoxes();
   return true;
 }
@@ -550,6 +553,19 @@ Point GetCursorPosition() {
   }
   return State().cursor;
 }
+
+void SetTextInput(bool on) {
+  State().textInput = on;
+  State().typedText.clear();
+  if (!State().video) return;
+  if (on) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
+
+std::string TakeTypedText() { return std::exchange(State().typedText, std::string()); }
 
 void SetCursorPosition(Point screen) {
   State().cursor = screen;

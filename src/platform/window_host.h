@@ -114,6 +114,12 @@ bool IsKeyDownNow(uint32_t virtualKey);              // the host's idea of the k
 void SetKeyDownNow(uint32_t virtualKey, bool down);  // tests, and the host as events arrive
 Point GetCursorPosition();                           // screen
 void SetCursorPosition(Point screen);
+
+// Typed text, while an entry field is open: the text the player types into the window (letters,
+// or what an input method finishes) arrives in UTF-8 and is kept until taken. Off, nothing is
+// kept and the desktop's input method stays closed.
+void SetTextInput(bool on);
+std::string TakeTypedText();
 WindowHandle SetMouseCapture(WindowHandle window);  // returns the previous holder
 void ReleaseMouseCapture();
 WindowHandle GetMouseCapture();

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "platform/menu_bar.h"
 #include "platform/window_host.h"
@@ -57,6 +58,8 @@ struct HostState {
   // warps): the desktop-wide query can lag behind them, as under an X server that sends no raw
   // motion for synthetic input. Outside the windows the query answers.
   bool cursorFromEvents = false;
+  bool textInput = false;
+  std::string typedText;  // UTF-8, while textInput
   WindowHandle capture = 0;
   int cursorCounter = 0;
   CursorShape cursorShape = CursorShape::Arrow;
