@@ -157,3 +157,17 @@ std::vector<std::string> SplitPathElements(const std::string& text) {
 }
 
 void CFilePath::SplitElements() { elements_ = SplitPathElements(GetPathDir(path_)); }
+
+int32_t SjisFitLength(std::string_view text, int32_t limit) {
+  size_t length = 0;
+  while (length < text.size() && text[length] != '\0') {
+    size_t width = 1;
+    if (IsSjisLeadByte(static_cast<unsigned char>(text[length]))) {
+      if (length + 1 >= text.size() || text[length + 1] == '\0') break;
+      width = 2;
+    }
+    if (limit >= 0 && length + width > static_cast<size_t>(limit)) break;
+    length += width;
+  }
+  return static_cast<int32_t>(limit < 0 ? length + 1 : length);
+}

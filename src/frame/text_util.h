@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline bool IsSjisLeadByte(unsigned char byte) {
@@ -26,6 +27,11 @@ std::string GetPathFileName(const std::string& path);  // without extension
 
 // Appends '\' when the last byte is not one (the test is on the byte, not the character); returns a copy.
 std::string AddBackslash(std::string& folder);
+
+// The byte length of the longest run of whole characters from the start of text, ending at a NUL
+// byte, that is at most limit bytes long; a limit of -1 takes the whole text and counts its
+// terminator. A lead byte without its second byte ends the run.
+int32_t SjisFitLength(std::string_view text, int32_t limit);
 
 // Position of sub in text stepping by whole characters, or -1.
 int SjisFind(const std::string& text, const std::string& sub);

@@ -42,6 +42,26 @@ TEST(TextUtil, SjisFindSteppsByWholeCharacters) {
   for (const Case& c : cases) EXPECT_EQ(SjisFind(c.text, c.sub), c.position) << c.text << " / " << c.sub;
 }
 
+TEST(TextUtil, SjisFitLengthCutsAtWholeCharacters) {
+  const std::string three = "\x82\xA0\x82\xA2\x82\xA4";  // three two-byte characters
+  struct Case {
+    std::string text;
+    int32_t limit;
+    int32_t length;
+  };
+  const Case cases[] = {
+      {three, 5, 4},
+      {three, 6, 6},
+      {three, 1, 0},
+      {three, -1, 7},  // with the terminator
+      {"ab\x82\xA0", 3, 2},
+      {std::string("ab\0cd", 5), 5, 2},
+      {"ab\x82", 8, 2},  // a lead byte without its second byte
+      {"", 4, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SjisFitLength(c.text, c.limit), c.length) << c.limit;
+}
+
 TEST(TextUtil, PathPiecesAndElements) {
   const std::string path = "C:\\Games\\" + SJ("表示") + "\\vorlent.exe";
   EXPECT_EQ(GetPathDrive(path), "C:");
