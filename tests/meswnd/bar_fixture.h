@@ -9,7 +9,7 @@
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/mes_button.h"
-#include "screen_fixture.h"
+#include "support/screen_fixture.h"
 #include "script/document.h"
 #include "script/script_flags.h"
 

@@ -11,7 +11,7 @@
 #include "frame/input.h"
 #include "frame/scan_codes.h"
 #include "platform/clock.h"
-#include "screen_fixture.h"
+#include "support/screen_fixture.h"
 #include "script/read_buffer.h"
 #include "script/script_engine.h"
 

@@ -21,7 +21,7 @@
 #include "meswnd/mes_button_table.h"
 #include "meswnd/mes_wnd.h"
 #include "platform/file_system.h"
-#include "screen_fixture.h"
+#include "support/screen_fixture.h"
 #include "script/choice_save.h"
 #include "script/document.h"
 #include "script/game_parts.h"

@@ -19,7 +19,7 @@
 #include "graphics/sprite_layer.h"
 #include "meswnd/select.h"
 #include "platform/text_codec.h"
-#include "screen_fixture.h"
+#include "support/screen_fixture.h"
 #include "script/script.h"
 #include "script/script_flags.h"
 
