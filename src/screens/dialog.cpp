@@ -55,12 +55,20 @@ SheetCut MessageCut(int32_t picture) {
           0};
 }
 
-SheetCut ExHeaderCut() { return {0, kExHeaderAt.x, kExHeaderAt.y, kExWidth, kExHeaderHeight, kExSheetX, kExSheetY, 0, 0}; }
+SheetCut ExHeaderCut() {
+  return {0, kExHeaderAt.x, kExHeaderAt.y, kExWidth, kExHeaderHeight, kExSheetX, kExSheetY, 0, 0};
+}
 
 SheetCut ExMessageCut(int32_t kind) {
-  return {kind,           kExMessageAt.x, kExMessageAt.y, kExWidth, kExMessageHeight,
-          kExSheetX,      kExSheetY + kExHeaderHeight + kExMessageHeight * kind,
-          0,              0};
+  return {kind,
+          kExMessageAt.x,
+          kExMessageAt.y,
+          kExWidth,
+          kExMessageHeight,
+          kExSheetX,
+          kExSheetY + kExHeaderHeight + kExMessageHeight * kind,
+          0,
+          0};
 }
 
 }  // namespace dialog_box
@@ -103,7 +111,8 @@ CDialogBox::~CDialogBox() {
 int32_t CDialogBox::Build(int32_t kind, int32_t depth) {
   kind_ = static_cast<uint32_t>(kind);
   try {
-    CSpriteLayer* sheet = LoadPictureSprite(kSheetName, sheet_.get(), ILayer::kTexture, CSprite::kNoPriority, nullptr, 0, 0);
+    CSpriteLayer* sheet =
+        LoadPictureSprite(kSheetName, sheet_.get(), ILayer::kTexture, CSprite::kNoPriority, nullptr, 0, 0);
     if (!sheet) return -1;
     if (!sheet_) sheet_.reset(sheet);
     layer_.reset(CreateSprite(0, 0, 1280, 720, static_cast<uint32_t>(depth) + 1, ILayer::kTexture));

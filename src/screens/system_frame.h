@@ -31,8 +31,8 @@ constexpr int32_t kHelpBarHeight = 30;
 constexpr int32_t kTabSprites = 12;
 constexpr int32_t kTabWidth = 52;
 constexpr int32_t kTabHeight = 38;
-constexpr int32_t kTabShownY = 679;     // the row of the bar
-constexpr int32_t kTabHiddenY = 720;    // just below the screen, where the slide starts and ends
+constexpr int32_t kTabShownY = 679;   // the row of the bar
+constexpr int32_t kTabHiddenY = 720;  // just below the screen, where the slide starts and ends
 constexpr int32_t kSlideTicks = 12;
 
 // The tabs: what a tab number opens, which sprite shows it, where the sprite stands, and the
@@ -56,9 +56,9 @@ struct TabPlace {
   int32_t column;  // from the sheet's tab origin
 };
 constexpr TabPlace kTabPlaces[] = {
-    {kTabSettings, 40, 0},    {kTabSoundSettings, 100, 52}, {kTabBacklog, 160, 104},
-    {kTabSave, 220, 156},     {kTabLoad, 280, 208},         {kTabNotebook, 340, 260},
-    {kTabLeave, 1067, 416},   {kTabTitle, 1127, 364},       {kTabQuit, 1187, 468},
+    {kTabSettings, 40, 0},  {kTabSoundSettings, 100, 52}, {kTabBacklog, 160, 104},
+    {kTabSave, 220, 156},   {kTabLoad, 280, 208},         {kTabNotebook, 340, 260},
+    {kTabLeave, 1067, 416}, {kTabTitle, 1127, 364},       {kTabQuit, 1187, 468},
 };
 // The place of a tab number, or null for a number the bar does not show.
 const TabPlace* FindTabPlace(int32_t tab);

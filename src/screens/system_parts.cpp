@@ -71,13 +71,15 @@ bool ISystemParts::BuildParts(Parts& parts) {
   }
   parts.baseCopy.reset(CreateSprite(0, 0, kScreenWidth, kScreenHeight, CSprite::kNoPriority, ILayer::kTexture));
   if (!parts.baseCopy) return false;
-  parts.basePicture.reset(LoadPictureSprite("system_base.akb", nullptr, ILayer::kTexture, kBasePriority, nullptr, 0, 0));
+  parts.basePicture.reset(
+      LoadPictureSprite("system_base.akb", nullptr, ILayer::kTexture, kBasePriority, nullptr, 0, 0));
   if (!parts.basePicture) return false;
   parts.upperWork.reset(CreateSprite(0, 0, kScreenWidth, kScreenHeight, kUpperPriority, ILayer::kTexture));
   if (!parts.upperWork) return false;
   parts.lowerWork.reset(CreateSprite(0, 0, kScreenWidth, kScreenHeight, kLowerWorkPriority, ILayer::kTexture));
   if (!parts.lowerWork) return false;
-  parts.helpBar.reset(CreateSprite(kHelpBarX, kHelpBarY, kHelpBarWidth, kHelpBarHeight, kUpperPriority, ILayer::kTexture));
+  parts.helpBar.reset(
+      CreateSprite(kHelpBarX, kHelpBarY, kHelpBarWidth, kHelpBarHeight, kUpperPriority, ILayer::kTexture));
   if (!parts.helpBar) return false;
   {
     ScreenRenderLock lock(*this);

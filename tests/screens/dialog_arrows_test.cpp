@@ -1,8 +1,8 @@
 // The arrow keys of the confirmation boxes: the item each key moves the pointer to, from each
 // item, in the box with the do-not-ask mark and in the extras' box without it.
-#include <gtest/gtest.h>
-
 #include "screens/dialog_arrows.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -16,14 +16,10 @@ TEST(DialogArrowsTest, EachKeyMovesByTheTable) {
     int32_t to[4];  // from nothing, yes, no, the mark
   };
   const Row rows[] = {
-      {Arrow::kLeft, true, {kYes, kYes, kYes, kYes}},
-      {Arrow::kRight, true, {kYes, kNo, kNo, kStay}},
-      {Arrow::kUp, true, {kYes, kStay, kStay, kNo}},
-      {Arrow::kDown, true, {kYes, kMark, kMark, kStay}},
-      {Arrow::kLeft, false, {kYes, kYes, kYes, kYes}},
-      {Arrow::kRight, false, {kYes, kNo, kNo, kStay}},
-      {Arrow::kUp, false, {kYes, kStay, kStay, kYes}},
-      {Arrow::kDown, false, {kYes, kStay, kStay, kStay}},
+      {Arrow::kLeft, true, {kYes, kYes, kYes, kYes}},  {Arrow::kRight, true, {kYes, kNo, kNo, kStay}},
+      {Arrow::kUp, true, {kYes, kStay, kStay, kNo}},   {Arrow::kDown, true, {kYes, kMark, kMark, kStay}},
+      {Arrow::kLeft, false, {kYes, kYes, kYes, kYes}}, {Arrow::kRight, false, {kYes, kNo, kNo, kStay}},
+      {Arrow::kUp, false, {kYes, kStay, kStay, kYes}}, {Arrow::kDown, false, {kYes, kStay, kStay, kStay}},
   };
   for (const Row& row : rows) {
     for (int i = 0; i < 4; ++i) {

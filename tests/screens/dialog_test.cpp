@@ -1,5 +1,7 @@
 // The confirmation boxes: what Create gives and draws for each kind and switch, the answers and
 // journals of the player's inputs, the do-not-ask mark, and the extras' box without a switch.
+#include "screens/dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +13,6 @@
 #include "frame/scan_codes.h"
 #include "frame/settings.h"
 #include "graphics/sprite_layer.h"
-#include "screens/dialog.h"
 #include "script/document_fixture.h"
 #include "support/screen_fixture.h"
 
@@ -30,10 +31,8 @@ uint32_t Flat(int32_t cell) { return RegionColour(cell, kStates - 1); }
 // messages.
 std::vector<SheetCut> SheetCuts() {
   std::vector<SheetCut> cuts = {
-      {kYesCell, 0, 0, 94, 51, 605, 200, 0, 51},
-      {kNoCell, 0, 0, 94, 51, 699, 200, 0, 51},
-      {kMarkCell, 0, 0, 20, 21, 858, 200, 0, 21},
-      {kFrameCell, 0, 0, 605, 276, 0, 0, 0, 0},
+      {kYesCell, 0, 0, 94, 51, 605, 200, 0, 51},      {kNoCell, 0, 0, 94, 51, 699, 200, 0, 51},
+      {kMarkCell, 0, 0, 20, 21, 858, 200, 0, 21},     {kFrameCell, 0, 0, 605, 276, 0, 0, 0, 0},
       {kExHeaderCell, 0, 0, 380, 29, 878, 200, 0, 0},
   };
   const int32_t pictureOrigins[10][2] = {{605, 0},  {605, 40},  {605, 80},  {605, 120},  {605, 160},
@@ -41,7 +40,8 @@ std::vector<SheetCut> SheetCuts() {
   for (int32_t i = 0; i < 10; ++i) {
     cuts.push_back({MessageCell(i), 0, 0, 440, 40, pictureOrigins[i][0], pictureOrigins[i][1], 0, 0});
   }
-  for (int32_t kind = 0; kind < 6; ++kind) cuts.push_back({ExMessageCell(kind), 0, 0, 380, 51, 878, 229 + 51 * kind, 0, 0});
+  for (int32_t kind = 0; kind < 6; ++kind)
+    cuts.push_back({ExMessageCell(kind), 0, 0, 380, 51, 878, 229 + 51 * kind, 0, 0});
   return cuts;
 }
 
@@ -68,9 +68,8 @@ class DialogTest : public ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    dataMembers_.push_back({"dialog.area", MakeAreaFile({{0, 494, 295, 588, 346},
-                                                         {1, 694, 295, 788, 346},
-                                                         {256, 656, 347, 816, 376}})});
+    dataMembers_.push_back(
+        {"dialog.area", MakeAreaFile({{0, 494, 295, 588, 346}, {1, 694, 295, 788, 346}, {256, 656, 347, 816, 376}})});
     const std::vector<SheetCut> cuts = SheetCuts();
     Start({{"start.mes", "end\n"}}, {{"dialog_p.akb", MakeRegionSheet(cuts, kStates, 1485, 632)}});
     onPump_ = [this] { tasks_.RunDue(); };
@@ -103,8 +102,8 @@ TEST_F(DialogTest, EachKindShowsItsMessagePictureOverTheFrame) {
     int32_t kind;
     int32_t picture;
   };
-  const Case cases[] = {{0, 0}, {1, 7}, {2, 5}, {3, 3}, {4, 1}, {5, 2}, {6, 6},
-                        {7, 8}, {8, 4}, {9, 3}, {12, 3}, {16, 3}};
+  const Case cases[] = {{0, 0}, {1, 7}, {2, 5}, {3, 3}, {4, 1},  {5, 2},
+                        {6, 6}, {7, 8}, {8, 4}, {9, 3}, {12, 3}, {16, 3}};
   for (const Case& c : cases) {
     auto box = Make<CDialog>();
     ASSERT_EQ(box->Create(c.kind, 105), 1) << c.kind;
@@ -158,17 +157,32 @@ TEST_F(DialogTest, InputGivesItsAnswerAndTheMarkTogglesTheSwitch) {
       {"click on no", click(kOnNo), 1, 1, {"ses_002.wav"}},
       {"escape cancels", key(kScanEscape), -1, 1, {"ses_002.wav"}},
       {"a right click cancels", click(kAway, CInput::kRightButton), -1, 1, {"ses_002.wav"}},
-      {"enter with nothing highlighted does nothing", join({key(kScanEnter), key(kScanEscape)}), -1, 1,
+      {"enter with nothing highlighted does nothing",
+       join({key(kScanEnter), key(kScanEscape)}),
+       -1,
+       1,
        {"ses_002.wav"}},
-      {"the mark switches the question off and the box stays", join({click(kOnMark), key(kScanEscape)}), -1, 0,
+      {"the mark switches the question off and the box stays",
+       join({click(kOnMark), key(kScanEscape)}),
+       -1,
+       0,
        {"ses_001.wav", "ses_002.wav"}},
-      {"the mark twice switches it on again", join({click(kOnMark), click(kOnMark), click(kOnYes)}), 0, 1,
+      {"the mark twice switches it on again",
+       join({click(kOnMark), click(kOnMark), click(kOnYes)}),
+       0,
+       1,
        {"ses_001.wav", "ses_001.wav", "ses_001.wav"}},
       {"left goes to yes", join({key(kScanLeft), key(kScanEnter)}), 0, 1, {"ses_001.wav"}},
-      {"right from nothing goes to yes, then to no", join({key(kScanRight), key(kScanRight), key(kScanEnter)}), 1, 1,
+      {"right from nothing goes to yes, then to no",
+       join({key(kScanRight), key(kScanRight), key(kScanEnter)}),
+       1,
+       1,
        {"ses_002.wav"}},
-      {"down, down reaches the mark", join({key(kScanDown), key(kScanDown), key(kScanEnter), key(kScanEscape)}), -1,
-       0, {"ses_001.wav", "ses_002.wav"}},
+      {"down, down reaches the mark",
+       join({key(kScanDown), key(kScanDown), key(kScanEnter), key(kScanEscape)}),
+       -1,
+       0,
+       {"ses_001.wav", "ses_002.wav"}},
   };
   for (const Case& c : cases) {
     SetDialogEnabled(1, 4);
@@ -208,9 +222,9 @@ TEST_F(DialogTest, TheExtrasBoxHasAHeaderNoMarkAndNoSwitch) {
   auto box = Make<CDialogEx>();
   ASSERT_EQ(box->Create(2, 3), 1);
   std::vector<InputFrame> frames = Opening();
-  for (const InputFrame& frame : {InputFrame::At(kOnMark), InputFrame::At(kOnMark, {CInput::kLeftButton}),
-                                  InputFrame::At(kOnMark), InputFrame({kScanUp}), InputFrame(),
-                                  InputFrame({kScanEnter}), InputFrame()}) {
+  for (const InputFrame& frame :
+       {InputFrame::At(kOnMark), InputFrame::At(kOnMark, {CInput::kLeftButton}), InputFrame::At(kOnMark),
+        InputFrame({kScanUp}), InputFrame(), InputFrame({kScanEnter}), InputFrame()}) {
     frames.push_back(frame);
   }
   Script(frames);

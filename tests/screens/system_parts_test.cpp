@@ -1,5 +1,7 @@
 // The system screens' shared frame: its reference count, the tab states the game's state gives,
 // the tabs' images and the help bar cut from a screen's sheet, the slides, and the hide.
+#include "screens/system_parts.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +11,6 @@
 #include "frame/app_task.h"
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
-#include "screens/system_parts.h"
 #include "script/document.h"
 #include "script/history.h"
 #include "script/script_engine.h"
@@ -156,9 +157,12 @@ TEST_F(SystemPartsTest, TabsAreCutFromTheirColumnsAndOtherIdsDrawNothing) {
   std::unique_ptr<CSpriteLayer> holder(sheet);
   ASSERT_EQ(screen->AttachSheet(sheet, kTabOriginX, kTabOriginY, 0, 0, kHelpSheetX, kHelpSheetY), 1);
   Parts& parts = SharedParts();
-  EXPECT_EQ(LayerPixel(parts.helpBar.get(), 256, 15), RegionColour(kHelpItem, 3)) << "single cells end in the sheet's last state";
+  EXPECT_EQ(LayerPixel(parts.helpBar.get(), 256, 15), RegionColour(kHelpItem, 3))
+      << "single cells end in the sheet's last state";
 
-  const auto tabPixel = [&](int32_t sprite) { return LayerPixel(parts.tabs[static_cast<size_t>(sprite)].get(), 26, 19); };
+  const auto tabPixel = [&](int32_t sprite) {
+    return LayerPixel(parts.tabs[static_cast<size_t>(sprite)].get(), 26, 19);
+  };
   // Ids that draw nothing: outside group 15, none, and tab 6, which the settings screens draw.
   for (int32_t id : {0x306, 0x003, -1, 0xF06, 0xF0A}) screen->DrawTab(id, 1);
   for (int32_t sprite = 0; sprite < kTabSprites; ++sprite) EXPECT_EQ(tabPixel(sprite), 0u) << "sprite " << sprite;

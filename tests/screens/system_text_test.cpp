@@ -1,11 +1,12 @@
 // Where the system screens' help texts and the sample text put each character.
+#include "screens/system_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/text_codec.h"
-#include "screens/system_text.h"
 
 namespace {
 
@@ -66,8 +67,7 @@ TEST(SystemTextTest, TheSampleTextStopsAfterThirtyBytes) {
       {"one byte per character, cut in the line", std::string(40, 'x'), 30, 30, "29@435,460"},
       {"fifteen wide characters fill the 30 bytes", wide15 + platform::Sjis("た"), 15, 30, "28w@420,460"},
       {"a wide character cut by the limit is left out", "x" + wide15, 15, 30, "27w@405,460"},
-      {"line feeds count in the bytes and in the height", "ab\ncd\n" + std::string(30, 'y'), 28, 90,
-       "29@345,520"},
+      {"line feeds count in the bytes and in the height", "ab\ncd\n" + std::string(30, 'y'), 28, 90, "29@345,520"},
       {"a line feed after the limit is not met", std::string(30, 'z') + "\n", 30, 30, "29@435,460"},
   };
   for (const Case& c : cases) {
