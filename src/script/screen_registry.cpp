@@ -3,7 +3,6 @@
 #include <array>
 #include <utility>
 
-#include "script/confirm_dialog.h"
 #include "script/unbuilt_screens.h"
 
 namespace {
@@ -33,9 +32,9 @@ std::unique_ptr<IScreen> MakeStandIn(ScreenId id) {
       return MakeUnbuiltSaveScreen();
     case ScreenId::kLoad:
       return MakeUnbuiltScreen("ロード画面");
-    // Until the game's own dialog exists, the desktop's question box asks.
+    // Nothing stands in for the confirmation: its users treat a missing box as failed.
     case ScreenId::kConfirmDialog:
-      return std::make_unique<CQuestionDialog>();
+      return nullptr;
   }
   return nullptr;
 }

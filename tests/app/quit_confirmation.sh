@@ -1,25 +1,39 @@
 #!/usr/bin/env bash
-# Under a real X server: Alt+F4 asks whether to end the game, and a yes ends it by itself,
-# cleanly, after it kept the read-already record; so it does while the menu bar is highlighted
-# (after F10, or after a click on a menu title and Escape). The test answers the question box
-# with Enter.
+# Under a real X server: Alt+F4 shows the game's own quit box (read back from the window's
+# pixels: the box's frame, its question and its buttons over the shaded game, and no desktop
+# question box); "No" closes the box and the game goes on, "Yes" ends the game by itself,
+# cleanly, after it kept the read-already record. So it does while the menu bar is highlighted
+# (after F10, or after a click on a menu title and Escape). The answers are given with the mouse
+# and, once, with the arrow keys and Enter.
 set -euo pipefail
 program="$1"
-if ! command -v xvfb-run > /dev/null || ! command -v xdotool > /dev/null; then
-  echo "xvfb-run and xdotool are needed"; exit 1
-fi
+for tool in xvfb-run xdotool xwd python3; do
+  command -v "$tool" > /dev/null || { echo "$tool is needed"; exit 1; }
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -eu
 # $3: what is done to the menu bar before Alt+F4.
-"$1" > "$2/out.txt" 2>&1 &
+SDL_AUDIODRIVER=dummy "$1" > "$2/out.txt" 2>&1 &
 pid=$!
 trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
 main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlent$' | head -1)
 sleep 1
 xdotool windowfocus --sync "$main"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+band=$((HEIGHT - 720))   # the game's picture fills the window under the menu band
+# Any other window with the game's title: the desktop question box would be one. xdotool's search
+# by name does not list it; a search by class lists every window.
+other_windows() {
+  for window in $(xdotool search --class '' 2>/dev/null || true); do
+    if [ "$window" != "$main" ] && [ "$(xdotool getwindowname "$window" 2>/dev/null || true)" = Vorlent ]; then
+      echo "$window"
+    fi
+  done
+}
+click() { xdotool mousemove --window "$main" "$1" $((band + $2)) click 1; }
 case "$3" in
   idle) ;;
   f10) xdotool key --window "$main" F10 ;;
@@ -29,21 +43,30 @@ case "$3" in
     xdotool key --window "$main" Escape ;;
 esac
 sleep 0.2
+xdotool mousemove --window "$main" 100 $((band + 100))
 xdotool key --window "$main" alt+F4
+sleep 1.5
+xwd -silent -id "$main" > "$2/asked.xwd"
+other_windows > "$2/other_windows.txt"
+if [ "$3" = idle ]; then
+  # "No": the box goes and the game goes on; then the question again.
+  click 741 320
+  sleep 1
+  kill -0 "$pid" 2>/dev/null || { echo "$3: the game ended on No"; exit 1; }
+  xwd -silent -id "$main" > "$2/answered_no.xwd"
+  xdotool mousemove --window "$main" 100 $((band + 100))
+  xdotool key --window "$main" alt+F4
+  sleep 1.5
+fi
+if [ "$3" = f10 ]; then
+  xdotool key --window "$main" Left
+  sleep 0.3
+  xdotool key --window "$main" Return
+else
+  click 541 320
+fi
 for _ in $(seq 1 100); do
   kill -0 "$pid" 2>/dev/null || break
-  # The box carries the game's title. xdotool's search by name does not list it; a search by
-  # class lists every window.
-  box=""
-  for window in $(xdotool search --class '' 2>/dev/null || true); do
-    if [ "$window" != "$main" ] && [ "$(xdotool getwindowname "$window" 2>/dev/null || true)" = Vorlent ]; then
-      box=$window
-      break
-    fi
-  done
-  if [ -n "$box" ]; then
-    xdotool windowfocus --sync "$box" key --window "$box" Return || true
-  fi
   sleep 0.1
 done
 if kill -0 "$pid" 2>/dev/null; then echo "$3: the game did not end after the quit was confirmed"; exit 1; fi
@@ -53,9 +76,58 @@ DRIVE
 for bar in idle f10 title; do
   mkdir -p "$work/$bar"
   XDG_DATA_HOME="$work/$bar/data" XDG_RUNTIME_DIR="$work" timeout 60 \
-    xvfb-run -a -s "-screen 0 1600x900x24" bash "$work/drive.sh" "$program" "$work/$bar" "$bar"
+    xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/drive.sh" "$program" "$work/$bar" "$bar"
   if grep -q '\.mes(' "$work/$bar/out.txt"; then echo "$bar: script errors were reported:"; cat "$work/$bar/out.txt"; exit 1; fi
-  if grep -q 'ゲームを終了しますか' "$work/$bar/out.txt"; then echo "$bar: the question went to standard error, not to a box"; exit 1; fi
+  if [ -s "$work/$bar/other_windows.txt" ]; then echo "$bar: a desktop box was shown beside the game's own box"; exit 1; fi
   test -f "$work/$bar/data/Quillory/vorlent/Save/onemes.dat" || { echo "$bar: the read-already record was not kept"; exit 1; }
+  python3 - "$bar" "$work/$bar/asked.xwd" "$work/$bar/answered_no.xwd" <<'CHECK'
+import os, struct, sys
+
+def read_xwd(path):
+    data = open(path, 'rb').read()
+    fields = struct.unpack('>25I', data[:100])
+    header_size, width, height = fields[0], fields[4], fields[5]
+    byte_order, bits_per_pixel, bytes_per_line, ncolors = fields[7], fields[11], fields[12], fields[19]
+    if bits_per_pixel != 32:
+        sys.exit(f'{path}: {bits_per_pixel} bits a pixel, expected 32')
+    start = header_size + 12 * ncolors
+    order = '<' if byte_order == 0 else '>'
+    def pixel(x, y):
+        y += height - 720  # game rows: the picture fills the window under the menu band
+        value = struct.unpack_from(order + 'I', data, start + y * bytes_per_line + 4 * x)[0]
+        return (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF
+    return pixel
+
+def near(colour, expected, tolerance=6):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
+
+def white_pixels(pixel, left, top, right, bottom):
+    return sum(1 for y in range(top, bottom) for x in range(left, right) if min(pixel(x, y)) > 200)
+
+def box_problems(pixel):
+    problems = []
+    # The frame's body (#1E2A48) beside the question, and between the buttons.
+    for x, y in ((378, 315), (650, 320), (900, 200)):
+        if not near(pixel(x, y), (0x1E, 0x2A, 0x48)):
+            problems.append(f'frame at ({x}, {y}) is {pixel(x, y)}')
+    # The question "ゲームを終了しますか？", white in the message picture's place.
+    if white_pixels(pixel, 421, 235, 861, 275) < 150:
+        problems.append('no question text')
+    # The buttons: a blue face with its white caption.
+    for name, left in (('yes', 494), ('no', 694)):
+        if white_pixels(pixel, left + 10, 305, left + 84, 336) < 30:
+            problems.append(f'no {name} caption')
+    return problems
+
+bar, asked, answered = sys.argv[1], sys.argv[2], sys.argv[3]
+problems = box_problems(read_xwd(asked))
+if problems:
+    sys.exit(f'{bar}: the quit box was not shown: ' + '; '.join(problems))
+if os.path.exists(answered):
+    after = read_xwd(answered)
+    if white_pixels(after, 421, 235, 861, 275) >= 150 and near(after(378, 315), (0x1E, 0x2A, 0x48)):
+        sys.exit(f'{bar}: the box stayed after No')
+print(f'{bar}: the game\'s own quit box was shown')
+CHECK
 done
-echo "Alt+F4 asked, with the menu bar idle and highlighted, and the confirmed quit ended the game cleanly"
+echo "Alt+F4 showed the game's own box, with the menu bar idle and highlighted; No went back and Yes ended the game cleanly"

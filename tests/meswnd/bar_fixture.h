@@ -1,17 +1,17 @@
 // What the tests of the button bar and the message window share: a bar with no window of its
 // own, the bar's shared state as a game starts it, and the page layer the window reveals from.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
-
-#include <gtest/gtest.h>
 
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/mes_button.h"
-#include "screen_fixture.h"
 #include "script/document.h"
 #include "script/script_flags.h"
+#include "support/screen_fixture.h"
 
 class PlainBar final : public CMesButton {
  public:

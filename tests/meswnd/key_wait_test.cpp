@@ -14,7 +14,7 @@
 #include "frame/scan_codes.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
-#include "screen_fixture.h"
+#include "support/screen_fixture.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "frame/input.h"
 #include "frame/scan_codes.h"
 #include "platform/clock.h"
-#include "screen_fixture.h"
 #include "script/read_buffer.h"
 #include "script/script_engine.h"
+#include "support/screen_fixture.h"
 
 namespace {
 

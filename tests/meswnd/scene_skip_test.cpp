@@ -21,7 +21,6 @@
 #include "meswnd/mes_button_table.h"
 #include "meswnd/mes_wnd.h"
 #include "platform/file_system.h"
-#include "screen_fixture.h"
 #include "script/choice_save.h"
 #include "script/document.h"
 #include "script/game_parts.h"
@@ -29,6 +28,7 @@
 #include "script/save_data.h"
 #include "script/screen_registry.h"
 #include "script/script_flags.h"
+#include "support/screen_fixture.h"
 
 namespace {
 

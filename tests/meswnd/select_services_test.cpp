@@ -19,9 +19,9 @@
 #include "graphics/sprite_layer.h"
 #include "meswnd/select.h"
 #include "platform/text_codec.h"
-#include "screen_fixture.h"
 #include "script/script.h"
 #include "script/script_flags.h"
+#include "support/screen_fixture.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "frame/win_app.h"
 #include "graphics/sprite_layer.h"
 #include "platform/text_codec.h"
-#include "screen_fixture.h"
 #include "script/script_flags.h"
+#include "support/screen_fixture.h"
 
 namespace {
 

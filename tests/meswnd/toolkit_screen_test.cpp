@@ -15,7 +15,7 @@
 #include "meswnd/sheet_cut.h"
 #include "meswnd/text_table.h"
 #include "platform/text_codec.h"
-#include "screen_fixture.h"
+#include "support/screen_fixture.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "frame/event_manager.h"
 #include "frame/exceptions.h"
 #include "frame/view.h"
-#include "platform/message_box.h"
 #include "platform/text_codec.h"
 #include "script/func_flag.h"
 #include "script/screen_registry.h"
@@ -417,24 +416,12 @@ TEST_F(GamePartsTest, QuitConfirmationOutcomes) {
   }
 }
 
-TEST_F(GamePartsTest, TheQuestionBoxAsksUnlessThePlayerSwitchedItOff) {
+// The confirmation box belongs to the system screens; a game without it cannot ask, so the quit
+// says so and goes ahead rather than keeping a player who asked to leave.
+TEST_F(GamePartsTest, AQuitWithoutAConfirmationBoxSaysSoAndEnds) {
   CGameParts& parts = StartWith();
-  std::vector<std::string> asked;
-  int answer = platform::kIdNo;
-  platform::SetMessageBoxResponder([&](const std::string& text, const std::string&, uint32_t flags) {
-    asked.push_back(text);
-    EXPECT_EQ(flags & platform::kMbTypeMask, platform::kMbYesNo);
-    return answer;
-  });
-  EXPECT_NO_THROW(parts.ConfirmQuit());
-  answer = platform::kIdYes;
   EXPECT_THROW(parts.ConfirmQuit(), tagDOCUMENT_CODE);
-  EXPECT_EQ(asked, (std::vector<std::string>{"ゲームを終了しますか？", "ゲームを終了しますか？"}));
-
-  SetConfigInt("/Config/Dialog/04/Enable", 0);
-  asked.clear();
-  EXPECT_THROW(parts.ConfirmQuit(), tagDOCUMENT_CODE);
-  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(messages_, (std::vector<std::string>{"終了ダイアログの作成に失敗しました。\n強制的に終了します。"}));
 }
 
 TEST_F(GamePartsTest, ReturnToTitleLoadsTheTitleScriptAndTheStepGoesOnThere) {

@@ -1,0 +1,270 @@
+#include "screens/dialog.h"
+
+#include <vector>
+
+#include "frame/exceptions.h"
+#include "frame/scan_codes.h"
+#include "frame/settings.h"
+#include "frame/win_app.h"
+#include "graphics/direct3d_app.h"
+#include "graphics/layer.h"
+#include "graphics/sprite_anime.h"
+#include "graphics/sprite_layer.h"
+#include "graphics/sprite_step.h"
+#include "meswnd/hit_id.h"
+#include "screens/dialog_arrows.h"
+
+namespace dialog_box {
+
+const SheetCut kItemCuts[3] = {
+    {dialog_arrows::kYes, 494, 295, 94, 51, 605, 200, 0, 51},
+    {dialog_arrows::kNo, 694, 295, 94, 51, 699, 200, 0, 51},
+    {dialog_arrows::kMark, 660, 351, 20, 21, 858, 200, 0, 21},
+};
+
+namespace {
+
+constexpr int32_t kMessagePictures[kDialogKinds] = {0, 7, 5, 3, 1, 2, 6, 8, 4, 3, 3, 3, 3, 3, 3, 3, 3};
+constexpr int32_t kMessagesPerColumn = 5;
+constexpr int32_t kMessageWidth = 440;
+constexpr int32_t kMessageHeight = 40;
+constexpr int32_t kMessageSheetX = 605;
+constexpr platform::Point kMessageAt = {421, 235};
+
+constexpr int32_t kExWidth = 380;
+constexpr int32_t kExHeaderHeight = 29;
+constexpr int32_t kExMessageHeight = 51;
+constexpr int32_t kExSheetX = 878;
+constexpr int32_t kExSheetY = 200;
+constexpr platform::Point kExHeaderAt = {450, 215};
+constexpr platform::Point kExMessageAt = {450, 244};
+
+}  // namespace
+
+int32_t MessagePicture(int32_t kind) { return kind >= 0 && kind < kDialogKinds ? kMessagePictures[kind] : -1; }
+
+SheetCut MessageCut(int32_t picture) {
+  return {picture,
+          kMessageAt.x,
+          kMessageAt.y,
+          kMessageWidth,
+          kMessageHeight,
+          kMessageSheetX + picture / kMessagesPerColumn * kMessageWidth,
+          picture % kMessagesPerColumn * kMessageHeight,
+          0,
+          0};
+}
+
+SheetCut ExHeaderCut() {
+  return {0, kExHeaderAt.x, kExHeaderAt.y, kExWidth, kExHeaderHeight, kExSheetX, kExSheetY, 0, 0};
+}
+
+SheetCut ExMessageCut(int32_t kind) {
+  return {kind,
+          kExMessageAt.x,
+          kExMessageAt.y,
+          kExWidth,
+          kExMessageHeight,
+          kExSheetX,
+          kExSheetY + kExHeaderHeight + kExMessageHeight * kind,
+          0,
+          0};
+}
+
+}  // namespace dialog_box
+
+using namespace dialog_box;
+
+namespace {
+
+// The label beside the mark on the frame, and a plain stretch of the frame that covers it in
+// the box without a mark.
+constexpr platform::Rect kPlainFrame = {206, 248, 206 + 123, 248 + 19};
+constexpr platform::Point kMarkLabel = {345, 237};
+
+constexpr uint32_t kAnimationFlags = 0x70;
+constexpr uint32_t kAnimationParameter = 15;
+
+void ShadeAndFrame(ILayer& layer, ILayer& sheet) {
+  layer.FillRect(0, 0, layer.GetWidth(), layer.GetHeight(), kShade, 1);
+  layer.Over(kFrameX, kFrameY, kFrameWidth, kFrameHeight, &sheet, 0, 0);
+}
+
+void DrawButtons(ILayer& layer, ILayer& sheet, bool withMark) {
+  for (const SheetCut& cut : kItemCuts) {
+    if (cut.item == dialog_arrows::kMark && !withMark) continue;
+    DrawSheetCut(layer, sheet, cut, kNormal, CutBlend::kOver);
+  }
+}
+
+}  // namespace
+
+// --- What both boxes share -------------------------------------------------------------------------
+
+CDialogBox::CDialogBox(const ScreenContext& context) : ISelect(context) {}
+
+CDialogBox::~CDialogBox() {
+  layer_.reset();
+  sheet_.reset();
+}
+
+int32_t CDialogBox::Build(int32_t kind, int32_t depth) {
+  kind_ = static_cast<uint32_t>(kind);
+  try {
+    CSpriteLayer* sheet =
+        LoadPictureSprite(kSheetName, sheet_.get(), ILayer::kTexture, CSprite::kNoPriority, nullptr, 0, 0);
+    if (!sheet) return -1;
+    if (!sheet_) sheet_.reset(sheet);
+    layer_.reset(CreateSprite(0, 0, 1280, 720, static_cast<uint32_t>(depth) + 1, ILayer::kTexture));
+    if (!layer_) return -1;
+    {
+      ScreenRenderLock lock(*this);
+      DrawBox();
+    }
+    std::vector<uint8_t> areas;
+    ReadDataFile(kAreaName, areas);
+    hitAreas_.Parse(areas.data(), areas.size());
+  } catch (const CExecException& failure) {
+    ShowAppError(failure.GetMessage(), 0);
+    return -1;
+  } catch (const CString& failure) {
+    ShowAppError(failure.GetText(), 0);
+    return -1;
+  }
+  return 1;
+}
+
+void CDialogBox::Show() {
+  if (!layer_) return;
+  CSpriteAnime anime;
+  anime.SetTaskList(animationTasks_);
+  CSpriteStep step(kShowTicks);
+  step.kind = CSpriteStep::kVisible | CSpriteStep::kAlpha;
+  step.visible = 1;
+  step.alphaFrom = 0;
+  step.alphaTo = 255;
+  layer_->AddStep(step);
+  anime.AddSprite(layer_.get());
+  anime.Play(1, kAnimationFlags, kAnimationParameter, 0);
+}
+
+void CDialogBox::Begin() {
+  running_ = 1;
+  highlighted_ = dialog_arrows::kNothing;
+  Show();
+}
+
+void CDialogBox::End() {
+  if (layer_) layer_->Hide();
+}
+
+void CDialogBox::Update() {
+  const int32_t hit = HitTestCursor();
+  if (hit == highlighted_) return;
+  if (!HitId::IsNone(highlighted_)) DrawItem(highlighted_, kNormal);
+  highlighted_ = hit;
+  if (!HitId::IsNone(hit)) DrawItem(hit, kHighlighted);
+}
+
+void CDialogBox::DrawItem(int32_t item, int32_t state) {
+  const SheetCut* cut = FindSheetCut(kItemCuts, item);
+  if (!cut || !layer_ || !sheet_) return;
+  {
+    ScreenRenderLock lock(*this);
+    layer_->FillRect(cut->x, cut->y, cut->width, cut->height, kShade, 1);
+    layer_->Over(cut->x, cut->y, cut->width, cut->height, sheet_.get(), cut->x - kFrameX, cut->y - kFrameY);
+    DrawSheetCut(*layer_, *sheet_, *cut, state, CutBlend::kOver);
+  }
+  Redraw();
+}
+
+bool CDialogBox::DecideButton() {
+  if (highlighted_ == dialog_arrows::kYes) {
+    PlayDecideSound(0);
+    result_ = CScriptValue(0);
+  } else if (highlighted_ == dialog_arrows::kNo) {
+    PlayCancelSound(0);
+    result_ = CScriptValue(1);
+  } else {
+    return false;
+  }
+  running_ = 0;
+  DrawItem(highlighted_, kPressed);
+  ISelect::OnDecide();
+  return true;
+}
+
+void CDialogBox::OnCancel() {
+  PlayCancelSound(0);
+  running_ = 0;
+  result_ = CScriptValue(-1);
+  ISelect::OnCancel();
+}
+
+void CDialogBox::MoveByArrow(int arrow, uint32_t scanCode) {
+  const int32_t target = dialog_arrows::Target(static_cast<dialog_arrows::Arrow>(arrow), highlighted_, HasMark());
+  if (target != dialog_arrows::kStay) hitAreas_.MoveCursorToArea(static_cast<uint32_t>(target));
+  Update();
+  WaitKeyRepeat(scanCode);
+}
+
+void CDialogBox::OnKeyUp() { MoveByArrow(static_cast<int>(dialog_arrows::Arrow::kUp), kScanUp); }
+void CDialogBox::OnKeyDown() { MoveByArrow(static_cast<int>(dialog_arrows::Arrow::kDown), kScanDown); }
+void CDialogBox::OnKeyLeft() { MoveByArrow(static_cast<int>(dialog_arrows::Arrow::kLeft), kScanLeft); }
+void CDialogBox::OnKeyRight() { MoveByArrow(static_cast<int>(dialog_arrows::Arrow::kRight), kScanRight); }
+
+// --- The box with a switch ---------------------------------------------------------------------------
+
+CDialog::CDialog(const ScreenContext& context) : CDialogBox(context) {}
+
+int32_t CDialog::Create(int32_t kind, int32_t depth) {
+  if (!IsDialogEnabled(kind)) return 0;
+  if (MessagePicture(kind) < 0) return -1;
+  return Build(kind, depth);
+}
+
+void CDialog::DrawBox() {
+  ShadeAndFrame(*layer_, *sheet_);
+  DrawSheetCut(*layer_, *sheet_, MessageCut(MessagePicture(static_cast<int32_t>(kind_))), 0, CutBlend::kAlphaBlend);
+  DrawButtons(*layer_, *sheet_, true);
+}
+
+void CDialog::DrawItem(int32_t item, int32_t state) {
+  const auto kind = static_cast<int32_t>(kind_);
+  CDialogBox::DrawItem(item, item == dialog_arrows::kMark && !IsDialogEnabled(kind) ? kTicked : state);
+}
+
+void CDialog::OnDecide() {
+  if (DecideButton() || highlighted_ != dialog_arrows::kMark) return;
+  const auto kind = static_cast<int32_t>(kind_);
+  PlayDecideSound(0);
+  SetDialogEnabled(IsDialogEnabled(kind) ? 0 : 1, kind);
+  DrawItem(dialog_arrows::kMark, kPressed);
+  ISelect::OnDecide();
+  DrawItem(dialog_arrows::kMark, kNormal);
+}
+
+// --- The extras' box ---------------------------------------------------------------------------------
+
+CDialogEx::CDialogEx(const ScreenContext& context) : CDialogBox(context) {}
+
+int32_t CDialogEx::Create(int32_t kind, int32_t depth) {
+  if (kind < 0 || kind >= kExKinds) return -1;
+  return Build(kind, depth);
+}
+
+void CDialogEx::DrawBox() {
+  sheet_->Copy(kMarkLabel.x, kMarkLabel.y, kPlainFrame.right - kPlainFrame.left, kPlainFrame.bottom - kPlainFrame.top,
+               sheet_.get(), kPlainFrame.left, kPlainFrame.top, 1);
+  ShadeAndFrame(*layer_, *sheet_);
+  DrawSheetCut(*layer_, *sheet_, ExHeaderCut(), 0, CutBlend::kAlphaBlend);
+  DrawSheetCut(*layer_, *sheet_, ExMessageCut(static_cast<int32_t>(kind_)), 0, CutBlend::kAlphaBlend);
+  DrawButtons(*layer_, *sheet_, false);
+}
+
+void CDialogEx::DrawItem(int32_t item, int32_t state) {
+  if (item == dialog_arrows::kMark) return;
+  CDialogBox::DrawItem(item, state);
+}
+
+void CDialogEx::OnDecide() { DecideButton(); }

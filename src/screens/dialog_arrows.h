@@ -1,0 +1,22 @@
+// Where an arrow key puts the pointer in a confirmation box: on the yes button, the no button,
+// the do-not-ask mark, or nowhere new. The moves form a table by key and by what the pointer is
+// on; the box without a mark (the extras' box) has its own up and down columns.
+#pragma once
+#include <cstdint>
+
+namespace dialog_arrows {
+
+enum class Arrow { kUp, kDown, kLeft, kRight };
+
+// The items' hit ids in "dialog.area".
+constexpr int32_t kYes = 0;
+constexpr int32_t kNo = 1;
+constexpr int32_t kMark = 256;
+constexpr int32_t kNothing = -1;
+
+constexpr int32_t kStay = -100;
+
+// The item to move to from the highlighted one (kNothing, kYes, kNo or kMark), or kStay.
+int32_t Target(Arrow arrow, int32_t highlighted, bool withMark);
+
+}  // namespace dialog_arrows

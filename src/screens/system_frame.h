@@ -1,0 +1,96 @@
+// The frame every in-game system screen (settings, sound settings, backlog, save, load,
+// notebook) stands in: a full-screen base picture, the tab bar along the bottom edge, a help
+// bar, two full-screen work layers, an untouched copy of the base and one glyph font. The frame
+// exists once for all of these screens and is shared through a reference count; ISystemParts
+// (system_parts.h) builds, shares and frees it.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class CGlyphFont;
+class CSpriteLayer;
+
+namespace system_frame {
+
+constexpr int32_t kScreenWidth = 1280;
+constexpr int32_t kScreenHeight = 720;
+
+// Draw order.
+constexpr uint32_t kBasePriority = 100;
+constexpr uint32_t kLowerWorkPriority = 101;
+constexpr uint32_t kUpperPriority = 102;  // the upper work layer, the help bar and the tabs
+
+constexpr int32_t kFontCell = 30;
+
+constexpr int32_t kHelpBarX = 380;
+constexpr int32_t kHelpBarY = 687;
+constexpr int32_t kHelpBarWidth = 512;
+constexpr int32_t kHelpBarHeight = 30;
+
+constexpr int32_t kTabSprites = 12;
+constexpr int32_t kTabWidth = 52;
+constexpr int32_t kTabHeight = 38;
+constexpr int32_t kTabShownY = 679;   // the row of the bar
+constexpr int32_t kTabHiddenY = 720;  // just below the screen, where the slide starts and ends
+constexpr int32_t kSlideTicks = 12;
+
+// The tabs: what a tab number opens, which sprite shows it, where the sprite stands, and the
+// column of its images in the screen's sheet (from the sheet's tab origin). Columns 7 and 8 are
+// crossed: the leave tab's images follow the return-to-title tab's.
+enum Tab : int32_t {
+  kTabSettings = 0,
+  kTabSoundSettings = 1,
+  kTabBacklog = 2,
+  kTabSave = 3,
+  kTabLoad = 4,
+  kTabNotebook = 5,
+  kTabDefaults = 6,  // placed and drawn by the settings screens themselves
+  kTabLeave = 7,
+  kTabTitle = 8,
+  kTabQuit = 9,
+};
+struct TabPlace {
+  int32_t tab;
+  int32_t x;       // on the screen, the sprite's left at the bar's row
+  int32_t column;  // from the sheet's tab origin
+};
+constexpr TabPlace kTabPlaces[] = {
+    {kTabSettings, 40, 0},  {kTabSoundSettings, 100, 52}, {kTabBacklog, 160, 104},
+    {kTabSave, 220, 156},   {kTabLoad, 280, 208},         {kTabNotebook, 340, 260},
+    {kTabLeave, 1067, 416}, {kTabTitle, 1127, 364},       {kTabQuit, 1187, 468},
+};
+// The place of a tab number, or null for a number the bar does not show.
+const TabPlace* FindTabPlace(int32_t tab);
+
+// Tab states, also the image row (kTabHeight apart) in the sheet.
+enum TabState : int32_t { kAvailable = 0, kHighlighted = 1, kCurrent = 2, kUnavailable = 3 };
+
+// The hit-area group of the tabs in every system screen's ".area" file.
+constexpr uint32_t kTabGroup = 15;
+
+struct Parts {
+  Parts();
+  ~Parts();
+  Parts(const Parts&) = delete;
+  Parts& operator=(const Parts&) = delete;
+
+  // Frees every part and forgets the sheet; the count is left alone.
+  void Free();
+  bool IsBuilt() const { return basePicture != nullptr; }
+
+  uint32_t references = 0;
+  std::unique_ptr<CGlyphFont> font;
+  std::unique_ptr<CSpriteLayer> basePicture;
+  std::unique_ptr<CSpriteLayer> baseCopy;  // never drawn: for restoring backgrounds
+  std::unique_ptr<CSpriteLayer> upperWork;
+  std::unique_ptr<CSpriteLayer> lowerWork;
+  std::unique_ptr<CSpriteLayer> helpBar;
+  std::array<std::unique_ptr<CSpriteLayer>, kTabSprites> tabs;
+  CSpriteLayer* sheet = nullptr;  // the current screen's sheet, owned by the screen
+};
+
+// The one frame of the program.
+Parts& SharedParts();
+
+}  // namespace system_frame
