@@ -21,6 +21,7 @@
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "platform/window_host.h"
+#include "screens/register_screens.h"
 #include "script/document.h"
 #include "script/ifunc.h"
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   RegisterSoundLibraries();
   RegisterScreenSound();
   RegisterMessageWindowScreens();
+  RegisterSystemScreens();
   RegisterGameLibraries();
   RegisterMessageWindowParts();
   DocumentParts parts;
