@@ -2,8 +2,8 @@
 // synced and committed as one with flag file 0, so that a crash leaves the old or the new save),
 // against the least that durable work can be: the same bytes written to the same number of files
 // with plain write and fsync (and one sync of the folder), and for the load the same files read
-// with plain reads plus flag file 0 written back the same plain way (the load merges the shared
-// flags into it). Goal: at most 1.5 times the plain figure.
+// with plain reads, plus flag file 0 written back the same plain way when the load has shared
+// flags to merge into it. Goal: at most 1.5 times the plain figure.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -181,10 +181,23 @@ void BM_PlainWriteFsync(benchmark::State& state) {
   state.SetBytesProcessed(bytes * state.iterations());
 }
 
+// Argument 1: a shared flag was raised since the save, so the load writes flag file 0 back with
+// it; 0: nothing new, and flag file 0 stays as it is.
 void BM_LoadSlot(benchmark::State& state) {
   SaveBench bench;
   bench.Slots().SaveSlot(kSlot, nullptr);
+  const bool raise = state.range(0) != 0;
+  int64_t loads = 0;
   for (auto _ : state) {
+    if (raise) {
+      state.PauseTiming();
+      CScriptFlags& flags = GetScriptDocument()->GetFlags();
+      const size_t shared = flags.byteFlags.size() - CScriptFlags::kSharedFlagStart;
+      flags.byteFlags[CScriptFlags::kSharedFlagStart + static_cast<size_t>(loads) % shared] =
+          static_cast<uint8_t>(1 + loads / static_cast<int64_t>(shared));
+      state.ResumeTiming();
+    }
+    ++loads;
     bool loaded = false;
     try {
       bench.Slots().LoadSlot(kSlot);
@@ -196,31 +209,34 @@ void BM_LoadSlot(benchmark::State& state) {
   if (bench.Messages() != 0) state.SkipWithError("a script error");
 }
 
-void BM_PlainReadAndFlagWrite(benchmark::State& state) {
+// The slot's files and flag file 0 read plainly; argument 1: flag file 0 also written back with
+// write and fsync.
+void BM_PlainRead(benchmark::State& state) {
   SaveBench bench;
   bench.Slots().SaveSlot(kSlot, nullptr);
   const auto files = bench.SavedFiles();
   const std::string folder = bench.SaveFolder();
+  const bool write = state.range(0) != 0;
   std::vector<uint8_t> bytes;
   for (auto _ : state) {
     for (const auto& [name, data] : files) {
       if (!ReadPlain(folder + "/" + name, bytes)) state.SkipWithError("a plain read failed");
     }
-    // Flag file 0 goes back with the shared flags merged in.
-    if (!WritePlain(folder + "/plain-FLAG000", files[3].second)) state.SkipWithError("a plain write failed");
+    if (write && !WritePlain(folder + "/plain-FLAG000", files[3].second)) state.SkipWithError("a plain write failed");
     benchmark::DoNotOptimize(bytes.data());
   }
 }
 
 BENCHMARK(BM_SaveSlot)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainWriteFsync)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LoadSlot)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainReadAndFlagWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadSlot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
   return bench::RunWithComparisons(argc, argv,
                                    {bench::RatioAtMost("BM_SaveSlot/real_time", "BM_PlainWriteFsync/real_time", 1.5),
-                                    bench::RatioAtMost("BM_LoadSlot/real_time", "BM_PlainReadAndFlagWrite/real_time", 1.5)});
+                                    bench::RatioAtMost("BM_LoadSlot/0/real_time", "BM_PlainRead/0/real_time", 1.5),
+                                    bench::RatioAtMost("BM_LoadSlot/1/real_time", "BM_PlainRead/1/real_time", 1.5)});
 }

@@ -12,10 +12,8 @@
 #include "platform/text_codec.h"
 #include "screens/save_directory.h"
 #include "screens/save_thumbnail.h"
+#include "screens/slot_file_reader.h"
 #include "script/choice_save.h"
-#include "script/func_flag.h"
-#include "script/func_save.h"
-#include "script/func_select.h"
 #include "script/save_data.h"
 #include "script/script_document.h"
 #include "script/script_flags.h"
@@ -55,6 +53,55 @@ void ReportSlotOutOfRange(uint32_t slot) {
   ShowScriptError(Format(platform::Sjis("セーブの番号 %u は範囲外です").c_str(), slot));
 }
 
+void ReportMissing(const std::string& name) {
+  ShowScriptError(Format(platform::Sjis("%s が存在しません").c_str(), platform::DisplayPath(name).c_str()));
+}
+
+void ReportUnreadable(const std::string& name) {
+  ShowScriptError(Format(platform::Sjis("%s を読み込めません").c_str(), platform::DisplayPath(name).c_str()));
+}
+
+// Reads one file of a slot into `into`; a missing file is refused unless `missingIsEmpty`. False
+// after a script error.
+template <typename Store>
+bool ReadSlotFile(CSlotFileReader& reader, const std::string& name, Store& into, bool missingIsEmpty) {
+  std::vector<uint8_t> bytes;
+  switch (reader.Read(name, &bytes)) {
+    case CSlotFileReader::Result::kRead:
+      if (into.Deserialize(bytes)) return true;
+      ReportUnreadable(name);
+      return false;
+    case CSlotFileReader::Result::kMissing:
+      if (missingIsEmpty) return true;
+      ReportMissing(name);
+      return false;
+    case CSlotFileReader::Result::kRefused:
+      break;
+  }
+  return false;
+}
+
+enum class SystemFile { kRead, kMissing, kRefused };
+
+// Flag file 0, read once and checked against its record; a refusal is told.
+SystemFile ReadSystemFile(CScriptFlags& into) {
+  const std::string name = MakeFlagFileName(kSystemFile);
+  CSlotFileReader reader;
+  if (!reader.Open(kSystemFile)) return SystemFile::kRefused;
+  std::vector<uint8_t> bytes;
+  switch (reader.Read(name, &bytes)) {
+    case CSlotFileReader::Result::kRead:
+      if (into.Deserialize(bytes)) return SystemFile::kRead;
+      ReportUnreadable(name);
+      return SystemFile::kRefused;
+    case CSlotFileReader::Result::kMissing:
+      return SystemFile::kMissing;
+    case CSlotFileReader::Result::kRefused:
+      break;
+  }
+  return SystemFile::kRefused;
+}
+
 SaveSlotEntry NewEntry(const std::string* note) {
   const platform::LocalDateTime now = platform::LocalNow();
   SaveSlotEntry entry;
@@ -78,11 +125,15 @@ bool CSaveSlots::CommitOrReport(CSlotCommit& commit) {
 }
 
 bool CSaveSlots::ReadDirectoryInto(CScriptFlags& flags) {
-  std::vector<uint8_t> bytes;
-  // A folder without flag file 0 has no saves yet: the directory in memory is all there is.
-  if (ReadWholeFile(MakeFlagFileName(kSystemFile), &bytes) == WholeFileRead::kNotFound) return true;
   CScriptFlags file;
-  if (!CFuncFlag().LoadFlagFile(kSystemFile, &file)) return false;
+  switch (ReadSystemFile(file)) {
+    case SystemFile::kMissing:
+      return true;  // a folder without flag file 0 has no saves yet: the directory in memory is all there is
+    case SystemFile::kRefused:
+      return false;
+    case SystemFile::kRead:
+      break;
+  }
   if (!CSaveDirectory::HoldsDirectory(file.raw)) {
     ShowScriptError(platform::Sjis("フラグバッファを超えて読み込もうとしています"));
     return false;
@@ -104,12 +155,14 @@ bool CSaveSlots::ReloadDirectory() {
 bool CSaveSlots::StageSystemFile(CSlotCommit& commit, const CScriptFlags& next, bool mergeSharedFlags) {
   const std::string name = MakeFlagFileName(kSystemFile);
   CScriptFlags file;
-  std::vector<uint8_t> bytes;
-  if (ReadWholeFile(name, &bytes) == WholeFileRead::kNotFound) {
-    // The folder's first flag file 0 is the store itself.
-    file = next;
-  } else if (!CFuncFlag().LoadFlagFile(kSystemFile, &file)) {
-    return false;
+  switch (ReadSystemFile(file)) {
+    case SystemFile::kMissing:
+      file = next;  // the folder's first flag file 0 is the store itself
+      break;
+    case SystemFile::kRefused:
+      return false;
+    case SystemFile::kRead:
+      break;
   }
   if (!HoldsSaveState(file) || (mergeSharedFlags && file.byteFlags.size() < next.byteFlags.size())) {
     ReportStoreTooSmall();
@@ -235,6 +288,29 @@ bool CSaveSlots::QuickSave(bool reload) { return Save(kFirstQuickSlot, nullptr, 
 
 bool CSaveSlots::AutoSave() { return Save(kNewestAutoSlot, nullptr, Rotation::kAuto, true); }
 
+namespace {
+
+// Raises the shared flags of flag file 0 to the running game's (the larger value wins) and writes
+// the file back when that changed anything. False when the file could not be read.
+bool MergeSharedFlagsInto(CScriptFlags& system, const CScriptFlags& flags) {
+  if (ReadSystemFile(system) != SystemFile::kRead) return false;
+  if (system.byteFlags.size() < flags.byteFlags.size()) {
+    ReportStoreTooSmall();
+    return true;
+  }
+  bool raised = false;
+  for (size_t i = CScriptFlags::kSharedFlagStart; i < flags.byteFlags.size(); ++i) {
+    if (flags.byteFlags[i] > system.byteFlags[i]) {
+      system.byteFlags[i] = flags.byteFlags[i];
+      raised = true;
+    }
+  }
+  if (raised) WriteSlotFile(kSystemFile, MakeFlagFileName(kSystemFile), system.Serialize());
+  return true;
+}
+
+}  // namespace
+
 bool CSaveSlots::LoadSlot(uint32_t slot) {
   if (slot >= kSlotCount) {
     ReportSlotOutOfRange(slot);
@@ -244,19 +320,24 @@ bool CSaveSlots::LoadSlot(uint32_t slot) {
   IScriptDocument& document = *stores_.document;
   const uint32_t number = FileNumberOfSlot(slot);
   CScriptFlags& flags = document.GetFlags();
+  document.GetSlotSaves().CommitPending();
   // The shared flags of the game that ends go into flag file 0 before the loaded game's replace
-  // them; the load goes on without them when they cannot.
-  CFuncFlag().SaveFlagFile(kSystemFile, &flags);
+  // them; a failure is told and the load goes on.
+  CScriptFlags system;
+  const bool systemRead = MergeSharedFlagsInto(system, flags);
+  // Every file is read into a copy; the game changes only once all of them were read.
+  const std::string flagFile = MakeFlagFileName(number);
   CChoiceSave choices;
   CSaveData saveData;
   CScriptFlags loaded;
-  CScriptFlags system;
-  if (!CFuncSelect::ReadChoiceFile(number, choices) || ReadSaveDataFile(number, saveData) != SaveDataRead::kRead ||
-      !CFuncFlag().LoadFlagFile(number, &loaded) || !CFuncFlag().LoadFlagFile(kSystemFile, &system)) {
+  CSlotFileReader reader;
+  if (!reader.Open(number) || !ReadSlotFile(reader, MakeSelectionFileName(number), choices, false) ||
+      !ReadSlotFile(reader, MakeSaveDataFileName(number), saveData, true) ||
+      !ReadSlotFile(reader, flagFile, loaded, false)) {
     return false;
   }
   // The quick-save flag is the folder's, not the slot's.
-  if (loaded.values.size() > CScriptFlags::kValueQuickSaveExists &&
+  if (systemRead && loaded.values.size() > CScriptFlags::kValueQuickSaveExists &&
       system.values.size() > CScriptFlags::kValueQuickSaveExists) {
     loaded.values[CScriptFlags::kValueQuickSaveExists] = system.values[CScriptFlags::kValueQuickSaveExists];
   }
