@@ -236,7 +236,7 @@ BENCHMARK(BM_PlainRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealT
 
 int main(int argc, char** argv) {
   return bench::RunWithComparisons(argc, argv,
-                                   {bench::RatioAtMost("BM_SaveSlot/real_time", "BM_PlainWriteFsync/real_time", 1.5),
-                                    bench::RatioAtMost("BM_LoadSlot/0/real_time", "BM_PlainRead/0/real_time", 1.5),
-                                    bench::RatioAtMost("BM_LoadSlot/1/real_time", "BM_PlainRead/1/real_time", 1.5)});
+                                   {bench::RatioAtMost("BM_SaveSlot", "BM_PlainWriteFsync", 1.5),
+                                    bench::RatioAtMost("BM_LoadSlot/0", "BM_PlainRead/0", 1.5),
+                                    bench::RatioAtMost("BM_LoadSlot/1", "BM_PlainRead/1", 1.5)});
 }
