@@ -321,6 +321,20 @@ start:
 )";
 
 void SavedStateSeeds() {
+  // Flag file 0 with a save directory: an ordinary save with a note, a quick save, an auto save.
+  CScriptFlags system;
+  system.byteFlags.resize(1100);
+  system.raw.resize(save_slots::kBlockSize);
+  system.values.resize(64);
+  CSaveDirectory directory(system.raw);
+  directory.Set(3, {true, 2026, 12, 13, 14, 30, 5, "note"});
+  directory.Set(save_slots::kFirstQuickSlot, {true, 2026, 12, 13, 14, 31, 0, ""});
+  directory.Set(save_slots::kFirstAutoSlot, {true, 2026, 12, 13, 14, 32, 0, ""});
+  directory.SetLastOrdinarySlot(3);
+  directory.SetLastNonAutoSlot(save_slots::kFirstQuickSlot);
+  for (size_t value : {53, 56, 57}) system.values[value] = CScriptValue(1);
+  Write("save_directory", "FLAG000", system.Serialize());
+
   const std::string stores = kStoresSource;
   Write("flag_file", "FLAG001", WrittenBy(stores + "call 14 2 1\nend\n", "FLAG001"));
   Write("save_data", "SaveData001.dat", WrittenBy(stores + "call 27 8\ncall 27 0 1\nend\n", "SaveData001.dat"));
@@ -338,20 +352,6 @@ void SavedStateSeeds() {
   Write("read_record", "onemes.dat",
         WrittenBy("call 24 0 64\ncall 24 4 3\ncall 24 4 60\ncall 24 3\nend\n", "onemes.dat"));
   Write("read_record", "short.dat", {0x80});
-
-  // Flag file 0 with a save directory: an ordinary save with a note, a quick save, an auto save.
-  CScriptFlags system;
-  system.byteFlags.resize(1100);
-  system.raw.resize(save_slots::kBlockSize);
-  system.values.resize(64);
-  CSaveDirectory directory(system.raw);
-  directory.Set(3, {true, 2026, 12, 13, 14, 30, 5, "note"});
-  directory.Set(save_slots::kFirstQuickSlot, {true, 2026, 12, 13, 14, 31, 0, ""});
-  directory.Set(save_slots::kFirstAutoSlot, {true, 2026, 12, 13, 14, 32, 0, ""});
-  directory.SetLastOrdinarySlot(3);
-  directory.SetLastNonAutoSlot(save_slots::kFirstQuickSlot);
-  for (size_t value : {53, 56, 57}) system.values[value] = CScriptValue(1);
-  Write("save_directory", "FLAG000", system.Serialize());
 }
 
 // --- Hit areas, by areatool --------------------------------------------------------------------
