@@ -43,7 +43,8 @@ class BenchDocument final : public IScriptDocument {
     flags.raw.resize(8192);
     flags.values.resize(256);
     for (uint16_t i = 0; i < 300; ++i) {
-      savePoint.Set({i, static_cast<uint16_t>(i % 5), {CScriptValue(i), CScriptValue(std::string("text of a record"))}});
+      savePoint.Set(
+          {i, static_cast<uint16_t>(i % 5), {CScriptValue(i), CScriptValue(std::string("text of a record"))}});
     }
     SetScriptDocument(this);
   }
@@ -103,7 +104,9 @@ class SaveBench {
     std::filesystem::remove_all(folder_);
   }
 
-  CSaveSlots Slots() { return CSaveSlots({document_.get(), &choices_, [this] { return thumbnail_; }}); }
+  CSaveSlots Slots() {
+    return CSaveSlots({document_.get(), &choices_, [this] { return thumbnail_; }});
+  }
   int Messages() const { return messages_; }
   std::string SaveFolder() const { return *platform::HostPath(GetApp()->GetSaveFolder()); }
 
@@ -133,7 +136,8 @@ class SaveBench {
 bool WritePlain(const std::string& path, const std::vector<uint8_t>& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
+  const bool written =
+      ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
   return ::close(fd) == 0 && written;
 }
 

@@ -1,8 +1,8 @@
 #include "screens/save_screen.h"
 
+#include "graphics/sprite_layer.h"
 #include "screens/save_slots.h"
 #include "screens/save_thumbnail.h"
-#include "graphics/sprite_layer.h"
 #include "script/document.h"
 #include "script/unbuilt_screens.h"
 

@@ -49,6 +49,12 @@ void ReportNotMoved(const std::string& from, const std::string& to) {
                          platform::DisplayPath(from).c_str(), platform::DisplayPath(to).c_str()));
 }
 
+void ReportDroppedSave(const std::string& file) {
+  ShowScriptError(Format(
+      platform::Sjis("%s のセーブは、ファイルが同じ時にセーブされたものではないため、移さずに外しました。").c_str(),
+      platform::DisplayPath(file).c_str()));
+}
+
 void ReportSlotOutOfRange(uint32_t slot) {
   ShowScriptError(Format(platform::Sjis("セーブの番号 %u は範囲外です").c_str(), slot));
 }
@@ -185,6 +191,22 @@ bool CSaveSlots::StageRotation(CSlotCommit& commit, CScriptFlags& next, uint32_t
   for (uint32_t slot = firstSlot + kRotatedSlots - 1; slot > firstSlot; --slot) {
     const std::vector<std::string> from = SlotFileNames(slot - 1);
     const std::vector<std::string> to = SlotFileNames(slot);
+    // Copies get a new slot record from their bytes: files that did not belong together would
+    // pass as a whole save after the move. Such a save drops out of the rotation instead.
+    switch (CheckSlotFiles(FileNumberOfSlot(slot - 1)).check) {
+      case SlotCheck::kTogether:
+      case SlotCheck::kUnrecorded:
+        break;
+      case SlotCheck::kMixed:
+      case SlotCheck::kDamagedRecord:
+        ReportDroppedSave(from.front());
+        directory.MarkDeleted(slot);
+        continue;
+      case SlotCheck::kUnreadable:
+      case SlotCheck::kUnfinished:
+        ReportNotMoved(from.front(), to.front());
+        return false;
+    }
     for (size_t kind = 0; kind < from.size(); ++kind) {
       std::vector<uint8_t> bytes;
       switch (ReadWholeFile(from[kind], &bytes)) {

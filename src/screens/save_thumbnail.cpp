@@ -26,7 +26,8 @@ std::vector<std::vector<Share>> Shares(int32_t from, int32_t to) {
     const int64_t end = begin + from;
     for (int64_t s = begin / to; s * to < end && s < from; ++s) {
       const int64_t overlap = std::min(end, (s + 1) * to) - std::max(begin, s * to);
-      if (overlap > 0) shares[static_cast<size_t>(t)].push_back({static_cast<int32_t>(s), static_cast<uint32_t>(overlap)});
+      if (overlap > 0)
+        shares[static_cast<size_t>(t)].push_back({static_cast<int32_t>(s), static_cast<uint32_t>(overlap)});
     }
   }
   return shares;

@@ -59,7 +59,8 @@ bool CSlotFileReader::Open(uint32_t number) {
 
 CSlotFileReader::Result CSlotFileReader::Read(const std::string& enginePath, std::vector<uint8_t>* bytes) {
   const std::string name = RecordedName(enginePath);
-  const auto listed = std::find_if(sums_.begin(), sums_.end(), [&](const SlotFileSum& sum) { return sum.name == name; });
+  const auto listed =
+      std::find_if(sums_.begin(), sums_.end(), [&](const SlotFileSum& sum) { return sum.name == name; });
   const bool checked = recorded_ && listed != sums_.end();
   switch (ReadWholeFile(enginePath, bytes)) {
     case WholeFileRead::kRead:

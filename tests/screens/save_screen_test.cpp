@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "game/game_command_fixture.h"
+#include "graphics/sprite_layer.h"
 #include "screens/register_screens.h"
 #include "screens/save_directory.h"
-#include "graphics/sprite_layer.h"
 #include "screens/save_thumbnail.h"
 
 namespace {

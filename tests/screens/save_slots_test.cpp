@@ -101,12 +101,12 @@ TEST_F(SaveSlotsTest, ASaveStagesTheSlotFilesAndFlagFileZeroBeforeItsCommitRecor
   SaveVersions(5, {"new"});
   platform::SetFileErrorSource(nullptr);
   const std::vector<std::string> expected = {
-      "write sel006", "write FLAG006", "write SaveData006.dat", "write FLAG000", "write thm006",
-      "write SlotSum006.dat", "write SlotSum000.dat", "sync folder",
+      "write sel006", "write FLAG006", "write SaveData006.dat", "write FLAG000", "write thm006", "write SlotSum006.dat",
+      "write SlotSum000.dat", "sync folder",
       // The commit record is durable before any file is put in place.
-      "write SlotCommit.dat", "rename SlotCommit.dat", "sync folder",
-      "rename sel006", "rename FLAG006", "rename SaveData006.dat", "rename FLAG000", "rename thm006",
-      "rename SlotSum006.dat", "rename SlotSum000.dat", "sync folder"};
+      "write SlotCommit.dat", "rename SlotCommit.dat", "sync folder", "rename sel006", "rename FLAG006",
+      "rename SaveData006.dat", "rename FLAG000", "rename thm006", "rename SlotSum006.dat", "rename SlotSum000.dat",
+      "sync folder"};
   EXPECT_EQ(journal, expected);
   EXPECT_EQ(LoadOutcome(5), "new");
 }
@@ -122,6 +122,21 @@ TEST_F(SaveSlotsTest, QuickSavesRotateTheOldestOutAndTheFirstWritesOnlyTheFilesN
   }
   EXPECT_FALSE(EntryOnDisk(110).used);
   EXPECT_EQ(SaveFolderNames().count("FLAG111"), 0u);  // nothing spills into the auto saves
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(SaveSlotsTest, AQuickSaveWhoseFilesDoNotBelongTogetherDropsOutOfTheRotation) {
+  QuickSave("q1");
+  QuickSave("q2");
+  // Slot 100's flag file replaced by one of another save.
+  WriteHostFile(SaveFile("FLAG101"), ReadHostFile(SaveFile("FLAG102")));
+  QuickSave("q3");
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("FLAG101"), std::string::npos) << messages_[0];
+  messages_.clear();
+  EXPECT_EQ(LoadOutcome(100), "q3");
+  EXPECT_FALSE(EntryOnDisk(101).used);
+  EXPECT_EQ(LoadOutcome(102), "q1");
   EXPECT_TRUE(messages_.empty());
 }
 
@@ -177,7 +192,7 @@ TEST_F(SaveSlotsTest, LoadsReplaceTheGameOnlyFromWholeSlotsAndKeepTheFoldersQuic
   EXPECT_EQ(LoadOutcome(3), "refused");
   WriteHostFile(SaveFile("SaveData004.dat"), "\x05");
   EXPECT_EQ(LoadOutcome(3), "refused");
-  EXPECT_EQ(LoadOutcome(50), "refused");  // never saved
+  EXPECT_EQ(LoadOutcome(50), "refused");   // never saved
   EXPECT_EQ(LoadOutcome(120), "refused");  // no such slot
   EXPECT_EQ(messages_.size(), 5u);
   messages_.clear();

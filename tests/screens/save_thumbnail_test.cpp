@@ -40,7 +40,8 @@ TEST(SaveThumbnail, EachPixelIsTheMeanOfTheCaptureAreaItCovers) {
       p[3] = 255;
     }
   }
-  const std::vector<uint8_t> thumbnail = ShrinkToThumbnail(capture.data(), kCaptureWidth, kCaptureHeight, kCaptureWidth * 4);
+  const std::vector<uint8_t> thumbnail =
+      ShrinkToThumbnail(capture.data(), kCaptureWidth, kCaptureHeight, kCaptureWidth * 4);
   ASSERT_EQ(thumbnail.size(), kBytes);
   const double step = 20.0 / 3.0;
   for (int32_t y : {0, 1, 2, 53, 107}) {
