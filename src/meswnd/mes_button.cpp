@@ -316,7 +316,9 @@ void CMesButton::Press(int32_t id) {
     PlayDecideSound(kBarSoundChannel);
   }
   DrawButton(id, mes_button::kOn);
-  OnDecide();
+  // The base's wait for the decide keys' release, not the window's decide, which would press
+  // the button again.
+  ISelect::OnDecide();
 }
 
 void CMesButton::HandleButtons(int32_t& id, bool fromChoice) {

@@ -76,7 +76,9 @@ class MesWndTest : public BarFixture {
  protected:
   void SetUp() override {
     BarFixture::SetUp();
-    dataMembers_ = {{"mes_o.area", MakeAreaFile({{kWindowBody, 0, 0, 1280, 220}})},
+    dataMembers_ = {{"mes_o.area", MakeAreaFile({{kBacklog, kRowX + kRowStep * kBacklog, kRowY,
+                                                  kRowX + kRowStep * kBacklog + 44, kRowY + 36},
+                                                 {kWindowBody, 0, 0, 1280, 220}})},
                     {"mes_c.area", MakeAreaFile({{kWindowBody, 0, 0, 1280, 220}})}};
     Start({{"start.mes", "end\n"}}, {{"message_p.akb", MakeRegionSheet(ButtonCuts(), 4, 1449, 720)}});
     CScriptFlags* flags = MakeScreenContext().flags;
@@ -406,6 +408,21 @@ TEST_F(MesWndTest, WheelBackspaceAndCtrlOpenTheBacklogOrAdvance) {
     EXPECT_EQ(FramesLeft() > 0, c.advances) << c.what;
     EXPECT_EQ(!messages_.empty(), c.backlog) << c.what;
   }
+}
+
+// A decided button is pressed once: its press waits for the decide keys' release and does not
+// decide again.
+TEST_F(MesWndTest, ADecidedButtonActsOnce) {
+  SetConfigInt("/Config/MesWnd/Speed", 100);
+  Record(4);
+  messages_.clear();
+  const platform::Point onBacklog = {kRowX + kRowStep * kBacklog + 10, kRowY + 10};
+  std::vector<InputFrame> frames = {InputFrame::At(onBacklog), InputFrame::At(onBacklog, {CInput::kLeftButton}),
+                                    InputFrame::At(onBacklog)};
+  frames.insert(frames.end(), 6, InputFrame::At(onBacklog));
+  Wait(frames);
+  EXPECT_EQ(messages_.size(), 1u) << "the backlog (a stand-in here) was asked for once";
+  EXPECT_EQ(FramesLeft(), 0u) << "the window went on waiting";
 }
 
 TEST_F(MesWndTest, AutoModeWithAVoiceWaitsForItsVoices) {
