@@ -122,7 +122,7 @@ int32_t CDialogBox::Build(int32_t kind, int32_t depth) {
       DrawBox();
     }
     std::vector<uint8_t> areas;
-    ReadDataFile(kAreaName, areas);
+    ReadDataFile(AreaName(), areas);
     hitAreas_.Parse(areas.data(), areas.size());
   } catch (const CExecException& failure) {
     ShowAppError(failure.GetMessage(), 0);
@@ -134,6 +134,12 @@ int32_t CDialogBox::Build(int32_t kind, int32_t depth) {
   return 1;
 }
 
+std::span<const SheetCut> CDialogBox::ItemCuts() const { return kItemCuts; }
+
+int32_t CDialogBox::ArrowTarget(int arrow, int32_t highlighted) const {
+  return dialog_arrows::Target(static_cast<dialog_arrows::Arrow>(arrow), highlighted, HasMark());
+}
+
 void CDialogBox::Show() {
   if (!layer_) return;
   CSpriteAnime anime;
@@ -143,8 +149,10 @@ void CDialogBox::Show() {
   step.visible = 1;
   step.alphaFrom = 0;
   step.alphaTo = 255;
-  layer_->AddStep(step);
-  anime.AddSprite(layer_.get());
+  for (CSpriteLayer* layer : ShownLayers()) {
+    layer->AddStep(step);
+    anime.AddSprite(layer);
+  }
   anime.Play(1, kAnimationFlags, kAnimationParameter, 0);
 }
 
@@ -167,12 +175,14 @@ void CDialogBox::Update() {
 }
 
 void CDialogBox::DrawItem(int32_t item, int32_t state) {
-  const SheetCut* cut = FindSheetCut(kItemCuts, item);
+  const SheetCut* cut = FindSheetCut(ItemCuts(), item);
   if (!cut || !layer_ || !sheet_) return;
   {
     ScreenRenderLock lock(*this);
+    const platform::Point frame = FrameInSheet();
     layer_->FillRect(cut->x, cut->y, cut->width, cut->height, kShade, 1);
-    layer_->Over(cut->x, cut->y, cut->width, cut->height, sheet_.get(), cut->x - kFrameX, cut->y - kFrameY);
+    layer_->Over(cut->x, cut->y, cut->width, cut->height, sheet_.get(), frame.x + cut->x - kFrameX,
+                 frame.y + cut->y - kFrameY);
     DrawSheetCut(*layer_, *sheet_, *cut, state, CutBlend::kOver);
   }
   Redraw();
@@ -202,7 +212,7 @@ void CDialogBox::OnCancel() {
 }
 
 void CDialogBox::MoveByArrow(int arrow, uint32_t scanCode) {
-  const int32_t target = dialog_arrows::Target(static_cast<dialog_arrows::Arrow>(arrow), highlighted_, HasMark());
+  const int32_t target = ArrowTarget(arrow, highlighted_);
   if (target != dialog_arrows::kStay) hitAreas_.MoveCursorToArea(static_cast<uint32_t>(target));
   Update();
   WaitKeyRepeat(scanCode);

@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "meswnd/select.h"
 #include "meswnd/sheet_cut.h"
+#include "platform/window_host.h"
 #include "script/game_parts.h"
 
 class CAppTask;
@@ -51,9 +53,10 @@ constexpr int32_t kShowTicks = 12;
 
 }  // namespace dialog_box
 
-// What the two boxes share: the build of the layer and the sheet, the show animation, the
-// highlight, the arrow keys, the items' drawing and the cancel.
-class CDialogBox : public ISelect, public IConfirmDialog {
+// What the boxes of "dialog_p.akb" share (the two confirmations and the save note box): the build
+// of the layer and the sheet, the show animation, the highlight, the arrow keys, the items'
+// drawing over the frame and the cancel.
+class CDialogBox : public ISelect {
  public:
   explicit CDialogBox(const ScreenContext& context);
   ~CDialogBox() override;
@@ -78,6 +81,15 @@ class CDialogBox : public ISelect, public IConfirmDialog {
   int32_t Build(int32_t kind, int32_t depth);
   virtual void DrawBox() = 0;
   virtual bool HasMark() const = 0;
+  // The box's items and hit areas, and where its frame lies in the sheet (drawn at kFrameX,
+  // kFrameY): the confirmations' unless a box says otherwise.
+  virtual std::span<const SheetCut> ItemCuts() const;
+  virtual const char* AreaName() const { return dialog_box::kAreaName; }
+  virtual platform::Point FrameInSheet() const { return {0, 0}; }
+  // Where an arrow key moves the pointer from the highlighted item (dialog_arrows::kStay: nowhere).
+  virtual int32_t ArrowTarget(int arrow, int32_t highlighted) const;
+  // The sprites the box fades in when it shows.
+  virtual std::vector<CSpriteLayer*> ShownLayers() const { return {layer_.get()}; }
   // The item in the state over its place on the frame; the mark shows ticked while its kind is
   // switched off.
   virtual void DrawItem(int32_t item, int32_t state);
@@ -95,7 +107,7 @@ class CDialogBox : public ISelect, public IConfirmDialog {
   CAppTask* animationTasks_ = nullptr;
 };
 
-class CDialog final : public CDialogBox {
+class CDialog final : public CDialogBox, public IConfirmDialog {
  public:
   explicit CDialog(const ScreenContext& context);
   // 1 built, 0 switched off (nothing shown), -1 failure.
@@ -108,7 +120,7 @@ class CDialog final : public CDialogBox {
   void DrawItem(int32_t item, int32_t state) override;
 };
 
-class CDialogEx final : public CDialogBox {
+class CDialogEx final : public CDialogBox, public IConfirmDialog {
  public:
   explicit CDialogEx(const ScreenContext& context);
   // 1 built, -1 failure.

@@ -52,9 +52,11 @@ std::string CardText(ScreenKind kind, int32_t slot, bool deleteMode) {
 
 std::string NewestText(ScreenKind kind, uint32_t index, bool deleteMode) {
   const bool quick = index == kNewestQuick;
-  if (deleteMode) return platform::Sjis(quick ? "最新のクイックセーブデータを削除します" : "オートセーブデータは削除できません");
+  if (deleteMode)
+    return platform::Sjis(quick ? "最新のクイックセーブデータを削除します" : "オートセーブデータは削除できません");
   if (kind == ScreenKind::kLoad) {
-    return platform::Sjis(quick ? "最新のクイックセーブデータをロードします" : "最新のオートセーブデータをロードします");
+    return platform::Sjis(quick ? "最新のクイックセーブデータをロードします"
+                                : "最新のオートセーブデータをロードします");
   }
   return platform::Sjis(quick ? "最新のクイックセーブデータにセーブします" : "オートセーブデータにはセーブできません");
 }
@@ -82,7 +84,8 @@ std::string HelpText(ScreenKind kind, int32_t highlighted, bool deleteMode, int3
       }
       break;
     case kTabs:
-      if (id.index == 7) return platform::Sjis(kind == ScreenKind::kLoad ? "ロード画面から抜けます" : "セーブ画面から抜けます");
+      if (id.index == 7)
+        return platform::Sjis(kind == ScreenKind::kLoad ? "ロード画面から抜けます" : "セーブ画面から抜けます");
       break;
     default:
       break;

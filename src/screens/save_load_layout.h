@@ -25,12 +25,12 @@ constexpr int32_t kPlayerSlots = kFirstQuickSlot;
 
 // Hit groups of "saveload.area".
 enum HitGroup : uint32_t {
-  kCards = 0,         // the eight shown cards, index 0 top left to 7 bottom right
-  kNewest = 1,        // 0 the newest quick save, 1 the newest auto save
-  kPages = 2,         // 0-9 the pages of ten slots, 10 the quick-save page, 11 the auto-save page
-  kScroll = 3,        // 0 up one row, 1 down one row, 2 the bar
-  kDeleteButtons = 4, // 0 the delete mode, 1 delete all
-  kTabs = 15,         // the system tabs
+  kCards = 0,          // the eight shown cards, index 0 top left to 7 bottom right
+  kNewest = 1,         // 0 the newest quick save, 1 the newest auto save
+  kPages = 2,          // 0-9 the pages of ten slots, 10 the quick-save page, 11 the auto-save page
+  kScroll = 3,         // 0 up one row, 1 down one row, 2 the bar
+  kDeleteButtons = 4,  // 0 the delete mode, 1 delete all
+  kTabs = 15,          // the system tabs
 };
 constexpr int32_t kShownCards = 8;
 constexpr int32_t kPageCount = 12;

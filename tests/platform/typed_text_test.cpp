@@ -1,8 +1,7 @@
 // Typed text through the window host, with SDL's video on its dummy driver: what the player types
 // into a window is kept while an entry field has text input on, and only then.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>

@@ -21,8 +21,8 @@ TEST(SaveLoadLayout, TheListStartsWithTheSelectedSlotInTheThirdRow) {
     int32_t topRow;
   };
   const Case cases[] = {
-      {ScreenKind::kSave, 37, true, 16},  {ScreenKind::kLoad, 37, true, 16}, {ScreenKind::kSave, 99, true, 46},
-      {ScreenKind::kSave, 3, true, 0},    {ScreenKind::kSave, 37, false, 0}, {ScreenKind::kLoad, 119, true, 56},
+      {ScreenKind::kSave, 37, true, 16}, {ScreenKind::kLoad, 37, true, 16}, {ScreenKind::kSave, 99, true, 46},
+      {ScreenKind::kSave, 3, true, 0},   {ScreenKind::kSave, 37, false, 0}, {ScreenKind::kLoad, 119, true, 56},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(StartingTopRow(c.kind, c.slot, c.used), c.topRow) << c.slot << (c.used ? " used" : " empty");
