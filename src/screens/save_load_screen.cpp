@@ -16,6 +16,7 @@
 #include "platform/window_host.h"
 #include "screens/save_load_arrows.h"
 #include "screens/save_load_help.h"
+#include "screens/save_note.h"
 #include "script/game_parts.h"
 #include "script/screen_registry.h"
 #include "script/script_flags.h"
@@ -97,6 +98,18 @@ constexpr platform::Rect kScrollColumn = {1214, 115, 1214 + 54, 115 + 511};
 constexpr uint32_t kAnimationFlags = 0x70;
 constexpr uint32_t kAnimationParameter = 15;
 constexpr int32_t kAnimationTicks = 12;
+
+// The game's own note box.
+class SaveNoteBox final : public ISaveNote {
+ public:
+  explicit SaveNoteBox(const ScreenContext& context) : box_(context) {}
+  int32_t Run(const std::string& note, bool used) override { return box_.Run(note, used); }
+  CScriptValue DoModal() override { return box_.DoModal(); }
+  std::string GetText() const override { return box_.GetText(); }
+
+ private:
+  CSaveNote box_;
+};
 
 // Parts both screens share while the sheet exists.
 struct SharedSaveLoadParts {
@@ -500,8 +513,8 @@ void ISaveLoad::DrawHelpLine(int32_t id) {
   if (!help || !upper) return;
   ScreenRenderLock lock(*this);
   help->SetAlphaRect(0, 0, kHelpShownWidth, kHelpShownHeight, 0);
-  DrawHelpText(HelpText(kind_, id, deleteMode_ != 0, topRow_), help, kCaptionColour, kHelpSize, 0, 0,
-               kHelpShownWidth, kHelpHeight);
+  DrawHelpText(HelpText(kind_, id, deleteMode_ != 0, topRow_), help, kCaptionColour, kHelpSize, 0, 0, kHelpShownWidth,
+               kHelpHeight);
   upper->Copy(kHelpAt.x, kHelpAt.y, kHelpShownWidth, kHelpShownHeight, help, 0, 0, 1);
 }
 
@@ -546,8 +559,8 @@ void ISaveLoad::DrawCard(int32_t slot, int32_t place, int32_t state) {
   cards->FillRect(at.x + kCardCaption.left, at.y + kCardCaption.top, captionWidth, captionHeight, kBlack, 1);
   DrawHelpText(SlotCaption(slot, entry.note), parts.caption.get(), selected ? kSelectedCaptionColour : kCaptionColour,
                kCaptionSize, 0, 0, 244, 60);
-  cards->AlphaBlend(at.x + kCardCaption.left, at.y + kCardCaption.top, captionWidth, captionHeight,
-                    parts.caption.get(), 0, 0);
+  cards->AlphaBlend(at.x + kCardCaption.left, at.y + kCardCaption.top, captionWidth, captionHeight, parts.caption.get(),
+                    0, 0);
   if (ReadThumbnail(slot)) {
     cards->Copy(at.x + kCardThumbnail.x, at.y + kCardThumbnail.y, kThumbWidth, kThumbHeight, parts.thumbnail.get(), 0,
                 0, 1);
@@ -571,8 +584,8 @@ bool ISaveLoad::ReadThumbnail(int32_t slot) {
   return true;
 }
 
-void ISaveLoad::DrawNewestButton(uint32_t index, int32_t state, int32_t slot, platform::Point date, platform::Point time,
-                                 platform::Point thumbnail) {
+void ISaveLoad::DrawNewestButton(uint32_t index, int32_t state, int32_t slot, platform::Point date,
+                                 platform::Point time, platform::Point thumbnail) {
   SharedSaveLoadParts& parts = Shared();
   CSpriteLayer* lower = SharedParts().lowerWork.get();
   const SheetCut* cut = FindSheetCut(SheetCuts(kind_), Id(kNewest, index));
@@ -583,7 +596,8 @@ void ISaveLoad::DrawNewestButton(uint32_t index, int32_t state, int32_t slot, pl
   const SlotView entry = Slot(slot);
   DrawDigits(lower, date.x, date.y, DateText(entry.year, entry.month, entry.day));
   DrawDigits(lower, time.x, time.y, TimeText(entry.hour, entry.minute, entry.second));
-  if (ReadThumbnail(slot)) lower->Copy(thumbnail.x, thumbnail.y, kThumbWidth, kThumbHeight, parts.thumbnail.get(), 0, 0, 1);
+  if (ReadThumbnail(slot))
+    lower->Copy(thumbnail.x, thumbnail.y, kThumbWidth, kThumbHeight, parts.thumbnail.get(), 0, 0, 1);
 }
 
 void ISaveLoad::DrawQuickButton(int32_t state) {
@@ -831,7 +845,7 @@ void CSaveDialog::SaveCard(int32_t slot, int32_t index) {
   DrawItem(card, kPressed, true);
   ISelect::OnDecide();
   const SlotView entry = Slot(slot);
-  std::unique_ptr<ISaveNote> note = noteMaker_ ? noteMaker_() : nullptr;
+  std::unique_ptr<ISaveNote> note = noteMaker_ ? noteMaker_() : std::make_unique<SaveNoteBox>(context_);
   const int32_t shown = note ? note->Run(entry.note, entry.used) : -1;
   bool saved = false;
   if (shown == 0) {

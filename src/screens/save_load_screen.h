@@ -37,7 +37,8 @@ class ISaveLoadSlots {
   virtual bool ReadThumbnail(uint32_t slot, std::vector<uint8_t>* pixels) = 0;
 };
 
-// The box in which the player confirms a save and types its note.
+// The box in which the player confirms a save and types its note; the game's own (save_note.h)
+// unless the screen is given another.
 class ISaveNote {
  public:
   virtual ~ISaveNote() = default;
