@@ -518,4 +518,14 @@ TEST_F(SaveLoadScreenTest, DraggingTheThumbMovesTheListByRows) {
   }
 }
 
+TEST_F(SaveLoadScreenTest, AMissingSheetFailsThePartsAndSaysWhich) {
+  const SheetCut base = {kBaseItem, 0, 0, 1280, 720, 0, 0, 0, 0};
+  Start({{"start.mes", "end\n"}}, {{"system_base.akb", MakeRegionSheet({&base, 1}, 1, 1280, 720)}});
+  auto save = std::make_unique<CSaveDialog>(MakeScreenContext());
+  EXPECT_EQ(save->CreateParts(), 0);
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_NE(messages_.back().find("save_load_p.akb"), std::string::npos) << messages_.back();
+  EXPECT_EQ(save->GetCardLayer(), nullptr);
+}
+
 }  // namespace
