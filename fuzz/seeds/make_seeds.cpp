@@ -20,7 +20,9 @@
 #include "graphics/akb.h"
 #include "platform/font_lookup.h"
 #include "platform/text_codec.h"
+#include "screens/save_directory.h"
 #include "script/save_data.h"
+#include "script/script_flags.h"
 #include "script/script_value.h"
 #include "sheetmaker/sheet_drawing.h"
 #include "soundmaker/sound_maker.h"
@@ -319,6 +321,20 @@ start:
 )";
 
 void SavedStateSeeds() {
+  // Flag file 0 with a save directory: an ordinary save with a note, a quick save, an auto save.
+  CScriptFlags system;
+  system.byteFlags.resize(1100);
+  system.raw.resize(save_slots::kBlockSize);
+  system.values.resize(64);
+  CSaveDirectory directory(system.raw);
+  directory.Set(3, {true, 2026, 12, 13, 14, 30, 5, "note"});
+  directory.Set(save_slots::kFirstQuickSlot, {true, 2026, 12, 13, 14, 31, 0, ""});
+  directory.Set(save_slots::kFirstAutoSlot, {true, 2026, 12, 13, 14, 32, 0, ""});
+  directory.SetLastOrdinarySlot(3);
+  directory.SetLastNonAutoSlot(save_slots::kFirstQuickSlot);
+  for (size_t value : {53, 56, 57}) system.values[value] = CScriptValue(1);
+  Write("save_directory", "FLAG000", system.Serialize());
+
   const std::string stores = kStoresSource;
   Write("flag_file", "FLAG001", WrittenBy(stores + "call 14 2 1\nend\n", "FLAG001"));
   Write("save_data", "SaveData001.dat", WrittenBy(stores + "call 27 8\ncall 27 0 1\nend\n", "SaveData001.dat"));

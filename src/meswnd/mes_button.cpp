@@ -354,8 +354,15 @@ void CMesButton::HandleButtons(int32_t& id, bool fromChoice) {
         context_.gameParts->ClearGameStatus(CGameParts::kCaptured);
         context_.gameParts->CaptureScreen();
       }
-      // Quick saves live in the save screen, which is not built yet: that is told, as before.
-      ReportUnbuiltScreen(id == kQuickSave ? "クイックセーブ" : "クイックロード");
+      // The quick save and load are the save screen's; a load that happens does not return.
+      ISaveScreen* saveScreen = context_.gameParts ? context_.gameParts->GetSaveScreen() : nullptr;
+      if (!saveScreen) {
+        ReportUnbuiltScreen(id == kQuickSave ? "クイックセーブ" : "クイックロード");
+      } else if (id == kQuickSave) {
+        saveScreen->QuickSave(1);
+      } else {
+        saveScreen->QuickLoad();
+      }
       if (id == kQuickSave) DrawAllButtons(fromChoice);
       return;
     }

@@ -20,6 +20,12 @@ inline bool HasElapsed(uint32_t now, uint32_t start, uint32_t interval) {
   return Elapsed(now, start) >= static_cast<int32_t>(interval);
 }
 
+// The wall clock in the local time zone, for the dates the player sees on saves.
+struct LocalDateTime {
+  int year, month, day, hour, minute, second;
+};
+LocalDateTime LocalNow();
+
 // Sleep(0) yields the thread; Sleep(n) sleeps n milliseconds.
 void SleepMs(uint32_t milliseconds);
 

@@ -20,6 +20,7 @@ thread_local uint32_t t_lastError = kErrorNone;
 
 std::mutex g_errorSourceMutex;
 FileErrorSource g_errorSource;
+FileWriteCut g_writeCut;
 
 // The temporary files this process is writing, which a sweep for leftovers must not take.
 std::mutex g_liveMutex;
@@ -88,6 +89,16 @@ uint32_t ErrorFromErrno(int error, const std::string& path) {
   }
 }
 
+// How much of a write the injected cut lets through.
+size_t AllowedWriteSize(const std::string& path, size_t size) {
+  FileWriteCut cut;
+  {
+    std::lock_guard<std::mutex> lock(g_errorSourceMutex);
+    cut = g_writeCut;
+  }
+  return cut ? cut(path, size) : size;
+}
+
 // The injected failure for this operation, or 0.
 uint32_t InjectedError(FileOp op, const std::string& path) {
   FileErrorSource source;
@@ -125,6 +136,11 @@ bool WriteAll(int fd, const void* data, size_t size) {
 }
 
 }  // namespace
+
+void SetFileWriteCut(FileWriteCut cut) {
+  std::lock_guard<std::mutex> lock(g_errorSourceMutex);
+  g_writeCut = std::move(cut);
+}
 
 void SetFileErrorSource(FileErrorSource source) {
   std::lock_guard<std::mutex> lock(g_errorSourceMutex);
@@ -371,6 +387,11 @@ bool DurableFileWriter::Begin(const std::string& hostPath) {
 bool DurableFileWriter::Write(const void* data, size_t size) {
   if (fd_ < 0) return Fail(kErrorInvalidHandle);
   if (uint32_t injected = InjectedError(FileOp::Write, target_)) return Abandon(), Fail(injected);
+  if (const size_t allowed = AllowedWriteSize(target_, size); allowed < size) {
+    (void)WriteAll(fd_, data, allowed);
+    Abandon();
+    return Fail(kErrorDiskFull);
+  }
   if (!WriteAll(fd_, data, size)) {
     const uint32_t error = ErrorFromErrno(errno, target_);
     Abandon();

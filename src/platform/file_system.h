@@ -32,6 +32,11 @@ enum class FileOp { OpenRead, OpenWrite, Read, Write, Sync, Rename, SyncFolder, 
 // the operation fail with that error without touching the file.
 using FileErrorSource = std::function<uint32_t(FileOp op, const std::string& hostPath)>;
 void SetFileErrorSource(FileErrorSource source);
+// Tests cut a durable write short, as a full disk does part-way: given the target's host path and
+// the size of the write, the answer is how many bytes reach the file before the write fails with
+// kErrorDiskFull (the size or more: the whole write goes through).
+using FileWriteCut = std::function<size_t(const std::string& hostPath, size_t size)>;
+void SetFileWriteCut(FileWriteCut cut);
 
 // Error of the last failed operation on this thread.
 uint32_t LastFileError();

@@ -47,10 +47,16 @@ class IBackLog : public virtual IScreen {
   virtual int32_t GetScrollPosition() = 0;
 };
 
-// The save screen also keeps the auto saves.
+// The save screen also runs the save operations that other parts of the game call without it:
+// the auto save, the quick save (reload non-zero: the directory is first taken from flag file 0),
+// the quick load and continue. A load that happens does not return: it throws the document's
+// kRestoreScriptStack. A failure is told through the script-error path and the game goes on.
 class ISaveScreen : public virtual IScreen {
  public:
   virtual void AutoSave() = 0;
+  virtual void QuickSave(int32_t reload) = 0;
+  virtual void QuickLoad() = 0;
+  virtual void Continue() = 0;
 };
 
 // A yes/no confirmation of a dialog kind, made for one question: Create gives 1 when the box is

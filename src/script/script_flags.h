@@ -52,6 +52,7 @@ class CScriptFlags {
   enum ScriptValueIndex : size_t {
     kValueSaveExists = 53,        // 1 once a save exists
     kValueAutoSaving = 54,        // 1 while the auto save before a choice runs
+    kValueContinueExists = 56,    // 1 once a save exists that continue can load
     kValueQuickSaveExists = 57,   // 1 once a quick save exists
     kValueNoSave = 69,            // a passage in which the player may not save or read ahead
     kValueNoSaveOrLoad = 70,      // a passage in which the save and load screens are closed

@@ -7,9 +7,7 @@
 #include "platform/text_codec.h"
 #include "script/script_document.h"
 
-namespace {
-
-void ReportNotWritten(const CSlotCommit& commit) {
+void ReportSlotNotWritten(const CSlotCommit& commit) {
   std::string message =
       Format(platform::Sjis("%s が作成出来ません。\n%s").c_str(), platform::DisplayPath(commit.GetFailedFile()).c_str(),
              FileErrorText(commit.GetFailedError()).c_str());
@@ -18,6 +16,8 @@ void ReportNotWritten(const CSlotCommit& commit) {
   }
   ShowScriptError(message);
 }
+
+namespace {
 
 void BeforeAccessOfTheDocument(uint32_t number) {
   if (IScriptDocument* document = GetScriptDocument()) document->GetSlotSaves().BeforeAccess(number);
@@ -33,7 +33,7 @@ void CSlotSaves::StageSaveData(uint32_t number, const std::vector<uint8_t>& byte
     state_ = State::kStaged;
     return;
   }
-  ReportNotWritten(staged_);
+  ReportSlotNotWritten(staged_);
   staged_.Abandon();
   state_ = State::kFailed;
 }
@@ -54,7 +54,7 @@ int CSlotSaves::WriteFlagFile(uint32_t number, const std::vector<uint8_t>& bytes
     return 0;
   }
   if (staged_.Stage(number, name, bytes) && staged_.Commit()) return 1;
-  ReportNotWritten(staged_);
+  ReportSlotNotWritten(staged_);
   staged_.Abandon();
   return 0;
 }
@@ -68,7 +68,7 @@ void CSlotSaves::CommitPending() {
   state_ = State::kNone;
   if (state != State::kStaged) return;
   if (!staged_.Commit()) {
-    ReportNotWritten(staged_);
+    ReportSlotNotWritten(staged_);
     staged_.Abandon();
   }
 }
@@ -77,7 +77,7 @@ int WriteSlotFile(uint32_t number, const std::string& name, const std::vector<ui
   BeforeAccessOfTheDocument(number);
   CSlotCommit commit;
   if (commit.Stage(number, name, bytes) && commit.Commit()) return 1;
-  ReportNotWritten(commit);
+  ReportSlotNotWritten(commit);
   return 0;
 }
 

@@ -41,6 +41,10 @@ class CSlotSaves {
   uint32_t number_ = 0;
 };
 
+// Tells the player through the script-error path which file of a commit could not be written,
+// and why.
+void ReportSlotNotWritten(const CSlotCommit& commit);
+
 // Writes one file of the files numbered `number` with its slot record; a failure is a script
 // error. 1 when written.
 int WriteSlotFile(uint32_t number, const std::string& name, const std::vector<uint8_t>& bytes);

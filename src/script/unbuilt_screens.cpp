@@ -69,6 +69,9 @@ class CUnbuiltSaveScreen final : public ISaveScreen {
     return kClose;
   }
   void AutoSave() override { ReportUnbuiltScreen("オートセーブ"); }
+  void QuickSave(int32_t) override { ReportUnbuiltScreen("クイックセーブ"); }
+  void QuickLoad() override { ReportUnbuiltScreen("クイックロード"); }
+  void Continue() override { ReportUnbuiltScreen("コンティニュー"); }
 };
 
 }  // namespace

@@ -35,6 +35,9 @@ class LoggingSaveScreen : public ISaveScreen {
     log_->statusAtAutoSave.push_back(FindGameParts()->GetGameStatus());
     log_->markAtAutoSave.push_back(GetTalvirDoc()->GetFlags().values.at(54).integer);
   }
+  void QuickSave(int32_t) override {}
+  void QuickLoad() override {}
+  void Continue() override {}
 
  private:
   PartsLog* log_;

@@ -12,7 +12,9 @@
 #include "graphics/sprite_layer.h"
 #include "meswnd/mes_button.h"
 #include "bar_fixture.h"
+#include "script/game_parts.h"
 #include "script/read_buffer.h"
+#include "script/screen_registry.h"
 #include "script/script_engine.h"
 
 namespace {
@@ -225,6 +227,47 @@ TEST_F(MesButtonPartsTest, DecidedButtonsSwitchTheirModes) {
     for (const auto& [key, value] : c.configBefore) SetConfigInt(key, 0);
   }
   bar->SetSkipLatch(false);
+}
+
+// The save screen's operations as the bar calls them, with whether the screen was captured then.
+class RecordingSaveScreen final : public ISaveScreen {
+ public:
+  explicit RecordingSaveScreen(std::vector<std::string>* calls) : calls_(calls) {}
+  CScriptValue DoModal() override { return CScriptValue(-1); }
+  void AutoSave() override { Record("auto save"); }
+  void QuickSave(int32_t reload) override { Record("quick save " + std::to_string(reload)); }
+  void QuickLoad() override { Record("quick load"); }
+  void Continue() override { Record("continue"); }
+
+ private:
+  void Record(const std::string& call) {
+    const bool captured = (GetGameParts()->GetGameStatus() & CGameParts::kCaptured) != 0;
+    calls_->push_back(call + (captured ? " captured" : ""));
+  }
+  std::vector<std::string>* calls_;
+};
+
+TEST_F(MesButtonPartsTest, TheQuickButtonsRunTheSaveScreensQuickSaveAndQuickLoad) {
+  StartGame(true);
+  std::vector<std::string> calls;
+  RegisterScreen<ScreenId::kSave>([&calls] { return std::make_unique<RecordingSaveScreen>(&calls); });
+  GetGameParts()->CreateParts();
+  GetGameParts()->SetGameStatus(CGameParts::kCaptureAllowed);
+  auto bar = MakeBar();
+  ASSERT_EQ(bar->CreateParts(), 1);
+  ScriptValues& values = MakeScreenContext().flags->values;
+  values.resize(80);
+  values[CScriptFlags::kValueQuickSaveExists] = CScriptValue(1);
+  bar->DrawAllButtons(false);
+  messages_.clear();
+  for (int32_t id : {kQuickSave, kQuickLoad}) {
+    Script({});
+    bar->HandleButtons(id, false);
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"quick save 1 captured", "quick load captured"}));
+  EXPECT_TRUE(messages_.empty());
+  DeleteGameParts();
+  ClearScreenRegistry();
 }
 
 TEST_F(MesButtonPartsTest, TheBarSlidesInAndOut) {

@@ -100,6 +100,9 @@ class FakeSaveScreen final : public ISaveScreen {
   FakeSaveScreen(Journal* journal, std::vector<int32_t> results) : screen_(journal, "save", std::move(results)) {}
   CScriptValue DoModal() override { return screen_.DoModal(); }
   void AutoSave() override {}
+  void QuickSave(int32_t) override {}
+  void QuickLoad() override {}
+  void Continue() override {}
 
  private:
   FakeScreen screen_;

@@ -1,0 +1,422 @@
+#include "screens/save_slots.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "frame/file.h"
+#include "frame/slot_commit.h"
+#include "frame/text_util.h"
+#include "frame/win_app.h"
+#include "platform/clock.h"
+#include "platform/folders.h"
+#include "platform/text_codec.h"
+#include "screens/save_directory.h"
+#include "screens/save_thumbnail.h"
+#include "screens/slot_file_reader.h"
+#include "script/choice_save.h"
+#include "script/save_data.h"
+#include "script/script_document.h"
+#include "script/script_flags.h"
+#include "script/slot_saves.h"
+
+using namespace save_slots;
+
+namespace {
+
+constexpr uint32_t kSystemFile = 0;
+constexpr uint32_t kNewestAutoSlot = kFirstAutoSlot;
+constexpr size_t kSaveStateValues[] = {CScriptFlags::kValueSaveExists, CScriptFlags::kValueContinueExists,
+                                       CScriptFlags::kValueQuickSaveExists};
+
+void ReportStoreTooSmall() { ShowScriptError(platform::Sjis("フラグバッファを超えて書き込みを行おうとしています")); }
+
+// The stores must hold the directory and the save-state values.
+bool HoldsSaveState(const CScriptFlags& flags) {
+  return CSaveDirectory::HoldsDirectory(flags.raw) && flags.values.size() > CScriptFlags::kValueQuickSaveExists;
+}
+
+void SetValue(CScriptFlags& flags, size_t index, int32_t value) { flags.values[index] = CScriptValue(value); }
+
+// The names of a slot's files, in the order a rotation moves them.
+std::vector<std::string> SlotFileNames(uint32_t slot) {
+  const uint32_t number = FileNumberOfSlot(slot);
+  return {MakeFlagFileName(number), MakeSaveDataFileName(number), MakeThumbnailFileName(number),
+          MakeSelectionFileName(number)};
+}
+
+void ReportNotMoved(const std::string& from, const std::string& to) {
+  ShowScriptError(Format("%s\nold:%s\nnew:%s", platform::Sjis("ファイル名の変更に失敗しました").c_str(),
+                         platform::DisplayPath(from).c_str(), platform::DisplayPath(to).c_str()));
+}
+
+void ReportDroppedSave(const std::string& file) {
+  ShowScriptError(Format(
+      platform::Sjis("%s のセーブは、ファイルが同じ時にセーブされたものではないため、移さずに外しました。").c_str(),
+      platform::DisplayPath(file).c_str()));
+}
+
+void ReportSlotOutOfRange(uint32_t slot) {
+  ShowScriptError(Format(platform::Sjis("セーブの番号 %u は範囲外です").c_str(), slot));
+}
+
+void ReportMissing(const std::string& name) {
+  ShowScriptError(Format(platform::Sjis("%s が存在しません").c_str(), platform::DisplayPath(name).c_str()));
+}
+
+void ReportUnreadable(const std::string& name) {
+  ShowScriptError(Format(platform::Sjis("%s を読み込めません").c_str(), platform::DisplayPath(name).c_str()));
+}
+
+// Reads one file of a slot into `into`; a missing file is refused unless `missingIsEmpty`. False
+// after a script error.
+template <typename Store>
+bool ReadSlotFile(CSlotFileReader& reader, const std::string& name, Store& into, bool missingIsEmpty) {
+  std::vector<uint8_t> bytes;
+  switch (reader.Read(name, &bytes)) {
+    case CSlotFileReader::Result::kRead:
+      if (into.Deserialize(bytes)) return true;
+      ReportUnreadable(name);
+      return false;
+    case CSlotFileReader::Result::kMissing:
+      if (missingIsEmpty) return true;
+      ReportMissing(name);
+      return false;
+    case CSlotFileReader::Result::kRefused:
+      break;
+  }
+  return false;
+}
+
+enum class SystemFile { kRead, kMissing, kRefused };
+
+// Flag file 0, read once and checked against its record; a refusal is told.
+SystemFile ReadSystemFile(CScriptFlags& into) {
+  const std::string name = MakeFlagFileName(kSystemFile);
+  CSlotFileReader reader;
+  if (!reader.Open(kSystemFile)) return SystemFile::kRefused;
+  std::vector<uint8_t> bytes;
+  switch (reader.Read(name, &bytes)) {
+    case CSlotFileReader::Result::kRead:
+      if (into.Deserialize(bytes)) return SystemFile::kRead;
+      ReportUnreadable(name);
+      return SystemFile::kRefused;
+    case CSlotFileReader::Result::kMissing:
+      return SystemFile::kMissing;
+    case CSlotFileReader::Result::kRefused:
+      break;
+  }
+  return SystemFile::kRefused;
+}
+
+SaveSlotEntry NewEntry(const std::string* note) {
+  const platform::LocalDateTime now = platform::LocalNow();
+  SaveSlotEntry entry;
+  entry.used = true;
+  entry.year = static_cast<uint16_t>(now.year);
+  entry.month = static_cast<uint16_t>(now.month);
+  entry.day = static_cast<uint16_t>(now.day);
+  entry.hour = static_cast<uint16_t>(now.hour);
+  entry.minute = static_cast<uint16_t>(now.minute);
+  entry.second = static_cast<uint16_t>(now.second);
+  if (note) entry.note = *note;
+  return entry;
+}
+
+}  // namespace
+
+bool CSaveSlots::CommitOrReport(CSlotCommit& commit) {
+  if (commit.Commit()) return true;
+  ReportSlotNotWritten(commit);
+  return false;
+}
+
+bool CSaveSlots::ReadDirectoryInto(CScriptFlags& flags) {
+  CScriptFlags file;
+  switch (ReadSystemFile(file)) {
+    case SystemFile::kMissing:
+      return true;  // a folder without flag file 0 has no saves yet: the directory in memory is all there is
+    case SystemFile::kRefused:
+      return false;
+    case SystemFile::kRead:
+      break;
+  }
+  if (!CSaveDirectory::HoldsDirectory(file.raw)) {
+    ShowScriptError(platform::Sjis("フラグバッファを超えて読み込もうとしています"));
+    return false;
+  }
+  std::copy_n(file.raw.begin(), kBlockSize, flags.raw.begin());
+  return true;
+}
+
+bool CSaveSlots::ReloadDirectory() {
+  if (!stores_.document) return false;
+  CScriptFlags& flags = stores_.document->GetFlags();
+  if (!HoldsSaveState(flags)) {
+    ReportStoreTooSmall();
+    return false;
+  }
+  return ReadDirectoryInto(flags);
+}
+
+bool CSaveSlots::StageSystemFile(CSlotCommit& commit, const CScriptFlags& next, bool mergeSharedFlags) {
+  const std::string name = MakeFlagFileName(kSystemFile);
+  CScriptFlags file;
+  switch (ReadSystemFile(file)) {
+    case SystemFile::kMissing:
+      file = next;  // the folder's first flag file 0 is the store itself
+      break;
+    case SystemFile::kRefused:
+      return false;
+    case SystemFile::kRead:
+      break;
+  }
+  if (!HoldsSaveState(file) || (mergeSharedFlags && file.byteFlags.size() < next.byteFlags.size())) {
+    ReportStoreTooSmall();
+    return false;
+  }
+  std::copy_n(next.raw.begin(), kBlockSize, file.raw.begin());
+  for (size_t value : kSaveStateValues) file.values[value] = next.values[value];
+  if (mergeSharedFlags) {
+    for (size_t i = CScriptFlags::kSharedFlagStart; i < next.byteFlags.size(); ++i) {
+      file.byteFlags[i] = std::max(file.byteFlags[i], next.byteFlags[i]);
+    }
+  }
+  if (commit.Stage(kSystemFile, name, file.Serialize())) return true;
+  ReportSlotNotWritten(commit);
+  return false;
+}
+
+bool CSaveSlots::StageRotation(CSlotCommit& commit, CScriptFlags& next, uint32_t firstSlot) {
+  CSaveDirectory directory(next.raw);
+  for (uint32_t slot = firstSlot + kRotatedSlots - 1; slot > firstSlot; --slot) {
+    const std::vector<std::string> from = SlotFileNames(slot - 1);
+    const std::vector<std::string> to = SlotFileNames(slot);
+    // Copies get a new slot record from their bytes: files that did not belong together would
+    // pass as a whole save after the move. Such a save drops out of the rotation instead.
+    switch (CheckSlotFiles(FileNumberOfSlot(slot - 1)).check) {
+      case SlotCheck::kTogether:
+      case SlotCheck::kUnrecorded:
+        break;
+      case SlotCheck::kMixed:
+      case SlotCheck::kDamagedRecord:
+        ReportDroppedSave(from.front());
+        directory.MarkDeleted(slot);
+        continue;
+      case SlotCheck::kUnreadable:
+      case SlotCheck::kUnfinished:
+        ReportNotMoved(from.front(), to.front());
+        return false;
+    }
+    for (size_t kind = 0; kind < from.size(); ++kind) {
+      std::vector<uint8_t> bytes;
+      switch (ReadWholeFile(from[kind], &bytes)) {
+        case WholeFileRead::kRead:
+          // The copy lands with the new save; until then the slot keeps its own files.
+          if (!commit.Stage(FileNumberOfSlot(slot), to[kind], bytes)) {
+            ReportSlotNotWritten(commit);
+            return false;
+          }
+          break;
+        case WholeFileRead::kNotFound:
+          break;  // a file of that kind from an older save stays at the target
+        case WholeFileRead::kNotOpened:
+        case WholeFileRead::kNotRead:
+          // Going on would leave the directory naming a moved save without this file.
+          ReportNotMoved(from[kind], to[kind]);
+          return false;
+      }
+    }
+    directory.Copy(slot - 1, slot);
+  }
+  return true;
+}
+
+bool CSaveSlots::StageSlotFiles(CSlotCommit& commit, CScriptFlags& next, uint32_t slot) {
+  IScriptDocument& document = *stores_.document;
+  const uint32_t number = FileNumberOfSlot(slot);
+  // The flag file is written with the snapshot bit set and the history entry closed, so that the
+  // loaded game knows it was restored.
+  const bool entryWasOpen = next.TestStatus(CScriptFlags::kStatusEntryOpen);
+  next.ClearStatusBits(CScriptFlags::kStatusEntryOpen);
+  SetValue(next, CScriptFlags::kValueSaveExists, 1);
+  if (slot != kNewestAutoSlot) SetValue(next, CScriptFlags::kValueContinueExists, 1);
+  next.SetStatusBits(CScriptFlags::kStatusSnapshot);
+  CSaveData& savePoint = document.GetSavePointData();
+  document.StoreScriptStack(savePoint);
+  const bool staged = commit.Stage(number, MakeSelectionFileName(number), stores_.choices->Serialize()) &&
+                      commit.Stage(number, MakeFlagFileName(number), next.Serialize()) &&
+                      commit.Stage(number, MakeSaveDataFileName(number), savePoint.Serialize());
+  next.ClearStatusBits(CScriptFlags::kStatusSnapshot);
+  if (entryWasOpen) next.SetStatusBits(CScriptFlags::kStatusEntryOpen);
+  if (!staged) {
+    ReportSlotNotWritten(commit);
+    return false;
+  }
+  if (!StageSystemFile(commit, next, true)) return false;
+  const std::vector<uint8_t> thumbnail =
+      stores_.thumbnail ? stores_.thumbnail() : std::vector<uint8_t>(save_thumbnail::kBytes, 0);
+  if (commit.Stage(number, MakeThumbnailFileName(number), thumbnail)) return true;
+  ReportSlotNotWritten(commit);
+  return false;
+}
+
+bool CSaveSlots::Save(uint32_t slot, const std::string* note, Rotation rotation, bool reload) {
+  if (slot >= kSlotCount) {
+    ReportSlotOutOfRange(slot);
+    return false;
+  }
+  if (!stores_.document || !stores_.choices) return false;
+  IScriptDocument& document = *stores_.document;
+  // A script's save of a slot waiting for its flag file lands first, as before any other save.
+  document.GetSlotSaves().CommitPending();
+  CScriptFlags& flags = document.GetFlags();
+  if (!HoldsSaveState(flags)) {
+    ReportStoreTooSmall();
+    return false;
+  }
+  CScriptFlags next = flags;
+  if (rotation == Rotation::kQuick) SetValue(next, CScriptFlags::kValueQuickSaveExists, 1);
+  if (rotation == Rotation::kAuto) SetValue(next, CScriptFlags::kValueSaveExists, 1);
+  if (reload && !ReadDirectoryInto(next)) return false;
+  CSaveData savePointBefore;
+  savePointBefore.Assign(document.GetSavePointData());
+  CSlotCommit commit;
+  if (rotation != Rotation::kNone) {
+    // The files to copy are read as the last commit left them.
+    if (!FinishInterruptedSlotCommit()) {
+      ShowScriptError(Format(platform::Sjis("中断されたセーブ %s を完了出来ません。\n%s").c_str(),
+                             platform::DisplayPath(MakeSlotCommitFileName()).c_str(),
+                             FileErrorText(platform::LastFileError()).c_str()));
+      return false;
+    }
+    if (!StageRotation(commit, next, rotation == Rotation::kQuick ? kFirstQuickSlot : kFirstAutoSlot)) return false;
+  }
+  CSaveDirectory directory(next.raw);
+  directory.Set(slot, NewEntry(note));
+  if (slot < kFirstQuickSlot) directory.SetLastOrdinarySlot(static_cast<uint16_t>(slot));
+  if (slot != kNewestAutoSlot) directory.SetLastNonAutoSlot(static_cast<uint16_t>(slot));
+  if (!StageSlotFiles(commit, next, slot) || !CommitOrReport(commit)) {
+    // Storing the script stack changed the save-point table; a save that did not land must not.
+    document.GetSavePointData().Assign(savePointBefore);
+    return false;
+  }
+  flags = std::move(next);
+  return true;
+}
+
+bool CSaveSlots::SaveSlot(uint32_t slot, const std::string* note) { return Save(slot, note, Rotation::kNone, false); }
+
+bool CSaveSlots::QuickSave(bool reload) { return Save(kFirstQuickSlot, nullptr, Rotation::kQuick, reload); }
+
+bool CSaveSlots::AutoSave() { return Save(kNewestAutoSlot, nullptr, Rotation::kAuto, true); }
+
+namespace {
+
+// Raises the shared flags of flag file 0 to the running game's (the larger value wins) and writes
+// the file back when that changed anything. False when the file could not be read.
+bool MergeSharedFlagsInto(CScriptFlags& system, const CScriptFlags& flags) {
+  if (ReadSystemFile(system) != SystemFile::kRead) return false;
+  if (system.byteFlags.size() < flags.byteFlags.size()) {
+    ReportStoreTooSmall();
+    return true;
+  }
+  bool raised = false;
+  for (size_t i = CScriptFlags::kSharedFlagStart; i < flags.byteFlags.size(); ++i) {
+    if (flags.byteFlags[i] > system.byteFlags[i]) {
+      system.byteFlags[i] = flags.byteFlags[i];
+      raised = true;
+    }
+  }
+  if (raised) WriteSlotFile(kSystemFile, MakeFlagFileName(kSystemFile), system.Serialize());
+  return true;
+}
+
+}  // namespace
+
+bool CSaveSlots::LoadSlot(uint32_t slot) {
+  if (slot >= kSlotCount) {
+    ReportSlotOutOfRange(slot);
+    return false;
+  }
+  if (!stores_.document || !stores_.choices) return false;
+  IScriptDocument& document = *stores_.document;
+  const uint32_t number = FileNumberOfSlot(slot);
+  CScriptFlags& flags = document.GetFlags();
+  document.GetSlotSaves().CommitPending();
+  // The shared flags of the game that ends go into flag file 0 before the loaded game's replace
+  // them; a failure is told and the load goes on.
+  CScriptFlags system;
+  const bool systemRead = MergeSharedFlagsInto(system, flags);
+  // Every file is read into a copy; the game changes only once all of them were read.
+  const std::string flagFile = MakeFlagFileName(number);
+  CChoiceSave choices;
+  CSaveData saveData;
+  CScriptFlags loaded;
+  CSlotFileReader reader;
+  if (!reader.Open(number) || !ReadSlotFile(reader, MakeSelectionFileName(number), choices, false) ||
+      !ReadSlotFile(reader, MakeSaveDataFileName(number), saveData, true) ||
+      !ReadSlotFile(reader, flagFile, loaded, false)) {
+    return false;
+  }
+  // The quick-save flag is the folder's, not the slot's.
+  if (systemRead && loaded.values.size() > CScriptFlags::kValueQuickSaveExists &&
+      system.values.size() > CScriptFlags::kValueQuickSaveExists) {
+    loaded.values[CScriptFlags::kValueQuickSaveExists] = system.values[CScriptFlags::kValueQuickSaveExists];
+  }
+  *stores_.choices = std::move(choices);
+  document.GetSaveData().Assign(saveData);
+  document.GetSavePointData().Assign(saveData);
+  flags = std::move(loaded);
+  SetConfigInt("/Config/OneMes", 0);
+  throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kRestoreScriptStack};
+}
+
+bool CSaveSlots::Continue() {
+  if (!stores_.document) return false;
+  CScriptFlags system = stores_.document->GetFlags();
+  if (!HoldsSaveState(system)) {
+    ReportStoreTooSmall();
+    return false;
+  }
+  if (!ReadDirectoryInto(system)) return false;
+  // The slot number comes from a file: one past the directory is refused, not loaded.
+  return LoadSlot(CSaveDirectory(system.raw).GetLastNonAutoSlot());
+}
+
+bool CSaveSlots::WriteSystemFile(CScriptFlags& next) {
+  CSlotCommit commit;
+  if (!StageSystemFile(commit, next, false) || !CommitOrReport(commit)) return false;
+  stores_.document->GetFlags() = std::move(next);
+  return true;
+}
+
+bool CSaveSlots::DeleteSlot(uint32_t slot) {
+  if (!stores_.document || slot >= kFirstAutoSlot) return false;
+  const CScriptFlags& flags = stores_.document->GetFlags();
+  if (!HoldsSaveState(flags)) return false;
+  CScriptFlags next = flags;
+  CSaveDirectory directory(next.raw);
+  if (!directory.IsUsed(slot)) return false;
+  if (slot == directory.GetLastNonAutoSlot()) SetValue(next, CScriptFlags::kValueContinueExists, 0);
+  if (slot == directory.GetLastOrdinarySlot()) directory.SetLastOrdinarySlot(0);
+  if (slot == kFirstQuickSlot) SetValue(next, CScriptFlags::kValueQuickSaveExists, 0);
+  directory.MarkDeleted(slot);
+  if (!directory.AnyUsed(0, kSlotCount)) SetValue(next, CScriptFlags::kValueSaveExists, 0);
+  if (!directory.AnyUsed(kFirstQuickSlot, kRotatedSlots)) SetValue(next, CScriptFlags::kValueQuickSaveExists, 0);
+  return WriteSystemFile(next);
+}
+
+bool CSaveSlots::DeleteAll() {
+  if (!stores_.document) return false;
+  const CScriptFlags& flags = stores_.document->GetFlags();
+  if (!HoldsSaveState(flags)) {
+    ReportStoreTooSmall();
+    return false;
+  }
+  CScriptFlags next = flags;
+  CSaveDirectory directory(next.raw);
+  directory.SetLastOrdinarySlot(0);
+  for (uint32_t slot = 0; slot < kSlotCount; ++slot) directory.MarkDeleted(slot);
+  for (size_t value : kSaveStateValues) SetValue(next, value, 0);
+  return WriteSystemFile(next);
+}

@@ -1,0 +1,67 @@
+#include "screens/save_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/game_command_fixture.h"
+#include "graphics/sprite_layer.h"
+#include "screens/register_screens.h"
+#include "screens/save_directory.h"
+#include "screens/save_thumbnail.h"
+
+namespace {
+
+class SaveScreenCommands : public GameCommandTest {
+ protected:
+  void SetUp() override {
+    GameCommandTest::SetUp();
+    RegisterSystemScreens();
+    CScriptFlags& flags = document_->GetFlags();
+    flags.byteFlags.resize(1100);
+    flags.raw.resize(6000);
+    flags.values.resize(80);
+    flags.name = "start.mes";
+    GetGameParts()->CreateParts();
+    messages_.clear();
+  }
+};
+
+TEST_F(SaveScreenCommands, TheAutoSaveCommandSavesSlot110WithTheCapturedScreenAndTheScreenItselfIsNotBuiltYet) {
+  ILayer* capture = document_->GetCaptureLayer();
+  ASSERT_NE(capture, nullptr);
+  Command(14);
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(ReadWholeFile(MakeFlagFileName(0), &bytes), WholeFileRead::kRead);
+  CScriptFlags system;
+  ASSERT_TRUE(system.Deserialize(bytes));
+  EXPECT_TRUE(CSaveDirectory(system.raw).Get(110).used);
+  EXPECT_EQ(system.values[53].integer, 1);
+  EXPECT_EQ(system.values[56].integer, 0);  // an auto save is not what continue loads
+  // The thumbnail is the capture layer the command filled, shrunk.
+  std::vector<uint8_t> expected = ThumbnailOfLayer(capture);
+  for (size_t alpha = 3; alpha < expected.size(); alpha += 4) expected[alpha] = 255;
+  std::vector<uint8_t> thumbnail;
+  ASSERT_TRUE(ReadSlotThumbnail(110, &thumbnail));
+  EXPECT_EQ(thumbnail, expected);
+
+  // Continue finds no save of its own yet: slot 0 holds nothing, which is told, and nothing changes.
+  ISaveScreen* screen = GetGameParts()->GetSaveScreen();
+  ASSERT_NE(screen, nullptr);
+  screen->Continue();
+  EXPECT_EQ(messages_.size(), 1u);
+  messages_.clear();
+  // The quick save through the screen object, then the quick load throws the restart.
+  screen->QuickSave(1);
+  EXPECT_TRUE(messages_.empty());
+  document_->GetFlags().name = "elsewhere.mes";
+  EXPECT_THROW(screen->QuickLoad(), tagDOCUMENT_CODE);
+  EXPECT_EQ(document_->GetFlags().name, "start.mes");
+
+  EXPECT_EQ(screen->DoModal().integer, -1);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("セーブ画面"), std::string::npos);
+}
+
+}  // namespace
