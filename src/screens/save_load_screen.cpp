@@ -24,43 +24,6 @@
 using namespace save_load;
 using system_frame::SharedParts;
 
-namespace save_load {
-namespace {
-
-constexpr size_t kEntrySize = 47;
-constexpr size_t kNoteOffset = 13;
-constexpr size_t kNoteSize = 34;
-constexpr size_t kLastOrdinaryOffset = 5687;
-
-uint16_t ReadU16(const std::vector<uint8_t>& raw, size_t at) {
-  return static_cast<uint16_t>(raw[at] | (raw[at + 1] << 8));
-}
-
-}  // namespace
-
-SlotView ReadSlot(const std::vector<uint8_t>& raw, int32_t slot) {
-  SlotView view;
-  if (slot < 0 || slot >= kSlotCount) return view;
-  const size_t at = static_cast<size_t>(slot) * kEntrySize;
-  if (raw.size() < at + kEntrySize) return view;
-  view.used = raw[at] != 0;
-  view.year = ReadU16(raw, at + 1);
-  view.month = ReadU16(raw, at + 3);
-  view.day = ReadU16(raw, at + 5);
-  view.hour = ReadU16(raw, at + 7);
-  view.minute = ReadU16(raw, at + 9);
-  view.second = ReadU16(raw, at + 11);
-  const char* note = reinterpret_cast<const char*>(raw.data() + at + kNoteOffset);
-  view.note.assign(note, strnlen(note, kNoteSize));
-  return view;
-}
-
-int32_t ReadLastOrdinarySlot(const std::vector<uint8_t>& raw) {
-  return raw.size() < kLastOrdinaryOffset + 2 ? 0 : ReadU16(raw, kLastOrdinaryOffset);
-}
-
-}  // namespace save_load
-
 namespace {
 
 constexpr int32_t kStates = 4;
@@ -189,16 +152,19 @@ int ISaveLoad::CreateParts() {
     parts.thumbnail = make(kThumbWidth, kThumbHeight);
     if (!parts.sheet || !parts.cards || !parts.caption || !parts.shade || !parts.help || !parts.thumbnail) {
       parts.Free();
+      ISystemParts::ReleaseParts();
       return 0;
     }
     ScreenRenderLock lock(*this);
     parts.shade->FillRect(0, 0, kCardWidth, kCardHeight, kShadeColour, 1);
   } catch (const CExecException&) {
     parts.Free();
+    ISystemParts::ReleaseParts();
     return 0;
   } catch (const CString& missing) {
     ShowAppError(missing.GetText(), 0);
     parts.Free();
+    ISystemParts::ReleaseParts();
     return 0;
   }
   if (!holdsParts_) ++parts.holders;
@@ -219,15 +185,25 @@ void ISaveLoad::ReleaseParts() {
   ISystemParts::ReleaseParts();
 }
 
+CScriptValue ISaveLoad::DoModal() {
+  if (!holdsParts_ && CreateParts() == 0) return CScriptValue(-1);
+  return ISelect::DoModal();
+}
+
 CSpriteLayer* ISaveLoad::GetCardLayer() const { return Shared().cards.get(); }
 
 CSpriteLayer* ISaveLoad::GetDeleteButton(uint32_t index) const {
   return index < 2 ? SharedParts().tabs[kDeleteSprites[index]].get() : nullptr;
 }
 
-SlotView ISaveLoad::Slot(int32_t slot) const {
-  if (!context_.flags) return {};
-  return ReadSlot(context_.flags->raw, slot);
+SaveSlotEntry ISaveLoad::Slot(int32_t slot) const {
+  if (!context_.flags || slot < 0 || !CSaveDirectory::HoldsDirectory(context_.flags->raw)) return {};
+  return CSaveDirectory(context_.flags->raw).Get(static_cast<uint32_t>(slot));
+}
+
+int32_t ISaveLoad::LastOrdinarySlot() const {
+  if (!context_.flags || !CSaveDirectory::HoldsDirectory(context_.flags->raw)) return 0;
+  return CSaveDirectory(context_.flags->raw).GetLastOrdinarySlot();
 }
 
 void ISaveLoad::UpdateAnythingToDelete() {
@@ -245,7 +221,7 @@ void ISaveLoad::Begin() {
   highlighted_ = -1;
   closeMode_ = 0;
   if (slots_) slots_->ReloadDirectory();
-  selectedSlot_ = context_.flags ? ReadLastOrdinarySlot(context_.flags->raw) : 0;
+  selectedSlot_ = LastOrdinarySlot();
   UpdateAnythingToDelete();
   for (uint32_t i = 0; i < 2; ++i) {
     CSpriteLayer* button = GetDeleteButton(i);
@@ -533,7 +509,7 @@ void ISaveLoad::DrawCard(int32_t slot, int32_t place, int32_t state) {
   if (slot < 0 || slot >= listed || !parts.cards || !parts.sheet) return;
   const bool autoSlot = slot >= kFirstAutoSlot;
   if (autoSlot && deleteMode_) state = kNormal;
-  const SlotView entry = Slot(slot);
+  const SaveSlotEntry entry = Slot(slot);
   const bool selected = entry.used && slot == selectedSlot_;
   const int32_t picture = !entry.used ? kEmptyCard : selected ? kSelectedCard : kUsedCard;
   const SheetCut* cut = FindSheetCut(SheetCuts(kind_), picture);
@@ -593,7 +569,7 @@ void ISaveLoad::DrawNewestButton(uint32_t index, int32_t state, int32_t slot, pl
   ScreenRenderLock lock(*this);
   DrawSheetCut(*lower, *parts.sheet, *cut, NewestButtonState(state), CutBlend::kCopy);
   if (slot < 0) return;
-  const SlotView entry = Slot(slot);
+  const SaveSlotEntry entry = Slot(slot);
   DrawDigits(lower, date.x, date.y, DateText(entry.year, entry.month, entry.day));
   DrawDigits(lower, time.x, time.y, TimeText(entry.hour, entry.minute, entry.second));
   if (ReadThumbnail(slot))
@@ -844,7 +820,7 @@ void CSaveDialog::SaveCard(int32_t slot, int32_t index) {
   const int32_t card = Id(kCards, static_cast<uint32_t>(index));
   DrawItem(card, kPressed, true);
   ISelect::OnDecide();
-  const SlotView entry = Slot(slot);
+  const SaveSlotEntry entry = Slot(slot);
   std::unique_ptr<ISaveNote> note = noteMaker_ ? noteMaker_() : std::make_unique<SaveNoteBox>(context_);
   const int32_t shown = note ? note->Run(entry.note, entry.used) : -1;
   bool saved = false;

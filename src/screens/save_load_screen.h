@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/save_directory.h"
 #include "screens/save_load_layout.h"
 #include "screens/system_parts.h"
 
@@ -54,16 +55,6 @@ using ConfirmMaker = std::function<std::unique_ptr<IConfirmDialog>()>;
 
 namespace save_load {
 
-// One entry of the save directory as the screens show it.
-struct SlotView {
-  bool used = false;
-  uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  std::string note;
-};
-SlotView ReadSlot(const std::vector<uint8_t>& raw, int32_t slot);
-// The slot of the newest save into slots 0-99.
-int32_t ReadLastOrdinarySlot(const std::vector<uint8_t>& raw);
-
 constexpr const char* kSheetName = "save_load_p.akb";
 constexpr const char* kAreaName = "saveload.area";
 // Depth of the confirmation boxes the screens ask.
@@ -81,6 +72,8 @@ class ISaveLoad : public ISystemParts {
 
   int CreateParts() override;
   void ReleaseParts() override;
+  // Builds the parts on the first run; a screen whose parts cannot be built leaves the menu (-1).
+  CScriptValue DoModal() override;
 
   void Begin() override;
   void End() override;
@@ -95,6 +88,10 @@ class ISaveLoad : public ISystemParts {
   void OnDecide() override;
 
   void SetSlots(ISaveLoadSlots* slots) { slots_ = slots; }
+  void SetSlots(std::unique_ptr<ISaveLoadSlots> slots) {
+    ownedSlots_ = std::move(slots);
+    slots_ = ownedSlots_.get();
+  }
   void SetConfirmMaker(ConfirmMaker maker) { confirmMaker_ = std::move(maker); }
   // The task list of the open and close animations (null: the application's). For tests.
   void SetAnimationTaskList(CAppTask* tasks) { animationTasks_ = tasks; }
@@ -127,7 +124,9 @@ class ISaveLoad : public ISystemParts {
   // The screen's background picture, loaded as the screen begins.
   virtual const char* BackgroundName() const = 0;
 
-  save_load::SlotView Slot(int32_t slot) const;
+  // The slot's entry in the save directory of the variable store (empty when there is none).
+  SaveSlotEntry Slot(int32_t slot) const;
+  int32_t LastOrdinarySlot() const;
   bool IsUsed(int32_t slot) const { return Slot(slot).used; }
   // Asks the confirmation of the kind: true to go on.
   bool Confirm(int32_t kind, bool goOnWhenNotShown);
@@ -153,6 +152,7 @@ class ISaveLoad : public ISystemParts {
   uint32_t deleteMode_ = 0;
   int32_t selectedSlot_ = -1;
   ISaveLoadSlots* slots_ = nullptr;
+  std::unique_ptr<ISaveLoadSlots> ownedSlots_;
   ConfirmMaker confirmMaker_;
   std::unique_ptr<CSpriteLayer> background_;
   CAppTask* animationTasks_ = nullptr;
