@@ -12,9 +12,14 @@
 #include <vector>
 
 #include "frame/app_task.h"
+#include "frame/file.h"
 #include "frame/input.h"
 #include "frame/scan_codes.h"
+#include "frame/settings.h"
+#include "frame/win_app.h"
 #include "graphics/sprite_layer.h"
+#include "screens/document_slots.h"
+#include "screens/save_directory.h"
 #include "script/game_parts.h"
 #include "script/script_flags.h"
 #include "support/screen_fixture.h"
@@ -526,6 +531,27 @@ TEST_F(SaveLoadScreenTest, AMissingSheetFailsThePartsAndSaysWhich) {
   ASSERT_FALSE(messages_.empty());
   EXPECT_NE(messages_.back().find("save_load_p.akb"), std::string::npos) << messages_.back();
   EXPECT_EQ(save->GetCardLayer(), nullptr);
+}
+
+TEST_F(SaveLoadScreenTest, OnTheGamesOwnSlotsACardSavesIntoFlagFileZerosDirectory) {
+  // The note box for an empty slot switched off: the card saves at once, without a note.
+  SetDialogEnabled(0, 0);
+  MakeScreenContext().flags->values.resize(80);
+  auto save = std::make_unique<CSaveDialog>(MakeScreenContext());
+  save->SetAnimationTaskList(&tasks_);
+  save->SetSlots(MakeDocumentSaveLoadSlots());
+  Script(Join({Click(CentreOf(Id(kCards, 5))), Key(kScanEscape)}));
+  EXPECT_EQ(save->DoModal().integer, -1);
+  SetDialogEnabled(1, 0);
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(ReadWholeFile(MakeFlagFileName(0), &bytes), WholeFileRead::kRead);
+  CScriptFlags system;
+  ASSERT_TRUE(system.Deserialize(bytes));
+  EXPECT_TRUE(CSaveDirectory(system.raw).Get(5).used);
+  EXPECT_EQ(CSaveDirectory(system.raw).GetLastOrdinarySlot(), 5);
+  EXPECT_EQ(save->GetSelectedSlot(), 5);
+  EXPECT_EQ(LowerPixel(OnCard(5, 2, 120)), Colour(kSelectedCard, 0)) << "the slot just saved is the selected one";
 }
 
 }  // namespace
