@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "screens/dialog.h"
+#include "screens/document_slots.h"
+#include "screens/save_load_screen.h"
 #include "screens/save_screen.h"
 #include "script/screen_registry.h"
 
@@ -10,4 +12,9 @@ void RegisterSystemScreens() {
   RegisterScreen<ScreenId::kConfirmDialog>(
       [] { return std::unique_ptr<IConfirmDialog>(std::make_unique<CDialog>(MakeScreenContext())); });
   RegisterScreen<ScreenId::kSave>([] { return std::make_unique<CSaveScreen>(); });
+  RegisterScreen<ScreenId::kLoad>([] {
+    auto screen = std::make_unique<CLoadDialog>(MakeScreenContext());
+    screen->SetSlots(MakeDocumentSaveLoadSlots());
+    return std::unique_ptr<IScreen>(std::move(screen));
+  });
 }

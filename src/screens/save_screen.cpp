@@ -1,10 +1,11 @@
 #include "screens/save_screen.h"
 
 #include "graphics/sprite_layer.h"
+#include "screens/document_slots.h"
+#include "screens/save_load_screen.h"
 #include "screens/save_slots.h"
 #include "screens/save_thumbnail.h"
 #include "script/document.h"
-#include "script/unbuilt_screens.h"
 
 std::unique_ptr<CSaveSlots> MakeDocumentSaveSlots() {
   CTalvirDoc* document = GetTalvirDoc();
@@ -16,9 +17,15 @@ std::unique_ptr<CSaveSlots> MakeDocumentSaveSlots() {
   return std::make_unique<CSaveSlots>(std::move(stores));
 }
 
+CSaveScreen::CSaveScreen() = default;
+CSaveScreen::~CSaveScreen() = default;
+
 CScriptValue CSaveScreen::DoModal() {
-  ReportUnbuiltScreen("セーブ画面");
-  return CScriptValue(-1);
+  if (!pages_) {
+    pages_ = std::make_unique<CSaveDialog>(MakeScreenContext());
+    pages_->SetSlots(MakeDocumentSaveLoadSlots());
+  }
+  return pages_->DoModal();
 }
 
 void CSaveScreen::AutoSave() {

@@ -27,7 +27,7 @@ class SaveScreenCommands : public GameCommandTest {
   }
 };
 
-TEST_F(SaveScreenCommands, TheAutoSaveCommandSavesSlot110WithTheCapturedScreenAndTheScreenItselfIsNotBuiltYet) {
+TEST_F(SaveScreenCommands, TheAutoSaveCommandSavesSlot110WithTheCapturedScreenAndTheScreenWithoutItsSheetSaysSo) {
   ILayer* capture = document_->GetCaptureLayer();
   ASSERT_NE(capture, nullptr);
   Command(14);
@@ -59,9 +59,10 @@ TEST_F(SaveScreenCommands, TheAutoSaveCommandSavesSlot110WithTheCapturedScreenAn
   EXPECT_THROW(screen->QuickLoad(), tagDOCUMENT_CODE);
   EXPECT_EQ(document_->GetFlags().name, "start.mes");
 
+  // The game has no pictures for the screen: it names the first missing one and leaves the menu.
   EXPECT_EQ(screen->DoModal().integer, -1);
   ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_NE(messages_[0].find("セーブ画面"), std::string::npos);
+  EXPECT_NE(messages_[0].find("system_base.akb"), std::string::npos) << messages_[0];
 }
 
 }  // namespace

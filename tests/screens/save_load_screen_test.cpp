@@ -1,0 +1,557 @@
+// The save and load screens run on a region-coloured sheet with fake slot operations, note box
+// and confirmation: the list they start at, what they draw for used, selected, empty and shaded
+// cards, and what the player's input does (results, sounds, slot operations, rows).
+#include "screens/save_load_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/app_task.h"
+#include "frame/file.h"
+#include "frame/input.h"
+#include "frame/scan_codes.h"
+#include "frame/settings.h"
+#include "frame/win_app.h"
+#include "graphics/sprite_layer.h"
+#include "screens/document_slots.h"
+#include "screens/save_directory.h"
+#include "script/game_parts.h"
+#include "script/script_flags.h"
+#include "support/screen_fixture.h"
+
+namespace {
+
+using namespace save_load;
+using F = InputFrame;
+
+constexpr const char* kDecideSound = "ses_001.wav";
+constexpr const char* kCancelSound = "ses_002.wav";
+
+// The region sheet tells at most 16 cells apart, so the cells the tests look at get their own
+// numbers and the rest share the last one.
+constexpr int32_t kOtherCell = 15;
+constexpr int32_t kLargeDigitItem = 1000;  // large digit d is kLargeDigitItem + d
+constexpr int32_t kSmallDigitItem = 1100;
+constexpr int32_t kQuickLabelItem = 1200;
+constexpr int32_t kStates = 4;
+
+int32_t Cell(int32_t item) {
+  const std::pair<int32_t, int32_t> cells[] = {
+      {kUsedCard, 0},
+      {kSelectedCard, 1},
+      {kEmptyCard, 2},
+      {kLargeDigitItem + 0, 3},
+      {kLargeDigitItem + 1, 4},
+      {kLargeDigitItem + 2, 5},
+      {kQuickLabelItem, 6},
+      {kSmallDigitItem + 2, 7},
+      {kSmallDigitItem + 5, 8},
+      {Id(kNewest, kNewestQuick), 9},
+      {Id(kPages, 9), 10},
+      {Id(kPages, 10), 11},
+      {Id(kPages, 11), 12},
+      {Id(kScroll, kScrollUp), 13},
+      {Id(kScroll, kScrollDown), 14},
+  };
+  for (const auto& [from, cell] : cells) {
+    if (from == item) return cell;
+  }
+  return kOtherCell;
+}
+// The colour of a cell drawn in a state; single-state cells are painted in every state at the
+// same place, the last one winning.
+uint32_t Colour(int32_t item, int32_t state) { return RegionColour(Cell(item), state); }
+uint32_t Flat(int32_t item) { return Colour(item, kStates - 1); }
+
+std::vector<SheetCut> SheetCutsOfBothScreens() {
+  std::vector<SheetCut> cuts;
+  for (const SheetCut& cut : SheetCuts(ScreenKind::kLoad)) cuts.push_back(cut);
+  for (int32_t d = 0; d < 10; ++d) {
+    cuts.push_back({kLargeDigitItem + d, 0, 0, 33, 33, 910 + 33 * d, 710, 0, 0});
+    cuts.push_back({kSmallDigitItem + d, 0, 0, 10, 11, 833 + 10 * d, 699, 0, 0});
+  }
+  cuts.push_back({kQuickLabelItem, 0, 0, 39, 40, 871, 710, 0, 0});
+  for (SheetCut& cut : cuts) cut.item = Cell(cut.item);
+  return cuts;
+}
+constexpr int32_t kBaseItem = 0;
+
+// The hit areas: each item where the screens draw it.
+std::vector<uint8_t> AreaFile() {
+  std::vector<std::vector<int32_t>> areas;
+  for (int32_t i = 0; i < kShownCards; ++i) {
+    const platform::Point at = ShownCardOrigin(i);
+    areas.push_back({Id(kCards, static_cast<uint32_t>(i)), at.x, at.y, at.x + kCardWidth, at.y + kCardHeight});
+  }
+  for (const SheetCut& cut : SheetCuts(ScreenKind::kSave)) {
+    if (cut.item < 0 || cut.item / 256 == static_cast<int32_t>(kDeleteButtons)) continue;
+    if (cut.item == Id(kScroll, kScrollBar)) continue;
+    areas.push_back({cut.item, cut.x, cut.y, cut.x + cut.width, cut.y + cut.height});
+  }
+  areas.push_back({Id(kScroll, kScrollBar), 1214, 115, 1268, 626});
+  areas.push_back({Id(kDeleteButtons, kDeleteMode), 887, 679, 939, 717});
+  areas.push_back({Id(kDeleteButtons, kDeleteAll), 947, 679, 999, 717});
+  for (const system_frame::TabPlace& tab : system_frame::kTabPlaces) {
+    areas.push_back({Id(kTabs, static_cast<uint32_t>(tab.tab)), tab.x, 679, tab.x + 52, 717});
+  }
+  return MakeAreaFile(areas);
+}
+
+platform::Point CentreOf(int32_t id) {
+  if (id / 256 == static_cast<int32_t>(kCards)) {
+    const platform::Point at = ShownCardOrigin(id % 256);
+    return {at.x + 100, at.y + 60};
+  }
+  if (id == Id(kDeleteButtons, kDeleteMode)) return {900, 690};
+  if (id == Id(kDeleteButtons, kDeleteAll)) return {960, 690};
+  if (id / 256 == static_cast<int32_t>(kTabs)) return {system_frame::FindTabPlace(id % 256)->x + 10, 690};
+  const SheetCut* cut = FindSheetCut(SheetCuts(ScreenKind::kSave), id);
+  return {cut->x + 5, cut->y + 5};
+}
+constexpr platform::Point kAway = {3, 3};
+
+class RecordingSound : public IScreenSound {
+ public:
+  explicit RecordingSound(std::vector<std::string>* journal) : journal_(journal) {}
+  void PlayEffect(const std::string& name, int32_t) override { journal_->push_back(name); }
+
+ private:
+  std::vector<std::string>* journal_;
+};
+
+// The slot operations on the test's directory; each writes what it does to the journal.
+class FakeSlots final : public ISaveLoadSlots {
+ public:
+  FakeSlots(std::vector<std::string>* journal, std::function<std::vector<uint8_t>&()> raw)
+      : journal_(journal), raw_(std::move(raw)) {}
+  bool ReloadDirectory() override { return true; }
+  bool SaveSlot(uint32_t slot, const std::string* note) override {
+    journal_->push_back("save " + std::to_string(slot) + (note ? " " + *note : " -"));
+    raw_()[slot * 47] = 1;
+    return true;
+  }
+  bool QuickSave(bool) override {
+    journal_->push_back("quick save");
+    return true;
+  }
+  bool LoadSlot(uint32_t slot) override {
+    journal_->push_back("load " + std::to_string(slot));
+    return true;
+  }
+  bool DeleteSlot(uint32_t slot) override {
+    journal_->push_back("delete " + std::to_string(slot));
+    raw_()[slot * 47] = 0;
+    return true;
+  }
+  bool DeleteAll() override {
+    journal_->push_back("delete all");
+    for (uint32_t slot = 0; slot < 120; ++slot) raw_()[slot * 47] = 0;
+    return true;
+  }
+  bool ReadThumbnail(uint32_t, std::vector<uint8_t>*) override { return false; }
+
+ private:
+  std::vector<std::string>* journal_;
+  std::function<std::vector<uint8_t>&()> raw_;
+};
+
+class FakeNote final : public ISaveNote {
+ public:
+  FakeNote(std::vector<std::string>* journal, int32_t shown, int32_t answer)
+      : journal_(journal), shown_(shown), answer_(answer) {}
+  int32_t Run(const std::string& note, bool used) override {
+    journal_->push_back("note '" + note + "'" + (used ? " used" : " empty"));
+    return shown_;
+  }
+  CScriptValue DoModal() override { return CScriptValue(answer_); }
+  std::string GetText() const override { return "typed"; }
+
+ private:
+  std::vector<std::string>* journal_;
+  int32_t shown_;
+  int32_t answer_;
+};
+
+class FakeConfirm final : public IConfirmDialog {
+ public:
+  FakeConfirm(std::vector<std::string>* journal, int32_t answer) : journal_(journal), answer_(answer) {}
+  int32_t Create(int32_t kind, int32_t depth) override {
+    journal_->push_back("confirm " + std::to_string(kind) + " at " + std::to_string(depth));
+    return 1;
+  }
+  CScriptValue DoModal() override { return CScriptValue(answer_); }
+
+ private:
+  std::vector<std::string>* journal_;
+  int32_t answer_;
+};
+
+class SaveLoadScreenTest : public ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    dataMembers_.push_back({"saveload.area", AreaFile()});
+    const SheetCut base = {kBaseItem, 0, 0, 1280, 720, 0, 0, 0, 0};
+    Start({{"start.mes", "end\n"}},
+          {{"system_base.akb", MakeRegionSheet({&base, 1}, 1, 1280, 720)},
+           {"save_bg.akb", MakeRegionSheet({&base, 1}, 1, 1280, 720)},
+           {"load_bg.akb", MakeRegionSheet({&base, 1}, 1, 1280, 720)},
+           {"save_load_p.akb", MakeRegionSheet(SheetCutsOfBothScreens(), kStates, 1700, 900)}});
+    onPump_ = [this] { tasks_.RunDue(); };
+    Raw().assign(5693, 0);
+  }
+  void TearDown() override {
+    onPump_ = nullptr;
+    ScreenFixture::TearDown();
+  }
+
+  std::vector<uint8_t>& Raw() { return MakeScreenContext().flags->raw; }
+  void Use(int32_t slot, const std::string& note = "") {
+    uint8_t* entry = Raw().data() + slot * 47;
+    entry[0] = 1;
+    entry[1] = 0xE9;  // 2025
+    entry[2] = 0x07;
+    std::copy(note.begin(), note.end(), entry + 13);
+  }
+  void SetLastOrdinary(int32_t slot) {
+    Raw()[5687] = static_cast<uint8_t>(slot);
+    Raw()[5688] = 0;
+  }
+
+  template <typename Screen>
+  std::unique_ptr<Screen> Make(int32_t noteShown = 1, int32_t noteAnswer = 0, int32_t confirmAnswer = 0) {
+    ScreenContext context = MakeScreenContext();
+    context.sound = &sound_;
+    auto screen = std::make_unique<Screen>(context);
+    screen->SetAnimationTaskList(&tasks_);
+    screen->SetSlots(&slots_);
+    screen->SetConfirmMaker(
+        [this, confirmAnswer] { return std::unique_ptr<IConfirmDialog>(new FakeConfirm(&journal_, confirmAnswer)); });
+    if constexpr (std::is_same_v<Screen, CSaveDialog>) {
+      screen->SetSaveNoteMaker([this, noteShown, noteAnswer] {
+        return std::unique_ptr<ISaveNote>(new FakeNote(&journal_, noteShown, noteAnswer));
+      });
+    }
+    EXPECT_EQ(screen->CreateParts(), 1);
+    return screen;
+  }
+
+  static std::vector<F> Opening() { return std::vector<F>(20, F::At(kAway)); }
+  static std::vector<F> Click(platform::Point point) {
+    return {F::At(point), F::At(point), F::At(point, {CInput::kLeftButton}), F::At(point), F::At(point)};
+  }
+  static std::vector<F> Key(uint32_t code) { return {F({code}), F()}; }
+  static std::vector<F> Join(std::initializer_list<std::vector<F>> parts) {
+    std::vector<F> frames = Opening();
+    for (const auto& part : parts) frames.insert(frames.end(), part.begin(), part.end());
+    return frames;
+  }
+
+  CAppTask tasks_;
+  RecordingSound sound_{&journal_};
+  FakeSlots slots_{&journal_, [this]() -> std::vector<uint8_t>& { return Raw(); }};
+};
+
+uint32_t LowerPixel(platform::Point at) { return LayerPixel(system_frame::SharedParts().lowerWork.get(), at.x, at.y); }
+uint32_t UpperPixel(platform::Point at) { return LayerPixel(system_frame::SharedParts().upperWork.get(), at.x, at.y); }
+platform::Point OnCard(int32_t index, int32_t x, int32_t y) {
+  const platform::Point at = ShownCardOrigin(index);
+  return {at.x + x, at.y + y};
+}
+
+TEST_F(SaveLoadScreenTest, TheListStartsAtTheLastSavedSlotsThirdRow) {
+  struct Case {
+    bool save;
+    int32_t last;
+    bool used;
+    int32_t topRow;
+  };
+  const Case cases[] = {{true, 37, true, 16},  {false, 37, true, 16}, {true, 99, true, 46},
+                        {false, 99, true, 47}, {true, 37, false, 0},  {false, 37, false, 0}};
+  for (const Case& c : cases) {
+    Raw().assign(5693, 0);
+    if (c.used) Use(c.last);
+    SetLastOrdinary(c.last);
+    journal_.clear();
+    std::unique_ptr<ISaveLoad> screen;
+    if (c.save) {
+      screen = Make<CSaveDialog>();
+    } else {
+      screen = Make<CLoadDialog>();
+    }
+    Script(Join({Key(kScanEscape)}));
+    EXPECT_EQ(screen->DoModal().integer, -1);
+    EXPECT_EQ(screen->GetTopRow(), c.topRow) << (c.save ? "save " : "load ") << c.last;
+    EXPECT_EQ(journal_, std::vector<std::string>{kCancelSound});
+  }
+}
+
+TEST_F(SaveLoadScreenTest, CardsShowTheirPictureNumberAndShade) {
+  Use(0);
+  Use(1);
+  SetLastOrdinary(1);
+  {
+    auto save = Make<CSaveDialog>();
+    Script(Join({Key(kScanEscape)}));
+    save->DoModal();
+    EXPECT_EQ(LowerPixel(OnCard(0, 2, 120)), Colour(kUsedCard, 0));
+    EXPECT_EQ(LowerPixel(OnCard(1, 2, 120)), Colour(kSelectedCard, 0)) << "the last saved slot";
+    EXPECT_EQ(LowerPixel(OnCard(2, 2, 120)), Colour(kEmptyCard, 0));
+    // Slot 0 is numbered 001, slot 1 002.
+    EXPECT_EQ(LowerPixel(OnCard(0, 445, 8)), Flat(kLargeDigitItem + 0));
+    EXPECT_EQ(LowerPixel(OnCard(0, 515, 8)), Flat(kLargeDigitItem + 1));
+    EXPECT_EQ(LowerPixel(OnCard(1, 515, 8)), Flat(kLargeDigitItem + 2));
+    // The scroll up button at row 0 and the quick and auto pages are not available here.
+    EXPECT_EQ(UpperPixel(CentreOf(Id(kScroll, kScrollUp))), Colour(Id(kScroll, kScrollUp), 3));
+    EXPECT_EQ(UpperPixel(CentreOf(Id(kScroll, kScrollDown))), Colour(Id(kScroll, kScrollDown), 0));
+    EXPECT_EQ(UpperPixel(CentreOf(Id(kPages, 10))), Colour(Id(kPages, 10), 3));
+    EXPECT_EQ(UpperPixel(CentreOf(Id(kPages, 11))), Colour(Id(kPages, 11), 3));
+    EXPECT_EQ(UpperPixel(CentreOf(Id(kPages, 9))), Colour(Id(kPages, 9), 0));
+  }
+  {
+    // Slot 100 shows the quick label and 01.
+    auto load = Make<CLoadDialog>();
+    Script(Join({Click(CentreOf(Id(kPages, kQuickPage))), Key(kScanEscape)}));
+    load->DoModal();
+    EXPECT_EQ(load->GetTopRow(), 50);
+    EXPECT_EQ(LowerPixel(OnCard(0, 440, 6)), Flat(kQuickLabelItem));
+    EXPECT_EQ(LowerPixel(OnCard(0, 480, 8)), Flat(kLargeDigitItem + 0));
+    EXPECT_EQ(LowerPixel(OnCard(0, 515, 8)), Flat(kLargeDigitItem + 1));
+  }
+  {
+    // In the delete mode the auto saves' cards are shaded and stay in state 0 under the pointer.
+    Use(112);
+    auto load = Make<CLoadDialog>();
+    std::vector<uint32_t> samples;
+    onPump_ = [&] {
+      tasks_.RunDue();
+      if (load->IsDeleteMode()) samples.push_back(LowerPixel(OnCard(2, 2, 120)));
+    };
+    Script(Join({Click(CentreOf(Id(kPages, kAutoPage))), Click(CentreOf(Id(kDeleteButtons, kDeleteMode))),
+                 std::vector<F>(3, F::At(OnCard(2, 100, 60))), Click(CentreOf(Id(kTabs, 7)))}));
+    EXPECT_EQ(load->DoModal().integer, -1);
+    EXPECT_TRUE(load->IsDeleteMode());
+    const uint32_t plain = Colour(kUsedCard, 0);
+    const uint32_t shaded = LowerPixel(OnCard(2, 2, 120));
+    EXPECT_NE(shaded, plain);
+    for (int shift = 0; shift < 24; shift += 8) EXPECT_LT((shaded >> shift) & 0xFF, ((plain >> shift) & 0xFF) + 1u);
+    ASSERT_FALSE(samples.empty());
+    for (uint32_t sample : samples) EXPECT_EQ(sample, shaded) << "never highlighted";
+  }
+}
+
+TEST_F(SaveLoadScreenTest, InputRunsTheSlotOperationsAndMovesTheList) {
+  struct Case {
+    const char* what;
+    bool save;
+    std::vector<F> frames;
+    int32_t result;
+    std::vector<std::string> journal;
+    int32_t topRow;
+    int32_t noteShown = 1;
+    int32_t noteAnswer = 0;
+  };
+  const std::string esc = kCancelSound;
+  const std::string ok = kDecideSound;
+  const Case cases[] = {
+      {"a card saves with the typed note",
+       true,
+       Join({Click(CentreOf(Id(kCards, 3))), Key(kScanEscape)}),
+       -1,
+       {ok, "note '' empty", "save 3 typed", esc},
+       0},
+      {"a used card shows its note",
+       true,
+       Join({Click(CentreOf(Id(kCards, 0))), Key(kScanEscape)}),
+       -1,
+       {ok, "note 'old' used", "save 0 typed", esc},
+       0},
+      {"a switched-off note saves without one",
+       true,
+       Join({Click(CentreOf(Id(kCards, 3))), Key(kScanEscape)}),
+       -1,
+       {ok, "note '' empty", "save 3 -", esc},
+       0,
+       0},
+      {"no in the note saves nothing",
+       true,
+       Join({Click(CentreOf(Id(kCards, 3))), Key(kScanEscape)}),
+       -1,
+       {ok, "note '' empty", esc},
+       0,
+       1,
+       1},
+      {"the newest quick button saves",
+       true,
+       Join({Click(CentreOf(Id(kNewest, 0))), Key(kScanEscape)}),
+       -1,
+       {"quick save", esc},
+       0},
+      {"a used card asks and loads",
+       false,
+       Join({Click(CentreOf(Id(kCards, 0))), Key(kScanEscape)}),
+       -1,
+       {ok, "confirm 2 at 118", "load 0", esc},
+       0},
+      {"an empty card on the load screen does nothing",
+       false,
+       Join({Click(CentreOf(Id(kCards, 3))), Key(kScanEscape)}),
+       -1,
+       {esc},
+       0},
+      {"page 3 shows slots from 30",
+       false,
+       Join({Click(CentreOf(Id(kPages, 3))), Key(kScanEscape)}),
+       -1,
+       {ok, esc},
+       15},
+      {"the save screen has no quick page",
+       true,
+       Join({Click(CentreOf(Id(kPages, 10))), Key(kScanEscape)}),
+       -1,
+       {esc},
+       0},
+      {"the bar jumps to the pointer (save)", true, Join({Click({1240, 346}), Key(kScanEscape)}), -1, {esc}, 20},
+      {"the bar jumps to the pointer (load)", false, Join({Click({1240, 346}), Key(kScanEscape)}), -1, {esc}, 25},
+      {"scroll down, then up at the top does nothing",
+       true,
+       Join({Click(CentreOf(Id(kScroll, 1))), Click(CentreOf(Id(kScroll, 1))), Click(CentreOf(Id(kScroll, 0))),
+             Key(kScanEscape)}),
+       -1,
+       {esc},
+       1},
+      {"the wheel scrolls a row",
+       false,
+       Join({{F({}, -1), F(), F({}, -1), F(), F({}, 1), F()}, Key(kScanEscape)}),
+       -1,
+       {esc},
+       1},
+      {"delete all asks and clears",
+       true,
+       Join({Click(CentreOf(Id(kDeleteButtons, kDeleteAll))), Key(kScanEscape)}),
+       -1,
+       {ok, "confirm 3 at 118", "delete all", esc},
+       0},
+      {"delete all does nothing in the delete mode",
+       true,
+       Join({Click(CentreOf(Id(kDeleteButtons, kDeleteMode))), Click(CentreOf(Id(kDeleteButtons, kDeleteAll))),
+             Key(kScanEscape), Key(kScanEscape)}),
+       -1,
+       {ok, esc, esc},
+       0},
+      {"a card in the delete mode asks and deletes",
+       false,
+       Join({Click(CentreOf(Id(kDeleteButtons, kDeleteMode))), Click(CentreOf(Id(kCards, 0))), Key(kScanEscape)}),
+       -1,
+       {ok, ok, "confirm 5 at 118", "delete 0", esc},
+       0},
+      {"the leave tab", true, Join({Click(CentreOf(Id(kTabs, 7)))}), -1, {esc}, 0},
+      {"the settings tab", false, Join({Click(CentreOf(Id(kTabs, 0)))}), 0, {ok}, 0},
+      {"the own tab does nothing", true, Join({Click(CentreOf(Id(kTabs, 3))), Key(kScanEscape)}), -1, {esc}, 0},
+      {"an arrow with nothing highlighted goes to card 0",
+       true,
+       Join({Key(kScanDown), Key(kScanEnter), Key(kScanEscape)}),
+       -1,
+       {ok, "note 'old' used", "save 0 typed", esc},
+       0},
+  };
+  for (const Case& c : cases) {
+    Raw().assign(5693, 0);
+    Use(0, "old");
+    journal_.clear();
+    std::unique_ptr<ISaveLoad> screen;
+    if (c.save) {
+      screen = Make<CSaveDialog>(c.noteShown, c.noteAnswer);
+    } else {
+      screen = Make<CLoadDialog>();
+    }
+    Script(c.frames);
+    EXPECT_EQ(screen->DoModal().integer, c.result) << c.what;
+    EXPECT_EQ(journal_, c.journal) << c.what;
+    EXPECT_EQ(screen->GetTopRow(), c.topRow) << c.what;
+  }
+}
+
+TEST_F(SaveLoadScreenTest, TheNewestQuickButtonShowsTheFirstUsedQuickSlot) {
+  Use(101);
+  Use(5);
+  // The load screen neither highlights nor chooses it while slot 100 is empty.
+  auto load = Make<CLoadDialog>();
+  Script(Join({Click(CentreOf(Id(kNewest, kNewestQuick))), Key(kScanEscape)}));
+  EXPECT_EQ(load->DoModal().integer, -1);
+  EXPECT_EQ(journal_, std::vector<std::string>{kCancelSound});
+  // Its date comes from slot 101: year 25 in small digits from (613, 100).
+  EXPECT_EQ(LowerPixel({613, 101}), Flat(kSmallDigitItem + 2));
+  EXPECT_EQ(LowerPixel({623, 101}), Flat(kSmallDigitItem + 5));
+  EXPECT_EQ(LowerPixel({380, 20}), Colour(Id(kNewest, kNewestQuick), 0));
+}
+
+TEST_F(SaveLoadScreenTest, DraggingTheThumbMovesTheListByRows) {
+  struct Case {
+    int32_t startSlot;
+    std::vector<int32_t> moves;  // pointer y, frame by frame, from a press on the thumb
+    int32_t topRow;
+  };
+  // Row 10's thumb spans y 214-276 on the save screen, row 40's 514-576.
+  const Case cases[] = {
+      {24, {235, 240, 245, 250, 255}, 12},
+      {84, {700, 700}, 46},
+      {84, {700, 630}, 46},
+      {84, {700, 580}, 45},
+  };
+  for (const Case& c : cases) {
+    Raw().assign(5693, 0);
+    Use(c.startSlot);
+    SetLastOrdinary(c.startSlot);
+    auto save = Make<CSaveDialog>();
+    const int32_t start = ThumbOrigin(ScreenKind::kSave, StartingTopRow(ScreenKind::kSave, c.startSlot, true)).y + 15;
+    std::vector<F> frames = Opening();
+    frames.push_back(F::At({1240, start}));
+    frames.push_back(F::At({1240, start}, {CInput::kLeftButton}));
+    for (int32_t y : c.moves) frames.push_back(F::At({1240, y}, {CInput::kLeftButton}));
+    frames.push_back(F::At({1240, c.moves.back()}));
+    frames.push_back(F::At(kAway));
+    for (const F& frame : Key(kScanEscape)) frames.push_back(frame);
+    Script(frames);
+    save->DoModal();
+    EXPECT_EQ(save->GetTopRow(), c.topRow) << c.startSlot << " to " << c.moves.back();
+  }
+}
+
+TEST_F(SaveLoadScreenTest, AMissingSheetFailsThePartsAndSaysWhich) {
+  const SheetCut base = {kBaseItem, 0, 0, 1280, 720, 0, 0, 0, 0};
+  Start({{"start.mes", "end\n"}}, {{"system_base.akb", MakeRegionSheet({&base, 1}, 1, 1280, 720)}});
+  auto save = std::make_unique<CSaveDialog>(MakeScreenContext());
+  EXPECT_EQ(save->CreateParts(), 0);
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_NE(messages_.back().find("save_load_p.akb"), std::string::npos) << messages_.back();
+  EXPECT_EQ(save->GetCardLayer(), nullptr);
+}
+
+TEST_F(SaveLoadScreenTest, OnTheGamesOwnSlotsACardSavesIntoFlagFileZerosDirectory) {
+  // The note box for an empty slot switched off: the card saves at once, without a note.
+  SetDialogEnabled(0, 0);
+  MakeScreenContext().flags->values.resize(80);
+  auto save = std::make_unique<CSaveDialog>(MakeScreenContext());
+  save->SetAnimationTaskList(&tasks_);
+  save->SetSlots(MakeDocumentSaveLoadSlots());
+  Script(Join({Click(CentreOf(Id(kCards, 5))), Key(kScanEscape)}));
+  EXPECT_EQ(save->DoModal().integer, -1);
+  SetDialogEnabled(1, 0);
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(ReadWholeFile(MakeFlagFileName(0), &bytes), WholeFileRead::kRead);
+  CScriptFlags system;
+  ASSERT_TRUE(system.Deserialize(bytes));
+  EXPECT_TRUE(CSaveDirectory(system.raw).Get(5).used);
+  EXPECT_EQ(CSaveDirectory(system.raw).GetLastOrdinarySlot(), 5);
+  EXPECT_EQ(save->GetSelectedSlot(), 5);
+  EXPECT_EQ(LowerPixel(OnCard(5, 2, 120)), Colour(kSelectedCard, 0)) << "the slot just saved is the selected one";
+}
+
+}  // namespace
