@@ -229,8 +229,13 @@ void ISaveLoad::Begin() {
     button->SetPosition(kDeleteButtonX[i], button->IsVisible() ? system_frame::kTabShownY : system_frame::kTabHiddenY);
   }
   try {
+    // At the base picture's priority, made after it: drawn over the base, under the work layers.
     background_.reset(LoadPictureSprite(BackgroundName(), background_.release(), ILayer::kTexture,
                                         system_frame::kBasePriority, nullptr, 0, 0));
+    if (background_) {
+      background_->SetAlpha(255);
+      background_->SetVisible(1);
+    }
     std::vector<uint8_t> areas;
     ReadDataFile(kAreaName, areas);
     hitAreas_.Parse(areas.data(), areas.size());

@@ -124,7 +124,7 @@ void CSaveNote::DrawText() {
   for (size_t i = 0; i < text_.size();) {
     const bool wide = IsSjisLeadByte(static_cast<unsigned char>(text_[i])) && i + 1 < text_.size();
     const int32_t x = kByteAdvance * static_cast<int32_t>(i);
-    if (font_) font_->DrawText(text_.c_str() + i, x, 1, kTextColour, 0, textLayer_.get(), CGlyphFont::kAlphaBlend);
+    if (font_) font_->DrawText(text_.c_str() + i, x, 1, kTextColour, 0, textLayer_.get(), 0);
     i += wide ? 2 : 1;
   }
   DrawCaret();

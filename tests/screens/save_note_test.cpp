@@ -174,6 +174,12 @@ TEST_F(SaveNoteTest, TypedTextIsAddedEditedAndKeptWithinThirtyTwoBytes) {
     EXPECT_EQ(box->DoModal().integer, c.result) << c.what;
     EXPECT_EQ(box->GetText(), c.text) << c.what;
     EXPECT_LE(box->GetText().size(), 32u) << c.what;
+    // The text is drawn where it stands: some pixel of its first character shows.
+    bool inked = false;
+    for (int32_t y = 0; y < 24 && !c.text.empty(); ++y) {
+      for (int32_t x = 0; x < 12; ++x) inked |= (LayerPixel(box->GetTextLayer(), x, y) >> 24) != 0;
+    }
+    EXPECT_EQ(inked, !c.text.empty()) << c.what;
     EXPECT_EQ(box->GetLayer()->IsVisible(), 0) << c.what;
   }
 }
