@@ -32,6 +32,28 @@ class CSpriteStep {
   // Kind 0, the duration at least 1 tick.
   explicit CSpriteStep(int32_t ticks) : duration(static_cast<uint32_t>(std::max<int32_t>(ticks, 1))) {}
 
+  // The steps screens open and close with: a fade that shows the sprite and brings its alpha
+  // from 0 to 255 (in), or takes it to 0 and hides the sprite (out); and a move along a column
+  // from y `from` to y `to` that shows the sprite at its start or hides it at its end.
+  static CSpriteStep Fade(int32_t ticks, bool in) {
+    CSpriteStep step(ticks);
+    step.kind = kVisible | kAlpha;
+    step.visible = in ? 1 : 0;
+    step.alphaFrom = in ? 0 : 255;
+    step.alphaTo = in ? 255 : 0;
+    return step;
+  }
+  static CSpriteStep Slide(int32_t ticks, int32_t x, int32_t from, int32_t to, bool show) {
+    CSpriteStep step(ticks);
+    step.kind = kVisible | kMove;
+    step.visible = show ? 1 : 0;
+    step.moveFromX = x;
+    step.moveFromY = from;
+    step.moveToX = x;
+    step.moveToY = to;
+    return step;
+  }
+
   // Turns the step into a scaling step around (centerX, centerY).
   void SetScale(int32_t centerX, int32_t centerY, float a, float b, float c, float d) {
     kind |= kScale;

@@ -445,14 +445,8 @@ namespace {
 void QueueButtonSlide(CSpriteAnime& anime, CSpriteLayer* sprite, bool open) {
   if (!sprite) return;
   const platform::Point from = sprite->GetPosition();
-  CSpriteStep step(CMesButton::kBarSlideTicks);
-  step.kind = CSpriteStep::kVisible | CSpriteStep::kMove;
-  step.visible = open ? 1 : 0;
-  step.moveFromX = from.x;
-  step.moveFromY = from.y;
-  step.moveToX = from.x;
-  step.moveToY = open ? mes_button::kRowY : mes_button::kClosedY;
-  sprite->AddStep(step);
+  sprite->AddStep(CSpriteStep::Slide(CMesButton::kBarSlideTicks, from.x, from.y,
+                                     open ? mes_button::kRowY : mes_button::kClosedY, open));
   anime.AddSprite(sprite);
 }
 

@@ -49,14 +49,7 @@ bool CompletesPage(int32_t hovered) {
          hovered == kBacklog;
 }
 
-CSpriteStep FadeStep(bool in) {
-  CSpriteStep step(CMesWnd::kWindowSlideTicks);
-  step.kind = CSpriteStep::kVisible | CSpriteStep::kAlpha;
-  step.visible = in ? 1 : 0;
-  step.alphaFrom = in ? 0 : 255;
-  step.alphaTo = in ? 255 : 0;
-  return step;
-}
+CSpriteStep FadeStep(bool in) { return CSpriteStep::Fade(CMesWnd::kWindowSlideTicks, in); }
 
 }  // namespace
 

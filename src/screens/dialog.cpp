@@ -144,11 +144,7 @@ void CDialogBox::Show() {
   if (!layer_) return;
   CSpriteAnime anime;
   anime.SetTaskList(animationTasks_);
-  CSpriteStep step(kShowTicks);
-  step.kind = CSpriteStep::kVisible | CSpriteStep::kAlpha;
-  step.visible = 1;
-  step.alphaFrom = 0;
-  step.alphaTo = 255;
+  const CSpriteStep step = CSpriteStep::Fade(kShowTicks, true);
   for (CSpriteLayer* layer : ShownLayers()) {
     layer->AddStep(step);
     anime.AddSprite(layer);

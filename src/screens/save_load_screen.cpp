@@ -104,24 +104,11 @@ SharedSaveLoadParts& Shared() {
 int32_t Width(const platform::Rect& r) { return r.right - r.left; }
 int32_t Height(const platform::Rect& r) { return r.bottom - r.top; }
 
-CSpriteStep FadeStep(bool in) {
-  CSpriteStep step(kAnimationTicks);
-  step.kind = CSpriteStep::kVisible | CSpriteStep::kAlpha;
-  step.visible = in ? 1 : 0;
-  step.alphaFrom = in ? 0 : 255;
-  step.alphaTo = in ? 255 : 0;
-  return step;
-}
+CSpriteStep FadeStep(bool in) { return CSpriteStep::Fade(kAnimationTicks, in); }
 
 CSpriteStep SlideStep(int32_t x, bool in) {
-  CSpriteStep step(kAnimationTicks);
-  step.kind = CSpriteStep::kVisible | CSpriteStep::kMove;
-  step.visible = in ? 1 : 0;
-  step.moveFromX = x;
-  step.moveFromY = in ? system_frame::kTabHiddenY : system_frame::kTabShownY;
-  step.moveToX = x;
-  step.moveToY = in ? system_frame::kTabShownY : system_frame::kTabHiddenY;
-  return step;
+  return CSpriteStep::Slide(kAnimationTicks, x, in ? system_frame::kTabHiddenY : system_frame::kTabShownY,
+                            in ? system_frame::kTabShownY : system_frame::kTabHiddenY, in);
 }
 
 }  // namespace

@@ -34,24 +34,10 @@ void QueueStep(CSpriteAnime& anime, CSpriteLayer* sprite, const CSpriteStep& ste
   anime.AddSprite(sprite);
 }
 
-CSpriteStep FadeStep(bool in) {
-  CSpriteStep step(kSlideTicks);
-  step.kind = CSpriteStep::kVisible | CSpriteStep::kAlpha;
-  step.visible = in ? 1 : 0;
-  step.alphaFrom = in ? 0 : 255;
-  step.alphaTo = in ? 255 : 0;
-  return step;
-}
+CSpriteStep FadeStep(bool in) { return CSpriteStep::Fade(kSlideTicks, in); }
 
 CSpriteStep SlideStep(int32_t x, bool in) {
-  CSpriteStep step(kSlideTicks);
-  step.kind = CSpriteStep::kVisible | CSpriteStep::kMove;
-  step.visible = in ? 1 : 0;
-  step.moveFromX = x;
-  step.moveFromY = in ? kTabHiddenY : kTabShownY;
-  step.moveToX = x;
-  step.moveToY = in ? kTabShownY : kTabHiddenY;
-  return step;
+  return CSpriteStep::Slide(kSlideTicks, x, in ? kTabHiddenY : kTabShownY, in ? kTabShownY : kTabHiddenY, in);
 }
 
 }  // namespace
