@@ -27,13 +27,14 @@
 #include "script/script_flags.h"
 #include "script/slot_saves.h"
 #include "support/comparisons.h"
+#include "support/quiet_document.h"
 
 namespace {
 
 constexpr uint32_t kSlot = 5;
 
 // The stores of a game in progress; the document's other duties are not asked for by a save.
-class BenchDocument final : public IScriptDocument {
+class BenchDocument final : public QuietDocument {
  public:
   BenchDocument() {
     flags.name = "chapter03.mes";
@@ -46,34 +47,7 @@ class BenchDocument final : public IScriptDocument {
       savePoint.Set(
           {i, static_cast<uint16_t>(i % 5), {CScriptValue(i), CScriptValue(std::string("text of a record"))}});
     }
-    SetScriptDocument(this);
   }
-  ~BenchDocument() override { SetScriptDocument(nullptr); }
-
-  CScriptEngine& GetScriptEngine() override { return engine; }
-  CScriptFlags& GetFlags() override { return flags; }
-  CSaveData& GetSaveData() override { return current; }
-  CSaveData& GetSavePointData() override { return savePoint; }
-  CSlotSaves& GetSlotSaves() override { return slotSaves; }
-  CScript* GetCurrentScript() override { return nullptr; }
-  bool CallScript(CScript*) override { return false; }
-  void RunScriptToEnd(CScript*) override {}
-  void OpenCurrentScript(const std::string&) override {}
-  void PushFrame(ScriptValues) override {}
-  ScriptValues* GetLocalFrame() override { return nullptr; }
-  void StoreScriptStack(CSaveData&) override {}
-  void RestoreScriptStack() override {}
-  void JumpToRestoreLabel() override {}
-  void TakeChoiceSnapshot() override {}
-  void DrawTextRun(TextRun&) override {}
-  void AddMeasuredBytes(uint32_t) override {}
-  void BeginMeasuredLine() override {}
-
-  CScriptEngine engine;
-  CScriptFlags flags;
-  CSaveData current;
-  CSaveData savePoint;
-  CSlotSaves slotSaves;
 };
 
 // A save folder in a temporary folder with the application object and the document.

@@ -40,6 +40,7 @@ extern "C" {
 #include "script/script_engine.h"
 #include "script/script_flags.h"
 #include "support/comparisons.h"
+#include "support/quiet_document.h"
 
 namespace {
 
@@ -47,36 +48,9 @@ constexpr int32_t kIterations = 100000;
 constexpr int64_t kSum = static_cast<int64_t>(kIterations) * (kIterations + 1) / 2;
 
 // What the loop needs of a document: the stores; nothing else is asked.
-class LoopDocument final : public IScriptDocument {
+class LoopDocument final : public QuietDocument {
  public:
-  LoopDocument() {
-    flags.values.resize(2);
-    SetScriptDocument(this);
-  }
-  ~LoopDocument() override { SetScriptDocument(nullptr); }
-  CScriptEngine& GetScriptEngine() override { return engine; }
-  CScriptFlags& GetFlags() override { return flags; }
-  CSaveData& GetSaveData() override { return saveData; }
-  CSaveData& GetSavePointData() override { return saveData; }
-  CSlotSaves& GetSlotSaves() override { return slotSaves; }
-  CScript* GetCurrentScript() override { return nullptr; }
-  bool CallScript(CScript*) override { return true; }
-  void RunScriptToEnd(CScript*) override {}
-  void OpenCurrentScript(const std::string&) override {}
-  void PushFrame(ScriptValues) override {}
-  ScriptValues* GetLocalFrame() override { return nullptr; }
-  void StoreScriptStack(CSaveData&) override {}
-  void RestoreScriptStack() override {}
-  void JumpToRestoreLabel() override {}
-  void TakeChoiceSnapshot() override {}
-  void DrawTextRun(TextRun&) override {}
-  void AddMeasuredBytes(uint32_t) override {}
-  void BeginMeasuredLine() override {}
-
-  CScriptEngine engine;
-  CScriptFlags flags;
-  CSaveData saveData;
-  CSlotSaves slotSaves;
+  LoopDocument() { flags.values.resize(2); }
 };
 
 // value 0 = sum, value 1 = i; while i <= N: sum += i, i += 1.
