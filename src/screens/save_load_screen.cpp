@@ -19,6 +19,7 @@
 #include "screens/save_note.h"
 #include "script/game_parts.h"
 #include "script/screen_registry.h"
+#include "script/script_document.h"
 #include "script/script_flags.h"
 
 using namespace save_load;
@@ -174,7 +175,14 @@ void ISaveLoad::ReleaseParts() {
 
 CScriptValue ISaveLoad::DoModal() {
   if (!holdsParts_ && CreateParts() == 0) return CScriptValue(-1);
-  return ISelect::DoModal();
+  try {
+    return ISelect::DoModal();
+  } catch (const tagDOCUMENT_CODE&) {
+    // A load (or a return to the title) leaves the screen for a story that goes on elsewhere:
+    // the screen is put away first, or its pictures would stay over the restarted scene.
+    End();
+    throw;
+  }
 }
 
 CSpriteLayer* ISaveLoad::GetCardLayer() const { return Shared().cards.get(); }

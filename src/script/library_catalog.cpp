@@ -286,6 +286,7 @@ constexpr CatalogConstant kSystemValues[] = {
 constexpr CatalogConstant kScriptValues[] = {
     {"VAL_SAVE_EXISTS", F::kValueSaveExists, "1 once a save exists"},
     {"VAL_AUTO_SAVING", F::kValueAutoSaving, "1 while the auto save runs"},
+    {"VAL_CONTINUE_EXISTS", F::kValueContinueExists, "1 once a save exists that continue can load"},
     {"VAL_QUICK_SAVE_EXISTS", F::kValueQuickSaveExists, "1 once a quick save exists"},
     {"VAL_NO_SAVE", F::kValueNoSave, "a passage in which the player may not save or read ahead"},
     {"VAL_NO_SAVE_OR_LOAD", F::kValueNoSaveOrLoad, "a passage in which the save and load screens stay closed"},

@@ -30,31 +30,11 @@ kill -TERM "$pid"
 wait "$pid"
 DRIVE
 XDG_DATA_HOME="$work/data" timeout 60 xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/drive.sh" "$program" "$work"
-python3 - "$work/shown.xwd" "$work/hidden.xwd" "$work/hover.xwd" <<'CHECK'
-import struct, sys
+PYTHONPATH="$(dirname "$0")" python3 - "$work/shown.xwd" "$work/hidden.xwd" "$work/hover.xwd" <<'CHECK'
+import sys
+from game_window import read_xwd, white_pixels
 
-def read_xwd(path):
-    data = open(path, 'rb').read()
-    fields = struct.unpack('>25I', data[:100])
-    header_size, width, height = fields[0], fields[4], fields[5]
-    byte_order, bits_per_pixel, bytes_per_line, ncolors = fields[7], fields[11], fields[12], fields[19]
-    if bits_per_pixel != 32:
-        sys.exit(f'{path}: {bits_per_pixel} bits a pixel, expected 32')
-    start = header_size + 12 * ncolors
-    order = '<' if byte_order == 0 else '>'
-    def pixel(x, y):
-        value = struct.unpack_from(order + 'I', data, start + y * bytes_per_line + 4 * x)[0]
-        return (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF
-    return width, height, pixel
-
-# The game's 1280 x 720 picture fills the bottom of the window, under the menu band; the message
-# window lies from game row 505, its name line above its text.
-def white_pixels(shot, left, top, right, bottom):
-    width, height, pixel = shot
-    band = height - 720
-    return sum(1 for y in range(band + top, band + bottom) for x in range(left, right)
-               if min(pixel(x, y)) > 200)
-
+# The message window lies from game row 505, its name line above its text.
 shown, hidden = read_xwd(sys.argv[1]), read_xwd(sys.argv[2])
 regions = {'name': (270, 505 + 25, 560, 505 + 62), 'text': (280, 505 + 62, 1120, 505 + 140)}
 failed = False

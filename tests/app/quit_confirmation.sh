@@ -80,29 +80,9 @@ for bar in idle f10 title; do
   if grep -q '\.mes(' "$work/$bar/out.txt"; then echo "$bar: script errors were reported:"; cat "$work/$bar/out.txt"; exit 1; fi
   if [ -s "$work/$bar/other_windows.txt" ]; then echo "$bar: a desktop box was shown beside the game's own box"; exit 1; fi
   test -f "$work/$bar/data/Quillory/vorlent/Save/onemes.dat" || { echo "$bar: the read-already record was not kept"; exit 1; }
-  python3 - "$bar" "$work/$bar/asked.xwd" "$work/$bar/answered_no.xwd" <<'CHECK'
-import os, struct, sys
-
-def read_xwd(path):
-    data = open(path, 'rb').read()
-    fields = struct.unpack('>25I', data[:100])
-    header_size, width, height = fields[0], fields[4], fields[5]
-    byte_order, bits_per_pixel, bytes_per_line, ncolors = fields[7], fields[11], fields[12], fields[19]
-    if bits_per_pixel != 32:
-        sys.exit(f'{path}: {bits_per_pixel} bits a pixel, expected 32')
-    start = header_size + 12 * ncolors
-    order = '<' if byte_order == 0 else '>'
-    def pixel(x, y):
-        y += height - 720  # game rows: the picture fills the window under the menu band
-        value = struct.unpack_from(order + 'I', data, start + y * bytes_per_line + 4 * x)[0]
-        return (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF
-    return pixel
-
-def near(colour, expected, tolerance=6):
-    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
-
-def white_pixels(pixel, left, top, right, bottom):
-    return sum(1 for y in range(top, bottom) for x in range(left, right) if min(pixel(x, y)) > 200)
+  PYTHONPATH="$(dirname "$0")" python3 - "$bar" "$work/$bar/asked.xwd" "$work/$bar/answered_no.xwd" <<'CHECK'
+import os, sys
+from game_window import near, read_xwd, white_pixels
 
 def box_problems(pixel):
     problems = []

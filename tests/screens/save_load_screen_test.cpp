@@ -21,6 +21,7 @@
 #include "screens/document_slots.h"
 #include "screens/save_directory.h"
 #include "script/game_parts.h"
+#include "script/script_document.h"
 #include "script/script_flags.h"
 #include "support/screen_fixture.h"
 
@@ -141,6 +142,7 @@ class FakeSlots final : public ISaveLoadSlots {
   }
   bool LoadSlot(uint32_t slot) override {
     journal_->push_back("load " + std::to_string(slot));
+    if (restartOnLoad) throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kRestoreScriptStack};
     return true;
   }
   bool DeleteSlot(uint32_t slot) override {
@@ -154,6 +156,8 @@ class FakeSlots final : public ISaveLoadSlots {
     return true;
   }
   bool ReadThumbnail(uint32_t, std::vector<uint8_t>*) override { return false; }
+
+  bool restartOnLoad = false;  // as the game's load does: the story restarts from the slot
 
  private:
   std::vector<std::string>* journal_;
@@ -489,6 +493,20 @@ TEST_F(SaveLoadScreenTest, TheNewestQuickButtonShowsTheFirstUsedQuickSlot) {
   EXPECT_EQ(LowerPixel({613, 101}), Flat(kSmallDigitItem + 2));
   EXPECT_EQ(LowerPixel({623, 101}), Flat(kSmallDigitItem + 5));
   EXPECT_EQ(LowerPixel({380, 20}), Colour(Id(kNewest, kNewestQuick), 0));
+}
+
+TEST_F(SaveLoadScreenTest, ALoadPutsTheScreenAwayBeforeTheStoryRestarts) {
+  Use(0);
+  slots_.restartOnLoad = true;
+  auto load = Make<CLoadDialog>();
+  Script(Join({Click(CentreOf(Id(kCards, 0)))}));
+  EXPECT_THROW(load->DoModal(), tagDOCUMENT_CODE);
+  EXPECT_EQ(journal_.back(), "load 0");
+  const system_frame::Parts& frame = system_frame::SharedParts();
+  EXPECT_FALSE(frame.upperWork->IsVisible());
+  EXPECT_FALSE(frame.lowerWork->IsVisible());
+  EXPECT_FALSE(frame.helpBar->IsVisible());
+  EXPECT_FALSE(frame.basePicture->IsVisible());
 }
 
 TEST_F(SaveLoadScreenTest, DraggingTheThumbMovesTheListByRows) {

@@ -1,0 +1,35 @@
+"""The game's picture read back from an xwd dump of its window.
+
+The game's 1280 x 720 picture fills the bottom of the window, under the menu band, so game
+coordinates are window coordinates moved down by the band.
+"""
+import struct
+import sys
+
+GAME_HEIGHT = 720
+
+
+def read_xwd(path):
+    """A function (x, y) -> (r, g, b) of the game's pixel at game coordinates."""
+    data = open(path, 'rb').read()
+    fields = struct.unpack('>25I', data[:100])
+    header_size, height = fields[0], fields[5]
+    byte_order, bits_per_pixel, bytes_per_line, ncolors = fields[7], fields[11], fields[12], fields[19]
+    if bits_per_pixel != 32:
+        sys.exit(f'{path}: {bits_per_pixel} bits a pixel, expected 32')
+    start = header_size + 12 * ncolors
+    order = '<' if byte_order == 0 else '>'
+    band = height - GAME_HEIGHT
+
+    def pixel(x, y):
+        value = struct.unpack_from(order + 'I', data, start + (y + band) * bytes_per_line + 4 * x)[0]
+        return (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF
+    return pixel
+
+
+def near(colour, expected, tolerance=6):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
+
+
+def white_pixels(pixel, left, top, right, bottom, floor=200):
+    return sum(1 for y in range(top, bottom) for x in range(left, right) if min(pixel(x, y)) > floor)

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Under a real X server, as a player would: the message scene played to the notebook page (whose
+# flag makes the bar's notebook button usable), saved through the bar's save screen into the third
+# card with a typed note, the game quit through its own box; started again (a new game, the
+# notebook button not usable), the bar's load screen shows the card with the saved picture, its
+# date and note, and loading it brings back the notebook page with its flag. Read back from the
+# window's pixels and from the save folder's files.
+set -euo pipefail
+program="$1"
+for tool in xvfb-run xdotool xwd python3; do
+  command -v "$tool" > /dev/null || { echo "$tool is needed"; exit 1; }
+done
+here="$(cd "$(dirname "$0")" && pwd)"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cat > "$work/drive.sh" <<'DRIVE'
+#!/usr/bin/env bash
+set -eu
+# $1 program, $2 work folder, $3 this test's folder (game_window.py), $4 the run: save or load.
+SDL_AUDIODRIVER=dummy "$1" --scene message_scene.mes:message_scene > "$2/$4.txt" 2>&1 &
+pid=$!
+trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlent$' | head -1)
+xdotool windowfocus --sync "$window"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+band=$((HEIGHT - 720))
+click() { xdotool mousemove --window "$window" "$1" $((band + $2)) click 1; }
+shot() { xwd -silent -id "$window" > "$2/$1.xwd"; }
+# The bar's notebook button: its caption is light once the button is usable.
+note_usable() {
+  shot poll "$1"
+  PYTHONPATH="$2" python3 -c "
+import sys
+from game_window import read_xwd, white_pixels
+sys.exit(0 if white_pixels(read_xwd('$1/poll.xwd'), 1122, 690, 1162, 710, 180) > 20 else 1)"
+}
+sleep 4    # the first page revealed
+if [ "$4" = save ]; then
+  # Three pages by click; the fourth click starts the passages that go on by themselves (auto,
+  # then skip) up to the notebook page, which waits.
+  for _ in 1 2 3 4; do
+    click 700 300
+    sleep 3
+  done
+  for _ in $(seq 1 40); do
+    note_usable "$2" "$3" && break
+    sleep 1
+  done
+  note_usable "$2" "$3" || { echo "the notebook page was not reached"; exit 1; }
+  sleep 4    # the page revealed whole: a click while it reveals would complete it instead
+  click 613 700        # SAVE
+  sleep 2
+  click 300 340        # the third card (slot 2)
+  sleep 1.5
+  xdotool type --window "$window" --delay 60 "Hill 3"
+  sleep 0.5
+  date +%s > "$2/saved_at"
+  click 540 400        # yes: saved with the note
+  sleep 2
+  shot saved "$2"
+  click 1212 698       # the quit tab, then yes in the game's own box
+  sleep 1.5
+  click 540 320
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then echo "the game did not end after the quit"; exit 1; fi
+  wait "$pid" || { echo "exit code $?"; exit 1; }
+else
+  shot fresh "$2"
+  click 661 700        # LOAD
+  sleep 2
+  shot load_screen "$2"
+  click 300 340        # the third card, then yes
+  sleep 1.5
+  click 540 320
+  sleep 4
+  shot loaded "$2"
+  kill -TERM "$pid"
+  wait "$pid" || true
+fi
+trap - EXIT
+DRIVE
+for run in save load; do
+  XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 120 \
+    xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/drive.sh" "$program" "$work" "$here" "$run"
+  if grep -q '\.mes(' "$work/$run.txt"; then echo "$run: script errors were reported:"; cat "$work/$run.txt"; exit 1; fi
+done
+PYTHONPATH="$here" python3 - "$work" "$work/data/Quillory/vorlent/Save" <<'CHECK'
+import os, struct, sys, time
+from game_window import read_xwd, white_pixels
+
+work, save = sys.argv[1], sys.argv[2]
+failed = []
+shots = {name: read_xwd(os.path.join(work, name + '.xwd')) for name in ('fresh', 'load_screen', 'loaded')}
+
+# The card of slot 2 (third card, top row 0) on the load screen: its picture is the thumbnail file
+# of file number 3, pixel for pixel, from (26, 288).
+thumbnail = open(os.path.join(save, 'thm003'), 'rb').read()
+if len(thumbnail) != 192 * 108 * 4:
+    failed.append(f'thm003 holds {len(thumbnail)} bytes')
+else:
+    card = shots['load_screen']
+    off = sum(1 for y in range(108) for x in range(192)
+              if any(abs(a - b) > 2 for a, b in zip(card(26 + x, 288 + y),
+                                                    thumbnail[(y * 192 + x) * 4 + 2::-1][:3])))
+    if off:
+        failed.append(f'{off} pixels of the card differ from its thumbnail')
+
+# Its date: the directory entry in flag file 0 (the last 5693 bytes) holds the time the save was
+# made, and the card shows digits where an empty card shows none.
+flag0 = open(os.path.join(save, 'FLAG000'), 'rb').read()
+entry = flag0[len(flag0) - 5693 + 2 * 47:][:47]
+used, year, month, day, hour, minute, second = struct.unpack('<B6H', entry[:13])
+saved_at = time.localtime(int(open(os.path.join(work, 'saved_at')).read()))
+stamp = time.mktime((year, month, day, hour, minute, second, 0, 0, -1))
+if used != 1 or abs(stamp - time.mktime(saved_at)) > 10:
+    failed.append(f'entry 2: used {used}, {year}-{month}-{day} {hour}:{minute}:{second}')
+if entry[13:13 + 7] != b'Hill 3\0':
+    failed.append(f'entry 2 note {entry[13:47]!r}')
+digits = white_pixels(shots['load_screen'], 283, 279 + 20, 440, 279 + 40, 150)
+empty = white_pixels(shots['load_screen'], 283 + 568, 279 + 20, 440 + 568, 279 + 40, 150)
+if digits < 40 or empty > 0:
+    failed.append(f'date digits: {digits} light pixels on the card, {empty} on the empty one')
+
+# The restored game: the notebook page's flag makes its button usable, where a new game's is not;
+# the page has no speaker, where the new game's first page names one.
+note = lambda shot: white_pixels(shot, 1122, 690, 1162, 710, 180)
+name = lambda shot: white_pixels(shot, 270, 505 + 25, 560, 505 + 62)
+print(f"notebook caption: {note(shots['fresh'])} light pixels new, {note(shots['loaded'])} loaded; "
+      f"name line: {name(shots['fresh'])} new, {name(shots['loaded'])} loaded")
+if note(shots['fresh']) > 0 or note(shots['loaded']) < 20:
+    failed.append('the notebook flag was not restored')
+if name(shots['fresh']) < 100 or name(shots['loaded']) > 0:
+    failed.append('the loaded game is not at the notebook page')
+if failed:
+    sys.exit('; '.join(failed))
+CHECK
+echo "saved through the screen, quit, started again and loaded: the card's picture, date and note, and the game's flags came back"
