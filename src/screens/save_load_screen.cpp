@@ -5,6 +5,7 @@
 
 #include "frame/exceptions.h"
 #include "frame/input.h"
+#include "frame/render_lock.h"
 #include "frame/scan_codes.h"
 #include "frame/win_app.h"
 #include "graphics/direct3d_app.h"
@@ -771,7 +772,9 @@ void ISaveLoad::DragScrollBar() {
       lower->Copy(kListOrigin.x, kListOrigin.y, Width(kShownRows), Height(kShownRows), Shared().cards.get(), 0,
                   row < topRow_ ? kHalfRowUp : kHalfRowDown, 1);
     }
-    Redraw();
+    // The half step is a frame of its own: a frame only asked for would be drawn after the list
+    // below has already moved to the new row.
+    RedrawAtOnce();
     DrawList(0, row, false);
     DrawScrollThumb(kPressed, true);
   }

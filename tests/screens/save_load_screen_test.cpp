@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "frame/app_task.h"
 #include "frame/file.h"
 #include "frame/input.h"
+#include "frame/render_lock.h"
 #include "frame/scan_codes.h"
 #include "frame/settings.h"
 #include "frame/win_app.h"
@@ -495,6 +497,40 @@ TEST_F(SaveLoadScreenTest, TheNewestQuickButtonShowsTheFirstUsedQuickSlot) {
   EXPECT_EQ(LowerPixel({380, 20}), Colour(Id(kNewest, kNewestQuick), 0));
 }
 
+// The help line is written white into the upper work layer's strip from (505, 695), 432 by 18:
+// nothing with the pointer on nothing, and a line of its own for a card and for a page button;
+// nothing white is drawn beside the strip.
+TEST_F(SaveLoadScreenTest, TheHelpLineIsDrawnInItsStrip) {
+  using Points = std::vector<std::pair<int32_t, int32_t>>;
+  const auto whiteIn = [](platform::Rect area) {
+    Points white;
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+      for (int32_t x = area.left; x < area.right; ++x) {
+        const uint32_t pixel = UpperPixel({x, y});
+        if ((pixel & 0xC0) == 0xC0 && (pixel & 0xC000) == 0xC000 && (pixel & 0xC00000) == 0xC00000) {
+          white.emplace_back(x, y);
+        }
+      }
+    }
+    return white;
+  };
+  const platform::Rect strip = {505, 695, 505 + 432, 695 + 18};
+  const platform::Rect around[] = {{480, 680, 505, 720}, {505 + 432, 680, 960, 720}, {505, 713, 505 + 432, 720}};
+  std::vector<Points> lines;
+  Use(0);
+  for (platform::Point pointer : {kAway, CentreOf(Id(kCards, 0)), CentreOf(Id(kPages, 3))}) {
+    auto load = Make<CLoadDialog>();
+    Script(Join({{F::At(pointer), F::At(pointer), F::At(pointer)}, Key(kScanEscape)}));
+    load->DoModal();
+    lines.push_back(whiteIn(strip));
+    for (const platform::Rect& beside : around) EXPECT_TRUE(whiteIn(beside).empty()) << pointer.x;
+  }
+  EXPECT_TRUE(lines[0].empty());
+  EXPECT_GT(lines[1].size(), 40u);
+  EXPECT_GT(lines[2].size(), 40u);
+  EXPECT_NE(lines[1], lines[2]);
+}
+
 TEST_F(SaveLoadScreenTest, ALoadPutsTheScreenAwayBeforeTheStoryRestarts) {
   Use(0);
   slots_.restartOnLoad = true;
@@ -539,6 +575,44 @@ TEST_F(SaveLoadScreenTest, DraggingTheThumbMovesTheListByRows) {
     save->DoModal();
     EXPECT_EQ(save->GetTopRow(), c.topRow) << c.startSlot << " to " << c.moves.back();
   }
+}
+
+// A drag that reaches the next row first shows the list moved by half a row (the cards picture
+// from half a row further on), then the list at the new row.
+TEST_F(SaveLoadScreenTest, DraggingShowsTheHalfRowStepBeforeTheNewRow) {
+  Use(24);
+  SetLastOrdinary(24);
+  auto save = Make<CSaveDialog>();
+  SetMainThread();  // as in the game: a redraw asked for is drawn when the screen next waits
+  // Which vertical offset of the cards picture the list shows at each present (-1: none of them).
+  std::vector<int32_t> shown;
+  config_->script->onPresent = [&] {
+    CSpriteLayer* cards = save->GetCardLayer();
+    int32_t offset = -1;
+    for (int32_t candidate : {kHalfRowUp, kCardRowStep, kHalfRowDown}) {
+      bool same = true;
+      for (int32_t dy = 0; dy < kShownRows.bottom - kShownRows.top && same; dy += 7) {
+        same = LowerPixel({kListOrigin.x + 100, kListOrigin.y + dy}) == LayerPixel(cards, 100, candidate + dy);
+      }
+      if (same) offset = candidate;
+    }
+    shown.push_back(offset);
+  };
+  const int32_t start = ThumbOrigin(ScreenKind::kSave, StartingTopRow(ScreenKind::kSave, 24, true)).y + 15;
+  std::vector<F> frames = Opening();
+  for (int32_t y : {start, start, start + 10, start + 10}) {
+    frames.push_back(F::At({1240, y}, {CInput::kLeftButton}));
+  }
+  frames.push_back(F::At({1240, start + 10}));
+  for (const F& frame : Key(kScanEscape)) frames.push_back(frame);
+  Script(frames);
+  save->DoModal();
+  ForgetMainThread();
+  config_->script->onPresent = nullptr;
+  EXPECT_EQ(save->GetTopRow(), 11);
+  const auto half = std::find(shown.begin(), shown.end(), kHalfRowDown);
+  ASSERT_NE(half, shown.end());
+  EXPECT_NE(std::find(half, shown.end(), kCardRowStep), shown.end());
 }
 
 TEST_F(SaveLoadScreenTest, AMissingSheetFailsThePartsAndSaysWhich) {
