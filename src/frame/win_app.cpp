@@ -188,10 +188,13 @@ std::string MakeOneMesFileName() {
 std::string MakeSaveDataFileName(uint32_t number) { return SaveFolderFile("%sSaveData%03u.dat", number); }
 std::string MakeThumbnailFileName(uint32_t number) { return SaveFolderFile("%sthm%03u", number); }
 std::string MakeSelectionFileName(uint32_t number) { return SaveFolderFile("%ssel%03u", number); }
-std::string MakeSlotRecordFileName(uint32_t number) { return SaveFolderFile("%sSlotSum%03u.dat", number); }
-std::string MakeSlotCommitFileName() {
+std::string MakeSlotLedgerFileName() {
   CWinApp* app = GetApp();
-  return Format("%sSlotCommit.dat", app ? app->GetSaveFolder().c_str() : "");
+  return Format("%sSlotSums.dat", app ? app->GetSaveFolder().c_str() : "");
+}
+std::string MakeSlotCommitFileName(int which) {
+  CWinApp* app = GetApp();
+  return Format("%sSlotCommit%c.dat", app ? app->GetSaveFolder().c_str() : "", which == 0 ? 'A' : 'B');
 }
 
 std::string GetStartUpScriptName() { return UserConfigString("/GameFile/Script/StartUp", "start.mes"); }

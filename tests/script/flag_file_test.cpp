@@ -138,9 +138,7 @@ class FlagLibrary : public AppFixture {
   void WriteFlagFile(uint32_t number, const CScriptFlags& store) {
     const std::vector<uint8_t> bytes = store.Serialize();
     WriteHostFile(FlagPath(number), std::string(bytes.begin(), bytes.end()));
-    char record[32];
-    std::snprintf(record, sizeof record, "SlotSum%03u.dat", number);
-    std::remove(SaveFile(record).c_str());
+    ForgetSlotLedger();
   }
   CScriptFlags ReadFlagFile(uint32_t number) {
     const std::string bytes = ReadHostFile(FlagPath(number));
