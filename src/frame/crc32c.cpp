@@ -43,7 +43,14 @@ __attribute__((target("sse4.2"))) uint32_t Crc32cByInstruction(const void* data,
   return crc32 ^ 0xFFFFFFFFu;
 }
 
-const bool kHasInstruction = __builtin_cpu_supports("sse4.2");
+bool HasInstruction() {
+  // Asked once; the processor's features are read here, as a static initialiser may run first.
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse4.2") != 0;
+  }();
+  return has;
+}
 #endif
 
 }  // namespace
@@ -68,7 +75,7 @@ uint32_t Crc32cByTables(const void* data, size_t size) {
 
 uint32_t Crc32c(const void* data, size_t size) {
 #ifdef VORLENT_CRC32C_INSTRUCTION
-  if (kHasInstruction) return Crc32cByInstruction(data, size);
+  if (HasInstruction()) return Crc32cByInstruction(data, size);
 #endif
   return crc32c_detail::Crc32cByTables(data, size);
 }

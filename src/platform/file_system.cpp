@@ -8,12 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <new>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -133,24 +133,26 @@ std::string PathOf(FileHandle handle) {
   return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
 }
 
-// Six letters or digits for a temporary name.
+// Six letters or digits for a temporary name, from a generator each thread seeds once (a system
+// call per name would cost more than the name is worth; O_EXCL catches a clash).
 std::string RandomPart() {
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  uint8_t random[kRandomPartLength];
-  if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
-    // No entropy yet: the clock and a counter still tell names apart, and O_EXCL catches the rest.
-    static std::atomic<uint64_t> counter{0};
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    uint64_t mixed = static_cast<uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15ull ^ counter++ ^
-                     static_cast<uint64_t>(::getpid()) << 40;
-    for (uint8_t& byte : random) {
-      byte = static_cast<uint8_t>(mixed);
-      mixed = mixed >> 8 | mixed << 56;
+  thread_local std::mt19937_64 generator = [] {
+    uint64_t seed = 0;
+    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed)) {
+      timespec now{};
+      ::clock_gettime(CLOCK_REALTIME, &now);
+      seed = static_cast<uint64_t>(now.tv_nsec) ^ static_cast<uint64_t>(now.tv_sec) << 30 ^
+             static_cast<uint64_t>(::getpid()) << 48;
     }
-  }
+    return std::mt19937_64(seed);
+  }();
+  uint64_t random = generator();
   std::string part(kRandomPartLength, 'X');
-  for (size_t i = 0; i < kRandomPartLength; ++i) part[i] = kAlphabet[random[i] % (sizeof kAlphabet - 1)];
+  for (char& c : part) {
+    c = kAlphabet[random % (sizeof kAlphabet - 1)];
+    random /= sizeof kAlphabet - 1;
+  }
   return part;
 }
 
@@ -415,16 +417,20 @@ bool DurableFileWriter::Begin(const std::string& hostPath) {
   Abandon();
   if (uint32_t injected = InjectedError(FileOp::OpenWrite, hostPath)) return Fail(injected);
   const std::string folder = ParentFolder(hostPath);
-  if (!MakeFolders(folder)) return false;
   const size_t slash = hostPath.find_last_of('/');
   const std::string prefix = folder + "/." + hostPath.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
-  // Created with the permissions a plain create gives (the umask applies), not mkstemp's 0600.
+  // Created with the permissions a plain create gives (the umask applies), not mkstemp's 0600. The
+  // folder is made only when the first try finds it missing.
   int fd = -1;
   std::string temporary;
+  bool madeFolders = false;
   for (int attempt = 0; fd < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
     temporary = prefix + RandomPart();
     fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+    if (fd >= 0 || errno == EEXIST) continue;
+    if (errno != ENOENT || madeFolders) break;
+    if (!MakeFolders(folder)) return false;
+    madeFolders = true;
   }
   if (fd < 0) return Fail(ErrorFromErrno(errno, temporary));
   target_ = hostPath;

@@ -373,8 +373,8 @@ bool CSaveSlots::LoadSlot(uint32_t slot) {
     loaded.values[CScriptFlags::kValueQuickSaveExists] = system.values[CScriptFlags::kValueQuickSaveExists];
   }
   *stores_.choices = std::move(choices);
-  document.GetSaveData().Assign(saveData);
   document.GetSavePointData().Assign(saveData);
+  document.GetSaveData().Assign(std::move(saveData));
   flags = std::move(loaded);
   SetConfigInt("/Config/OneMes", 0);
   throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kRestoreScriptStack};
