@@ -14,8 +14,9 @@
 // completed by whoever finds the record: a read of a slot or the next commit when this process
 // was the one cut off, the next start otherwise. Completing is idempotent: a staged file that is
 // gone was put in place already. The renames need no folder sync of their own: the record stays
-// until the next commit writes over the older one, and that commit's folder sync puts them on disk
-// before its own renames begin.
+// whole until the commit after next writes over it, and the next commit's folder sync puts them on
+// disk before its own renames begin; when a crash comes first, the start completes them from the
+// record (those of the commit before the newest first, as they went first).
 #pragma once
 #include <cstdint>
 #include <memory>

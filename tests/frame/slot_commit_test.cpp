@@ -239,6 +239,20 @@ TEST_F(SlotCommitTest, TheCheckFindsFilesThatDoNotBelongTogether) {
   }
 }
 
+// A folder saved before the ledger may hold the per-number slot records and the commit record of
+// that time; they are not read, and its slots load unchecked until they are saved again.
+TEST_F(SlotCommitTest, RecordsOfTheEarlierFormLyingInTheFolderAreLeftAlone) {
+  WriteHostFile(SaveFile("FLAG005"), "earlier flags");
+  WriteHostFile(SaveFile("SlotSum005.dat"), "VSS1, the sums of slot 5's files");
+  WriteHostFile(SaveFile("SlotCommit.dat"), "VSC1, renames under way");
+  RecoverInterruptedWrites();
+  EXPECT_EQ(CheckSlotFiles(5).check, SlotCheck::kUnrecorded);
+  EXPECT_EQ(ReadHostFile(SaveFile("FLAG005")), "earlier flags");
+  ASSERT_TRUE(CommitSave("new"));
+  EXPECT_EQ(CheckSlotFiles(5).check, SlotCheck::kTogether);
+  EXPECT_TRUE(messages_.empty());
+}
+
 TEST_F(SlotCommitTest, AFileCommittedAloneKeepsTheRecordOfTheOthers) {
   CSlotCommit all;
   ASSERT_TRUE(all.Stage(5, Engine("FLAG005"), Bytes("f1")) && all.Stage(5, Engine("thm005"), Bytes("t1")) &&
