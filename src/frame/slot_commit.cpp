@@ -209,9 +209,9 @@ bool CSlotCommit::Stage(uint32_t number, const std::string& enginePath, const st
   const std::string name = FileName(*host);
   std::erase_if(staged_, [&name](const StagedFile& file) { return file.sum.name == name; });
   auto writer = std::make_unique<platform::DurableFileWriter>();
-  if (!BeginDurableWrite(*writer, enginePath) || !writer->Write(bytes.data(), bytes.size()) || !writer->Stage()) {
-    return Fail(enginePath);
-  }
+  if (!BeginDurableWrite(*writer, enginePath) || !writer->Write(bytes.data(), bytes.size())) return Fail(enginePath);
+  // Synced at the commit, all together: by then the disk has most of the bytes of every file.
+  writer->StartSync();
   staged_.push_back({number, SumOfFile(name, bytes), std::move(writer)});
   return true;
 }
@@ -245,6 +245,10 @@ bool CSlotCommit::Commit() {
     } else {
       record.ledger.push_back({staged.number, staged.sum});
     }
+  }
+  // The staged files are on disk before a record names them.
+  for (StagedFile& staged : staged_) {
+    if (!staged.writer->Stage()) return AbandonAfterFailure(EngineFile(staged.sum.name), platform::LastFileError());
   }
   // Over the older record: the newer one, which the ledger came from, stays whole until this one is
   // on disk. One folder sync puts the staged files' names and this record there together.

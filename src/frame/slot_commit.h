@@ -1,10 +1,11 @@
 // Files of the save folder that change as one: the files of a save slot, and with them any other
 // file whose change belongs to the same save (flag file 0 with the slot directory).
 //
-// Each file is first staged: written whole and synced under its temporary name beside its
-// target. Commit then writes its commit record (the renames and the ledger as it will be, see
-// slot_records.h) over the older of the two records and syncs it, and syncs the folder once: from
-// then on the staged files, their names and the record are on disk, and the commit has happened.
+// Each file is first staged: written whole under its temporary name beside its target, its bytes
+// set on their way to the disk. Commit syncs every staged file, then writes its commit record (the
+// renames and the ledger as it will be, see slot_records.h) over the older of the two records and
+// syncs it, and syncs the folder once: from then on the staged files, their names and the record
+// are on disk, and the commit has happened.
 // It renames every staged file over its target and writes the ledger file for loads to read.
 //
 // A crash or failure before the folder sync has returned leaves every file as it was, or the new

@@ -456,6 +456,11 @@ bool DurableFileWriter::Write(const void* data, size_t size) {
   return true;
 }
 
+void DurableFileWriter::StartSync() {
+  // Only a head start: Stage's fdatasync is what makes the bytes durable, and it reports errors.
+  if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 bool DurableFileWriter::Stage() {
   if (fd_ < 0) return temporary_.empty() ? Fail(kErrorInvalidHandle) : true;
   if (uint32_t injected = InjectedError(FileOp::Sync, target_)) return Abandon(), Fail(injected);

@@ -102,6 +102,9 @@ class DurableFileWriter {
   bool Begin(const std::string& hostPath);
   bool Write(const void* data, size_t size);
   bool Commit();
+  // Starts writing the bytes written so far out to the disk and returns at once; the file stays
+  // open. Several files staged together sync in a fraction of the time when each starts first.
+  void StartSync();
   // Syncs and closes the temporary file, which keeps its temporary name.
   bool Stage();
   // Stages when not yet staged, then renames the temporary file over the target; the folder is

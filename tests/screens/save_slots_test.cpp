@@ -102,8 +102,9 @@ TEST_F(SaveSlotsTest, ASaveStagesTheSlotFilesAndFlagFileZeroBeforeItsCommitRecor
   SaveVersions(5, {"new"});
   platform::SetFileErrorSource(nullptr);
   const std::vector<std::string> expected = {
-      "write sel006", "sync sel006", "write FLAG006", "sync FLAG006", "write SaveData006.dat", "sync SaveData006.dat",
-      "write FLAG000", "sync FLAG000", "write thm006", "sync thm006",
+      "write sel006", "write FLAG006", "write SaveData006.dat", "write FLAG000", "write thm006",
+      // Synced together once all are written, each on its way to the disk meanwhile.
+      "sync sel006", "sync FLAG006", "sync SaveData006.dat", "sync FLAG000", "sync thm006",
       // The commit record goes over the first save's older one (there was none) and is on disk,
       // with the staged files' names, before any file is put in place.
       "write SlotCommitB.dat", "sync SlotCommitB.dat", "sync folder", "rename sel006", "rename FLAG006",
