@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "frame/crc32c.h"
+#include "platform/crc32c.h"
 #include "platform/file_system.h"
 
 namespace {

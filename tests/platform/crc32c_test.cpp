@@ -1,4 +1,4 @@
-#include "frame/crc32c.h"
+#include "platform/crc32c.h"
 
 #include <gtest/gtest.h>
 
