@@ -106,29 +106,20 @@ int WriteWholeFile(const std::string& name, const void* data, size_t size) {
 
 WholeFileRead ReadWholeFile(const std::string& enginePath, std::vector<uint8_t>* bytes) {
   bytes->clear();
-  CFile file;
-  if (!file.OpenRead(enginePath)) {
-    const uint32_t error = platform::LastFileError();
-    return error == platform::kErrorFileNotFound || error == platform::kErrorPathNotFound ? WholeFileRead::kNotFound
-                                                                                          : WholeFileRead::kNotOpened;
-  }
-  const uint32_t size = file.GetSize();
-  if (size == 0xFFFFFFFFu || file.GetSizeHigh() != 0) return WholeFileRead::kNotRead;
-  try {
-    bytes->resize(size);
-  } catch (const std::bad_alloc&) {
-    return WholeFileRead::kNotRead;
-  }
-  // A read may stop short of what was asked; only a read that moves nothing ends the file early.
-  uint32_t done = 0;
-  while (done < size) {
-    if (!file.Read(bytes->data() + done, size - done) || file.GetMoved() == 0) {
-      bytes->clear();
+  const auto path = platform::HostPath(enginePath);
+  if (!path) return WholeFileRead::kNotOpened;
+  // A size the engine's 32-bit file sizes cannot tell from an error is not read.
+  switch (platform::ReadWholeHostFile(*path, 0xFFFFFFFEu, bytes)) {
+    case platform::WholeFileResult::kRead:
+      return WholeFileRead::kRead;
+    case platform::WholeFileResult::kNotOpened:
+      break;
+    case platform::WholeFileResult::kNotRead:
       return WholeFileRead::kNotRead;
-    }
-    done += file.GetMoved();
   }
-  return WholeFileRead::kRead;
+  const uint32_t error = platform::LastFileError();
+  return error == platform::kErrorFileNotFound || error == platform::kErrorPathNotFound ? WholeFileRead::kNotFound
+                                                                                        : WholeFileRead::kNotOpened;
 }
 
 std::string FileErrorText(uint32_t error) {

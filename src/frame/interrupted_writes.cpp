@@ -42,10 +42,11 @@ void Sweep(const std::string& folder) {
 
 void RecoverInterruptedWrites() {
   const std::string saveFolder = SaveFolderHost();
-  if (!FinishInterruptedSlotCommit()) {
+  std::string file;
+  if (!RecoverSlotCommits(&file)) {
     const std::string error = FileErrorText(platform::LastFileError());
     ShowAppError(Format(platform::Sjis("中断されたセーブを完了出来ません。\n%s\n%s").c_str(),
-                        platform::DisplayPath(MakeSlotCommitFileName()).c_str(), error.c_str()),
+                        platform::DisplayPath(file).c_str(), error.c_str()),
                  0);
   } else if (!saveFolder.empty()) {
     Sweep(saveFolder);

@@ -1,13 +1,23 @@
 // Files of the save folder that change as one: the files of a save slot, and with them any other
 // file whose change belongs to the same save (flag file 0 with the slot directory).
 //
-// Each file is first staged: written whole and synced under its temporary name beside its
-// target. Commit then writes the slot records of the staged files' numbers (what belongs
-// together, see slot_records.h), syncs the folder, writes the commit record durably, renames
-// every staged file over its target, syncs the folder and removes the commit record. A crash or
-// failure before the commit record is on disk leaves every file as it was (the staged files are
-// removed, or swept at the next start); after it, the renames are completed by whoever finds the
-// record: a read of a slot, the next commit, or the next start.
+// Each file is first staged: written whole under its temporary name beside its target, its bytes
+// set on their way to the disk. Commit syncs every staged file, then writes its commit record (the
+// renames and the ledger as it will be, see slot_records.h) over the older of the two records and
+// syncs it, and syncs the folder once: from then on the staged files, their names and the record
+// are on disk, and the commit has happened.
+// It renames every staged file over its target and writes the ledger file for loads to read.
+//
+// A crash or failure before the folder sync has returned leaves every file as it was, or the new
+// ones when all of the commit reached the disk anyway: a record whose staged files did not all get
+// there is known by a staged file missing while its target is not the file the record names, and
+// is dropped with its staged files; renames begin only after the sync. After it the renames are
+// completed by whoever finds the record: a read of a slot or the next commit when this process
+// was the one cut off, the next start otherwise. Completing is idempotent: a staged file that is
+// gone was put in place already. The renames need no folder sync of their own: the record stays
+// whole until the commit after next writes over it, and the next commit's folder sync puts them on
+// disk before its own renames begin; when a crash comes first, the start completes them from the
+// record (those of the commit before the newest first, as they went first).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -41,16 +51,15 @@ class CSlotCommit {
  private:
   struct StagedFile {
     uint32_t number;
-    bool recorded;  // listed in the slot record of its number (the records themselves are not)
     SlotFileSum sum;
     std::unique_ptr<platform::DurableFileWriter> writer;
   };
 
-  bool StageFile(uint32_t number, bool recorded, const std::string& enginePath, const std::vector<uint8_t>& bytes);
-  bool StageSlotRecords();
-  bool WriteCommitRecord(const std::string& folder);
   void Release();
   bool Fail(const std::string& enginePath);
+  // False after the record could not be written or synced: the staged files are removed once the
+  // record is gone for sure, else kept for whoever finds it.
+  bool RecordNotWritten(const std::string& folder, int which, uint32_t error);
   // False, with the failure; the staged files are removed (nothing has happened) or kept for the
   // commit record that names them.
   bool AbandonAfterFailure(std::string enginePath, uint32_t error);
@@ -62,16 +71,21 @@ class CSlotCommit {
   bool leftToComplete_ = false;
 };
 
-// Completes a commit that was cut off, when the save folder holds its record. True when no
-// commit is left under way; false (LastFileError says why) when it cannot be completed now.
-bool FinishInterruptedSlotCommit();
+// Completes a commit that was cut off, when the save folder may hold one: the first time this
+// process looks at the folder and after a commit of its own was left to complete. True when no
+// commit is left under way; false when it cannot be completed now (LastFileError says why and
+// `file`, when given, which file as an engine path).
+bool FinishInterruptedSlotCommit(std::string* file = nullptr);
+// The same from what the folder holds, whatever this process knows of it: the start does this
+// before anything reads the folder.
+bool RecoverSlotCommits(std::string* file = nullptr);
 
 enum class SlotCheck {
-  kTogether,       // every file of the slot record is the one its commit wrote
-  kUnrecorded,     // no slot record: saved before records were written
-  kMixed,          // a file differs from the record or is missing
-  kUnreadable,     // a file or the record could not be read
-  kDamagedRecord,  // the slot record itself is damaged
+  kTogether,       // every file the ledger lists for the number is the one its commit wrote
+  kUnrecorded,     // the ledger lists no file of the number: saved before it was written
+  kMixed,          // a file differs from the ledger or is missing
+  kUnreadable,     // a file or the ledger could not be read
+  kDamagedRecord,  // the ledger itself is damaged
   kUnfinished,     // a commit under way could not be completed
 };
 
@@ -82,5 +96,9 @@ struct SlotCheckResult {
 };
 
 // Before a file numbered `number` is read: completes a commit that was cut off, then compares
-// the files on disk with the slot record of that number.
+// the files on disk with what the ledger says of that number.
 SlotCheckResult CheckSlotFiles(uint32_t number);
+
+enum class LedgerRead { kRead, kNone, kUnreadable, kDamaged };
+// The ledger file as loads read it (kNone: not there, nothing is recorded).
+LedgerRead ReadSlotLedger(SlotLedger* ledger);

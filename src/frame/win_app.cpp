@@ -1,6 +1,8 @@
 #include "frame/win_app.h"
 
+#include <charconv>
 #include <optional>
+#include <string_view>
 
 #include "frame/file.h"
 #include "frame/render_lock.h"
@@ -39,9 +41,16 @@ std::string GameFileString(std::string_view key, const char* defaultValue) {
   return app ? app->GetGameFileString(key, defaultValue) : std::string(defaultValue);
 }
 
-std::string SaveFolderFile(const char* format, uint32_t number) {
+// The save folder + prefix + the number in at least three digits + suffix. Loads and saves name
+// several files each, so this is plain appending rather than formatting.
+std::string SaveFolderFile(std::string_view prefix, uint32_t number, std::string_view suffix = {}) {
   CWinApp* app = GetApp();
-  return Format(format, app ? app->GetSaveFolder().c_str() : "", number);
+  std::string name = app ? app->GetSaveFolder() : std::string();
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  const size_t length = static_cast<size_t>(end - digits);
+  name.append(prefix).append(length < 3 ? 3 - length : 0, '0').append(digits, length).append(suffix);
+  return name;
 }
 
 }  // namespace
@@ -180,18 +189,21 @@ const std::string& GetAppTitle() {
 
 uint32_t GetTime() { return platform::Now(); }
 
-std::string MakeFlagFileName(uint32_t number) { return SaveFolderFile("%sFLAG%03u", number); }
+std::string MakeFlagFileName(uint32_t number) { return SaveFolderFile("FLAG", number); }
 std::string MakeOneMesFileName() {
   CWinApp* app = GetApp();
   return Format("%sonemes.dat", app ? app->GetSaveFolder().c_str() : "");
 }
-std::string MakeSaveDataFileName(uint32_t number) { return SaveFolderFile("%sSaveData%03u.dat", number); }
-std::string MakeThumbnailFileName(uint32_t number) { return SaveFolderFile("%sthm%03u", number); }
-std::string MakeSelectionFileName(uint32_t number) { return SaveFolderFile("%ssel%03u", number); }
-std::string MakeSlotRecordFileName(uint32_t number) { return SaveFolderFile("%sSlotSum%03u.dat", number); }
-std::string MakeSlotCommitFileName() {
+std::string MakeSaveDataFileName(uint32_t number) { return SaveFolderFile("SaveData", number, ".dat"); }
+std::string MakeThumbnailFileName(uint32_t number) { return SaveFolderFile("thm", number); }
+std::string MakeSelectionFileName(uint32_t number) { return SaveFolderFile("sel", number); }
+std::string MakeSlotLedgerFileName() {
   CWinApp* app = GetApp();
-  return Format("%sSlotCommit.dat", app ? app->GetSaveFolder().c_str() : "");
+  return (app ? app->GetSaveFolder() : std::string()) + "SlotSums.dat";
+}
+std::string MakeSlotCommitFileName(int which) {
+  CWinApp* app = GetApp();
+  return (app ? app->GetSaveFolder() : std::string()) + (which == 0 ? "SlotCommitA.dat" : "SlotCommitB.dat");
 }
 
 std::string GetStartUpScriptName() { return UserConfigString("/GameFile/Script/StartUp", "start.mes"); }

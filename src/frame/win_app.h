@@ -120,9 +120,10 @@ std::string MakeOneMesFileName();
 std::string MakeSaveDataFileName(uint32_t number);
 std::string MakeThumbnailFileName(uint32_t number);
 std::string MakeSelectionFileName(uint32_t number);
-// The slot record of a file number and the record of a commit under way (see slot_records.h).
-std::string MakeSlotRecordFileName(uint32_t number);
-std::string MakeSlotCommitFileName();
+// The ledger of the save slots' files and the two commit records that take turns (see
+// slot_records.h); `which` is 0 or 1.
+std::string MakeSlotLedgerFileName();
+std::string MakeSlotCommitFileName(int which);
 std::string GetStartUpScriptName();
 std::string GetScriptArchiveName();
 std::string GetLayerArchiveName();

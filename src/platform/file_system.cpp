@@ -3,13 +3,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <new>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -26,8 +30,10 @@ FileWriteCut g_writeCut;
 std::mutex g_liveMutex;
 std::set<std::string> g_liveTemporaries;
 
-// mkstemp's six random characters.
+// The six random letters or digits of a temporary name, as mkstemp makes them.
 constexpr size_t kRandomPartLength = 6;
+// Attempts at a temporary name before giving up on a folder that holds them all.
+constexpr int kTemporaryNameAttempts = 100;
 
 void SetLive(const std::string& path, bool live) {
   std::lock_guard<std::mutex> lock(g_liveMutex);
@@ -109,6 +115,12 @@ uint32_t InjectedError(FileOp op, const std::string& path) {
   return source ? source(op, path) : kErrorNone;
 }
 
+// Whether an error source listens; finding the path of a descriptor for it costs a system call.
+bool HasErrorSource() {
+  std::lock_guard<std::mutex> lock(g_errorSourceMutex);
+  return static_cast<bool>(g_errorSource);
+}
+
 int ToFd(FileHandle handle) { return static_cast<int>(handle - 1); }
 FileHandle ToHandle(int fd) { return static_cast<FileHandle>(fd) + 1; }
 
@@ -119,6 +131,29 @@ std::string PathOf(FileHandle handle) {
   char target[4096];
   const ssize_t length = ::readlink(link, target, sizeof target - 1);
   return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
+}
+
+// Six letters or digits for a temporary name, from a generator each thread seeds once (a system
+// call per name would cost more than the name is worth; O_EXCL catches a clash).
+std::string RandomPart() {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 generator = [] {
+    uint64_t seed = 0;
+    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed)) {
+      timespec now{};
+      ::clock_gettime(CLOCK_REALTIME, &now);
+      seed = static_cast<uint64_t>(now.tv_nsec) ^ static_cast<uint64_t>(now.tv_sec) << 30 ^
+             static_cast<uint64_t>(::getpid()) << 48;
+    }
+    return std::mt19937_64(seed);
+  }();
+  uint64_t random = generator();
+  std::string part(kRandomPartLength, 'X');
+  for (char& c : part) {
+    c = kAlphabet[random % (sizeof kAlphabet - 1)];
+    random /= sizeof kAlphabet - 1;
+  }
+  return part;
 }
 
 bool WriteAll(int fd, const void* data, size_t size) {
@@ -149,21 +184,31 @@ void SetFileErrorSource(FileErrorSource source) {
 
 uint32_t LastFileError() { return t_lastError; }
 
-FileHandle OpenFileForRead(const std::string& hostPath) {
-  if (uint32_t injected = InjectedError(FileOp::OpenRead, hostPath)) return Fail(injected), 0;
+namespace {
+
+// A descriptor open for reading under a shared lock, with what fstat says of it; -1 on failure.
+int OpenSharedForRead(const std::string& hostPath, struct stat* info) {
+  if (uint32_t injected = InjectedError(FileOp::OpenRead, hostPath)) return Fail(injected), -1;
   const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Fail(ErrorFromErrno(errno, hostPath)), 0;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fd < 0) return Fail(ErrorFromErrno(errno, hostPath)), -1;
+  if (::fstat(fd, info) != 0 || S_ISDIR(info->st_mode)) {
     ::close(fd);
-    return Fail(kErrorAccessDenied), 0;
+    return Fail(kErrorAccessDenied), -1;
   }
   if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
-    return Fail(ErrorFromErrno(error, hostPath)), 0;
+    return Fail(ErrorFromErrno(error, hostPath)), -1;
   }
-  return ToHandle(fd);
+  return fd;
+}
+
+}  // namespace
+
+FileHandle OpenFileForRead(const std::string& hostPath) {
+  struct stat info {};
+  const int fd = OpenSharedForRead(hostPath, &info);
+  return fd < 0 ? 0 : ToHandle(fd);
 }
 
 FileHandle OpenFileForWrite(const std::string& hostPath, Disposition disposition) {
@@ -207,7 +252,9 @@ bool CloseFile(FileHandle handle) {
 bool ReadFromFile(FileHandle handle, void* buffer, uint32_t count, uint32_t* moved) {
   *moved = 0;
   if (handle <= 0) return Fail(kErrorInvalidHandle);
-  if (uint32_t injected = InjectedError(FileOp::Read, PathOf(handle))) return Fail(injected);
+  if (HasErrorSource()) {
+    if (uint32_t injected = InjectedError(FileOp::Read, PathOf(handle))) return Fail(injected);
+  }
   char* bytes = static_cast<char*>(buffer);
   while (*moved < count) {
     const ssize_t got = ::read(ToFd(handle), bytes + *moved, count - *moved);
@@ -224,7 +271,9 @@ bool ReadFromFile(FileHandle handle, void* buffer, uint32_t count, uint32_t* mov
 bool WriteToFile(FileHandle handle, const void* buffer, uint32_t count, uint32_t* moved) {
   *moved = 0;
   if (handle <= 0) return Fail(kErrorInvalidHandle);
-  if (uint32_t injected = InjectedError(FileOp::Write, PathOf(handle))) return Fail(injected);
+  if (HasErrorSource()) {
+    if (uint32_t injected = InjectedError(FileOp::Write, PathOf(handle))) return Fail(injected);
+  }
   if (!WriteAll(ToFd(handle), buffer, count)) return Fail(ErrorFromErrno(errno, {}));
   *moved = count;
   return true;
@@ -271,6 +320,7 @@ bool FileExists(const std::string& hostPath) {
 }
 
 bool MakeFolders(const std::string& hostFolder) {
+  if (IsFolder(hostFolder)) return true;
   std::string path;
   size_t start = 0;
   while (start <= hostFolder.size()) {
@@ -367,18 +417,24 @@ bool DurableFileWriter::Begin(const std::string& hostPath) {
   Abandon();
   if (uint32_t injected = InjectedError(FileOp::OpenWrite, hostPath)) return Fail(injected);
   const std::string folder = ParentFolder(hostPath);
-  if (!MakeFolders(folder)) return false;
   const size_t slash = hostPath.find_last_of('/');
-  std::string pattern = folder + "/." + hostPath.substr(slash == std::string::npos ? 0 : slash + 1) + "." +
-                        std::string(kRandomPartLength, 'X');
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return Fail(ErrorFromErrno(errno, pattern));
-  // Keep the permissions a plain create would give, not mkstemp's private 0600.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+  const std::string prefix = folder + "/." + hostPath.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
+  // Created with the permissions a plain create gives (the umask applies), not mkstemp's 0600. The
+  // folder is made only when the first try finds it missing.
+  int fd = -1;
+  std::string temporary;
+  bool madeFolders = false;
+  for (int attempt = 0; fd < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
+    temporary = prefix + RandomPart();
+    fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno == EEXIST) continue;
+    if (errno != ENOENT || madeFolders) break;
+    if (!MakeFolders(folder)) return false;
+    madeFolders = true;
+  }
+  if (fd < 0) return Fail(ErrorFromErrno(errno, temporary));
   target_ = hostPath;
-  temporary_ = pattern;
+  temporary_ = temporary;
   fd_ = fd;
   SetLive(temporary_, true);
   return true;
@@ -400,10 +456,16 @@ bool DurableFileWriter::Write(const void* data, size_t size) {
   return true;
 }
 
+void DurableFileWriter::StartSync() {
+  // Only a head start: Stage's fdatasync is what makes the bytes durable, and it reports errors.
+  if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 bool DurableFileWriter::Stage() {
   if (fd_ < 0) return temporary_.empty() ? Fail(kErrorInvalidHandle) : true;
   if (uint32_t injected = InjectedError(FileOp::Sync, target_)) return Abandon(), Fail(injected);
-  if (::fsync(fd_) != 0) {
+  // The data and the size are what a reader needs; the times are not worth a metadata write.
+  if (::fdatasync(fd_) != 0) {
     const uint32_t error = ErrorFromErrno(errno, target_);
     Abandon();
     return Fail(error);
@@ -458,6 +520,66 @@ void DurableFileWriter::Release() {
 void DurableFileWriter::Forget() {
   if (!temporary_.empty()) SetLive(temporary_, false);
   temporary_.clear();
+}
+
+bool WriteFileInPlace(const std::string& hostPath, const void* data, size_t size, bool sync) {
+  if (uint32_t injected = InjectedError(FileOp::OpenWrite, hostPath)) return Fail(injected);
+  const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return Fail(ErrorFromErrno(errno, hostPath));
+  uint32_t error = InjectedError(FileOp::Write, hostPath);
+  if (error == kErrorNone) {
+    const size_t allowed = AllowedWriteSize(hostPath, size);
+    const char* bytes = static_cast<const char*>(data);
+    for (size_t done = 0; done < std::min(allowed, size) && error == kErrorNone;) {
+      const ssize_t written = ::pwrite(fd, bytes + done, std::min(allowed, size) - done, static_cast<off_t>(done));
+      if (written < 0 && errno != EINTR) error = ErrorFromErrno(errno, hostPath);
+      if (written > 0) done += static_cast<size_t>(written);
+    }
+    if (error == kErrorNone && allowed < size) error = kErrorDiskFull;
+  }
+  if (error == kErrorNone && ::ftruncate(fd, static_cast<off_t>(size)) != 0) error = ErrorFromErrno(errno, hostPath);
+  if (error == kErrorNone && sync) {
+    error = InjectedError(FileOp::Sync, hostPath);
+    if (error == kErrorNone && ::fdatasync(fd) != 0) error = ErrorFromErrno(errno, hostPath);
+  }
+  if (::close(fd) != 0 && error == kErrorNone) error = ErrorFromErrno(errno, hostPath);
+  return error == kErrorNone ? true : Fail(error);
+}
+
+WholeFileResult ReadWholeHostFile(const std::string& hostPath, size_t maxSize, std::vector<uint8_t>* bytes) {
+  bytes->clear();
+  struct stat info {};
+  const int fd = OpenSharedForRead(hostPath, &info);
+  if (fd < 0) return WholeFileResult::kNotOpened;
+  WholeFileResult result = WholeFileResult::kRead;
+  if (static_cast<uint64_t>(info.st_size) > maxSize) {
+    Fail(kErrorGenFailure);
+    result = WholeFileResult::kNotRead;
+  } else if (uint32_t injected = InjectedError(FileOp::Read, hostPath)) {
+    Fail(injected);
+    result = WholeFileResult::kNotRead;
+  } else {
+    try {
+      bytes->resize(static_cast<size_t>(info.st_size));
+    } catch (const std::bad_alloc&) {
+      Fail(kErrorGenFailure);
+      result = WholeFileResult::kNotRead;
+    }
+    for (size_t done = 0; result == WholeFileResult::kRead && done < bytes->size();) {
+      const ssize_t got = ::read(fd, bytes->data() + done, bytes->size() - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        // A file that ends before its size was cut while it was read.
+        Fail(got < 0 ? ErrorFromErrno(errno, hostPath) : kErrorHandleEof);
+        result = WholeFileResult::kNotRead;
+      } else {
+        done += static_cast<size_t>(got);
+      }
+    }
+  }
+  ::close(fd);
+  if (result != WholeFileResult::kRead) bytes->clear();
+  return result;
 }
 
 bool WriteFileDurably(const std::string& hostPath, const void* data, size_t size) {

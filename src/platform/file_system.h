@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -101,6 +102,9 @@ class DurableFileWriter {
   bool Begin(const std::string& hostPath);
   bool Write(const void* data, size_t size);
   bool Commit();
+  // Starts writing the bytes written so far out to the disk and returns at once; the file stays
+  // open. Several files staged together sync in a fraction of the time when each starts first.
+  void StartSync();
   // Syncs and closes the temporary file, which keeps its temporary name.
   bool Stage();
   // Stages when not yet staged, then renames the temporary file over the target; the folder is
@@ -123,5 +127,16 @@ class DurableFileWriter {
 };
 
 bool WriteFileDurably(const std::string& hostPath, const void* data, size_t size);
+
+// Writes a whole file over its old bytes in place (created when missing, cut to the new size),
+// then, when `sync`, flushes the bytes to the disk. A crash part-way leaves a file mixed of both:
+// only for a file whose reader checks it whole and that is never the only copy of what it holds.
+// The folder is not synced, so a file this makes is durable once its folder is.
+bool WriteFileInPlace(const std::string& hostPath, const void* data, size_t size, bool sync);
+
+enum class WholeFileResult { kRead, kNotOpened, kNotRead };
+// Reads a whole file of at most `maxSize` bytes, under a shared lock as OpenFileForRead takes it.
+// kNotRead for a larger file or one that ends early; LastFileError tells why either failed.
+WholeFileResult ReadWholeHostFile(const std::string& hostPath, size_t maxSize, std::vector<uint8_t>* bytes);
 
 }  // namespace platform

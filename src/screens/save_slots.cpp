@@ -70,9 +70,10 @@ void ReportUnreadable(const std::string& name) {
 // Reads one file of a slot into `into`; a missing file is refused unless `missingIsEmpty`. False
 // after a script error.
 template <typename Store>
-bool ReadSlotFile(CSlotFileReader& reader, const std::string& name, Store& into, bool missingIsEmpty) {
+bool ReadSlotFile(CSlotFileReader& reader, uint32_t number, const std::string& name, Store& into,
+                  bool missingIsEmpty) {
   std::vector<uint8_t> bytes;
-  switch (reader.Read(name, &bytes)) {
+  switch (reader.Read(number, name, &bytes)) {
     case CSlotFileReader::Result::kRead:
       if (into.Deserialize(bytes)) return true;
       ReportUnreadable(name);
@@ -89,13 +90,11 @@ bool ReadSlotFile(CSlotFileReader& reader, const std::string& name, Store& into,
 
 enum class SystemFile { kRead, kMissing, kRefused };
 
-// Flag file 0, read once and checked against its record; a refusal is told.
-SystemFile ReadSystemFile(CScriptFlags& into) {
+// Flag file 0, read once and checked against the ledger that `reader` opened; a refusal is told.
+SystemFile ReadSystemFile(CSlotFileReader& reader, CScriptFlags& into) {
   const std::string name = MakeFlagFileName(kSystemFile);
-  CSlotFileReader reader;
-  if (!reader.Open(kSystemFile)) return SystemFile::kRefused;
   std::vector<uint8_t> bytes;
-  switch (reader.Read(name, &bytes)) {
+  switch (reader.Read(kSystemFile, name, &bytes)) {
     case CSlotFileReader::Result::kRead:
       if (into.Deserialize(bytes)) return SystemFile::kRead;
       ReportUnreadable(name);
@@ -106,6 +105,12 @@ SystemFile ReadSystemFile(CScriptFlags& into) {
       break;
   }
   return SystemFile::kRefused;
+}
+
+SystemFile ReadSystemFile(CScriptFlags& into) {
+  CSlotFileReader reader;
+  if (!reader.Open(MakeFlagFileName(kSystemFile))) return SystemFile::kRefused;
+  return ReadSystemFile(reader, into);
 }
 
 SaveSlotEntry NewEntry(const std::string* note) {
@@ -191,7 +196,7 @@ bool CSaveSlots::StageRotation(CSlotCommit& commit, CScriptFlags& next, uint32_t
   for (uint32_t slot = firstSlot + kRotatedSlots - 1; slot > firstSlot; --slot) {
     const std::vector<std::string> from = SlotFileNames(slot - 1);
     const std::vector<std::string> to = SlotFileNames(slot);
-    // Copies get a new slot record from their bytes: files that did not belong together would
+    // Copies get new ledger entries from their bytes: files that did not belong together would
     // pass as a whole save after the move. Such a save drops out of the rotation instead.
     switch (CheckSlotFiles(FileNumberOfSlot(slot - 1)).check) {
       case SlotCheck::kTogether:
@@ -283,9 +288,10 @@ bool CSaveSlots::Save(uint32_t slot, const std::string* note, Rotation rotation,
   CSlotCommit commit;
   if (rotation != Rotation::kNone) {
     // The files to copy are read as the last commit left them.
-    if (!FinishInterruptedSlotCommit()) {
+    std::string unfinished;
+    if (!FinishInterruptedSlotCommit(&unfinished)) {
       ShowScriptError(Format(platform::Sjis("中断されたセーブ %s を完了出来ません。\n%s").c_str(),
-                             platform::DisplayPath(MakeSlotCommitFileName()).c_str(),
+                             platform::DisplayPath(unfinished).c_str(),
                              FileErrorText(platform::LastFileError()).c_str()));
       return false;
     }
@@ -314,8 +320,8 @@ namespace {
 
 // Raises the shared flags of flag file 0 to the running game's (the larger value wins) and writes
 // the file back when that changed anything. False when the file could not be read.
-bool MergeSharedFlagsInto(CScriptFlags& system, const CScriptFlags& flags) {
-  if (ReadSystemFile(system) != SystemFile::kRead) return false;
+bool MergeSharedFlagsInto(CSlotFileReader& reader, CScriptFlags& system, const CScriptFlags& flags) {
+  if (ReadSystemFile(reader, system) != SystemFile::kRead) return false;
   if (system.byteFlags.size() < flags.byteFlags.size()) {
     ReportStoreTooSmall();
     return true;
@@ -343,19 +349,22 @@ bool CSaveSlots::LoadSlot(uint32_t slot) {
   const uint32_t number = FileNumberOfSlot(slot);
   CScriptFlags& flags = document.GetFlags();
   document.GetSlotSaves().CommitPending();
+  const std::string flagFile = MakeFlagFileName(number);
+  // One look at the ledger serves flag file 0 and the slot: writing flag file 0 back changes only
+  // what it says of that file.
+  CSlotFileReader reader;
+  if (!reader.Open(flagFile)) return false;
   // The shared flags of the game that ends go into flag file 0 before the loaded game's replace
   // them; a failure is told and the load goes on.
   CScriptFlags system;
-  const bool systemRead = MergeSharedFlagsInto(system, flags);
+  const bool systemRead = MergeSharedFlagsInto(reader, system, flags);
   // Every file is read into a copy; the game changes only once all of them were read.
-  const std::string flagFile = MakeFlagFileName(number);
   CChoiceSave choices;
   CSaveData saveData;
   CScriptFlags loaded;
-  CSlotFileReader reader;
-  if (!reader.Open(number) || !ReadSlotFile(reader, MakeSelectionFileName(number), choices, false) ||
-      !ReadSlotFile(reader, MakeSaveDataFileName(number), saveData, true) ||
-      !ReadSlotFile(reader, flagFile, loaded, false)) {
+  if (!ReadSlotFile(reader, number, MakeSelectionFileName(number), choices, false) ||
+      !ReadSlotFile(reader, number, MakeSaveDataFileName(number), saveData, true) ||
+      !ReadSlotFile(reader, number, flagFile, loaded, false)) {
     return false;
   }
   // The quick-save flag is the folder's, not the slot's.
@@ -364,8 +373,8 @@ bool CSaveSlots::LoadSlot(uint32_t slot) {
     loaded.values[CScriptFlags::kValueQuickSaveExists] = system.values[CScriptFlags::kValueQuickSaveExists];
   }
   *stores_.choices = std::move(choices);
-  document.GetSaveData().Assign(saveData);
   document.GetSavePointData().Assign(saveData);
+  document.GetSaveData().Assign(std::move(saveData));
   flags = std::move(loaded);
   SetConfigInt("/Config/OneMes", 0);
   throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kRestoreScriptStack};

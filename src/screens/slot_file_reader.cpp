@@ -1,7 +1,5 @@
 #include "screens/slot_file_reader.h"
 
-#include <algorithm>
-
 #include "frame/file.h"
 #include "frame/slot_commit.h"
 #include "frame/text_util.h"
@@ -20,7 +18,7 @@ void Report(const char* reasonUtf8, const std::string& name, const std::string& 
   ShowScriptError(message);
 }
 
-// The plain name a slot record lists a file by.
+// The plain name the ledger lists a file by.
 std::string RecordedName(const std::string& enginePath) {
   const std::string host = platform::HostPath(enginePath).value_or(enginePath);
   const size_t slash = host.find_last_of('/');
@@ -29,45 +27,37 @@ std::string RecordedName(const std::string& enginePath) {
 
 }  // namespace
 
-bool CSlotFileReader::Open(uint32_t number) {
-  recorded_ = false;
-  sums_.clear();
-  const std::string record = MakeSlotRecordFileName(number);
-  if (!FinishInterruptedSlotCommit()) {
-    Report("%s を読み込めません。\n中断されたセーブ %s を完了出来ません。", record, MakeSlotCommitFileName(),
-           platform::LastFileError());
+bool CSlotFileReader::Open(const std::string& enginePath) {
+  std::string file;
+  if (!FinishInterruptedSlotCommit(&file)) {
+    Report("%s を読み込めません。\n中断されたセーブ %s を完了出来ません。", enginePath, file, platform::LastFileError());
     return false;
   }
-  std::vector<uint8_t> bytes;
-  switch (ReadWholeFile(record, &bytes)) {
-    case WholeFileRead::kRead:
-      break;
-    case WholeFileRead::kNotFound:
+  const std::string ledger = MakeSlotLedgerFileName();
+  switch (ReadSlotLedger(&ledger_)) {
+    case LedgerRead::kRead:
+    case LedgerRead::kNone:
       return true;
-    case WholeFileRead::kNotOpened:
-    case WholeFileRead::kNotRead:
-      Report("%s を読み込めません。\n%s を確かめられません。", record, record, platform::LastFileError());
+    case LedgerRead::kUnreadable:
+      Report("%s を読み込めません。\n%s を確かめられません。", enginePath, ledger, platform::LastFileError());
+      return false;
+    case LedgerRead::kDamaged:
+      Report("%s を読み込めません。\n%s が壊れています。", enginePath, ledger, 0);
       return false;
   }
-  if (!ParseSlotSums(bytes, &sums_)) {
-    Report("%s を読み込めません。\n%s が壊れています。", record, record, 0);
-    return false;
-  }
-  recorded_ = true;
-  return true;
+  return false;
 }
 
-CSlotFileReader::Result CSlotFileReader::Read(const std::string& enginePath, std::vector<uint8_t>* bytes) {
+CSlotFileReader::Result CSlotFileReader::Read(uint32_t number, const std::string& enginePath,
+                                              std::vector<uint8_t>* bytes) {
   const std::string name = RecordedName(enginePath);
-  const auto listed =
-      std::find_if(sums_.begin(), sums_.end(), [&](const SlotFileSum& sum) { return sum.name == name; });
-  const bool checked = recorded_ && listed != sums_.end();
+  const SlotLedgerEntry* listed = LedgerListsNumber(ledger_, number) ? FindInLedger(ledger_, name) : nullptr;
   switch (ReadWholeFile(enginePath, bytes)) {
     case WholeFileRead::kRead:
-      if (!checked || SumOfFile(name, *bytes) == *listed) return Result::kRead;
+      if (!listed || SumOfFile(name, *bytes) == listed->sum) return Result::kRead;
       break;
     case WholeFileRead::kNotFound:
-      if (!checked) return Result::kMissing;
+      if (!listed) return Result::kMissing;
       break;
     case WholeFileRead::kNotOpened:
     case WholeFileRead::kNotRead:

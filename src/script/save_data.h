@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "script/script_value.h"
@@ -28,6 +29,7 @@ class CSaveData {
   void RemoveGroup(uint16_t group);
   void Remove(uint16_t group, uint16_t index);
   void Assign(const CSaveData& other) { records_ = other.records_; }
+  void Assign(CSaveData&& other) { records_ = std::move(other.records_); }
   void Clear() { records_.clear(); }
   const std::vector<SaveDataRecord>& GetRecords() const { return records_; }
 

@@ -45,9 +45,9 @@ class CSlotSaves {
 // and why.
 void ReportSlotNotWritten(const CSlotCommit& commit);
 
-// Writes one file of the files numbered `number` with its slot record; a failure is a script
+// Writes one file of the files numbered `number` with its ledger entry; a failure is a script
 // error. 1 when written.
 int WriteSlotFile(uint32_t number, const std::string& name, const std::vector<uint8_t>& bytes);
 // Before a file of the number is read: the files of the number must belong together (a slot saved
-// before slot records were written is taken as it is). False after a script error when not.
+// before the ledger was written is taken as it is). False after a script error when not.
 bool CanReadSlotFile(uint32_t number, const std::string& name);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -18,31 +19,35 @@ namespace {
 std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 TEST(SlotRecords, ComeBackAndRefuseDamage) {
-  const std::vector<SlotFileSum> sums = {SumOfFile("FLAG001", Bytes("flags")), SumOfFile("SaveData001.dat", {})};
-  std::vector<SlotFileSum> read;
-  ASSERT_TRUE(ParseSlotSums(SerializeSlotSums(sums), &read));
-  EXPECT_EQ(read, sums);
-  const std::vector<PendingRename> renames = {{".FLAG001.aB3dE9", "FLAG001"},
-                                              {".SlotSum001.dat.Zz0000", "SlotSum001.dat"}};
-  std::vector<PendingRename> readRenames;
-  ASSERT_TRUE(ParseCommitRecord(SerializeCommitRecord(renames), &readRenames));
-  EXPECT_EQ(readRenames, renames);
+  const SlotLedger ledger = {{1, SumOfFile("FLAG001", Bytes("flags"))}, {1, SumOfFile("SaveData001.dat", {})},
+                             {0, SumOfFile("FLAG000", Bytes("directory"))}};
+  SlotLedger readLedger;
+  ASSERT_TRUE(ParseSlotLedger(SerializeSlotLedger(ledger), &readLedger));
+  EXPECT_EQ(readLedger, ledger);
+  const SlotCommitRecord record = {7, {{".FLAG001.aB3dE9", "FLAG001"}, {".FLAG000.Zz0000", "FLAG000"}}, ledger};
+  SlotCommitRecord readRecord;
+  ASSERT_TRUE(ParseCommitRecord(SerializeCommitRecord(record), &readRecord));
+  EXPECT_EQ(readRecord, record);
 
   // Any byte changed or cut off: refused.
-  const std::vector<uint8_t> good = SerializeSlotSums(sums);
-  for (size_t i = 0; i < good.size(); ++i) {
-    std::vector<uint8_t> flipped = good;
-    flipped[i] ^= 0x10;
-    EXPECT_FALSE(ParseSlotSums(flipped, &read)) << i;
-    EXPECT_FALSE(ParseSlotSums(std::vector<uint8_t>(good.begin(), good.begin() + i), &read)) << i;
+  const std::vector<uint8_t> good[] = {SerializeSlotLedger(ledger), SerializeCommitRecord(record)};
+  for (const std::vector<uint8_t>& bytes : good) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      std::vector<uint8_t> flipped = bytes;
+      flipped[i] ^= 0x10;
+      const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(i));
+      EXPECT_FALSE(ParseSlotLedger(flipped, &readLedger) || ParseCommitRecord(flipped, &readRecord)) << i;
+      EXPECT_FALSE(ParseSlotLedger(cut, &readLedger) || ParseCommitRecord(cut, &readRecord)) << i;
+    }
   }
-  // A commit record renames only a temporary file of the engine's naming onto its own target.
+  // A commit record renames only a temporary file of the engine's naming onto its own target, and
+  // one whose sum it holds.
   const std::vector<PendingRename> refused[] = {
       {{".FLAG001.aB3dE9", "FLAG002"}}, {{"FLAG001", "FLAG002"}}, {{".x.aB3dE9", "../x"}}, {{"..x.aB3dE9", "x"}},
-      {{".FLAG001.aB3dE", "FLAG001"}},  {{"./x.aB3dE9", "/x"}},
+      {{".FLAG001.aB3dE", "FLAG001"}},  {{"./x.aB3dE9", "/x"}},   {{".FLAG002.aB3dE9", "FLAG002"}},
   };
-  for (const auto& record : refused) {
-    EXPECT_FALSE(ParseCommitRecord(SerializeCommitRecord(record), &readRenames)) << record[0].staged;
+  for (const auto& renames : refused) {
+    EXPECT_FALSE(ParseCommitRecord(SerializeCommitRecord({1, renames, ledger}), &readRecord)) << renames[0].staged;
   }
 }
 
@@ -67,6 +72,19 @@ class FaultPlan {
   int count_ = 0;
 };
 
+// Kills the program at the first operation for which `at` is true: it and every later one fail.
+void CrashAt(std::function<bool(platform::FileOp, const std::string&)> at) {
+  auto crashed = std::make_shared<bool>(false);
+  platform::SetFileErrorSource([=](platform::FileOp op, const std::string& path) -> uint32_t {
+    if (!*crashed && at(op, path)) *crashed = true;
+    return *crashed ? platform::kErrorGenFailure : 0u;
+  });
+}
+
+bool IsRename(platform::FileOp op, const std::string&) { return op == platform::FileOp::Rename; }
+
+bool IsFolderSync(platform::FileOp op, const std::string&) { return op == platform::FileOp::SyncFolder; }
+
 class SlotCommitTest : public AppFixture {
  protected:
   void SetUp() override {
@@ -89,12 +107,12 @@ class SlotCommitTest : public AppFixture {
            commit.Stage(0, Engine("FLAG000"), Bytes(version + " directory")) && commit.Commit();
   }
 
-  // "old" or "new" when all three files are of that version, else what they are.
+  // The version all three files are of, else what they are.
   std::string Version() {
     const std::string save = ReadHostFile(SaveFile("SaveData005.dat"));
     const std::string flags = ReadHostFile(SaveFile("FLAG005"));
     const std::string directory = ReadHostFile(SaveFile("FLAG000"));
-    for (const std::string version : {"old", "new"}) {
+    for (const std::string version : {"old", "new", "v1", "v2", "v3"}) {
       if (save == version + " save data" && flags == version + " flags of slot 5" &&
           directory == version + " directory") {
         return version;
@@ -103,28 +121,48 @@ class SlotCommitTest : public AppFixture {
     return "mixed: " + save + " / " + flags + " / " + directory;
   }
 
+  // The names in the save folder but the commit records, which stay from one commit to the next.
   std::set<std::string> SaveFolderNames() {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(SaveFile(""))) names.insert(entry.path().filename());
+    names.erase("SlotCommitA.dat");
+    names.erase("SlotCommitB.dat");
     return names;
   }
 
-  const std::set<std::string> kCommitted = {"FLAG000", "FLAG005", "SaveData005.dat", "SlotSum000.dat",
-                                            "SlotSum005.dat"};
+  // The staged files in the save folder with their bytes.
+  std::map<std::string, std::string> StagedFiles() {
+    std::map<std::string, std::string> staged;
+    for (const std::string& name : SaveFolderNames()) {
+      if (platform::IsTemporaryFileName(name)) staged[name] = ReadHostFile(SaveFile(name));
+    }
+    return staged;
+  }
+
+  const std::set<std::string> kCommitted = {"FLAG000", "FLAG005", "SaveData005.dat", "SlotSums.dat"};
 };
 
-TEST_F(SlotCommitTest, EveryFileGoesInPlaceWithTheRecordsOfItsNumber) {
+TEST_F(SlotCommitTest, EveryFileGoesInPlaceWithTheLedgerOfItsNumber) {
   ASSERT_TRUE(CommitSave("new"));
   EXPECT_EQ(Version(), "new");
-  EXPECT_EQ(SaveFolderNames(), kCommitted);  // no staged file, no commit record
+  EXPECT_EQ(SaveFolderNames(), kCommitted);  // no staged file
+  EXPECT_TRUE(HostFileExists(SaveFile("SlotCommitA.dat")));
   EXPECT_EQ(CheckSlotFiles(5).check, SlotCheck::kTogether);
   EXPECT_EQ(CheckSlotFiles(0).check, SlotCheck::kTogether);
   EXPECT_EQ(CheckSlotFiles(7).check, SlotCheck::kUnrecorded);
-  std::vector<SlotFileSum> sums;
-  const std::string record = ReadHostFile(SaveFile("SlotSum005.dat"));
-  ASSERT_TRUE(ParseSlotSums(Bytes(record), &sums));
-  EXPECT_EQ(sums, (std::vector<SlotFileSum>{SumOfFile("SaveData005.dat", Bytes("new save data")),
-                                            SumOfFile("FLAG005", Bytes("new flags of slot 5"))}));
+  SlotLedger ledger;
+  ASSERT_EQ(ReadSlotLedger(&ledger), LedgerRead::kRead);
+  EXPECT_EQ(ledger, (SlotLedger{{5, SumOfFile("SaveData005.dat", Bytes("new save data"))},
+                                {5, SumOfFile("FLAG005", Bytes("new flags of slot 5"))},
+                                {0, SumOfFile("FLAG000", Bytes("new directory"))}}));
+  // The records take turns: the second commit's goes beside the first's, the third over it.
+  ASSERT_TRUE(CommitSave("v1"));
+  EXPECT_TRUE(HostFileExists(SaveFile("SlotCommitB.dat")));
+  const std::string second = ReadHostFile(SaveFile("SlotCommitB.dat"));
+  ASSERT_TRUE(CommitSave("v2"));
+  EXPECT_EQ(ReadHostFile(SaveFile("SlotCommitB.dat")), second);
+  EXPECT_EQ(Version(), "v2");
+  EXPECT_EQ(CheckSlotFiles(5).check, SlotCheck::kTogether);
 }
 
 TEST_F(SlotCommitTest, EveryFailingOrCrashingFileOperationLeavesAllOldOrAllNew) {
@@ -164,6 +202,10 @@ TEST_F(SlotCommitTest, EveryFailingOrCrashingFileOperationLeavesAllOldOrAllNew) 
       }
       outcomes.insert(version);
       EXPECT_TRUE(messages_.empty());
+      // And the next commit lands whatever this one left.
+      ASSERT_TRUE(CommitSave("v1"));
+      EXPECT_EQ(Version(), "v1");
+      EXPECT_EQ(CheckSlotFiles(5).check, SlotCheck::kTogether);
     }
   }
   EXPECT_EQ(outcomes, (std::set<std::string>{"old", "new"}));
@@ -173,7 +215,7 @@ TEST_F(SlotCommitTest, TheCheckFindsFilesThatDoNotBelongTogether) {
   ASSERT_TRUE(CommitSave("old"));
   const std::string oldFlags = ReadHostFile(SaveFile("FLAG005"));
   ASSERT_TRUE(CommitSave("new"));
-  const std::string record = ReadHostFile(SaveFile("SlotSum005.dat"));
+  const std::string ledger = ReadHostFile(SaveFile("SlotSums.dat"));
   const struct {
     const char* name;
     std::function<void()> change;
@@ -183,10 +225,9 @@ TEST_F(SlotCommitTest, TheCheckFindsFilesThatDoNotBelongTogether) {
       {"an older flag file", [&] { WriteHostFile(SaveFile("FLAG005"), oldFlags); }, SlotCheck::kMixed, "FLAG005"},
       {"no save data", [&] { std::filesystem::remove(SaveFile("SaveData005.dat")); }, SlotCheck::kMixed,
        "SaveData005.dat"},
-      {"a damaged record", [&] { WriteHostFile(SaveFile("SlotSum005.dat"), record.substr(1)); },
-       SlotCheck::kDamagedRecord, "SlotSum005.dat"},
-      {"saved before records", [&] { std::filesystem::remove(SaveFile("SlotSum005.dat")); }, SlotCheck::kUnrecorded,
-       ""},
+      {"a damaged ledger", [&] { WriteHostFile(SaveFile("SlotSums.dat"), ledger.substr(1)); },
+       SlotCheck::kDamagedRecord, "SlotSums.dat"},
+      {"saved before the ledger", [&] { ForgetSlotLedger(); }, SlotCheck::kUnrecorded, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -196,6 +237,20 @@ TEST_F(SlotCommitTest, TheCheckFindsFilesThatDoNotBelongTogether) {
     EXPECT_EQ(result.check, c.check);
     EXPECT_EQ(result.file, c.file.empty() ? "" : Engine(c.file));
   }
+}
+
+// A folder saved before the ledger may hold the per-number slot records and the commit record of
+// that time; they are not read, and its slots load unchecked until they are saved again.
+TEST_F(SlotCommitTest, RecordsOfTheEarlierFormLyingInTheFolderAreLeftAlone) {
+  WriteHostFile(SaveFile("FLAG005"), "earlier flags");
+  WriteHostFile(SaveFile("SlotSum005.dat"), "VSS1, the sums of slot 5's files");
+  WriteHostFile(SaveFile("SlotCommit.dat"), "VSC1, renames under way");
+  RecoverInterruptedWrites();
+  EXPECT_EQ(CheckSlotFiles(5).check, SlotCheck::kUnrecorded);
+  EXPECT_EQ(ReadHostFile(SaveFile("FLAG005")), "earlier flags");
+  ASSERT_TRUE(CommitSave("new"));
+  EXPECT_EQ(CheckSlotFiles(5).check, SlotCheck::kTogether);
+  EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(SlotCommitTest, AFileCommittedAloneKeepsTheRecordOfTheOthers) {
@@ -219,36 +274,22 @@ TEST_F(SlotCommitTest, AFileCommittedAloneKeepsTheRecordOfTheOthers) {
   EXPECT_EQ(CheckSlotFiles(5).check, SlotCheck::kTogether);
 }
 
-// Kills the program at the first operation for which `at` is true: it and every later one fail.
-void CrashAt(std::function<bool(platform::FileOp, const std::string&)> at) {
-  auto crashed = std::make_shared<bool>(false);
-  platform::SetFileErrorSource([=](platform::FileOp op, const std::string& path) -> uint32_t {
-    if (!*crashed && at(op, path)) *crashed = true;
-    return *crashed ? platform::kErrorGenFailure : 0u;
-  });
-}
-
-bool IsStagedFileRename(platform::FileOp op, const std::string& path) {
-  return op == platform::FileOp::Rename && std::filesystem::path(path).filename() != "SlotCommit.dat";
-}
-
 TEST_F(SlotCommitTest, StartRecoveryCompletesACommitWhoseRecordIsOnDisk) {
   ASSERT_TRUE(CommitSave("old"));
-  CrashAt(IsStagedFileRename);
+  CrashAt(IsRename);
   EXPECT_FALSE(CommitSave("new"));
   platform::SetFileErrorSource(nullptr);
   EXPECT_EQ(Version(), "old");
-  // Three staged files, two staged slot records and the commit record.
-  EXPECT_EQ(SaveFolderNames().size(), kCommitted.size() + 6);
+  EXPECT_EQ(StagedFiles().size(), 3u);
 
   // A start that cannot complete it says so, and keeps the staged files for the next one.
-  CrashAt(IsStagedFileRename);
+  CrashAt(IsRename);
   RecoverInterruptedWrites();
   platform::SetFileErrorSource(nullptr);
   ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0].rfind("中断されたセーブを完了出来ません。\n" + SaveFile("SlotCommit.dat") + "\n", 0), 0u)
+  EXPECT_EQ(messages_[0].rfind("中断されたセーブを完了出来ません。\n" + SaveFile("SlotCommitB.dat") + "\n", 0), 0u)
       << messages_[0];
-  EXPECT_EQ(SaveFolderNames().size(), kCommitted.size() + 6);
+  EXPECT_EQ(StagedFiles().size(), 3u);
   // A read of a slot completes it as well, when it can.
   EXPECT_EQ(CheckSlotFiles(5).check, SlotCheck::kTogether);
   EXPECT_EQ(Version(), "new");
@@ -259,11 +300,13 @@ TEST_F(SlotCommitTest, StartRecoveryCompletesACommitWhoseRecordIsOnDisk) {
 
 TEST_F(SlotCommitTest, StartRecoveryRemovesStagedFilesWithoutARecordAndOtherLeftovers) {
   ASSERT_TRUE(CommitSave("old"));
-  // Killed while the staged files' names are synced, before the commit record.
-  CrashAt([](platform::FileOp op, const std::string&) { return op == platform::FileOp::SyncFolder; });
+  // Killed once the files are staged, before the commit record.
+  CrashAt([](platform::FileOp op, const std::string& path) {
+    return op == platform::FileOp::OpenWrite && std::filesystem::path(path).filename() == "SlotCommitB.dat";
+  });
   EXPECT_FALSE(CommitSave("new"));
   platform::SetFileErrorSource(nullptr);
-  EXPECT_EQ(SaveFolderNames().size(), kCommitted.size() + 5);
+  EXPECT_EQ(StagedFiles().size(), 3u);
   // Leftovers of the other durable writes, and files that only look alike.
   const std::vector<std::string> leftovers = {SaveFile(".vorlent.xml.q1W2e3"), GameFile(".shot.bmp.Zx9Yw8")};
   const std::vector<std::string> kept = {SaveFile(".vorlent.xml.q1W2e"), SaveFile("vorlent.xml.q1W2e3"),
@@ -273,8 +316,8 @@ TEST_F(SlotCommitTest, StartRecoveryRemovesStagedFilesWithoutARecordAndOtherLeft
 
   RecoverInterruptedWrites();
   EXPECT_EQ(Version(), "old");
-  EXPECT_EQ(SaveFolderNames(), (std::set<std::string>{"FLAG000", "FLAG005", "SaveData005.dat", "SlotSum000.dat",
-                                                      "SlotSum005.dat", ".vorlent.xml.q1W2e", "vorlent.xml.q1W2e3"}));
+  EXPECT_EQ(SaveFolderNames(), (std::set<std::string>{"FLAG000", "FLAG005", "SaveData005.dat", "SlotSums.dat",
+                                                      ".vorlent.xml.q1W2e", "vorlent.xml.q1W2e3"}));
   for (const std::string& path : leftovers) EXPECT_FALSE(HostFileExists(path)) << path;
   for (const std::string& path : kept) EXPECT_TRUE(HostFileExists(path)) << path;
   EXPECT_TRUE(messages_.empty());
@@ -289,6 +332,75 @@ TEST_F(SlotCommitTest, StartRecoveryRemovesStagedFilesWithoutARecordAndOtherLeft
   WriteHostFile(SaveFile(".FLAG005.q1W2e3"), "staged");
   RemoveLeftoversBeforeWritingInto(SaveFile(""));
   EXPECT_TRUE(HostFileExists(SaveFile(".FLAG005.q1W2e3")));
+}
+
+// A crash before the folder sync returned may leave the record on disk without all the staged
+// files' names: that commit did not happen. When all of it got there, it did.
+TEST_F(SlotCommitTest, ARecordWhoseCommitDidNotWhollyReachTheDiskIsDropped) {
+  const struct {
+    const char* name;
+    std::function<void()> lose;
+    std::string version;
+  } cases[] = {
+      {"all there", [] {}, "new"},
+      {"a staged file's name lost", [&] { std::filesystem::remove(SaveFile(StagedFiles().begin()->first)); }, "old"},
+      {"the record torn",
+       [&] { WriteHostFile(SaveFile("SlotCommitB.dat"), ReadHostFile(SaveFile("SlotCommitB.dat")).substr(0, 20)); },
+       "old"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(SaveFile(""));
+    ASSERT_TRUE(CommitSave("old"));
+    CrashAt(IsFolderSync);
+    EXPECT_FALSE(CommitSave("new"));
+    platform::SetFileErrorSource(nullptr);
+    ASSERT_EQ(StagedFiles().size(), 3u);
+    c.lose();
+    RecoverInterruptedWrites();
+    EXPECT_EQ(Version(), c.version);
+    EXPECT_EQ(SaveFolderNames(), kCommitted);
+    EXPECT_EQ(CheckSlotFiles(5).check, SlotCheck::kTogether);
+    EXPECT_EQ(CheckSlotFiles(0).check, SlotCheck::kTogether);
+    ASSERT_TRUE(CommitSave("v1"));
+    EXPECT_EQ(CheckSlotFiles(5).check, SlotCheck::kTogether);
+    EXPECT_TRUE(messages_.empty());
+  }
+}
+
+// The newest record's commit may have begun before the renames of the one before reached the disk
+// (its folder sync put them there only when it returned): those go first.
+TEST_F(SlotCommitTest, RecoveryCompletesTheCommitBeforeTheNewestFirst) {
+  for (const bool newestWhole : {true, false}) {
+    SCOPED_TRACE(newestWhole ? "the newest commit whole" : "the newest commit not whole");
+    std::filesystem::remove_all(SaveFile(""));
+    ASSERT_TRUE(CommitSave("v1"));
+    std::map<std::string, std::string> v1;
+    for (const std::string& name : kCommitted) v1[name] = ReadHostFile(SaveFile(name));
+    // v2's record is on disk and its files are staged; then its renames are made and lost.
+    CrashAt(IsRename);
+    EXPECT_FALSE(CommitSave("v2"));
+    platform::SetFileErrorSource(nullptr);
+    const std::map<std::string, std::string> v2Staged = StagedFiles();
+    ASSERT_EQ(v2Staged.size(), 3u);
+    ASSERT_EQ(CheckSlotFiles(5).check, SlotCheck::kTogether);
+    ASSERT_EQ(Version(), "v2");
+    // v3 is cut off the same way, its record over v1's.
+    CrashAt(IsRename);
+    EXPECT_FALSE(CommitSave("v3"));
+    platform::SetFileErrorSource(nullptr);
+    ASSERT_EQ(StagedFiles().size(), 3u);
+    if (!newestWhole) std::filesystem::remove(SaveFile(StagedFiles().begin()->first));
+    for (const auto& [name, bytes] : v1) WriteHostFile(SaveFile(name), bytes);
+    for (const auto& [name, bytes] : v2Staged) WriteHostFile(SaveFile(name), bytes);
+
+    RecoverInterruptedWrites();
+    EXPECT_EQ(Version(), newestWhole ? "v3" : "v2");
+    EXPECT_EQ(SaveFolderNames(), kCommitted);
+    EXPECT_EQ(CheckSlotFiles(5).check, SlotCheck::kTogether);
+    EXPECT_EQ(CheckSlotFiles(0).check, SlotCheck::kTogether);
+    EXPECT_TRUE(messages_.empty());
+  }
 }
 
 }  // namespace

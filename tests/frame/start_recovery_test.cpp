@@ -29,8 +29,9 @@ class StartRecovery : public ::testing::Test {
     // A commit whose record is on disk, its staged file, and leftovers of durable writes.
     WriteHostFile(Save(".FLAG001.aB3dE9"), "new flags");
     WriteHostFile(Save("FLAG001"), "old flags");
-    const std::vector<uint8_t> record = SerializeCommitRecord({{".FLAG001.aB3dE9", "FLAG001"}});
-    WriteHostFile(Save("SlotCommit.dat"), std::string(record.begin(), record.end()));
+    const std::vector<uint8_t> record =
+        SerializeCommitRecord({1, {{".FLAG001.aB3dE9", "FLAG001"}}, {{1, SumOfFile("FLAG001", NewFlags())}}});
+    WriteHostFile(Save("SlotCommitA.dat"), std::string(record.begin(), record.end()));
     WriteHostFile(Save(".vorlent.xml.Zz0000"), "leftover");
     WriteHostFile(temp_ / "game/.shot.bmp.Yy1111", "leftover");
   }
@@ -40,6 +41,7 @@ class StartRecovery : public ::testing::Test {
     platform::SetAppDataFolderOverride(std::nullopt);
   }
 
+  static std::vector<uint8_t> NewFlags() { return {'n', 'e', 'w', ' ', 'f', 'l', 'a', 'g', 's'}; }
   std::string Save(const std::string& name) const { return temp_ / ("appdata/Quillory/vorlent/Save/" + name); }
 
   TempFolder temp_;
@@ -53,7 +55,9 @@ TEST_F(StartRecovery, TheStartCompletesACutOffSaveAndRemovesLeftovers) {
   app.LoadSettings();
   ASSERT_EQ(app.InitInstance(), 1);
   EXPECT_EQ(ReadHostFile(Save("FLAG001")), "new flags");
-  EXPECT_FALSE(HostFileExists(Save("SlotCommit.dat")));
+  // The ledger loads read is made from the record.
+  const std::vector<uint8_t> ledger = SerializeSlotLedger({{1, SumOfFile("FLAG001", NewFlags())}});
+  EXPECT_EQ(ReadHostFile(Save("SlotSums.dat")), std::string(ledger.begin(), ledger.end()));
   EXPECT_FALSE(HostFileExists(Save(".FLAG001.aB3dE9")));
   EXPECT_FALSE(HostFileExists(Save(".vorlent.xml.Zz0000")));
   EXPECT_FALSE(HostFileExists(temp_ / "game/.shot.bmp.Yy1111"));
@@ -76,7 +80,7 @@ TEST_F(StartRecovery, ASecondCopyOnTheSameSaveFolderEndsSilentlyAndTouchesNothin
     EXPECT_EQ(app.InitInstance(), 0);
     EXPECT_FALSE(app.IsStartFailed());
     EXPECT_EQ(ReadHostFile(Save("FLAG001")), "old flags");
-    EXPECT_TRUE(HostFileExists(Save("SlotCommit.dat")));
+    EXPECT_FALSE(HostFileExists(Save("SlotSums.dat")));
     EXPECT_TRUE(HostFileExists(Save(".FLAG001.aB3dE9")));
     EXPECT_TRUE(HostFileExists(temp_ / "game/.shot.bmp.Yy1111"));
     app.ExitInstance();

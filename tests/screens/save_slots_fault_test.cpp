@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/interrupted_writes.h"
+#include "frame/slot_commit.h"
 #include "platform/file_system.h"
 #include "screens/save_slots_fixture.h"
 
@@ -58,8 +59,10 @@ class QuickSaveFaults : public SaveSlotsFixture {
     EXPECT_EQ(messages_, messagesBefore) << "the loads were not clean";
     for (const std::string& name : SaveFolderNames()) {
       EXPECT_FALSE(platform::IsTemporaryFileName(name)) << name << " left over";
-      EXPECT_NE(name, "SlotCommit.dat");
     }
+    // The loads above checked their files against it.
+    SlotLedger ledger;
+    EXPECT_EQ(ReadSlotLedger(&ledger), LedgerRead::kRead);
     return outcome;
   }
 

@@ -94,6 +94,7 @@ TEST_F(SaveSlotsTest, ASaveStagesTheSlotFilesAndFlagFileZeroBeforeItsCommitRecor
   platform::SetFileErrorSource([&](platform::FileOp op, const std::string& path) -> uint32_t {
     const std::string name = path.substr(path.find_last_of('/') + 1);
     if (op == platform::FileOp::OpenWrite) journal.push_back("write " + name);
+    if (op == platform::FileOp::Sync) journal.push_back("sync " + name);
     if (op == platform::FileOp::Rename) journal.push_back("rename " + name);
     if (op == platform::FileOp::SyncFolder) journal.push_back("sync folder");
     return 0;
@@ -101,20 +102,33 @@ TEST_F(SaveSlotsTest, ASaveStagesTheSlotFilesAndFlagFileZeroBeforeItsCommitRecor
   SaveVersions(5, {"new"});
   platform::SetFileErrorSource(nullptr);
   const std::vector<std::string> expected = {
-      "write sel006", "write FLAG006", "write SaveData006.dat", "write FLAG000", "write thm006", "write SlotSum006.dat",
-      "write SlotSum000.dat", "sync folder",
-      // The commit record is durable before any file is put in place.
-      "write SlotCommit.dat", "rename SlotCommit.dat", "sync folder", "rename sel006", "rename FLAG006",
-      "rename SaveData006.dat", "rename FLAG000", "rename thm006", "rename SlotSum006.dat", "rename SlotSum000.dat",
-      "sync folder"};
+      "write sel006", "write FLAG006", "write SaveData006.dat", "write FLAG000", "write thm006",
+      // Synced together once all are written, each on its way to the disk meanwhile.
+      "sync sel006", "sync FLAG006", "sync SaveData006.dat", "sync FLAG000", "sync thm006",
+      // The commit record goes over the first save's older one (there was none) and is on disk,
+      // with the staged files' names, before any file is put in place.
+      "write SlotCommitB.dat", "sync SlotCommitB.dat", "sync folder", "rename sel006", "rename FLAG006",
+      "rename SaveData006.dat", "rename FLAG000", "rename thm006",
+      // The ledger loads read, made again from the record after a crash.
+      "write SlotSums.dat"};
   EXPECT_EQ(journal, expected);
   EXPECT_EQ(LoadOutcome(5), "new");
+  // The next save writes over the first record.
+  journal.clear();
+  platform::SetFileErrorSource([&](platform::FileOp op, const std::string& path) -> uint32_t {
+    if (op == platform::FileOp::Sync) journal.push_back(path.substr(path.find_last_of('/') + 1));
+    return 0;
+  });
+  SaveVersions(5, {"newer"});
+  platform::SetFileErrorSource(nullptr);
+  EXPECT_EQ(journal.at(5), "SlotCommitA.dat");
+  EXPECT_EQ(LoadOutcome(5), "newer");
 }
 
 TEST_F(SaveSlotsTest, QuickSavesRotateTheOldestOutAndTheFirstWritesOnlyTheFilesNumbered101) {
   QuickSave("q1");
-  EXPECT_EQ(SaveFolderNames(), (std::set<std::string>{"FLAG000", "SlotSum000.dat", "FLAG101", "SaveData101.dat",
-                                                      "thm101", "sel101", "SlotSum101.dat"}));
+  EXPECT_EQ(SaveFolderNames(), (std::set<std::string>{"FLAG000", "FLAG101", "SaveData101.dat", "thm101", "sel101",
+                                                      "SlotSums.dat", "SlotCommitA.dat"}));
   for (int i = 2; i <= 11; ++i) QuickSave("q" + std::to_string(i));
   for (uint32_t slot = 100; slot < 110; ++slot) {
     EXPECT_TRUE(EntryOnDisk(slot).used) << slot;
@@ -202,7 +216,7 @@ TEST_F(SaveSlotsTest, LoadsReplaceTheGameOnlyFromWholeSlotsAndKeepTheFoldersQuic
   CSaveDirectory(system.raw).SetLastNonAutoSlot(500);
   const std::vector<uint8_t> bytes = system.Serialize();
   ASSERT_TRUE(platform::WriteFileDurably(SaveFile("FLAG000"), bytes.data(), bytes.size()));
-  std::filesystem::remove(SaveFile("SlotSum000.dat"));
+  ForgetSlotLedger();
   SetState("none");
   EXPECT_FALSE(Slots().Continue());
   EXPECT_EQ(document_->flags.name, "none.mes");

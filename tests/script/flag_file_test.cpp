@@ -134,13 +134,11 @@ class FlagLibrary : public AppFixture {
   void Call(int32_t function, std::initializer_list<int32_t> popped) {
     ASSERT_TRUE(document_.CallLibrary(14, function, popped));
   }
-  // A flag file as a slot saved before slot records has it.
+  // A flag file as a slot saved before the ledger has it.
   void WriteFlagFile(uint32_t number, const CScriptFlags& store) {
     const std::vector<uint8_t> bytes = store.Serialize();
     WriteHostFile(FlagPath(number), std::string(bytes.begin(), bytes.end()));
-    char record[32];
-    std::snprintf(record, sizeof record, "SlotSum%03u.dat", number);
-    std::remove(SaveFile(record).c_str());
+    ForgetSlotLedger();
   }
   CScriptFlags ReadFlagFile(uint32_t number) {
     const std::string bytes = ReadHostFile(FlagPath(number));

@@ -93,9 +93,12 @@ class SlotSaves : public AppFixture {
     document_ = std::make_unique<FakeScriptDocument>();
   }
 
+  // But the commit records, which stay from one commit to the next.
   std::set<std::string> SaveFolderNames() {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(SaveFile(""))) names.insert(entry.path().filename());
+    names.erase("SlotCommitA.dat");
+    names.erase("SlotCommitB.dat");
     return names;
   }
 
@@ -135,7 +138,7 @@ TEST_F(SlotSaves, EveryFailingOrCrashingFileOperationOfASaveLeavesTheSlotOldOrNe
         RecoverInterruptedWrites();  // the next start
         NewDocument();
         EXPECT_EQ(SaveFolderNames(),
-                  (std::set<std::string>{"FLAG001", "SaveData001.dat", "SlotSum001.dat"}));  // nothing left over
+                  (std::set<std::string>{"FLAG001", "SaveData001.dat", "SlotSums.dat"}));  // nothing left over
       } else {
         // A save that did not happen is told to the player.
         const std::string outcome = Load(1);
@@ -211,8 +214,8 @@ TEST_F(SlotSaves, ASlotWhoseFilesDoNotBelongTogetherIsRefused) {
   EXPECT_TRUE(document_->calls.empty());
   EXPECT_EQ(messages_.size(), 1u);
 
-  // A slot saved before slot records were written is taken as it is.
-  std::filesystem::remove(SaveFile("SlotSum003.dat"));
+  // A slot saved before the ledger was written is taken as it is.
+  ForgetSlotLedger();
   messages_.clear();
   EXPECT_EQ(Load(3), "mixed: old.mes / new");
   EXPECT_TRUE(messages_.empty());

@@ -1,5 +1,7 @@
 #include "support/app_fixture.h"
 
+#include <filesystem>
+
 #include "platform/folders.h"
 #include "platform/message_box.h"
 
@@ -33,4 +35,8 @@ CWinApp& AppFixture::LoadApp(const std::string& commandLine) {
   app_->SetCommandLine(commandLine);
   app_->LoadSettings();
   return *app_;
+}
+
+void AppFixture::ForgetSlotLedger() const {
+  for (const char* name : {"SlotSums.dat", "SlotCommitA.dat", "SlotCommitB.dat"}) std::filesystem::remove(SaveFile(name));
 }

@@ -22,6 +22,9 @@ class AppFixture : public ::testing::Test {
   // Host paths.
   std::string GameFile(const std::string& name) const { return temp_ / ("game/" + name); }
   std::string SaveFile(const std::string& name) const { return temp_ / ("appdata/Quillory/vorlent/Save/" + name); }
+  // The save folder as a game saved before the ledger of the slots' files was written leaves it:
+  // no ledger and no commit records, so that no file is checked.
+  void ForgetSlotLedger() const;
   // Builds the application object (MakeApplication) and loads its settings.
   CWinApp& LoadApp(const std::string& commandLine = "");
   // The application object a fixture's tests run with.
