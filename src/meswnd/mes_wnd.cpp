@@ -14,6 +14,7 @@
 #include "graphics/sprite_step.h"
 #include "meswnd/arrow_keys.h"
 #include "meswnd/mes_wnd_look.h"
+#include "meswnd/normal_select.h"
 #include "meswnd/scene_skip.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
@@ -156,11 +157,15 @@ void CMesWnd::PlaceWindow(int32_t top) {
 }
 
 void CMesWnd::ShowWindowAnimated(bool animated) {
-  if (IsSceneSkip() || shown_ != 0 || !partsMade_) return;
-  PlaceWindow(GetConfigInt("/Config/MesWnd/Pos", mes_wnd_look::kLowestTop));
-  CSpriteLayer* hide = Parts().buttons[kHideWindow].get();
   CSpriteAnime anime;
   anime.SetTaskList(animationTasks_);
+  PlayOpenAnimation(anime, animated);
+}
+
+bool CMesWnd::PlayOpenAnimation(CSpriteAnime& anime, bool animated) {
+  if (IsSceneSkip() || shown_ != 0 || !partsMade_) return false;
+  PlaceWindow(GetConfigInt("/Config/MesWnd/Pos", mes_wnd_look::kLowestTop));
+  CSpriteLayer* hide = Parts().buttons[kHideWindow].get();
   for (CSpriteLayer* sprite : {windowSprite_.get(), textSprite_.get(), hide}) {
     if (animated) {
       sprite->AddStep(FadeStep(true));
@@ -184,12 +189,14 @@ void CMesWnd::ShowWindowAnimated(bool animated) {
     menu->SetPosition(kMenuX, kRowY);
     menu->SetVisible(1);
   }
-  if (!anime.GetSprites().empty()) anime.Play(1, kBarAnimationFlags, kBarAnimationParameter, 0);
+  const bool played = !anime.GetSprites().empty();
+  if (played) anime.Play(1, kBarAnimationFlags, kBarAnimationParameter, 0);
   if (promptShown_ != 0) {
     promptShown_ = 0;
     StartPrompt();
   }
   shown_ = 1;
+  return played;
 }
 
 void CMesWnd::Hide() {
@@ -833,4 +840,5 @@ bool CMesWnd::DragStep() {
 void RegisterMessageWindowScreens() {
   RegisterScreen<ScreenId::kMessageWindow>(
       [] { return std::unique_ptr<IMesWnd>(std::make_unique<CMesWnd>(MakeScreenContext())); });
+  RegisterChoiceMenuScreen();
 }

@@ -49,6 +49,10 @@ class CMesWnd : public CMesButton {
   // The window's own parts: 1 once made (they are made at most once).
   int32_t CreateParts() override;
   void ReleaseParts() override;
+  // Opens the window with the steps of the animation given, which may carry other sprites' steps
+  // to play with it (the choice menu's fade), and plays it blocking. False, with nothing played,
+  // while the window is shown, its parts are missing or scenes are skipped.
+  bool PlayOpenAnimation(CSpriteAnime& anime, bool animated);
   // The speaker's name of the newest message drawn at once.
   void RedrawLastLog();
   // Hides everything at once, without animation.
@@ -140,5 +144,5 @@ class CMesWnd : public CMesButton {
   std::vector<uint8_t> text_;  // the newest history entry's text
 };
 
-// Registers the message window as the game's screen of that id.
+// Registers the message window and the choice menu as the game's screens of those ids.
 void RegisterMessageWindowScreens();

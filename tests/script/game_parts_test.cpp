@@ -188,6 +188,12 @@ class GamePartsTest : public DocumentFixture {
 };
 
 TEST_F(GamePartsTest, EachCreationStepThatFailsGivesItsMessage) {
+  // The choice menu is made only by a registered maker.
+  struct NoChoices final : IChoiceMenu {
+    CScriptValue DoModal() override { return CScriptValue(-1); }
+    void HideForMenu() override {}
+  };
+  RegisterScreen<ScreenId::kChoiceMenu>([] { return std::make_unique<NoChoices>(); });
   const char* const messages[] = {
       "ゲームステータスの作成に失敗しました。",
       "ロックステータスの作成に失敗しました。",
