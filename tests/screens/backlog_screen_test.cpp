@@ -487,16 +487,16 @@ TEST_F(BacklogScreenTest, AReplayPlaysTheEntrysVoicesAndStopsOnDecide) {
   }
 }
 
-// Checked entries on two pages play oldest first, each scrolled into view; cancel during a
-// replay stops it and ends the whole sequence.
-TEST_F(BacklogScreenTest, CheckedVoicesPlayOldestFirstUntilCancelled) {
-  for (const bool cancel : {false, true}) {
+// Checked entries on two pages play oldest first, each scrolled into view; decide or cancel
+// during a replay stops it and ends the whole sequence.
+TEST_F(BacklogScreenTest, CheckedVoicesPlayOldestFirstUntilStopped) {
+  for (const uint32_t stopKey : {0u, uint32_t{kScanEnter}, uint32_t{kScanEscape}}) {
     // Display 5 (oldest) .. 0 (newest): entries 0, 3 and 5 have voices.
     Record({{{"rv_a1.ogg"}}, {}, {}, {{"rv_b1.ogg"}}, {}, {{"rv_c1.ogg"}}});
     CBacklogScreen& screen = Screen();
     std::vector<F> frames = Join({Click(CheckPoint(2)), Click(CheckPoint(0)), Click(kPageOlderPoint),
                                   Click(CheckPoint(0)), Click(kPlayPoint, 40)});
-    if (cancel) frames.insert(frames.end(), {F({kScanEscape}), F()});
+    if (stopKey != 0) frames.insert(frames.end(), {F({stopKey}), F()});
     frames.insert(frames.end(), 300, F::At(kAway));
     Script(frames);
     events_.clear();
@@ -507,9 +507,9 @@ TEST_F(BacklogScreenTest, CheckedVoicesPlayOldestFirstUntilCancelled) {
     for (const std::string& entry : events_) {
       if (entry.rfind("play ", 0) == 0) plays.push_back(entry);
     }
-    if (cancel) {
-      EXPECT_EQ(plays, std::vector<std::string>{"play rv_a1.ogg on 0"});
-      EXPECT_EQ(screen.GetScrollPosition(), 3);
+    if (stopKey != 0) {
+      EXPECT_EQ(plays, std::vector<std::string>{"play rv_a1.ogg on 0"}) << "key " << stopKey;
+      EXPECT_EQ(screen.GetScrollPosition(), 3) << "key " << stopKey;
     } else {
       EXPECT_EQ(plays, (std::vector<std::string>{"play rv_a1.ogg on 0", "play rv_b1.ogg on 0", "play rv_c1.ogg on 0"}));
       EXPECT_EQ(screen.GetScrollPosition(), 0) << "the newest checked entry was brought into view";
