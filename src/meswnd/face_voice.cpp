@@ -101,6 +101,7 @@ std::vector<CFaceVoice::EntryState> CFaceVoice::GetEntries() const {
 void CFaceVoice::Unload() {
   entries_.clear();
   loaded_ = false;
+  appliedAtOnce_ = false;
 }
 
 // --- Lifecycle ---------------------------------------------------------------------------------
@@ -167,6 +168,7 @@ void CFaceVoice::OnMessageOpen() {
     if (entries_[i].record.enabled != 0 && entries_[i].started == 0) StartStep(i);
   }
   clockStart_ = GetTime();
+  appliedAtOnce_ = false;
   if (CAppTask* tasks = TaskList()) tasks->AddTask(this);
 }
 
@@ -189,7 +191,9 @@ void CFaceVoice::Execute() {
 }
 
 void CFaceVoice::OnMessageUpdate() {
-  if (!loaded_) return;
+  // The window asks on every frame while the unplayed voice's state stands; once is all it takes.
+  if (!loaded_ || appliedAtOnce_) return;
+  appliedAtOnce_ = true;
   TakeOffTaskList();
   std::vector<bool> completed(entries_.size(), false);
   for (size_t i = 0; i < entries_.size(); ++i) {

@@ -124,4 +124,5 @@ class CFaceVoice final : public IFaceVoice, public IAppTask {
   std::string name_;
   uint32_t clockStart_ = 0;
   bool loaded_ = false;
+  bool appliedAtOnce_ = false;  // OnMessageUpdate applied the records since the message opened
 };

@@ -246,6 +246,10 @@ TEST_F(FaceVoiceTest, AnUnplayedVoiceAppliesEverythingAtOnceAndKeepsTheSequence)
   // With a successor the immediate step keeps the record's state; the last one keeps none.
   EXPECT_EQ(Names(Saved(), CFaceVoice::kScreenLayerGroup), (std::vector<std::string>{"bg.akb", "red.akb 0 0"}));
   EXPECT_TRUE(Names(Saved(), CFaceVoice::kPictureGroup).empty());
+  // Asked again, it has nothing left to apply: the screen is not drawn over.
+  Layer(CScreenLayers::kScreenLayer)->FillRect(0, 0, 20, 20, kBlue, 1);
+  player_->OnMessageUpdate();
+  EXPECT_EQ(Pixel(CScreenLayers::kScreenLayer, 10, 10), kBlue);
 }
 
 TEST_F(FaceVoiceTest, StartAndStopTakeTheTaskOffTheListBeforeTheRecordsChange) {
