@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Under a real X server: the sample game's expression sequence scene, started at its label. Left
 # alone, the voiced line's sequence turns the room to dusk with the lamp (a colour-keyed layer)
-# lit, then, as the voice ends, to night with the moon (an alpha-blended layer) in the window.
+# lit, then, once the voice has ended, to night with the moon (an alpha-blended layer) in the window.
 # Advanced at once, the line brings the night straight away: the sequence's final state. Two more
 # pages on, the morning is wiped in from the left. All are read back from the window's pixels.
 set -euo pipefail
@@ -26,46 +26,54 @@ band=$((HEIGHT - 720))
 click() { xdotool mousemove --window "$window" 700 $((band + 300)) click 1; }
 shot() { xwd -silent -id "$window" > "$2/$1.xwd"; }
 now() { date +%s%N; }
-# The line has opened once the speaker's name shows in the window.
-name_shown() {
-  shot poll "$1"
-  PYTHONPATH="$2" python3 -c "
-import sys
-from game_window import read_xwd, white_pixels
-sys.exit(0 if white_pixels(read_xwd('$1/poll.xwd'), 270, 530, 560, 567) > 100 else 1)"
-}
-for _ in $(seq 1 100); do
-  name_shown "$2" "$3" && break
-  sleep 0.05
-done
-name_shown "$2" "$3" || { echo "the line never opened"; exit 1; }
-opened=$(now)
 if [ "$4" = wait ]; then
-  sleep 1
-  shot dusk "$2"
-  sleep 3
-  shot night "$2"
+  # The screen from the start, about every half second for nine seconds.
+  for frame in $(seq -w 1 18); do
+    shot "frame$frame" "$2"
+    sleep 0.3
+  done
   # On through the next page to the morning.
   click; sleep 1; click; sleep 0.3; click
   sleep 3
   shot morning "$2"
 else
+  # Polls until the room has turned to dusk (the line has opened); before is when the last
+  # screenshot without it was taken.
+  before=$(now)
+  for _ in $(seq 1 60); do
+    taken=$(now)
+    shot poll "$2"
+    if PYTHONPATH="$3" python3 -c "
+import sys
+from game_window import read_xwd
+r, g, b = read_xwd('$2/poll.xwd')(800, 360)
+sys.exit(0 if r > 200 and b < 150 else 1)"; then
+      break
+    fi
+    before=$taken
+  done
   # The first click completes the revealing line, the second advances it.
   click
   sleep 0.2
   click
   sleep 0.3
   shot advanced "$2"
-  echo $(( ($(now) - opened) / 1000000 )) > "$2/advanced_ms"
+  echo $(( ($(now) - before) / 1000000 )) > "$2/advanced_ms"
 fi
 kill -TERM "$pid"
 wait "$pid" || true
 DRIVE
-for run in wait click; do
-  XDG_DATA_HOME="$work/data-$run" timeout 90 xvfb-run -a -s "-screen 0 1600x1000x24" \
-    bash "$work/drive.sh" "$program" "$work" "$here" "$run"
+XDG_DATA_HOME="$work/data-wait" timeout 90 xvfb-run -a -s "-screen 0 1600x1000x24" \
+  bash "$work/drive.sh" "$program" "$work" "$here" wait
+# The advance must come well before the night would fall by its time, 4 s into the line; a
+# machine too slow for that once is given two more tries.
+for try in 1 2 3; do
+  XDG_DATA_HOME="$work/data-click-$try" timeout 90 xvfb-run -a -s "-screen 0 1600x1000x24" \
+    bash "$work/drive.sh" "$program" "$work" "$here" click
+  [ "$(cat "$work/advanced_ms")" -lt 3500 ] && break
 done
 PYTHONPATH="$here" python3 - "$work" <<'CHECK'
+import glob
 import sys
 from game_window import read_xwd
 
@@ -84,24 +92,37 @@ def check(name, picture, point, test, what):
 
 lamp = lambda c: c[0] > 200 and c[1] > 140 and c[2] < 190          # the shade's warm yellow
 not_key = lambda c: not (c[1] > 200 and c[0] < 60 and c[2] < 60)   # no pure green shows
-dark = lambda c: max(c) < 80
-for name in ('dusk', 'night', 'advanced'):
-    picture = read_xwd(f'{work}/{name}.xwd')
+dusk_sky = lambda c: c[0] > 200 and c[2] < 150
+night_sky = lambda c: c[2] > c[0] and max(c) < 120
+
+# Left to run: after the day fades in, dusk, then night, never back.
+frames = sorted(glob.glob(f'{work}/frame*.xwd'))
+kinds = []
+for path in frames:
+    sky = read_xwd(path)(*SKY)
+    kinds.append('dusk' if dusk_sky(sky) else 'night' if night_sky(sky) else 'other')
+print('frames:', ' '.join(kinds))
+later = kinds[kinds.index('dusk'):] if 'dusk' in kinds else []
+if not later or later[-1] != 'night' or 'other' in later or 'dusk' in later[later.index('night'):]:
+    failures.append('the sequence did not go from dusk to night')
+seen = {kind: read_xwd(frames[kinds.index(kind)]) for kind in ('dusk', 'night') if kind in kinds}
+seen['advanced'] = read_xwd(f'{work}/advanced.xwd')
+for name, picture in seen.items():
     check(name, picture, LAMP, lamp, 'the lit lamp')
     check(name, picture, WALL, not_key, 'the wall, not the key colour')
-dusk = read_xwd(f'{work}/dusk.xwd')
-check('dusk', dusk, SKY, lambda c: c[0] > 200 and c[2] < 150, 'an orange evening sky')
-check('dusk', dusk, WALL, lambda c: 80 < c[0] < 180, 'the dusk wall')
-check('dusk', dusk, MOON, lambda c: c[2] < 200, 'without the moon')
+if 'dusk' in seen:
+    check('dusk', seen['dusk'], WALL, lambda c: 80 < c[0] < 180, 'the dusk wall')
+    check('dusk', seen['dusk'], MOON, lambda c: c[2] < 200, 'without the moon')
 for name in ('night', 'advanced'):
-    picture = read_xwd(f'{work}/{name}.xwd')
-    check(name, picture, MOON, lambda c: min(c) > 200, 'the moon')
-    check(name, picture, SKY, lambda c: c[2] > c[0], 'a night sky')
-    check(name, picture, WALL, dark, 'the night wall')
+    if name in seen:
+        check(name, seen[name], MOON, lambda c: min(c) > 200, 'the moon')
+        check(name, seen[name], SKY, night_sky, 'a night sky')
+        check(name, seen[name], WALL, lambda c: max(c) < 80, 'the night wall')
+# Advanced at once: the night is the sequence's final state, not its time come.
 advanced_ms = int(open(f'{work}/advanced_ms').read())
-print(f'advanced {advanced_ms} ms after the line opened')
-if advanced_ms >= 2300:
-    failures.append('the line was advanced too late to tell the final state from the night falling on time')
+print(f'advanced and seen within {advanced_ms} ms of the line opening')
+if advanced_ms >= 3500:
+    failures.append('the line could not be advanced soon enough to tell the final state from the night on time')
 morning = read_xwd(f'{work}/morning.xwd')
 check('morning', morning, UPPER_SKY, lambda c: c[2] > 200 and c[0] < 200, 'a blue day sky')
 check('morning', morning, LAMP, lamp, 'the lamp')
