@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Under a real X server: the sample game's expression sequence scene, started at its label. Left
 # alone, the voiced line's sequence turns the room to dusk with the lamp (a colour-keyed layer)
-# lit, then, once the voice has ended, to night with the moon (an alpha-blended layer) in the window.
-# Advanced at once, the line brings the night straight away: the sequence's final state. Two more
-# pages on, the morning is wiped in from the left. All are read back from the window's pixels.
+# lit, then, once the voice has ended, to night with the moon (an alpha-blended layer) in the
+# window. Advanced at once, the line brings the night straight away: the sequence's final state.
+# Two more pages on, the morning is wiped in from the left. All are read back from the window's
+# pixels.
 set -euo pipefail
 program="$1"
 for tool in xvfb-run xdotool xwd python3; do
