@@ -96,17 +96,25 @@ not_key = lambda c: not (c[1] > 200 and c[0] < 60 and c[2] < 60)   # no pure gre
 dusk_sky = lambda c: c[0] > 200 and c[2] < 150
 night_sky = lambda c: c[2] > c[0] and max(c) < 120
 
-# Left to run: after the day fades in, dusk, then night, never back.
+# Left to run: after the day fades in, dusk, then (through frames of the night fading in) night
+# to the end, never back.
 frames = sorted(glob.glob(f'{work}/frame*.xwd'))
 kinds = []
 for path in frames:
     sky = read_xwd(path)(*SKY)
     kinds.append('dusk' if dusk_sky(sky) else 'night' if night_sky(sky) else 'other')
 print('frames:', ' '.join(kinds))
-later = kinds[kinds.index('dusk'):] if 'dusk' in kinds else []
-if not later or later[-1] != 'night' or 'other' in later or 'dusk' in later[later.index('night'):]:
+seen = {}
+if 'dusk' in kinds:
+    first_dusk = kinds.index('dusk')
+    last_dusk = len(kinds) - 1 - kinds[::-1].index('dusk')
+    fading = kinds[last_dusk + 1:]
+    night_from = last_dusk + 1 + fading.index('night') if 'night' in fading else len(kinds)
+    if (all(kind == 'dusk' for kind in kinds[first_dusk:last_dusk + 1]) and night_from < len(kinds)
+            and all(kind == 'night' for kind in kinds[night_from:])):
+        seen = {'dusk': read_xwd(frames[last_dusk]), 'night': read_xwd(frames[-1])}
+if not seen:
     failures.append('the sequence did not go from dusk to night')
-seen = {kind: read_xwd(frames[kinds.index(kind)]) for kind in ('dusk', 'night') if kind in kinds}
 seen['advanced'] = read_xwd(f'{work}/advanced.xwd')
 for name, picture in seen.items():
     check(name, picture, LAMP, lamp, 'the lit lamp')
