@@ -321,6 +321,8 @@ void CMesWnd::Begin() {
                   GetConfigInt("/Config/MesWnd/KutoutenWait", 1) != 0, GetTime());
     ShowWindowAnimated(true);
     if (speed == 100 || GetConfigInt("/Config/MesWnd/ShowSpeedEnable", 1) == 0) ShowWholePage(true);
+    // The expression sequence is timed from here, with the voice.
+    if (IFaceVoice* sequence = FaceVoice()) sequence->OnMessageOpen();
     ReplayVoice();
     if (voiceTested_ && promptShown_ == 0) StartPrompt();
   }
@@ -337,8 +339,12 @@ void CMesWnd::End() {
   if (promptAnime_) promptAnime_->Finish();
   if (promptSprite_) promptSprite_->SetVisible(0);
   promptShown_ = 0;
+  // The sequence belonged to this message.
+  if (IFaceVoice* sequence = FaceVoice()) sequence->Stop();
   if (context_.gameParts) context_.gameParts->ClearGameStatus(CGameParts::kCaptured | CGameParts::kCaptureAllowed);
 }
+
+IFaceVoice* CMesWnd::FaceVoice() { return context_.gameParts ? context_.gameParts->GetFaceVoice() : nullptr; }
 
 // --- Reveal ------------------------------------------------------------------------------------
 
@@ -486,8 +492,11 @@ void CMesWnd::LoopVoice() {
   std::string playable = voiceName_;
   const bool stillPlayable = !GetPlayableVoiceName(playable).empty();
   if (!looping || ReadSkipHere()) {
-    // The speaker's voice was switched off meanwhile.
-    if (!stillPlayable) StopVoice(0, true);
+    // The speaker's voice was switched off meanwhile: the sequence timed to it is applied at once.
+    if (!stillPlayable) {
+      if (IFaceVoice* sequence = FaceVoice()) sequence->OnMessageUpdate();
+      StopVoice(0, true);
+    }
     return;
   }
   if (!IsVoicePlaying(0) && stillPlayable && GetButton(CInput::kCtrl) == 0 && context_.voice) {
@@ -595,6 +604,7 @@ void CMesWnd::OnDecide() {
       break;
   }
   if (hovered_ < 0) {
+    if (IFaceVoice* sequence = FaceVoice()) sequence->Finish();
     StopReplayVoice();
     if (hovered_ == kNoButton) {
       if (IsSkipLatchOn()) {
@@ -643,6 +653,7 @@ void CMesWnd::OnLeftClick() {
     DrawButton(kSkip, kNormal);
     DrawAllButtons(false);
     Redraw();
+    if (IFaceVoice* sequence = FaceVoice()) sequence->Finish();
     clickedMode_ = 0;
     return;
   }

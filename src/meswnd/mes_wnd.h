@@ -115,6 +115,8 @@ class CMesWnd : public CMesButton {
   // The prompt's look: 0 while the message's voice plays, else 1.
   int32_t PromptLook();
   void Redraw();
+  // The game's expression sequence player, when the game parts have one.
+  IFaceVoice* FaceVoice();
 
   std::unique_ptr<CSpriteLayer> windowSprite_;
   std::unique_ptr<CSpriteLayer> textSprite_;

@@ -159,10 +159,11 @@ void CGameParts::MakeEachPart() {
   soundConfiguration_ = MakeScreenPart<ScreenId::kSoundConfiguration>("音響環境設定オブジェクトの作成に失敗しました。");
   saveScreen_ = MakeScreenPart<ScreenId::kSave>("セーブオブジェクトの作成に失敗しました。");
   loadScreen_ = MakeScreenPart<ScreenId::kLoad>("セーブオブジェクトの作成に失敗しました。");
-  standingCharacters_ = MakeUnbuilt("キャラクターオブジェクトの作成に失敗しました。");
+  standingCharacters_ =
+      MakePart<IStandingCharacters>(makers.standingCharacters, "キャラクターオブジェクトの作成に失敗しました。");
   emoteCharacters_ = MakeUnbuilt("e-moteキャラクターオブジェクトの作成に失敗しました。");
   infoManager_ = MakePart<IInfoManager>(makers.infoManager, "インフォメーションマネージャーの作成に失敗しました。");
-  faceVoice_ = MakeUnbuilt("表情オブジェクトの作成に失敗しました。");
+  faceVoice_ = MakePart<IFaceVoice>(makers.faceVoice, "表情オブジェクトの作成に失敗しました。");
   cgRegistry_ = MakeUnbuilt("CGFlag オブジェクトの作成に失敗しました。");
   movieVolume_ = MakePlain<MovieVolume>("ムービーボリュームオブジェクトの作成に失敗しました。");
 }
