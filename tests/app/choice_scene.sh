@@ -77,8 +77,8 @@ DRIVE
 XDG_DATA_HOME="$work/data" timeout 200 xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/drive.sh" "$program" "$work"
 save="$work/data/Quillory/vorlent/Save"
 PYTHONPATH="$here" python3 - "$work" "$save" <<'CHECK'
-import struct
 import sys
+import save_files
 from game_window import read_xwd
 
 work, save = sys.argv[1], sys.argv[2]
@@ -122,15 +122,7 @@ expect('the third choice\'s page after going back', changed(shots['results'], sh
 
 
 def byte_flags(number):
-    data = open(f'{save}/FLAG{number:03d}', 'rb').read()
-    pos = 260
-    (count,) = struct.unpack_from('<I', data, pos)
-    pos += 4
-    for _ in range(count):
-        _, _, length = struct.unpack_from('<III', data, pos)
-        pos += 12 + length
-    (count,) = struct.unpack_from('<I', data, pos)
-    return list(data[pos + 4 + 10:pos + 4 + 13])
+    return save_files.byte_flags(f'{save}/FLAG{number:03d}', 10, 3)
 
 
 # Slot 110 (file 111) is the newest auto save: the scene's end; then those before the choices.
