@@ -2,7 +2,7 @@
 # from an explicit list, so that a member whose source was deleted leaves its archive with it. The
 # sample game's build uses these rules, and so does the test that builds a small game with them
 # (tests/demo_build/). The tools are the targets (or imported programs) sheetmaker, akbtool,
-# soundmaker, areatool and arcpack.
+# soundmaker, areatool, seqtool, patterntool and arcpack.
 
 # vorlent_pack_archive(ARCHIVE STAGE [LZSS] MEMBERS file...)
 # Packs exactly the files given; each member is named after its file (arcpack upper-cases it).
@@ -111,14 +111,47 @@ function(vorlent_sound_archive archive source work)
   vorlent_pack_archive(${archive} ${work}/stage MEMBERS ${members})
 endfunction()
 
-# vorlent_data_archive(ARCHIVE AREAS WORK)
+# vorlent_data_archive(ARCHIVE AREAS WORK [SEQUENCES DIR] [PATTERNS DIR])
 # The data archive (LZSS, as FileInfo.xml's Encode asks): each text NAME.txt of AREAS ("group
 # index left top right bottom" lines, tools/areatool) is written by areatool as the member
-# NAME.area, where the screens look their hit areas up. WORK holds what is made.
+# NAME.area, where the screens look their hit areas up. Each text NAME.txt of SEQUENCES is
+# written by seqtool as the expression sequence NAME.seq; each recipe NN.txt of PATTERNS (a shape,
+# patterntool's first argument) as the transition pattern NN.bin. WORK holds what is made.
 function(vorlent_data_archive archive areas work)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "SEQUENCES;PATTERNS" "")
   file(GLOB area_texts CONFIGURE_DEPENDS ${areas}/*.txt)
   set(made_dir ${work}/made)
   set(members)
+  if(arg_SEQUENCES)
+    file(GLOB sequence_texts CONFIGURE_DEPENDS ${arg_SEQUENCES}/*.txt)
+    foreach(sequence_text ${sequence_texts})
+      get_filename_component(stem ${sequence_text} NAME_WE)
+      add_custom_command(
+        OUTPUT ${made_dir}/${stem}.seq
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${made_dir}
+        COMMAND seqtool ${sequence_text} ${made_dir}/${stem}.seq
+        DEPENDS seqtool ${sequence_text}
+        COMMENT "Writing ${stem}.seq")
+      list(APPEND members ${made_dir}/${stem}.seq)
+    endforeach()
+  endif()
+  if(arg_PATTERNS)
+    file(GLOB pattern_recipes CONFIGURE_DEPENDS ${arg_PATTERNS}/*.txt)
+    foreach(recipe ${pattern_recipes})
+      get_filename_component(stem ${recipe} NAME_WE)
+      # The recipe's shape is read here: changing it configures the build again.
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${recipe})
+      file(READ ${recipe} shape)
+      string(STRIP "${shape}" shape)
+      add_custom_command(
+        OUTPUT ${made_dir}/${stem}.bin
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${made_dir}
+        COMMAND patterntool ${shape} ${made_dir}/${stem}.bin
+        DEPENDS patterntool ${recipe}
+        COMMENT "Writing ${stem}.bin")
+      list(APPEND members ${made_dir}/${stem}.bin)
+    endforeach()
+  endif()
   foreach(area_text ${area_texts})
     get_filename_component(stem ${area_text} NAME_WE)
     add_custom_command(

@@ -18,6 +18,7 @@
 #include "common/archive_writer.h"
 #include "common/sample_data.h"
 #include "graphics/akb.h"
+#include "meswnd/face_voice_file.h"
 #include "platform/font_lookup.h"
 #include "platform/text_codec.h"
 #include "screens/save_directory.h"
@@ -337,7 +338,9 @@ void SavedStateSeeds() {
 
   const std::string stores = kStoresSource;
   Write("flag_file", "FLAG001", WrittenBy(stores + "call 14 2 1\nend\n", "FLAG001"));
-  Write("save_data", "SaveData001.dat", WrittenBy(stores + "call 27 8\ncall 27 0 1\nend\n", "SaveData001.dat"));
+  // The save data is put in place with the flag file that follows it.
+  Write("save_data", "SaveData001.dat",
+        WrittenBy(stores + "call 27 8\ncall 27 0 1\ncall 14 2 1\nend\n", "SaveData001.dat"));
   // A call stack two scripts deep, the way a save made inside a called script holds it.
   CSaveData nested;
   nested.Set({0,
@@ -367,6 +370,47 @@ void AreaSeeds() {
   }
   Write("hit_area", "buttons.area", ReadFile(area));
   Write("hit_area", "empty.area", {0, 0, 0, 0});
+}
+
+// --- Expression sequences ----------------------------------------------------------------------
+
+void SequenceSeeds() {
+  using face_voice::Record;
+  Record screen;
+  screen.kind = face_voice::kScreenLayers;
+  screen.next = 1;
+  screen.screenImage = fuzz::kPicture;
+  screen.items = {{0, 0, fuzz::kPicture}, {1, 1, fuzz::kDifference}, {-1, 0, ""}};
+  Record night = screen;
+  night.enabled = 0;
+  night.time = 500;
+  night.next = 2;
+  night.items = {{6, 1, "missing.akb"}};
+  Record character;
+  character.kind = face_voice::kStandingCharacter;
+  character.enabled = 0;
+  character.position = 3;
+  character.picture = "ch.akb";
+  character.expression = "ch_smile.akb";
+  character.next = 3;
+  Record emote;
+  emote.kind = face_voice::kEmoteCharacter;
+  emote.emote.count = 2;
+  emote.files = {"a.emo", "b.emo"};
+  emote.next = 4;
+  Record face;
+  face.kind = face_voice::kWindowFace;
+  face.enabled = 0;
+  face.emote.count = face_voice::kHide;
+  Record pictures;
+  pictures.kind = face_voice::kPictures;
+  pictures.time = 100;
+  pictures.pictures = {fuzz::kPicture, "", "over.akb"};
+  Record unknown;
+  unknown.kind = 7;
+  Write("face_voice", "chain.seq", face_voice::WriteSequence({screen, night, character, emote, face}));
+  Write("face_voice", "pictures.seq", face_voice::WriteSequence({pictures, unknown}));
+  Write("face_voice", "empty.seq", face_voice::WriteSequence({}));
 }
 
 // --- Sounds ------------------------------------------------------------------------------------
@@ -407,6 +451,7 @@ int main(int argc, char** argv) {
   ScriptSeeds();
   SavedStateSeeds();
   AreaSeeds();
+  SequenceSeeds();
   SoundSeeds();
   return 0;
 }

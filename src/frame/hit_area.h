@@ -32,6 +32,9 @@ class CHitAreaList {
   // Replaces the list with the records of the bytes. Only whole records present are read: a
   // count larger than the data gives the records there are, fewer than 4 bytes an empty list.
   void Parse(const void* data, size_t size);
+  // For a list a screen builds as it lays itself out (the choice menu's plates, page by page).
+  void Clear() { records_.clear(); }
+  void Add(const HitAreaRecord& record) { records_.push_back(record); }
 
   // The first record in file order whose rectangle holds the point, or null.
   const HitAreaRecord* HitTest(int32_t x, int32_t y) const;

@@ -55,6 +55,8 @@ bool DrawNow(const Handler& handler) {
 
 }  // namespace
 
+bool IsMainThread() { return IsOnMainThread(); }
+
 CCriticalSection& GetRenderLock() {
   static CCriticalSection lock;
   return lock;

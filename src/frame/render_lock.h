@@ -48,6 +48,8 @@ bool RedrawAtOnce();
 void SetMainThread();
 // Names none any more (the application's end): frames are drawn at once again, by any caller.
 void ForgetMainThread();
+// True on the thread named the main thread, and on every thread while none is named.
+bool IsMainThread();
 
 // On the main thread, where the engine waits: draws the pending frame, if any; true when it drew.
 bool ServePendingRedraw();

@@ -18,6 +18,7 @@
 #include "meswnd/key_wait.h"
 #include "meswnd/scene_skip.h"
 #include "meswnd/screen_context.h"
+#include "meswnd/screen_layers.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/text_codec.h"
@@ -70,6 +71,9 @@ void CFuncExec::Execute(CScript* script) {
     case GameCommand::kHistoryName:
       SetHistoryName();
       break;
+    case GameCommand::kScreenImage:
+      ScreenImage(skipping);
+      break;
     case GameCommand::kAutoSave:
       AutoSave();
       break;
@@ -87,6 +91,9 @@ void CFuncExec::Execute(CScript* script) {
       break;
     case GameCommand::kMessageFadeSprite:
       MessageFadeSprite(script);
+      break;
+    case GameCommand::kFaceVoice:
+      FaceVoice(skipping);
       break;
     case GameCommand::kQuerySkip:
       QueryInput();
@@ -143,6 +150,81 @@ void CFuncExec::SetHistoryName() {
     if (!history->GetEntry(i)->text.empty()) ++withText;
   }
   if (withText > 0) history->GetEntry(withText - 1)->SetName(name.text);
+}
+
+void CFuncExec::ScreenImage(bool skipping) {
+  // Every sub-command takes its arguments; while skipping only the layer reset and the
+  // recomposition act (the CG registry's part, which acts then too, waits for the registry).
+  CScreenLayers& layers = GetScreenLayers();
+  const int32_t sub = PopInt();
+  switch (static_cast<ScreenImageCommand>(sub)) {
+    case ScreenImageCommand::kSetImage: {
+      const std::string name = PopValue().text;
+      if (skipping) return;
+      layers.SetScreenImage(name);
+      layers.ResetLayers();
+      return;
+    }
+    case ScreenImageCommand::kSetLayer:
+    case ScreenImageCommand::kSetLayerAgain: {
+      const std::string name = PopValue().text;
+      const int32_t mode = PopInt();
+      const int32_t entry = PopInt();
+      if (!skipping && entry >= 0) layers.SetLayerImage(name, static_cast<uint32_t>(mode), entry);
+      return;
+    }
+    case ScreenImageCommand::kSetLayerAt: {
+      const std::string name = PopValue().text;
+      const int32_t mode = PopInt();
+      const int32_t entry = PopInt();
+      const int32_t x = PopInt();
+      const int32_t y = PopInt();
+      if (!skipping && entry >= 0) layers.SetLayerImageAt(name, static_cast<uint32_t>(mode), entry, x, y);
+      return;
+    }
+    case ScreenImageCommand::kRecompose:
+      if (!skipping) layers.Recompose();
+      return;
+    case ScreenImageCommand::kTransition: {
+      const int32_t ticks = PopInt();
+      if (!skipping) layers.StartScreenTransition(ticks);
+      return;
+    }
+    case ScreenImageCommand::kPatternTransition: {
+      const int32_t pattern = PopInt();
+      const int32_t ticks = PopInt();
+      if (!skipping) layers.StartLayerTransition(pattern, ticks);
+      return;
+    }
+    case ScreenImageCommand::kResetLayers:
+      layers.ResetLayers();
+      return;
+    case ScreenImageCommand::kRecomposeAndRegister:
+      layers.Recompose();
+      return;
+    default:
+      RunPendingScreenImageCommand(sub);
+      return;
+  }
+}
+
+void CFuncExec::FaceVoice(bool skipping) {
+  // While skipping nothing is taken, the sub-command included.
+  if (skipping) return;
+  CGameParts* parts = FindGameParts();
+  IFaceVoice* player = parts ? parts->GetFaceVoice() : nullptr;
+  switch (static_cast<FaceVoiceCommand>(PopInt())) {
+    case FaceVoiceCommand::kStart: {
+      const std::string name = PopValue().text;
+      if (player) player->Start(name);
+      break;
+    }
+    case FaceVoiceCommand::kStop:
+      if (player) player->Stop();
+      break;
+    default:
+      break;
+  }
 }
 
 void CFuncExec::AutoSave() {

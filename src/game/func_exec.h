@@ -29,12 +29,14 @@ class CFuncExec final : public IFunc {
  private:
   void MessageWindowFace(bool skipping);    // 10
   void SetHistoryName();                    // 11
+  void ScreenImage(bool skipping);          // 12
   void AutoSave();                          // 14
   void SetMovieVolume();                    // 15
   void Information(bool skipping);          // 44
   void BackgroundVoice();                   // 961
   void KeyWait(bool skipping);              // 1000
   void MessageFadeSprite(CScript* script);  // 1003
+  void FaceVoice(bool skipping);            // 1007
   void QueryInput();                        // 1009
   void WriteEmptyImage();                   // 1010
   void SaveChoiceFile();                    // 1011
@@ -45,6 +47,8 @@ class CFuncExec final : public IFunc {
   void RunPendingCommand(int32_t command, bool skipping);
   // A sub-command of command 10 that is not built yet, its number popped already.
   void RunPendingFaceCommand(int32_t sub, bool skipping);
+  // A sub-command of command 12 that only the CG registry serves, its number popped already.
+  void RunPendingScreenImageCommand(int32_t sub);
   void DropArguments(int32_t count);
   void ReportPending(int32_t command, bool hasResult);
 

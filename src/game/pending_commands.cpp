@@ -33,11 +33,9 @@ constexpr SubCommand kMessageWindowFace[] = {
     {6, 2, false},  {7, 2, false}, {8, 1, false},  {9, 0, true},   {10, 0, true},  {11, 0, true},
     {12, 0, false}, {13, 1, false}, {14, 0, true}, {16, 1, false}, {17, 1, false}, {18, 0, false},
 };
-// 12: the screen picture; the CG registry is kept up to date also while skipping.
-constexpr SubCommand kScreenImage[] = {
-    {0, 1, true}, {1, 3, true},  {2, 0, true},  {3, 1, true},  {4, 2, true},  {5, 0, true},
-    {6, 0, true}, {10, 1, true}, {11, 0, true}, {12, 3, true}, {13, 1, true}, {14, 5, true},
-};
+// 12: the CG registry's own sub-commands (the screen picture's are built, func_exec.cpp); the
+// registry is kept up to date also while skipping.
+constexpr SubCommand kScreenImageRegistry[] = {{10, 1, true}, {11, 0, true}, {13, 1, true}};
 // 13: standing characters.
 constexpr SubCommand kStandingCharacters[] = {
     {0, 4, false}, {1, 3, false}, {2, 0, false}, {3, 2, false},  {4, 1, false},  {5, 2, false},  {6, 2, false},
@@ -62,8 +60,6 @@ constexpr SubCommand kEffectSequence[] = {{0, 6, false}, {1, 0, false}, {2, 1, f
                                           {4, 1, false}, {5, 0, false}, {6, 0, false}};
 // 1006: floating sprites.
 constexpr SubCommand kFloatingSprites[] = {{0, 3, false, true}, {1, 1, false}, {10, 1, false}, {11, 0, false}};
-// 1007: expression sequences.
-constexpr SubCommand kFaceVoice[] = {{0, 1, false}, {1, 0, false}};
 
 const SubCommand* FindSub(std::span<const SubCommand> table, int32_t sub) {
   for (const SubCommand& entry : table) {
@@ -90,6 +86,13 @@ void CFuncExec::RunPendingFaceCommand(int32_t sub, bool skipping) {
   if (!skipping || entry->actsWhenSkipping) ReportPending(ToInt(GameCommand::kMessageWindowFace), entry->hasResult);
 }
 
+void CFuncExec::RunPendingScreenImageCommand(int32_t sub) {
+  const SubCommand* entry = FindSub(kScreenImageRegistry, sub);
+  if (!entry) return;
+  DropArguments(entry->arguments);
+  ReportPending(ToInt(GameCommand::kScreenImage), entry->hasResult);
+}
+
 void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
   // A command with sub-commands: what it takes by its table, and whether it reports.
   auto withSubs = [&](std::span<const SubCommand> table, Skipping whenSkipping) {
@@ -108,8 +111,6 @@ void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
   };
 
   switch (command) {
-    case 12:
-      return withSubs(kScreenImage, Skipping::kTakesAll);
     case 13:
       return withSubs(kStandingCharacters, Skipping::kTakesAll);
     case 30:
@@ -161,8 +162,6 @@ void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
     case 1006:
       // While skipping the floating sprites are cleared; none can exist before they are built.
       return withSubs(kFloatingSprites, Skipping::kTakesNothing);
-    case 1007:
-      return withSubs(kFaceVoice, Skipping::kTakesNothing);
     default:
       return;  // no command: nothing more is taken
   }

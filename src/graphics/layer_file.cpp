@@ -55,7 +55,8 @@ std::string FormatRange(const char* format, int64_t left, int64_t top, int64_t r
   return text;
 }
 
-void ShowRangeError(const std::string& name, int64_t x, int64_t y, int64_t right, int64_t bottom, ILayer* layer) {
+std::string RangeErrorText(const std::string& name, int64_t x, int64_t y, int64_t right, int64_t bottom,
+                           ILayer* layer) {
   std::string text = Format("LoadPicture image range error : %s\n", platform::DisplayPath(name));
   text +=
       FormatRange("  Image range > Left = %4lld, Top = %4lld, Right = %4lld, Bottom = %4lld\n", x, y, right, bottom);
@@ -63,7 +64,7 @@ void ShowRangeError(const std::string& name, int64_t x, int64_t y, int64_t right
     text += FormatRange("  Layer range > Left = %4lld, Top = %4lld, Right = %4lld, Bottom = %4lld\n", 0, 0,
                         layer->GetWidth(), layer->GetHeight());
   }
-  ShowAppError(text, 0);
+  return text;
 }
 
 void Put16(uint8_t*& out, uint16_t value) {
@@ -102,6 +103,7 @@ CLayerFile::CLayerFile(const std::string& list) : CArchiveManager(list, 0, 1) {}
 CLayerFile::~CLayerFile() { CloseAll(); }
 
 int CLayerFile::ReadFile(const std::string& name, ILayerBuffer* buffer) {
+  CSectionLock hold(readLock_);
   OpenFile(name);
   // The member stays current only while it is read, also when reading fails.
   struct CloseOnExit {
@@ -115,8 +117,16 @@ int CLayerFile::ReadFile(const std::string& name, ILayerBuffer* buffer) {
 
 ILayer* CLayerFile::LoadPicture(const std::string& name, ILayer* layer, int type, platform::Rect* rectOut, int32_t x,
                                 int32_t y, int32_t mode) {
-  std::vector<std::string> chain;
-  return Load(name, layer, type, rectOut, x, y, mode, chain);
+  std::string failure;
+  ILayer* loaded = nullptr;
+  {
+    CSectionLock hold(readLock_);
+    std::vector<std::string> chain;
+    loaded = Load(name, layer, type, rectOut, x, y, mode, chain, failure);
+  }
+  // The box waits for the player: it is shown with the archive free for the other threads.
+  if (!failure.empty()) ShowAppError(failure, 0);
+  return loaded;
 }
 
 ILayer* CLayerFile::LoadPictureEx(const std::string& name, ILayer* layer, int type, platform::Rect* rectOut, int32_t,
@@ -125,7 +135,7 @@ ILayer* CLayerFile::LoadPictureEx(const std::string& name, ILayer* layer, int ty
 }
 
 ILayer* CLayerFile::Load(const std::string& name, ILayer* layer, int type, platform::Rect* rectOut, int32_t x,
-                         int32_t y, int32_t mode, std::vector<std::string>& chain) {
+                         int32_t y, int32_t mode, std::vector<std::string>& chain, std::string& failure) {
   if (x == -1) x = 0;
   if (y == -1) y = 0;
 
@@ -154,13 +164,13 @@ ILayer* CLayerFile::Load(const std::string& name, ILayer* layer, int type, platf
   const int64_t right = int64_t{x} + akb.GetCanvasWidth();
   const int64_t bottom = int64_t{y} + akb.GetCanvasHeight();
   if (x < 0 || y < 0 || right < 1 || bottom < 1 || right > INT32_MAX || bottom > INT32_MAX) {
-    ShowRangeError(name, x, y, right, bottom, nullptr);
+    failure = RangeErrorText(name, x, y, right, bottom, nullptr);
     return nullptr;
   }
   std::unique_ptr<ILayer> created;
   if (layer) {
     if (right > layer->GetWidth() || bottom > layer->GetHeight()) {
-      ShowRangeError(name, x, y, right, bottom, layer);
+      failure = RangeErrorText(name, x, y, right, bottom, layer);
       return nullptr;
     }
   } else {
@@ -177,7 +187,7 @@ ILayer* CLayerFile::Load(const std::string& name, ILayer* layer, int type, platf
     if (!akb.Decode(layer, x, y, rectOut, mode)) return nullptr;
     if (rectOut && mode != 0) *rectOut = {x, y, static_cast<int32_t>(right), static_cast<int32_t>(bottom)};
   } else {
-    if (!Load(baseName, layer, type, rectOut, x, y, mode, chain)) return nullptr;
+    if (!Load(baseName, layer, type, rectOut, x, y, mode, chain, failure)) return nullptr;
     ILayer* work = WorkLayer(static_cast<int32_t>(right), static_cast<int32_t>(bottom));
     platform::Rect rect;
     {

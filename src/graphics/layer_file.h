@@ -8,6 +8,7 @@
 
 #include "frame/archive_manager.h"
 #include "graphics/layer.h"
+#include "platform/critical_section.h"
 #include "platform/window_host.h"
 
 class CDIB;
@@ -38,7 +39,8 @@ class ILayerBuffer {
   size_t capacity_ = 0;
 };
 
-// The layer archive: opened uncompressed, a missing archive throws (CArchiveManager).
+// The layer archive: opened uncompressed, a missing archive throws (CArchiveManager). Pictures may
+// be loaded from any thread: one load at a time.
 class CLayerFile : public CArchiveManager {
  public:
   // Difference pictures refer to a base, which may itself be a difference: at most this many
@@ -69,8 +71,9 @@ class CLayerFile : public CArchiveManager {
                         int32_t unused2, int32_t unused3);
 
  private:
+  // A range error's text goes into failure, for the caller to show once the archive is free.
   ILayer* Load(const std::string& name, ILayer* layer, int type, platform::Rect* rectOut, int32_t x, int32_t y,
-               int32_t mode, std::vector<std::string>& chain);
+               int32_t mode, std::vector<std::string>& chain, std::string& failure);
   // The layer difference pictures are decoded into before they are keyed onto their base; it
   // holds nothing between loads and grows to the largest canvas extent met.
   ILayer* WorkLayer(int32_t width, int32_t height);
@@ -82,6 +85,9 @@ class CLayerFile : public CArchiveManager {
 
   std::unique_ptr<CDIB> work_;
   std::vector<std::unique_ptr<ILayerBuffer>> readBuffers_;
+  // Held while a member is read and decoded: the expression sequences load pictures on the task
+  // thread, and the buffers and the archive's current member are shared.
+  CCriticalSection readLock_;
 };
 
 // A read buffer larger than this is freed after its load: a rare huge picture does not hold its

@@ -29,6 +29,8 @@ class CScreenVoice final : public IScreenVoice {
   void Replay(int32_t channel) override { CFuncVoice().Replay(channel); }
   void Play(const std::string& name, int32_t channel) override { CFuncVoice().Play(name, channel, 1); }
   void Stop(int32_t channel) override { CFuncVoice().Stop(channel); }
+  std::vector<std::string> GetListedNames() override { return GetRedrawVoiceNames(); }
+  void ClearListedNames() override { ClearRedrawVoiceNames(); }
 };
 
 }  // namespace

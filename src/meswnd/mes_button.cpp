@@ -207,6 +207,18 @@ void CMesButton::OnSkipLatchKey() {
   OnDecide();
 }
 
+CScriptValue CMesButton::WaitClick(const CScriptValue& messageId, const CScriptValue& argument) {
+  if (IMouse* mouse = context_.input ? context_.input->GetMouse() : nullptr) mouse->ClearClicks();
+  SetCurrentMessageId(messageId.integer);
+  waitMode_ = argument.integer;
+  result_ = CScriptValue(0);
+  ClearStatusBits(CScriptFlags::kStatusRecording);
+  ModalLoop();
+  SetStatusBits(CScriptFlags::kStatusRecording);
+  End();
+  return result_;
+}
+
 bool CMesButton::ReadSkipApplies() { return Parts().readSkipFlag != 0 && IsCurrentMessageRead(); }
 
 bool CMesButton::OnNoKey() {
@@ -293,7 +305,7 @@ mes_button::Conditions CMesButton::ReadConditions(bool fromChoice) {
   c.loadAllowed = ScriptValue(CScriptFlags::kValueSaveExists) != 0;
   c.quickLoadAllowed = ScriptValue(CScriptFlags::kValueQuickSaveExists) != 0;
   c.jumpDisabled = ScriptValue(kValueJumpDisabled) != 0;
-  c.noSave = IsForcedRead();
+  c.noSave = ScriptValue(CScriptFlags::kValueNoSave) != 0;
   c.historyEmpty = CountHistoryEntries() == 0;
   // A store with fewer byte flags reads the flag as 0: the notebook stays closed.
   c.notebookOpen = GetFlagByte(kNotebookFlag) != 0;

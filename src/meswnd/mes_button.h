@@ -67,6 +67,9 @@ class CMesButton : public ISelect, public IMesWnd {
   void ShowNotebookHint() override;
 
   bool IsShown() override { return shown_ != 0; }
+  // The click wait of a screen that shows no message of its own: the message id and the mode
+  // taken, the loop run with history recording off; the result the loop left.
+  CScriptValue WaitClick(const CScriptValue& messageId, const CScriptValue& argument) override;
 
   // The read record's bit of the current message, or true when every message counts as read
   // or the message has no id. A message beyond the record is unread; that is reported once.

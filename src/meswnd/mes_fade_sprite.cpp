@@ -110,10 +110,13 @@ CSpriteLayer* CMesFadeSprite::FindPageLayer() {
 }
 
 void CMesFadeSprite::Clear() {
+  // Before Create (or after Release) there is no scene to clear: the page layer and the text
+  // registers belong to the message window then.
+  if (!cover_) return;
   const ScreenSize screen = GetOriginalScreenSize();
   ClearWhole(effect_, screen);
   ClearWhole(cover_.get(), screen);
-  if (cover_) cover_->Show();
+  cover_->Show();
   if (CSpriteLayer* page = FindPageLayer()) page->Clear();
   if (!flags_ || flags_->systemValues.size() <= CScriptFlags::kTextBottom) return;
   flags_->systemValues[CScriptFlags::kTextLeft] = CScriptValue(0);

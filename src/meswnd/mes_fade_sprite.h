@@ -6,7 +6,8 @@
 // It has the shape of a script library but no library number: the game parts own the one object
 // and the game command library hands it a command's remaining arguments, the function number on
 // top (MessageFadeCommand). Each function pops its own arguments (the one pushed last first);
-// numbers outside 0-6 do nothing.
+// numbers outside 0-6 do nothing, and so does every function but Create while the sprites are not
+// made (before Create, after Release).
 //
 // Sprites: the cover (priority 4) and the dim layer (priority 3, black at half alpha), both of the
 // logical screen's size, and the document's effect sprite (priority 15) on which each line comes

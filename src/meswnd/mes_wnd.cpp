@@ -14,6 +14,7 @@
 #include "graphics/sprite_step.h"
 #include "meswnd/arrow_keys.h"
 #include "meswnd/mes_wnd_look.h"
+#include "meswnd/normal_select.h"
 #include "meswnd/scene_skip.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
@@ -156,11 +157,15 @@ void CMesWnd::PlaceWindow(int32_t top) {
 }
 
 void CMesWnd::ShowWindowAnimated(bool animated) {
-  if (IsSceneSkip() || shown_ != 0 || !partsMade_) return;
-  PlaceWindow(GetConfigInt("/Config/MesWnd/Pos", mes_wnd_look::kLowestTop));
-  CSpriteLayer* hide = Parts().buttons[kHideWindow].get();
   CSpriteAnime anime;
   anime.SetTaskList(animationTasks_);
+  PlayOpenAnimation(anime, animated);
+}
+
+bool CMesWnd::PlayOpenAnimation(CSpriteAnime& anime, bool animated) {
+  if (IsSceneSkip() || shown_ != 0 || !partsMade_) return false;
+  PlaceWindow(GetConfigInt("/Config/MesWnd/Pos", mes_wnd_look::kLowestTop));
+  CSpriteLayer* hide = Parts().buttons[kHideWindow].get();
   for (CSpriteLayer* sprite : {windowSprite_.get(), textSprite_.get(), hide}) {
     if (animated) {
       sprite->AddStep(FadeStep(true));
@@ -184,12 +189,14 @@ void CMesWnd::ShowWindowAnimated(bool animated) {
     menu->SetPosition(kMenuX, kRowY);
     menu->SetVisible(1);
   }
-  if (!anime.GetSprites().empty()) anime.Play(1, kBarAnimationFlags, kBarAnimationParameter, 0);
+  const bool played = !anime.GetSprites().empty();
+  if (played) anime.Play(1, kBarAnimationFlags, kBarAnimationParameter, 0);
   if (promptShown_ != 0) {
     promptShown_ = 0;
     StartPrompt();
   }
   shown_ = 1;
+  return played;
 }
 
 void CMesWnd::Hide() {
@@ -314,6 +321,8 @@ void CMesWnd::Begin() {
                   GetConfigInt("/Config/MesWnd/KutoutenWait", 1) != 0, GetTime());
     ShowWindowAnimated(true);
     if (speed == 100 || GetConfigInt("/Config/MesWnd/ShowSpeedEnable", 1) == 0) ShowWholePage(true);
+    // The expression sequence is timed from here, with the voice.
+    if (IFaceVoice* sequence = FaceVoice()) sequence->OnMessageOpen();
     ReplayVoice();
     if (voiceTested_ && promptShown_ == 0) StartPrompt();
   }
@@ -330,8 +339,12 @@ void CMesWnd::End() {
   if (promptAnime_) promptAnime_->Finish();
   if (promptSprite_) promptSprite_->SetVisible(0);
   promptShown_ = 0;
+  // The sequence belonged to this message.
+  if (IFaceVoice* sequence = FaceVoice()) sequence->Stop();
   if (context_.gameParts) context_.gameParts->ClearGameStatus(CGameParts::kCaptured | CGameParts::kCaptureAllowed);
 }
+
+IFaceVoice* CMesWnd::FaceVoice() { return context_.gameParts ? context_.gameParts->GetFaceVoice() : nullptr; }
 
 // --- Reveal ------------------------------------------------------------------------------------
 
@@ -479,8 +492,11 @@ void CMesWnd::LoopVoice() {
   std::string playable = voiceName_;
   const bool stillPlayable = !GetPlayableVoiceName(playable).empty();
   if (!looping || ReadSkipHere()) {
-    // The speaker's voice was switched off meanwhile.
-    if (!stillPlayable) StopVoice(0, true);
+    // The speaker's voice was switched off meanwhile: the sequence timed to it is applied at once.
+    if (!stillPlayable) {
+      if (IFaceVoice* sequence = FaceVoice()) sequence->OnMessageUpdate();
+      StopVoice(0, true);
+    }
     return;
   }
   if (!IsVoicePlaying(0) && stillPlayable && GetButton(CInput::kCtrl) == 0 && context_.voice) {
@@ -588,6 +604,7 @@ void CMesWnd::OnDecide() {
       break;
   }
   if (hovered_ < 0) {
+    if (IFaceVoice* sequence = FaceVoice()) sequence->Finish();
     StopReplayVoice();
     if (hovered_ == kNoButton) {
       if (IsSkipLatchOn()) {
@@ -636,6 +653,7 @@ void CMesWnd::OnLeftClick() {
     DrawButton(kSkip, kNormal);
     DrawAllButtons(false);
     Redraw();
+    if (IFaceVoice* sequence = FaceVoice()) sequence->Finish();
     clickedMode_ = 0;
     return;
   }
@@ -833,4 +851,5 @@ bool CMesWnd::DragStep() {
 void RegisterMessageWindowScreens() {
   RegisterScreen<ScreenId::kMessageWindow>(
       [] { return std::unique_ptr<IMesWnd>(std::make_unique<CMesWnd>(MakeScreenContext())); });
+  RegisterChoiceMenuScreen();
 }

@@ -49,6 +49,10 @@ class CMesWnd : public CMesButton {
   // The window's own parts: 1 once made (they are made at most once).
   int32_t CreateParts() override;
   void ReleaseParts() override;
+  // Opens the window with the steps of the animation given, which may carry other sprites' steps
+  // to play with it (the choice menu's fade), and plays it blocking. False, with nothing played,
+  // while the window is shown, its parts are missing or scenes are skipped.
+  bool PlayOpenAnimation(CSpriteAnime& anime, bool animated);
   // The speaker's name of the newest message drawn at once.
   void RedrawLastLog();
   // Hides everything at once, without animation.
@@ -111,6 +115,8 @@ class CMesWnd : public CMesButton {
   // The prompt's look: 0 while the message's voice plays, else 1.
   int32_t PromptLook();
   void Redraw();
+  // The game's expression sequence player, when the game parts have one.
+  IFaceVoice* FaceVoice();
 
   std::unique_ptr<CSpriteLayer> windowSprite_;
   std::unique_ptr<CSpriteLayer> textSprite_;
@@ -140,5 +146,5 @@ class CMesWnd : public CMesButton {
   std::vector<uint8_t> text_;  // the newest history entry's text
 };
 
-// Registers the message window as the game's screen of that id.
+// Registers the message window and the choice menu as the game's screens of those ids.
 void RegisterMessageWindowScreens();

@@ -1,5 +1,6 @@
 // The parts of the message-window subsystem that the game parts hold and are not screens: the
-// information pop-up and the message fade sprite. The program's entry registers their makers once.
+// information pop-up, the message fade sprite and the expression sequence player. The program's
+// entry registers their makers once.
 #pragma once
 
 void RegisterMessageWindowParts();

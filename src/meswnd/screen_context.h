@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CGameParts;
 class CInput;
@@ -40,6 +41,11 @@ class IScreenVoice {
   virtual void Play(const std::string& name, int32_t channel) = 0;
   // Stops the channel (silenced first while it plays) and forgets its voice.
   virtual void Stop(int32_t channel) = 0;
+  // The voice names the voice library listed instead of reserving them for the history (status
+  // bit 0x400), in the order the script reserved them; and the list emptied. A screen that redraws
+  // a logged message collects the message's voices this way.
+  virtual std::vector<std::string> GetListedNames() { return {}; }
+  virtual void ClearListedNames() {}
 };
 void SetScreenVoice(IScreenVoice* voice);
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "screens/backlog_screen.h"
 #include "screens/dialog.h"
 #include "screens/document_slots.h"
 #include "screens/save_load_screen.h"
@@ -17,4 +18,5 @@ void RegisterSystemScreens() {
     screen->SetSlots(MakeDocumentSaveLoadSlots());
     return std::unique_ptr<IScreen>(std::move(screen));
   });
+  RegisterBacklogScreen();
 }

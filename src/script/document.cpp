@@ -358,9 +358,13 @@ void CTalvirDoc::RestoreScriptStack() {
     return;
   }
   for (size_t i = 0; i < depth; ++i) {
-    const SaveDataRecord* record = saveData_->Find(CSaveData::kScriptStackGroup, static_cast<uint16_t>(i));
-    if (!record || record->values.size() < 3) return;
-    const ScriptValues values = record->values;  // the table may change under the loads
+    ScriptValues values;  // a copy: the table may change under the loads
+    {
+      CSectionLock hold(saveData_->GetLock());
+      const SaveDataRecord* record = saveData_->Find(CSaveData::kScriptStackGroup, static_cast<uint16_t>(i));
+      if (!record || record->values.size() < 3) return;
+      values = record->values;
+    }
     std::unique_ptr<CScript> script;
     try {
       script = LoadScript(values[0].text);
@@ -391,6 +395,7 @@ void CTalvirDoc::TakeChoiceSnapshot() {
 
 void CTalvirDoc::JumpToRestoreLabel() {
   if (!current_) return;
+  CSectionLock hold(saveData_->GetLock());
   for (const SaveDataRecord* record : saveData_->CollectGroup(CSaveData::kScriptStackGroup)) {
     if (record->values.size() < 3 || record->values[2].integer == 0) continue;
     if (!current_->JumpLabel(static_cast<uint32_t>(record->values[1].integer))) {

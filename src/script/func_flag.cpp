@@ -99,10 +99,14 @@ int CFuncFlag::SaveFlagFile(uint32_t number, const CScriptFlags* store) {
 }
 
 template <typename T>
-void CFuncFlag::LoadRange(uint32_t number, int32_t start, int32_t count, std::vector<T> CScriptFlags::*field) {
+bool CFuncFlag::LoadRange(uint32_t number, int32_t start, int32_t count, std::vector<T> CScriptFlags::*field) {
   CScriptFlags file;
-  if (!LoadFlagFile(number, &file)) return;
-  CopyRange(file.*field, flags_->*field, start, count);
+  if (!flags_ || !LoadFlagFile(number, &file)) return false;
+  return CopyRange(file.*field, flags_->*field, start, count);
+}
+
+bool CFuncFlag::LoadRawRange(uint32_t number, int32_t start, int32_t count) {
+  return LoadRange(number, start, count, &CScriptFlags::raw);
 }
 
 template <typename T>

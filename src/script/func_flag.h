@@ -36,10 +36,13 @@ class CFuncFlag : public IFuncFlag {
   // each the larger of the two. A missing file, or one with fewer byte flags than the store, is
   // refused and nothing is written.
   int SaveFlagFile(uint32_t number, const CScriptFlags* store = nullptr) override;
+  // Copies count raw bytes from start of file n into the document's store, as function 5 does;
+  // false (after a script error) when the file cannot be read or either store lacks a byte.
+  bool LoadRawRange(uint32_t number, int32_t start, int32_t count);
 
  private:
   template <typename T>
-  void LoadRange(uint32_t number, int32_t start, int32_t count, std::vector<T> CScriptFlags::*field);
+  bool LoadRange(uint32_t number, int32_t start, int32_t count, std::vector<T> CScriptFlags::*field);
   template <typename T>
   void SaveRange(uint32_t number, int32_t start, int32_t count, std::vector<T> CScriptFlags::*field);
   void Resize();

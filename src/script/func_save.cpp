@@ -56,6 +56,7 @@ void CFuncSave::RecordToValues() {
     PushInt(0);
     return;
   }
+  CSectionLock hold(current_->GetLock());  // the record stays put while it is copied
   const SaveDataRecord* record = current_->Find(group, index);
   if (!record || !CheckValueRange(flags_->values, start, record->values.size())) {
     PushInt(0);
@@ -72,6 +73,7 @@ void CFuncSave::GroupToValues() {
     PushInt(0);
     return;
   }
+  CSectionLock hold(current_->GetLock());
   const std::vector<const SaveDataRecord*> records = current_->CollectGroup(group);
   if (!records.empty() && !CheckValueRange(flags_->values, start, records.size())) {
     PushInt(0);

@@ -41,9 +41,14 @@ void CFuncSelect::Execute(CScript* script) {
       if (choices_) choices_->Clear();
       break;
     case SelectFunction::kMenu: {
-      // The game parts' choice menu (its stand-in says it is not built yet and gives -1).
+      // A game without the choice menu says so and gives -1, as a menu left without a choice.
       IChoiceMenu* menu = GetGameParts()->GetChoiceMenu();
-      PushValue(menu ? menu->DoModal() : MakeUnbuiltChoiceMenu()->DoModal());
+      if (!menu) {
+        ReportUnbuiltScreen("選択肢画面");
+        PushValue(CScriptValue(-1));
+        break;
+      }
+      PushValue(menu->DoModal());
       break;
     }
     case SelectFunction::kBack:

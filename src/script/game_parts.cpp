@@ -62,6 +62,12 @@ std::unique_ptr<ScreenOf<id>> MakeScreenPart(const char* failureUtf8) {
   return Counted<ScreenOf<id>>(MakeScreen<id>(), failureUtf8);
 }
 
+// A screen that only a registered maker gives: absent without one; failed when the maker fails.
+template <ScreenId id>
+std::unique_ptr<ScreenOf<id>> MakeRegisteredScreenPart(const char* failureUtf8) {
+  return IsScreenRegistered(id) ? MakeScreenPart<id>(failureUtf8) : nullptr;
+}
+
 template <typename T>
 std::unique_ptr<T> MakePlain(const char* failureUtf8) {
   return Counted(std::unique_ptr<T>(new (std::nothrow) T()), failureUtf8);
@@ -145,7 +151,7 @@ void CGameParts::MakeEachPart() {
   lockStatus_ = MakePlain<uint32_t>("ロックステータスの作成に失敗しました。");
   letter_ = MakeUnbuilt("全画面テキストスプライトの作成に失敗しました。");
   messageWindow_ = MakeScreenPart<ScreenId::kMessageWindow>("メッセージ枠オブジェクトの作成に失敗しました。");
-  choiceMenu_ = MakeScreenPart<ScreenId::kChoiceMenu>("選択肢オブジェクトの作成に失敗しました。");
+  choiceMenu_ = MakeRegisteredScreenPart<ScreenId::kChoiceMenu>("選択肢オブジェクトの作成に失敗しました。");
   messageFadeSprite_ = MakePart<IFunc>(makers.messageFadeSprite, "メッセージスプライトの作成に失敗しました。");
   backlog_ = MakeScreenPart<ScreenId::kBacklog>("履歴オブジェクトの作成に失敗しました。");
   configuration_ = MakeScreenPart<ScreenId::kConfiguration>("環境設定オブジェクトの作成に失敗しました。");
@@ -153,10 +159,11 @@ void CGameParts::MakeEachPart() {
   soundConfiguration_ = MakeScreenPart<ScreenId::kSoundConfiguration>("音響環境設定オブジェクトの作成に失敗しました。");
   saveScreen_ = MakeScreenPart<ScreenId::kSave>("セーブオブジェクトの作成に失敗しました。");
   loadScreen_ = MakeScreenPart<ScreenId::kLoad>("セーブオブジェクトの作成に失敗しました。");
-  standingCharacters_ = MakeUnbuilt("キャラクターオブジェクトの作成に失敗しました。");
+  standingCharacters_ =
+      MakePart<IStandingCharacters>(makers.standingCharacters, "キャラクターオブジェクトの作成に失敗しました。");
   emoteCharacters_ = MakeUnbuilt("e-moteキャラクターオブジェクトの作成に失敗しました。");
   infoManager_ = MakePart<IInfoManager>(makers.infoManager, "インフォメーションマネージャーの作成に失敗しました。");
-  faceVoice_ = MakeUnbuilt("表情オブジェクトの作成に失敗しました。");
+  faceVoice_ = MakePart<IFaceVoice>(makers.faceVoice, "表情オブジェクトの作成に失敗しました。");
   cgRegistry_ = MakeUnbuilt("CGFlag オブジェクトの作成に失敗しました。");
   movieVolume_ = MakePlain<MovieVolume>("ムービーボリュームオブジェクトの作成に失敗しました。");
 }

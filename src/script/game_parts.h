@@ -8,8 +8,9 @@
 //
 // The screens come from the subsystems that build them, through the screen registry. A screen no
 // subsystem provides yet is a stand-in that says so through the script-error path when it is
-// used, and closes the menu. The parts that are not screens come from makers the subsystems
-// register; a part without a maker is absent, and its users do without it.
+// used, and closes the menu; the choice menu has none and is absent instead. The parts that are
+// not screens come from makers the subsystems register; a part without a maker is absent, and its
+// users do without it.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,8 @@
 
 #include "script/ifunc.h"
 #include "script/screen.h"
+
+class CSprite;
 
 // The message window: the scripts recolour, reset and wait on it; the system menu hides it and
 // shows it again.
@@ -79,8 +82,39 @@ class IInfoManager {
   virtual int32_t GetState() = 0;
 };
 
-// A part whose operations belong to a subsystem not built yet (the letter, the characters, the
-// expression sequences, the CG registry).
+// The expression sequence player: a sequence of timed records that change the screen while one
+// message is shown. The message window is its clock: it opens a message (the clock starts), asks
+// for everything at once when the message's voice will not be played, and finishes the sequence
+// (every record's final state) when the player advances.
+class IFaceVoice {
+ public:
+  virtual ~IFaceVoice() = default;
+  // Loads the sequence (a member of the data archive) in place of the loaded one.
+  virtual void Start(const std::string& name) = 0;
+  virtual void Stop() = 0;
+  virtual void OnMessageOpen() = 0;
+  virtual void OnMessageUpdate() = 0;
+  virtual void Finish() = 0;
+};
+
+// The standing characters, as the expression sequences drive them: a character per stage
+// position 0-3, its picture at a scale in percent, cross-faded over `frames` animation ticks.
+class IStandingCharacters {
+ public:
+  virtual ~IStandingCharacters() = default;
+  // Whether the character at the position already shows that picture at that scale.
+  virtual bool IsShown(const std::string& picture, uint32_t position, uint32_t scale) = 0;
+  virtual void Show(const std::string& picture, uint32_t position, uint32_t scale, int32_t frames, int32_t alpha) = 0;
+  virtual void ChangeImage(const std::string& picture, uint32_t position, int32_t frames) = 0;
+  virtual void SetExpression(const std::string& picture, uint32_t position) = 0;
+  // The sprite of the character at the position (its animation steps queued), null when none.
+  virtual CSprite* GetSprite(uint32_t position) = 0;
+  // After an animation: the shown characters keep their picture alone, the others go.
+  virtual void Settle() = 0;
+};
+
+// A part whose operations belong to a subsystem not built yet (the letter, the E-mote characters,
+// the CG registry).
 class IGamePart {
  public:
   virtual ~IGamePart() = default;
@@ -99,6 +133,8 @@ struct GamePartMakers {
   std::function<std::unique_ptr<IInfoManager>()> infoManager;
   // The message fade sprite: a library object the game command library hands its arguments to.
   std::function<std::unique_ptr<IFunc>()> messageFadeSprite;
+  std::function<std::unique_ptr<IFaceVoice>()> faceVoice;
+  std::function<std::unique_ptr<IStandingCharacters>()> standingCharacters;
   std::function<void()> windowSettings;  // runs the window-settings dialog
 };
 void SetGamePartMakers(GamePartMakers makers);
@@ -166,6 +202,8 @@ class CGameParts {
   IScreen* GetLoadScreen() { return loadScreen_.get(); }
   IInfoManager* GetInfoManager() { return infoManager_.get(); }
   IFunc* GetMessageFadeSprite() { return messageFadeSprite_.get(); }
+  IFaceVoice* GetFaceVoice() { return faceVoice_.get(); }
+  IStandingCharacters* GetStandingCharacters() { return standingCharacters_.get(); }
   MovieVolume* GetMovieVolume() { return movieVolume_.get(); }
 
  private:
@@ -189,12 +227,12 @@ class CGameParts {
   std::unique_ptr<IGamePart> letter_;
   std::unique_ptr<ISaveScreen> saveScreen_;
   std::unique_ptr<IScreen> loadScreen_;
-  std::unique_ptr<IGamePart> standingCharacters_;
+  std::unique_ptr<IStandingCharacters> standingCharacters_;
   std::unique_ptr<IGamePart> emoteCharacters_;
   std::unique_ptr<IScreen> soundConfiguration_;
   std::unique_ptr<IScreen> configuration_;
   std::unique_ptr<IBackLog> backlog_;
-  std::unique_ptr<IGamePart> faceVoice_;
+  std::unique_ptr<IFaceVoice> faceVoice_;
   std::unique_ptr<IFunc> messageFadeSprite_;
   std::unique_ptr<MovieVolume> movieVolume_;
   std::unique_ptr<IGamePart> cgRegistry_;

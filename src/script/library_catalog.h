@@ -209,12 +209,14 @@ enum class WaitFunction : int32_t { kWait = 0, kSkippableWait = 1 };
 enum class GameCommand : int32_t {
   kMessageWindowFace = 10,
   kHistoryName = 11,
+  kScreenImage = 12,
   kAutoSave = 14,
   kMovieVolume = 15,
   kInformation = 44,
   kBackgroundVoice = 961,
   kKeyWait = 1000,
   kMessageFadeSprite = 1003,
+  kFaceVoice = 1007,
   kQuerySkip = 1009,
   kEmptyThumbnail = 1010,
   kSaveChoices = 1011,
@@ -226,6 +228,20 @@ enum class GameCommand : int32_t {
 // Command 10: of its sub-commands the scene-skip ones and the notebook hint are built; the
 // face's need the animated characters.
 enum class MessageWindowFaceCommand : int32_t { kEndSceneSkip = 4, kStopSceneSkip = 5, kNotebookHint = 15 };
+// Command 12: the screen picture and its layers (the CG registry's own sub-commands 10, 11 and 13
+// wait for the registry).
+enum class ScreenImageCommand : int32_t {
+  kSetImage = 0,
+  kSetLayer = 1,
+  kRecompose = 2,
+  kTransition = 3,
+  kPatternTransition = 4,
+  kResetLayers = 5,
+  kRecomposeAndRegister = 6,
+  kSetLayerAgain = 12,
+  kSetLayerAt = 14,
+};
+enum class FaceVoiceCommand : int32_t { kStart = 0, kStop = 1 };
 enum class MovieVolumeCommand : int32_t { kSet = 0, kReset = 1 };
 enum class InformationCommand : int32_t { kAddLine = 0, kShow = 1, kClear = 2, kClearPending = 3, kState = 4 };
 enum class BackgroundVoiceCommand : int32_t { kStart = 0, kStop = 1, kAddFile = 2, kDetach = 3, kFadeOut = 4 };

@@ -2,12 +2,18 @@
 // and (group 0xFFFF) the document's script call stack. Kept sorted by key = group x 65536 +
 // index; keys are unique. Its file "%sSaveData%03u.dat": u32 record count, then each record as
 // u16 index, u16 group, and its values in vector form; little-endian.
+//
+// The expression sequences write the current table from the task thread while the main thread
+// copies and saves it. Every operation holds the table's lock; a writer that changes several
+// records as one, and a reader that keeps the pointers Find, CollectGroup or GetRecords give,
+// holds GetLock() around the whole.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/critical_section.h"
 #include "script/script_value.h"
 
 struct SaveDataRecord {
@@ -21,6 +27,10 @@ class CSaveData {
  public:
   static constexpr uint16_t kScriptStackGroup = 0xFFFF;
 
+  CSaveData() = default;
+  CSaveData(const CSaveData& other);
+  CSaveData& operator=(const CSaveData& other);
+
   // Replaces the values of the record with the same key, or adds the record in key order.
   void Set(const SaveDataRecord& record);
   const SaveDataRecord* Find(uint16_t group, uint16_t index) const;
@@ -28,9 +38,9 @@ class CSaveData {
   std::vector<const SaveDataRecord*> CollectGroup(uint16_t group) const;
   void RemoveGroup(uint16_t group);
   void Remove(uint16_t group, uint16_t index);
-  void Assign(const CSaveData& other) { records_ = other.records_; }
-  void Assign(CSaveData&& other) { records_ = std::move(other.records_); }
-  void Clear() { records_.clear(); }
+  void Assign(const CSaveData& other);
+  void Assign(CSaveData&& other);
+  void Clear();
   const std::vector<SaveDataRecord>& GetRecords() const { return records_; }
 
   // The file's bytes, which a save slot commits with its other files (slot_saves.h).
@@ -42,6 +52,11 @@ class CSaveData {
   // that exists but cannot be read or is damaged (the table stays empty).
   bool LoadFile(const std::string& enginePath);
 
+  CCriticalSection& GetLock() const { return lock_; }
+
  private:
+  std::vector<SaveDataRecord> CopyRecords() const;
+
+  mutable CCriticalSection lock_;
   std::vector<SaveDataRecord> records_;
 };

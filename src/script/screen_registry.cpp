@@ -18,8 +18,6 @@ std::unique_ptr<IScreen> MakeStandIn(ScreenId id) {
   switch (id) {
     case ScreenId::kMessageWindow:
       return MakeUnbuiltMessageWindow();
-    case ScreenId::kChoiceMenu:
-      return MakeUnbuiltChoiceMenu();
     case ScreenId::kBacklog:
       return MakeUnbuiltBacklog();
     case ScreenId::kConfiguration:
@@ -32,8 +30,10 @@ std::unique_ptr<IScreen> MakeStandIn(ScreenId id) {
       return MakeUnbuiltSaveScreen();
     case ScreenId::kLoad:
       return MakeUnbuiltScreen("ロード画面");
-    // Nothing stands in for the confirmation: its users treat a missing box as failed.
+    // Nothing stands in for the confirmation: its users treat a missing box as failed. Nor for
+    // the choice menu: a game without one has none (the game parts leave it out).
     case ScreenId::kConfirmDialog:
+    case ScreenId::kChoiceMenu:
       return nullptr;
   }
   return nullptr;
@@ -47,6 +47,8 @@ std::unique_ptr<IScreen> MakeRegisteredScreen(ScreenId id) {
   const AnyScreenMaker& maker = Makers()[static_cast<size_t>(id)];
   return maker ? maker() : MakeStandIn(id);
 }
+
+bool IsScreenRegistered(ScreenId id) { return static_cast<bool>(Makers()[static_cast<size_t>(id)]); }
 
 void ClearScreenRegistry() {
   for (AnyScreenMaker& maker : Makers()) maker = nullptr;

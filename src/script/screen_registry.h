@@ -1,7 +1,8 @@
 // The screens of the game by id. The subsystem that builds a screen registers its maker once,
 // from its registration function, which the program's entry calls; the game parts and the
 // commands make screens through MakeScreen. An id nobody registered gives its stand-in, which
-// says through the script-error path that the screen is not built yet.
+// says through the script-error path that the screen is not built yet; the confirmation box and
+// the choice menu have none.
 //
 // Each id has the interface its users call (ScreenInterface); RegisterScreen takes a maker of
 // that interface, so what MakeScreen returns is always of it.
@@ -60,6 +61,8 @@ using AnyScreenMaker = std::function<std::unique_ptr<IScreen>()>;
 void RegisterScreenMaker(ScreenId id, AnyScreenMaker maker);
 // The registered maker's screen (null when it could not be made), or the stand-in.
 std::unique_ptr<IScreen> MakeRegisteredScreen(ScreenId id);
+// Whether a subsystem registered a maker for the id.
+bool IsScreenRegistered(ScreenId id);
 // Every id back to its stand-in.
 void ClearScreenRegistry();
 

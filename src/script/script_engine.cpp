@@ -1,5 +1,6 @@
 #include "script/script_engine.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -697,7 +698,12 @@ void CScriptEngine::Execute(CScript* script, Opcode opcode) {
     case Opcode::kChoiceItem: {
       const int32_t end = ReadInt(script);
       const CScriptValue value = Pop();
-      groups_[currentGroup_].push_back(SelectItem{script->GetCodePtr(), value.integer});
+      // The text is the code from here to the item's end, within the script.
+      const uint32_t from = script->GetPos();
+      const uint32_t to = end > 0 ? std::min(static_cast<uint32_t>(end), script->GetCodeSize()) : from;
+      const uint8_t* text = script->GetCodePtr();
+      groups_[currentGroup_].push_back(
+          SelectItem{std::vector<uint8_t>(text, text + (to > from ? to - from : 0)), value.integer});
       Jump(script, end);
       return;
     }

@@ -20,8 +20,10 @@ class CReadBuffer;
 class CScript;
 class IFunc;
 
+// A choice of a selection group: the code block that shows its text (the item's bytes up to its
+// end, copied, so that the choice outlives the script it came from) and its value.
 struct SelectItem {
-  const uint8_t* text = nullptr;  // the item's text in the script's code (NUL-ended)
+  std::vector<uint8_t> code;
   int32_t value = 0;
 };
 

@@ -43,15 +43,6 @@ class CUnbuiltMessageWindow final : public IMesWnd {
   }
 };
 
-class CUnbuiltChoiceMenu final : public IChoiceMenu {
- public:
-  CScriptValue DoModal() override {
-    ReportUnbuiltScreen("選択肢画面");
-    return kClose;
-  }
-  void HideForMenu() override {}  // never shown
-};
-
 class CUnbuiltBacklog final : public IBackLog {
  public:
   CScriptValue DoModal() override { return Run(0); }
@@ -81,7 +72,6 @@ void ReportUnbuiltScreen(const char* nameUtf8) {
 }
 
 std::unique_ptr<IMesWnd> MakeUnbuiltMessageWindow() { return std::make_unique<CUnbuiltMessageWindow>(); }
-std::unique_ptr<IChoiceMenu> MakeUnbuiltChoiceMenu() { return std::make_unique<CUnbuiltChoiceMenu>(); }
 std::unique_ptr<IBackLog> MakeUnbuiltBacklog() { return std::make_unique<CUnbuiltBacklog>(); }
 std::unique_ptr<ISaveScreen> MakeUnbuiltSaveScreen() { return std::make_unique<CUnbuiltSaveScreen>(); }
 std::unique_ptr<IScreen> MakeUnbuiltScreen(const char* nameUtf8) { return std::make_unique<CUnbuiltScreen>(nameUtf8); }

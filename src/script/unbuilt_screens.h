@@ -10,7 +10,6 @@
 void ReportUnbuiltScreen(const char* nameUtf8);
 
 std::unique_ptr<IMesWnd> MakeUnbuiltMessageWindow();
-std::unique_ptr<IChoiceMenu> MakeUnbuiltChoiceMenu();
 std::unique_ptr<IBackLog> MakeUnbuiltBacklog();
 std::unique_ptr<ISaveScreen> MakeUnbuiltSaveScreen();
 std::unique_ptr<IScreen> MakeUnbuiltScreen(const char* nameUtf8);

@@ -25,9 +25,10 @@ TEST_F(GameCommandTest, PendingCommandsTakeTheirArgumentsAndSaySoWhereTheyWouldA
       {10, {2, 1, 2}, false, {kBelow, 2, 1}, false},
       {10, {7, 1, 2}, true, {kBelow}, false},
       {10, {9, 1}, true, {kBelow, 1}, true},
-      // 12, the screen picture: the CG registry acts also while skipping.
-      {12, {14, 1, 2, 3, 4, 5, 6}, false, {kBelow, 6}, true},
-      {12, {1, 1, 2, 3}, true, {kBelow}, true},
+      // 12, the screen picture: the CG registry's own sub-commands act also while skipping.
+      {12, {10, 1, 2}, false, {kBelow, 2}, true},
+      {12, {13, 1}, true, {kBelow}, true},
+      {12, {11, 1}, false, {kBelow, 1}, true},
       {12, {7, 1}, false, {kBelow, 1}, false},
       // 13, standing characters: sub 0 takes four arguments also while skipping.
       {13, {0, 1, 2, 3, 4, 5}, true, {kBelow, 5}, false},
@@ -76,9 +77,6 @@ TEST_F(GameCommandTest, PendingCommandsTakeTheirArgumentsAndSaySoWhereTheyWouldA
       {1006, {0, 1, 2, 3, 4}, false, {kBelow, 4, -1}, true},
       {1006, {10, 1, 2}, false, {kBelow, 2}, true},
       {1006, {0, 1, 2, 3}, true, {kBelow, 3, 2, 1, 0}, false},
-      // 1007, expression sequences: nothing is taken while skipping.
-      {1007, {0, 1, 2}, false, {kBelow, 2}, true},
-      {1007, {1, 2}, true, {kBelow, 2, 1}, false},
       // Numbers that are no command take nothing.
       {1004, {1}, false, {kBelow, 1}, false},
       {1008, {1}, false, {kBelow, 1}, false},

@@ -215,3 +215,37 @@ TEST_F(MesFadeSpriteTest, TheDimLayerFadesOnlyFromTheOtherStateAndTheCoverFadesA
 }
 
 }  // namespace
+
+TEST_F(MesFadeSpriteTest, EveryFunctionButCreateDoesNothingWhileTheSpritesAreNotMade) {
+  // The page and the text area as the message window left them.
+  page_->FillRect(0, 0, 100, 40, kInk, 1);
+  const std::vector<int32_t> area = {280, 66, 1120, 202};
+  for (size_t i = 0; i < area.size(); ++i) Registers()[CScriptFlags::kTextLeft + i] = CScriptValue(area[i]);
+  DrawLine(300, 60, 20);
+  CFadeSprite* effect = document_->GetEffectSprite();
+  const auto untouched = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(LayerPixel(page_, 0, 0), kInk);
+    for (size_t i = 0; i < area.size(); ++i) EXPECT_EQ(Registers()[CScriptFlags::kTextLeft + i].integer, area[i]);
+    EXPECT_FALSE(effect->IsVisible());
+    EXPECT_EQ(app_->pumps, 0) << "nothing played";
+    EXPECT_TRUE(messages_.empty());
+  };
+  const auto runAll = [this] {
+    Run(static_cast<int32_t>(MessageFadeCommand::kClear));
+    for (int32_t mode = 1; mode <= 4; ++mode) ShowLine(3, mode, 5);
+    for (MessageFadeCommand function :
+         {MessageFadeCommand::kFadeCover, MessageFadeCommand::kShowDim, MessageFadeCommand::kHideDim}) {
+      Run(static_cast<int32_t>(function), {3});
+    }
+  };
+  fade_ = std::make_unique<CMesFadeSprite>();
+  fade_->SetTaskList(&app_->tasks);
+  app_->pumps = 0;
+  runAll();
+  untouched("before Create");
+  Run(static_cast<int32_t>(MessageFadeCommand::kCreate));
+  Run(static_cast<int32_t>(MessageFadeCommand::kRelease));
+  runAll();
+  untouched("after Release");
+}

@@ -479,3 +479,58 @@ TEST_F(MesWndTest, ThePromptShowsWhetherTheVoicePlays) {
 }
 
 }  // namespace
+
+TEST_F(MesWndTest, TheWaitIsTheClockOfTheExpressionSequence) {
+  struct JournalSequence : IFaceVoice {
+    explicit JournalSequence(std::vector<std::string>* journal) : journal(journal) {}
+    void Start(const std::string&) override {}
+    void Stop() override { journal->push_back("stop"); }
+    void OnMessageOpen() override { journal->push_back("open"); }
+    void OnMessageUpdate() override { journal->push_back("update"); }
+    void Finish() override { journal->push_back("finish"); }
+    std::vector<std::string>* journal;
+  };
+  std::vector<std::string> journal;
+  GamePartMakers makers;
+  makers.faceVoice = [&journal] { return std::make_unique<JournalSequence>(&journal); };
+  SetGamePartMakers(makers);
+  struct Restore {
+    ~Restore() {
+      SetGamePartMakers({});
+      SetConfigInt("/Config/Voice/Enable", 1);
+    }
+  } restore;
+  GetGameParts()->CreateParts();
+  SetConfigInt("/Config/MesWnd/Speed", 100);
+
+  // The message opens with its voice; the player switches voices off while it plays, so the
+  // sequence timed to it is applied at once; a click advances.
+  Record(4);
+  voice_.name = "vo_0001";
+  voice_.until[0] = now_ + 5000;
+  int pumps = 0;
+  onPump_ = [&] {
+    if (++pumps == 5) SetConfigInt("/Config/Voice/Enable", 0);
+  };
+  std::vector<InputFrame> frames = Idles(8);
+  frames.push_back(Click());
+  frames.insert(frames.end(), 4, Idle());
+  Wait(frames);
+  onPump_ = nullptr;
+  // The window asks again on every frame while the voice state stands; the player applies once.
+  ASSERT_GE(journal.size(), 4u);
+  EXPECT_EQ(journal.front(), "open");
+  EXPECT_EQ(journal[1], "update");
+  EXPECT_EQ(std::vector<std::string>(journal.end() - 2, journal.end()), (std::vector<std::string>{"finish", "stop"}));
+
+  // Skipping shows the page at once and never opens the clock; the advance still finishes it.
+  journal.clear();
+  NewPage();
+  Record(4);
+  window_->SetSkipLatch(true);
+  Wait(Idles(4));
+  window_->SetSkipLatch(false);
+  ASSERT_GE(journal.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(journal.end() - 2, journal.end()), (std::vector<std::string>{"finish", "stop"}));
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "open"), 0);
+}

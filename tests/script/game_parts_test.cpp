@@ -188,6 +188,12 @@ class GamePartsTest : public DocumentFixture {
 };
 
 TEST_F(GamePartsTest, EachCreationStepThatFailsGivesItsMessage) {
+  // The choice menu is made only by a registered maker.
+  struct NoChoices final : IChoiceMenu {
+    CScriptValue DoModal() override { return CScriptValue(-1); }
+    void HideForMenu() override {}
+  };
+  RegisterScreen<ScreenId::kChoiceMenu>([] { return std::make_unique<NoChoices>(); });
   const char* const messages[] = {
       "ゲームステータスの作成に失敗しました。",
       "ロックステータスの作成に失敗しました。",
@@ -220,9 +226,26 @@ TEST_F(GamePartsTest, EachCreationStepThatFailsGivesItsMessage) {
   struct FadeLines : IFunc {
     void Execute(CScript*) override {}
   };
+  struct Sequence : IFaceVoice {
+    void Start(const std::string&) override {}
+    void Stop() override {}
+    void OnMessageOpen() override {}
+    void OnMessageUpdate() override {}
+    void Finish() override {}
+  };
+  struct Characters : IStandingCharacters {
+    bool IsShown(const std::string&, uint32_t, uint32_t) override { return false; }
+    void Show(const std::string&, uint32_t, uint32_t, int32_t, int32_t) override {}
+    void ChangeImage(const std::string&, uint32_t, int32_t) override {}
+    void SetExpression(const std::string&, uint32_t) override {}
+    CSprite* GetSprite(uint32_t) override { return nullptr; }
+    void Settle() override {}
+  };
   GamePartMakers makers;
   makers.infoManager = [] { return std::make_unique<Notices>(); };
   makers.messageFadeSprite = [] { return std::make_unique<FadeLines>(); };
+  makers.faceVoice = [] { return std::make_unique<Sequence>(); };
+  makers.standingCharacters = [] { return std::make_unique<Characters>(); };
   SetGamePartMakers(makers);
   for (size_t step = 0; step < std::size(messages); ++step) {
     SetGamePartsCreateFault(static_cast<int>(step + 1));

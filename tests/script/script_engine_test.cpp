@@ -284,7 +284,14 @@ TEST_F(ScriptEngineTest, ChoiceItemsGoIntoTheCurrentSelectionGroup) {
   ASSERT_EQ(items->size(), 2u);
   EXPECT_EQ((*items)[0].value, 3);
   EXPECT_EQ((*items)[1].value, 7);
-  EXPECT_EQ((*items)[0].text[0], ToByte(Opcode::kText));  // the item's text, skipped by the run, follows the operand
+  // Each item keeps its text's code, which the run skipped: the text and the end of the block.
+  for (const SelectItem& item : *items) {
+    ASSERT_GE(item.code.size(), 2u);
+    EXPECT_EQ(item.code.front(), ToByte(Opcode::kText));
+    EXPECT_EQ(item.code.back(), ToByte(Opcode::kEnd));
+  }
+  // kText, two characters in the one-byte text code, their 0, kEnd.
+  EXPECT_EQ((*items)[0].code.size(), 5u);
   EXPECT_EQ(document_->runs.size(), 0u);
 }
 

@@ -1,0 +1,18 @@
+// The render lock for one scope, taken only while drawing exists (without it there is no renderer
+// to keep out). The task thread holds it already when it runs a task; the lock is re-entrant.
+#pragma once
+#include <optional>
+
+#include "frame/render_lock.h"
+
+class DrawingLock {
+ public:
+  DrawingLock() {
+    if (IsDrawingReady()) lock_.emplace(GetRenderLock());
+  }
+  DrawingLock(const DrawingLock&) = delete;
+  DrawingLock& operator=(const DrawingLock&) = delete;
+
+ private:
+  std::optional<CSectionLock> lock_;
+};

@@ -1,0 +1,448 @@
+#include "meswnd/face_voice.h"
+
+#include <algorithm>
+
+#include "frame/archive_manager.h"
+#include "frame/exceptions.h"
+#include "frame/render_lock.h"
+#include "frame/talvir_app.h"
+#include "frame/text_util.h"
+#include "frame/win_app.h"
+#include "graphics/direct3d_app.h"
+#include "graphics/sprite.h"
+#include "graphics/sprite_layer.h"
+#include "meswnd/drawing_lock.h"
+#include "meswnd/screen_layers.h"
+#include "platform/critical_section.h"
+#include "platform/folders.h"
+#include "platform/text_codec.h"
+#include "script/document.h"
+#include "script/save_data.h"
+#include "script/script_document.h"
+
+namespace {
+
+using face_voice::Problem;
+using face_voice::Record;
+
+// Why a file was refused, for the script error that names it.
+std::string Describe(const Problem& problem) {
+  const char* text = "";
+  switch (problem.what) {
+    case Problem::kTooLarge:
+      text = "ファイルが大きすぎます";
+      break;
+    case Problem::kNoCount:
+      text = "レコード数がありません";
+      break;
+    case Problem::kCountTooLarge:
+      text = "レコード数 (%zu) がファイルの大きさを超えています";
+      break;
+    case Problem::kTruncated:
+      text = "レコード %zu が途中で切れています";
+      break;
+    case Problem::kUnterminatedName:
+      text = "レコード %zu の名前に終端がありません";
+      break;
+    case Problem::kBadItemCount:
+      text = "レコード %zu の項目数が範囲外です";
+      break;
+    case Problem::kBadPosition:
+      text = "レコード %zu の立ち位置が範囲外です";
+      break;
+    case Problem::kBadNext:
+      text = "レコード %zu の次のレコードの番号が範囲外です";
+      break;
+    case Problem::kChainLoop:
+      text = "レコード %zu から続くレコードが元に戻ります";
+      break;
+    case Problem::kTrailingBytes:
+      text = "最後のレコードの後に余分なデータがあります";
+      break;
+  }
+  return Format(platform::Sjis(text).c_str(), problem.record);
+}
+
+SaveDataRecord NameRecord(uint16_t group, uint16_t index, const std::string& name) {
+  SaveDataRecord record;
+  record.group = group;
+  record.index = index;
+  record.values.push_back(CScriptValue(name));
+  return record;
+}
+
+}  // namespace
+
+CFaceVoice::CFaceVoice(CTalvirDoc* document, CScreenLayers* layers) : document_(document), layers_(layers) {}
+
+CFaceVoice::~CFaceVoice() { TakeOffTaskList(); }
+
+int CFaceVoice::Init(CAppTask* tasks) {
+  tasks_ = tasks;
+  return 1;
+}
+
+CAppTask* CFaceVoice::TaskList() const { return tasks_ ? tasks_ : GetAppTaskList(); }
+
+void CFaceVoice::TakeOffTaskList() {
+  if (CAppTask* tasks = TaskList()) tasks->RemoveTask(this);
+}
+
+CTalvirDoc* CFaceVoice::Document() const { return document_ ? document_ : GetTalvirDoc(); }
+
+CScreenLayers& CFaceVoice::Layers() const { return layers_ ? *layers_ : GetScreenLayers(); }
+
+std::vector<CFaceVoice::EntryState> CFaceVoice::GetEntries() const {
+  std::vector<EntryState> states;
+  for (const Entry& entry : entries_) states.push_back({entry.record.enabled, entry.started, entry.state});
+  return states;
+}
+
+void CFaceVoice::Unload() {
+  entries_.clear();
+  loaded_ = false;
+  appliedAtOnce_ = false;
+}
+
+// --- Lifecycle ---------------------------------------------------------------------------------
+
+void CFaceVoice::Start(const std::string& name) {
+  // The task may be running the old records on the task thread: it leaves the list first.
+  TakeOffTaskList();
+  Unload();
+  CTalvirDoc* document = Document();
+  CArchiveManager* data = document ? document->GetDataArchive() : nullptr;
+  if (!data) return;
+
+  std::vector<uint8_t> bytes;
+  Problem problem;
+  bool tooLarge = false;
+  try {
+    data->OpenFile(name);
+    const uint32_t size = data->GetSize();
+    tooLarge = size > face_voice::kMaxFileBytes;
+    if (!tooLarge && size > 0) {
+      bytes.resize(size);
+      if (data->Read(bytes.data()) == 0) bytes.clear();
+    }
+    data->CloseFile();
+  } catch (const CString& missing) {
+    data->CloseFile();
+    ShowScriptError(missing.GetText());
+    return;
+  }
+  std::optional<std::vector<Record>> records;
+  if (tooLarge) {
+    problem = Problem{Problem::kTooLarge, 0};
+  } else {
+    records = face_voice::ParseSequence(bytes, &problem);
+  }
+  if (!records) {
+    ShowScriptError(Format(platform::Sjis("表情ファイル %s を読めません。\n%s").c_str(),
+                           platform::DisplayPath(name).c_str(), Describe(problem).c_str()));
+    return;
+  }
+  if (records->empty()) return;  // a sequence of no records loads nothing
+  for (Record& record : *records) entries_.push_back(Entry{std::move(record)});
+  name_ = name;
+  loaded_ = true;
+  ApplyStartRecords();
+}
+
+void CFaceVoice::Stop() {
+  TakeOffTaskList();
+  Unload();
+}
+
+void CFaceVoice::ApplyStartRecords() {
+  for (Entry& entry : entries_) entry.state = kPending;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].record.enabled != 0) StartStep(i);
+  }
+}
+
+void CFaceVoice::OnMessageOpen() {
+  if (!loaded_) return;
+  TakeOffTaskList();
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].record.enabled != 0 && entries_[i].started == 0) StartStep(i);
+  }
+  clockStart_ = GetTime();
+  appliedAtOnce_ = false;
+  if (CAppTask* tasks = TaskList()) tasks->AddTask(this);
+}
+
+void CFaceVoice::Execute() {
+  if (!loaded_) return;
+  const uint32_t elapsed = GetTime() - clockStart_;
+  bool changed = false;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& entry = entries_[i];
+    if (entry.record.enabled == 0 || entry.state == kDone || elapsed < entry.record.time) continue;
+    DueStep(i);
+    changed = true;
+  }
+  if (changed) SetChanged();
+  // With every enabled record done nothing is left to time: the task stops waking the thread.
+  const bool pending = std::any_of(entries_.begin(), entries_.end(), [](const Entry& entry) {
+    return entry.record.enabled != 0 && entry.state != kDone;
+  });
+  if (!pending) TakeOffTaskList();
+}
+
+void CFaceVoice::OnMessageUpdate() {
+  // The window asks on every frame while the unplayed voice's state stands; once is all it takes.
+  if (!loaded_ || appliedAtOnce_) return;
+  appliedAtOnce_ = true;
+  TakeOffTaskList();
+  std::vector<bool> completed(entries_.size(), false);
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].record.enabled != 0) CompleteStep(i, Completion::kImmediate, completed);
+  }
+  if (IsDrawingReady()) Redraw();
+}
+
+void CFaceVoice::Finish() {
+  if (!loaded_) return;
+  TakeOffTaskList();
+  std::vector<bool> completed(entries_.size(), false);
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].record.enabled != 0) CompleteStep(i, Completion::kFinal, completed);
+  }
+  if (IsDrawingReady()) Redraw();
+  TakeOffTaskList();
+  Unload();
+}
+
+// --- Steps -------------------------------------------------------------------------------------
+
+void CFaceVoice::StartStep(size_t index) {
+  Entry& entry = entries_[index];
+  DrawingLock lock;
+  switch (entry.record.kind) {
+    case face_voice::kStandingCharacter:
+      StartCharacter(entry);
+      break;
+    case face_voice::kScreenLayers:
+      StartScreenLayers(entry);
+      break;
+    case face_voice::kEmoteCharacter:
+    case face_voice::kWindowFace:
+      // The E-mote characters would be shown or hidden here; with none, only the record's own
+      // state moves on.
+      entry.setUp = 0;
+      break;
+    case face_voice::kPictures:
+      break;
+    default:
+      return;  // kinds beyond 4 do nothing
+  }
+  entry.started = 1;
+}
+
+void CFaceVoice::DueStep(size_t index) {
+  Entry& entry = entries_[index];
+  DrawingLock lock;
+  switch (entry.record.kind) {
+    case face_voice::kStandingCharacter: {
+      entry.state = kDone;
+      CSprite* sprite = CharacterSprite(entry.record);
+      if (sprite) sprite->Update();
+      if (sprite && sprite->IsAnimating()) {
+        entry.state = kPending;  // advanced again on the next run
+        return;
+      }
+      Chain(index);
+      return;
+    }
+    case face_voice::kScreenLayers: {
+      entry.state = std::min(entry.state + kFadeStep, kDone);
+      CSpriteLayer* transition = Layers().FindLayer(CScreenLayers::kTransitionLayer);
+      if (transition) {
+        transition->SetAlpha(static_cast<int32_t>(entry.state));
+        transition->SetVisible(1);
+      }
+      if (entry.state < kDone) return;
+      Layers().CopyTransitionToScreen();
+      if (transition) transition->SetVisible(0);
+      Chain(index);
+      return;
+    }
+    case face_voice::kEmoteCharacter:
+    case face_voice::kWindowFace:
+      // The first run would restart the character's steps and apply the changed timeline fields;
+      // without a character there are no steps, so the record's animation has ended.
+      entry.setUp = 1;
+      entry.state = kDone;
+      Chain(index);
+      return;
+    case face_voice::kPictures:
+      entry.state = kDone;
+      Chain(index);
+      return;
+    default:
+      entry.state = kDone;
+      return;
+  }
+}
+
+void CFaceVoice::Chain(size_t index) {
+  if (!HasNext(index)) return;
+  // A screen-layer record has put its picture on the screen already.
+  if (entries_[index].record.kind != face_voice::kScreenLayers) FinishAnimation(index);
+  SaveStep(index);
+  entries_[index].record.enabled = 0;
+  entries_[Next(index)].record.enabled = 1;
+  StartStep(Next(index));
+}
+
+void CFaceVoice::FinishAnimation(size_t index) {
+  const Record& record = entries_[index].record;
+  switch (record.kind) {
+    case face_voice::kStandingCharacter:
+      if (CSprite* sprite = CharacterSprite(record)) sprite->FinishSteps();
+      if (CGameParts* parts = FindGameParts()) {
+        if (IStandingCharacters* characters = parts->GetStandingCharacters()) characters->Settle();
+      }
+      break;
+    case face_voice::kScreenLayers: {
+      Layers().CopyTransitionToScreen();
+      if (CSpriteLayer* transition = Layers().FindLayer(CScreenLayers::kTransitionLayer)) {
+        transition->SetVisible(0);
+        transition->SetAlpha(255);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void CFaceVoice::CompleteStep(size_t first, Completion how, std::vector<bool>& completed) {
+  DrawingLock lock;
+  // Along the chain, each record once per pass: a successor two records name is not completed
+  // twice, and a long chain is walked, not recursed.
+  for (size_t at = first; !completed[at];) {
+    completed[at] = true;
+    Entry& entry = entries_[at];
+    const bool hasNext = HasNext(at);
+    // A record without a successor that is done already has reached its end in the due step.
+    if (hasNext || entry.state != kDone) FinishAnimation(at);
+    entry.state = kDone;
+    // Without a successor the final step keeps the state the immediate step did not; with one,
+    // the immediate step keeps it before handing over, and so does the final step except for a
+    // screen-layer record, whose successor's picture replaces it anyway.
+    const bool save =
+        how == Completion::kImmediate ? hasNext : !hasNext || entry.record.kind != face_voice::kScreenLayers;
+    if (save) SaveStep(at);
+    if (!hasNext) break;
+    at = Next(at);
+    StartStep(at);
+  }
+}
+
+// --- Kinds -------------------------------------------------------------------------------------
+
+CSprite* CFaceVoice::CharacterSprite(const Record& record) const {
+  CGameParts* parts = FindGameParts();
+  IStandingCharacters* characters = parts ? parts->GetStandingCharacters() : nullptr;
+  return characters ? characters->GetSprite(record.position) : nullptr;
+}
+
+void CFaceVoice::StartCharacter(Entry& entry) {
+  const Record& record = entry.record;
+  CGameParts* parts = FindGameParts();
+  IStandingCharacters* characters = parts ? parts->GetStandingCharacters() : nullptr;
+  if (!characters) return;
+  if (!characters->IsShown(record.picture, record.position, record.scale)) {
+    characters->Show(record.picture, record.position, record.scale, kCharacterFrames, 255);
+  }
+  if (!record.changeTo.empty()) characters->ChangeImage(record.changeTo, record.position, kCharacterFrames);
+  if (!record.expression.empty()) characters->SetExpression(record.expression, record.position);
+  if (CSprite* sprite = characters->GetSprite(record.position)) {
+    // The player advances the steps itself, one per due run, at the display-effect speed.
+    sprite->SetSpeedSetting(1);
+    sprite->SetStepIndex(0);
+    sprite->NextStep(0);
+  }
+}
+
+void CFaceVoice::StartScreenLayers(Entry& entry) {
+  const Record& record = entry.record;
+  CScreenLayers& layers = Layers();
+  layers.SetScreenImage(record.screenImage);
+  layers.ResetLayers();
+  for (const face_voice::LayerItem& item : record.items) {
+    if (item.image.empty()) continue;
+    if (item.entry >= 0) layers.SetLayerImage(item.image, item.mode != 0 ? 1 : 0, item.entry);
+  }
+  const int32_t number = layers.RecomposeTarget();
+  CSpriteLayer* target = layers.FindLayer(number);
+  CSpriteLayer* transition = layers.FindLayer(CScreenLayers::kTransitionLayer);
+  if (target) layers.Compose(target, 0, 0, CScreenLayers::kWidth, CScreenLayers::kHeight, 0, 0);
+  if (number == CScreenLayers::kScreenLayer && target) {
+    // Composed straight onto the covered screen: the transition layer gets the same picture, so
+    // that the record's fade and its copy onto the screen keep it.
+    if (transition) transition->Copy(0, 0, CScreenLayers::kWidth, CScreenLayers::kHeight, target, 0, 0, 1);
+    target->Refresh();
+  }
+  if (transition) transition->SetAlpha(0);
+}
+
+void CFaceVoice::SaveStep(size_t index) {
+  CTalvirDoc* document = Document();
+  if (!document) return;
+  CSaveData& table = document->GetSaveData();
+  // Removed and written again as one: a save copying the table sees the old state or the new.
+  CSectionLock hold(table.GetLock());
+  const Record& record = entries_[index].record;
+  switch (record.kind) {
+    case face_voice::kPictures:
+      SavePictures(record, table);
+      break;
+    case face_voice::kStandingCharacter:
+      SaveCharacter(record, table);
+      break;
+    case face_voice::kScreenLayers:
+      SaveScreenLayers(record, table);
+      break;
+    default:
+      break;  // the E-mote characters' state, which no character here has
+  }
+}
+
+void CFaceVoice::SavePictures(const Record& record, CSaveData& table) {
+  for (uint16_t k = 0; k < 3; ++k) {
+    const uint16_t group = static_cast<uint16_t>(kPictureGroup + k);
+    table.Remove(group, 0);
+    table.Set(NameRecord(group, 0, record.pictures[k]));
+  }
+}
+
+void CFaceVoice::SaveCharacter(const Record& record, CSaveData& table) {
+  const uint16_t position = static_cast<uint16_t>(record.position);
+  const std::pair<uint16_t, const std::string*> names[] = {
+      {kCharacterPictureGroup, &record.picture},
+      {kCharacterChangeGroup, &record.changeTo},
+      {kCharacterExpressionGroup, &record.expression},
+  };
+  for (const auto& [group, name] : names) {
+    table.Remove(group, position);
+    table.Set(NameRecord(group, position, *name));
+  }
+}
+
+void CFaceVoice::SaveScreenLayers(const Record& record, CSaveData& table) {
+  // The screen image at index 0; each layer item that names a picture after it as {image, mode,
+  // entry}, what the screen command takes to set it again.
+  table.RemoveGroup(kScreenLayerGroup);
+  table.Set(NameRecord(kScreenLayerGroup, 0, record.screenImage));
+  uint16_t index = 1;
+  for (const face_voice::LayerItem& item : record.items) {
+    if (item.image.empty()) continue;
+    SaveDataRecord saved = NameRecord(kScreenLayerGroup, index++, item.image);
+    saved.values.push_back(CScriptValue(item.mode != 0 ? 1 : 0));
+    saved.values.push_back(CScriptValue(item.entry));
+    table.Set(saved);
+  }
+}

@@ -1,0 +1,128 @@
+// The expression sequence player: plays the records of a sequence file (face_voice_file.h) while
+// one message is shown. The message window is the clock: when it opens the message the clock
+// starts and the player joins the task list, and the task thread applies each enabled record when
+// its time has come; when the message's voice will not be played everything is applied at once;
+// when the player advances the final state of every record is applied and the sequence is gone.
+//
+// Each record passes through steps: start (when the sequence is loaded, or when a predecessor
+// enables it), due (on the task thread, once its time has come, until its animation has ended),
+// immediate and final (everything at once), and save (the state it produced goes into the save
+// data, so that a save made afterwards restores it). A record whose animation ends hands over to
+// its "next" record: it is disabled, the next one enabled and started.
+//
+//   kind 1  a standing character shown, changed or given an expression; the due step advances
+//           its sprite's steps. Saved in groups 5, 6 and 7 at the stage position.
+//   kind 2  the screen-layer state restored and composed into the transition layer, which fades
+//           in over 12 runs (alpha 22, 44, ... 242, 255) and is copied onto the screen. Saved in
+//           group 3: the screen image at index 0, then one record per layer item.
+//   kind 0  pictures of a holder the game does not have: only its save step acts (groups 90-92).
+//   kinds 3 and 4 drive the animated E-mote characters and the window's face, which this engine
+//           does not have: no character is found, so their steps change nothing, and they hand
+//           over to their next records as a record whose animation has ended.
+//
+// Threads: Start, Stop, OnMessageOpen, OnMessageUpdate and Finish run on the main thread and take
+// the task off the list before they touch the records; Execute runs on the task thread under the
+// list lock and the render lock. Save data written from the task thread is written under the
+// table's own lock, so that a save on the main thread never copies a half-written state.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frame/app_task.h"
+#include "meswnd/face_voice_file.h"
+#include "script/game_parts.h"
+
+class CAppTask;
+class CSaveData;
+class CScreenLayers;
+class CTalvirDoc;
+
+class CFaceVoice final : public IFaceVoice, public IAppTask {
+ public:
+  // Record states: pending until done; a kind-2 record counts its fade level on the way.
+  static constexpr uint32_t kPending = 0;
+  static constexpr uint32_t kDone = 255;
+  static constexpr uint32_t kFadeStep = 22;
+  // Animation ticks of a standing character's show or change.
+  static constexpr int32_t kCharacterFrames = 12;
+  // Save data groups.
+  static constexpr uint16_t kScreenLayerGroup = 3;
+  static constexpr uint16_t kCharacterPictureGroup = 5;
+  static constexpr uint16_t kCharacterChangeGroup = 6;
+  static constexpr uint16_t kCharacterExpressionGroup = 7;
+  static constexpr uint16_t kPictureGroup = 90;  // and the two after it
+
+  // The records act on the document's layers and save data and on the screen-layer state (null:
+  // the running document and the game's one state).
+  explicit CFaceVoice(CTalvirDoc* document = nullptr, CScreenLayers* layers = nullptr);
+  ~CFaceVoice() override;
+
+  // The task list the player joins while a message shows (null: the running application's). 1.
+  int Init(CAppTask* tasks = nullptr);
+
+  void Start(const std::string& name) override;
+  void Stop() override;
+  void OnMessageOpen() override;
+  void OnMessageUpdate() override;
+  void Finish() override;
+  void Execute() override;
+
+  bool IsLoaded() const { return loaded_; }
+  const std::string& GetName() const { return name_; }
+
+  // What a record is doing, for those who watch the player (tests).
+  struct EntryState {
+    uint32_t enabled;
+    uint32_t started;
+    uint32_t state;
+  };
+  std::vector<EntryState> GetEntries() const;
+
+ private:
+  struct Entry {
+    face_voice::Record record;
+    uint32_t setUp = 0;  // kinds 3 and 4: the E-mote steps were restarted
+    uint32_t started = 0;
+    uint32_t state = kPending;
+  };
+  enum class Completion { kImmediate, kFinal };
+
+  CAppTask* TaskList() const;
+  void TakeOffTaskList();
+  void Unload();
+  CTalvirDoc* Document() const;
+  CScreenLayers& Layers() const;
+
+  void ApplyStartRecords();
+  void StartStep(size_t index);
+  void DueStep(size_t index);
+  // The immediate or final step of a record, and along its chain; `completed` marks the records
+  // this pass has completed.
+  void CompleteStep(size_t first, Completion how, std::vector<bool>& completed);
+  // When a record's animation has ended in its due step: it hands over to its next record.
+  void Chain(size_t index);
+  void SaveStep(size_t index);
+  // The record's animation brought to its end (kind 1: the character's steps and the settle;
+  // kind 2: the transition layer onto the screen, hidden).
+  void FinishAnimation(size_t index);
+  bool HasNext(size_t index) const { return entries_[index].record.next != face_voice::kNoNext; }
+  size_t Next(size_t index) const { return static_cast<size_t>(entries_[index].record.next); }
+
+  // Kind 1's character sprite, null when there is none.
+  CSprite* CharacterSprite(const face_voice::Record& record) const;
+  void StartCharacter(Entry& entry);
+  void StartScreenLayers(Entry& entry);
+  void SaveCharacter(const face_voice::Record& record, CSaveData& table);
+  void SaveScreenLayers(const face_voice::Record& record, CSaveData& table);
+  void SavePictures(const face_voice::Record& record, CSaveData& table);
+
+  CTalvirDoc* document_;
+  CScreenLayers* layers_;
+  CAppTask* tasks_ = nullptr;
+  std::vector<Entry> entries_;
+  std::string name_;
+  uint32_t clockStart_ = 0;
+  bool loaded_ = false;
+  bool appliedAtOnce_ = false;  // OnMessageUpdate applied the records since the message opened
+};

@@ -1,0 +1,286 @@
+// The backlog screen's input: hover, the arrow keys, the decide on each element, the replays and
+// the thumb's drag (the drawing is in backlog_screen.cpp).
+#include <algorithm>
+
+#include "frame/input.h"
+#include "frame/scan_codes.h"
+#include "frame/screen_mapping.h"
+#include "frame/wait_turn.h"
+#include "frame/win_app.h"
+#include "graphics/direct3d_app.h"
+#include "meswnd/hit_id.h"
+#include "screens/backlog_screen.h"
+#include "script/game_parts.h"
+#include "script/history.h"
+#include "script/screen_registry.h"
+
+using namespace backlog;
+
+namespace {
+
+// A voice's end is not announced: while one plays the replay looks again every frame.
+constexpr uint32_t kVoicePollMs = 16;
+
+}  // namespace
+
+// --- Input ----------------------------------------------------------------------------------------
+
+void CBacklogScreen::Update() {
+  const int32_t hit = HitTestCursor();
+  if (hit == hovered_) return;
+  DrawHelpLine(std::string());
+  IBackLogBase::Update();
+  if (HitId::IsNone(hit)) Redraw();
+}
+
+void CBacklogScreen::MoveByArrow(ArrowKey key, uint32_t scanCode) {
+  const VoicedRows voiced = {RowHasVoice(0), RowHasVoice(1), RowHasVoice(2)};
+  if (const std::optional<int32_t> target = ArrowTarget(hovered_, key, voiced)) {
+    const HitAreaRecord* area = hitAreas_.Find(static_cast<uint32_t>(*target));
+    IMouse* mouse = context_.input ? context_.input->GetMouse() : nullptr;
+    if (HitId::Of(*target).group == kRows && area && mouse) {
+      // Onto the row's text rather than its centre.
+      const platform::Point point = LogicalToWindow({area->left + kRowPointX, area->top + kRowPointY});
+      mouse->SetPos(point.x, point.y);
+    } else {
+      hitAreas_.MoveCursorToArea(static_cast<uint32_t>(*target));
+    }
+  }
+  Update();
+  WaitKeyRelease(scanCode);
+}
+
+void CBacklogScreen::OnKeyUp() { MoveByArrow(ArrowKey::kUp, kScanUp); }
+void CBacklogScreen::OnKeyDown() { MoveByArrow(ArrowKey::kDown, kScanDown); }
+void CBacklogScreen::OnKeyLeft() { MoveByArrow(ArrowKey::kLeft, kScanLeft); }
+void CBacklogScreen::OnKeyRight() { MoveByArrow(ArrowKey::kRight, kScanRight); }
+
+void CBacklogScreen::OnMouseDrag() {
+  if (hovered_ != kThumb) return;
+  DragThumb();
+  DrawElement(kOneOlder, kNormal);
+  DrawElement(kOneNewer, kNormal);
+  Redraw();
+  hovered_ = -1;
+}
+
+void CBacklogScreen::OnDecide() {
+  if (HitId::IsNone(hovered_)) return;
+  const int32_t id = hovered_;
+  const HitId hit = HitId::Of(id);
+  const auto row = static_cast<int32_t>(hit.index);
+  switch (hit.group) {
+    case kRows:
+      if (row < kPageSize && GetConfigInt("/Config/Voice/Enable", 1) != 0 && RowHasVoice(row)) {
+        DecideRow(row);
+        return;
+      }
+      break;
+    case kCheckBoxes:
+      if (row >= kPageSize || !RowHasVoice(row)) return;
+      DecideCheckBox(row);
+      break;
+    case kResume:
+      if (row < kPageSize) DecideResume(row);
+      break;
+    case kScroll:
+      DecideScroll(hit.index, id);
+      break;
+    case kPages:
+      DecidePage(hit.index, id);
+      break;
+    case kPlayChecked:
+      if (AnyChecked()) {
+        PlayDecideSound(0);
+        PlayCheckedVoices();
+      }
+      break;
+    case kTabs:
+      DecideTab(row, id);
+      break;
+    default:
+      break;
+  }
+  ISelect::OnDecide();
+}
+
+void CBacklogScreen::DecideRow(int32_t row) {
+  PlayDecideSound(0);
+  StopVoice();
+  DrawEntry(row, kPressed);
+  DrawElement(RowId(row), kPressed);
+  DrawHelpLine(std::string());
+  Redraw();
+  WaitKeyRelease(CInput::kDecide);
+  PlayEntryVoices();
+  DrawEntry(row, kNormal);
+  DrawElement(RowId(row), kNormal);
+  DrawHelpLine(std::string());
+  Redraw();
+  hovered_ = -1;
+}
+
+void CBacklogScreen::DecideCheckBox(int32_t row) {
+  const auto display = static_cast<size_t>(DisplayOfRow(row, position_));
+  if (display < checks_.size()) checks_[display] = checks_[display] == 1 ? 0 : 1;
+  DrawElement(kPlayCheckedId, kNormal);
+  SetHighlight(CheckId(row), kHighlighted, true);
+}
+
+void CBacklogScreen::DecideResume(int32_t row) {
+  const int32_t entry = EntryOfRow(row);
+  if (entry < 0) return;
+  PlayDecideSound(0);
+  SetHighlight(ResumeId(row), kPressed, true);
+  ISelect::OnDecide();
+  if (!ConfirmResume()) {
+    // Answered no: the backlog stays where it was, the button under the pointer drawn anew.
+    hovered_ = -1;
+    return;
+  }
+  if (IMesWnd* window = context_.gameParts ? context_.gameParts->GetMessageWindow() : nullptr) window->ResetWindow();
+  if (CHistoryBuffer* history = History()) history->RestorePoint(entry);
+}
+
+bool CBacklogScreen::ConfirmResume() {
+  std::unique_ptr<IConfirmDialog> box = confirmMaker_ ? confirmMaker_() : MakeScreen<ScreenId::kConfirmDialog>();
+  const int32_t made = box ? box->Create(kConfirmKind, kConfirmDepth) : -1;
+  if (made == 0) return true;  // the player switched the question off
+  if (made < 0) return false;  // never asked, never confirmed
+  return box->DoModal().integer == 0;
+}
+
+void CBacklogScreen::DecideScroll(uint32_t index, int32_t id) {
+  if (index == kScrollBar) {
+    DragThumb();
+    DrawElement(kOneOlder, kNormal);
+    DrawElement(kOneNewer, kNormal);
+    DrawThumb(kNormal);
+    Redraw();
+    hovered_ = -1;
+    return;
+  }
+  if (index > kNewer) return;
+  const bool older = index == kOlder;
+  if (older ? position_ >= maximumScroll_ : position_ <= 0) return;
+  PlayDecideSound(0);
+  SetHighlight(id, kPressed, true);
+  position_ += older ? 1 : -1;
+  DrawPage(kNormal, true);
+  hovered_ = -1;
+}
+
+void CBacklogScreen::DecidePage(uint32_t index, int32_t id) {
+  if (index > kNewer) return;
+  const bool older = index == kOlder;
+  if (older ? position_ >= maximumScroll_ : position_ <= 0) return;
+  PlayDecideSound(0);
+  SetHighlight(id, kPressed, true);
+  ISelect::OnDecide();
+  position_ = older ? std::min(position_ + kPageSize, maximumScroll_) : std::max(position_ - kPageSize, 0);
+  DrawPage(kNormal, true);
+  hovered_ = -1;
+}
+
+void CBacklogScreen::DecideTab(int32_t tab, int32_t id) {
+  if (!system_frame::FindTabPlace(tab)) return;
+  const bool unavailable = GetTabState(id) == system_frame::kUnavailable;
+  switch (tab) {
+    case system_frame::kTabSettings:
+      closeMode_ = 2;
+      break;
+    case system_frame::kTabSoundSettings:
+      if (modeWord_ == 1) return;
+      closeMode_ = 2;
+      break;
+    case system_frame::kTabSave:
+    case system_frame::kTabLoad:
+      if (unavailable) return;
+      closeMode_ = 2;
+      break;
+    case system_frame::kTabBacklog:
+    case system_frame::kTabNotebook:
+    case system_frame::kTabTitle:
+      if (unavailable) return;
+      break;
+    default:
+      break;
+  }
+  PlayDecideSound(0);
+  DrawTab(id, kPressed);
+  Redraw();
+  ISelect::OnDecide();
+  result_ = CScriptValue(tab == system_frame::kTabLeave ? -1 : tab);
+  running_ = 0;
+}
+
+// --- Voices ---------------------------------------------------------------------------------------
+
+bool CBacklogScreen::PlayEntryVoices() {
+  bool interrupted = false;
+  for (int32_t i = 0; !interrupted && PlayVoice(i) != 0; ++i) {
+    while (context_.voice && context_.voice->IsPlaying(0)) {
+      if (PumpFrame() == 0 || GetButton(CInput::kDecide) || GetButton(CInput::kCancel)) {
+        StopVoice();
+        interrupted = true;
+        break;
+      }
+      WaitForChange(kVoicePollMs);
+    }
+  }
+  WaitKeyRelease(CInput::kDecide);
+  WaitKeyRelease(CInput::kCancel);
+  ClearWheel();
+  if (context_.voice) context_.voice->ClearListedNames();
+  return !interrupted;
+}
+
+void CBacklogScreen::PlayCheckedVoices() {
+  SetHighlight(kPlayCheckedId, kPressed, true);
+  for (uint32_t code : decideKeys_) WaitKeyRelease(code);
+  bool interrupted = false;
+  for (auto display = static_cast<int32_t>(checks_.size()) - 1; display >= 0; --display) {
+    if (interrupted || GetButton(CInput::kCancel) || PumpFrame() == 0) break;
+    if (checks_[static_cast<size_t>(display)] != 1) continue;
+    if (display < position_ || display > position_ + kPageSize - 1) {
+      position_ = std::min(std::max(display - (kPageSize - 1), 0), maximumScroll_);
+      DrawPage(kNormal, true);
+    }
+    const int32_t row = position_ - display + kPageSize - 1;
+    StopVoice();
+    DrawEntry(row, kPressed);
+    SetHighlight(RowId(row), kPressed, true);
+    interrupted = !PlayEntryVoices();
+    DrawEntry(row, kNormal);
+    SetHighlight(RowId(row), kNormal, true);
+  }
+  SetHighlight(kPlayCheckedId, kNormal, true);
+  hovered_ = -1;
+}
+
+// --- The scroll bar -------------------------------------------------------------------------------
+
+void CBacklogScreen::DragThumb() {
+  if (maximumScroll_ == 0) return;
+  const platform::Point pointer = GetCursorPoint();
+  int32_t top = ThumbY(position_, maximumScroll_);
+  const bool onThumb =
+      pointer.x >= kTrackX && pointer.x < kTrackX + kTrackWidth && pointer.y >= top && pointer.y < top + kThumbHeight;
+  if (!onThumb) {
+    // A press on the track: the thumb's centre comes to the pointer.
+    position_ = ThumbPosition(pointer.y, maximumScroll_);
+    DrawPage(kPressed, true);
+    top = ThumbY(position_, maximumScroll_);
+  }
+  const int32_t grab = pointer.y - top;
+  while (PumpFrame() != 0 && (GetButton(CInput::kDecide) || GetButton(CInput::kTouchDrag))) {
+    top = std::clamp(GetCursorPoint().y - grab, kTrackY, kThumbBottomY);
+    const int32_t moved = ThumbPosition(top + kThumbHeight / 2, maximumScroll_);
+    if (moved != position_) {
+      position_ = moved;
+      DrawPage(kPressed, true);
+    }
+    WaitForChange(kNoDeadline);
+  }
+  DrawThumb(kNormal);
+}

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Under a real X server, as a player would: the message scene read to its third page, the backlog
+# opened from the bar's LOG button shows the three pages with voice buttons on the two voiced
+# ones; a click on the first page's voice button replays its voice, the page drawn in the replay
+# colour while it plays and white again after; the second page's resume button, confirmed in the
+# game's own box, jumps back to that page, whose name and text come back as they were first
+# shown, and the shared flags are written into flag file 0 on the way. Read back from the
+# window's pixels and the save folder.
+set -euo pipefail
+program="$1"
+for tool in xvfb-run xdotool xwd python3; do
+  command -v "$tool" > /dev/null || { echo "$tool is needed"; exit 1; }
+done
+here="$(cd "$(dirname "$0")" && pwd)"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cat > "$work/drive.sh" <<'DRIVE'
+#!/usr/bin/env bash
+set -eu
+# $1 program, $2 work folder, $3 the save folder.
+SDL_AUDIODRIVER=dummy "$1" --scene message_scene.mes:message_scene > "$2/out.txt" 2>&1 &
+pid=$!
+trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlent$' | head -1)
+xdotool windowfocus --sync "$window"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+band=$((HEIGHT - 720))
+click() { xdotool mousemove --window "$window" "$1" $((band + $2)) click 1; }
+shot() { xwd -silent -id "$window" > "$2/$1.xwd"; }
+sleep 5                     # the traveller's page revealed
+click 700 300
+sleep 5                     # the gatekeeper's page
+shot page2 "$2"
+click 700 300
+sleep 7                     # the narration, two lines
+shot page3 "$2"
+click 901 700               # LOG
+sleep 2.5
+shot backlog "$2"
+click 67 124                # the first page's voice button
+sleep 0.6
+shot replay "$2"
+sleep 3                     # the voice (2 s) has ended
+shot replayed "$2"
+stat -c %Y "$3/FLAG000" > "$2/flags_before"
+sleep 1.1                   # a later write shows in the file's time in seconds
+click 1045 333              # the second page's resume button
+sleep 1.5
+shot confirm "$2"
+click 540 320               # yes
+sleep 6                     # the gatekeeper's page again, revealed
+shot jumped "$2"
+stat -c %Y "$3/FLAG000" > "$2/flags_after"
+kill -TERM "$pid"
+wait "$pid" || true
+trap - EXIT
+DRIVE
+save="$work/data/Quillory/vorlent/Save"
+XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 120 \
+  xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/drive.sh" "$program" "$work" "$save"
+if grep -q '\.mes(' "$work/out.txt"; then echo "script errors were reported:"; cat "$work/out.txt"; exit 1; fi
+PYTHONPATH="$here" python3 - "$work" <<'CHECK'
+import os, sys
+from game_window import read_xwd, white_pixels
+
+work = sys.argv[1]
+shot = {name: read_xwd(os.path.join(work, name + '.xwd'))
+        for name in ('page2', 'page3', 'backlog', 'replay', 'replayed', 'confirm', 'jumped')}
+failed = []
+
+def blue_pixels(pixel, left, top, right, bottom):
+    return sum(1 for y in range(top, bottom) for x in range(left, right)
+               if (lambda r, g, b: b > 180 and r < 80 and g < 80)(*pixel(x, y)))
+
+# The backlog: each row's text from x 136; voice buttons (light note and caption on a dark disc)
+# on the two voiced rows, none on the narration's.
+rows = [(136, 34 + 208 * r, 976, 234 + 208 * r) for r in range(3)]
+icons = [(11, 68 + 208 * r, 124, 181 + 208 * r) for r in range(3)]
+text = [white_pixels(shot['backlog'], *row) for row in rows]
+notes = [white_pixels(shot['backlog'], *icon, 160) for icon in icons]
+print(f'backlog: text {text}, voice buttons {notes}')
+if min(text) < 200:
+    failed.append('a page is missing from the backlog')
+if notes[0] < 50 or notes[1] < 50 or notes[2] > 0:
+    failed.append('the voice buttons are not on the voiced pages only')
+
+# The replay: the first row in the replay colour while the voice plays, white again after.
+during, after = blue_pixels(shot['replay'], *rows[0]), blue_pixels(shot['replayed'], *rows[0])
+print(f'replay: {during} replay-coloured pixels while it plays, {after} after')
+if during < 200 or after > 0 or white_pixels(shot['replayed'], *rows[0]) < 200:
+    failed.append('the replay was not shown')
+
+# The confirmation box over the backlog, then the gatekeeper's page as it was first shown.
+box = white_pixels(shot['confirm'], 420, 220, 860, 270)
+print(f'confirmation: {box} light pixels of its question')
+if box < 100:
+    failed.append('no confirmation was asked')
+window = (270, 505 + 25, 1120, 505 + 140)
+def differing(a, b):
+    return sum(1 for y in range(window[1], window[3]) for x in range(window[0], window[2])
+               if any(abs(p - q) > 24 for p, q in zip(a(x, y), b(x, y))))
+same, other = differing(shot['jumped'], shot['page2']), differing(shot['jumped'], shot['page3'])
+print(f'after the jump: {same} pixels differ from the gatekeeper\'s page, {other} from the narration')
+if same > 200 or other < 2000:
+    failed.append('the jump did not come back to the gatekeeper\'s page')
+
+before = int(open(os.path.join(work, 'flags_before')).read() or 0)
+after = int(open(os.path.join(work, 'flags_after')).read() or 0)
+print(f'flag file 0 written at {before}, then at {after}')
+if after <= before:
+    failed.append('the shared flags were not written on the jump')
+if failed:
+    sys.exit('; '.join(failed))
+CHECK
+echo "the backlog showed the pages, replayed a voice and jumped back to a logged page"

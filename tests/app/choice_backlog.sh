@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Under a real X server, as a player would: in the choice scene the first menu's second answer is
+# chosen; on the voiced page that follows, the backlog (the bar's LOG button, live under the next
+# menu) shows the page before the choice and the voiced one with its voice button; the voice is
+# replayed (the page drawn in the replay colour), then the page before the choice is resumed
+# through the game's own box. The story is back before the choice (its page again, the answer
+# forgotten): the fourth answer is chosen this time, and the auto save made before the next menu
+# holds it. Read back from the window's pixels and the save folder.
+set -euo pipefail
+program="$1"
+for tool in xvfb-run xdotool xwd python3; do
+  command -v "$tool" > /dev/null || { echo "$tool is needed"; exit 1; }
+done
+here="$(cd "$(dirname "$0")" && pwd)"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cat > "$work/drive.sh" <<'DRIVE'
+#!/usr/bin/env bash
+set -eu
+SDL_AUDIODRIVER=dummy "$1" --scene choice_scene.mes:choice_scene > "$2/out.txt" 2>&1 &
+pid=$!
+trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlent$' | head -1)
+xdotool windowfocus --sync "$window"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+band=$((HEIGHT - 720))
+# The scene's pages read the decide input while it is held: each click is held a moment.
+click() {
+  xdotool mousemove --window "$window" "$1" $((band + $2)) mousedown 1
+  sleep 0.25
+  xdotool mouseup 1
+}
+shot() { xwd -silent -id "$window" > "$2/$1.xwd"; }
+sleep 7                     # the first page revealed
+shot before "$2"
+click 640 300               # the first menu
+sleep 2.5
+click 640 247               # its second answer
+sleep 8                     # the voiced page, revealed and its voice played
+shot voiced "$2"
+click 640 300               # the second menu, under which the bar stays live
+sleep 2.5
+click 901 700               # LOG
+sleep 3
+shot backlog "$2"
+click 67 539                # the voiced page's voice button
+sleep 0.6
+shot replay "$2"
+sleep 3
+click 1044 332              # resume the page before the choice
+sleep 1.5
+click 540 320               # yes
+sleep 7
+shot resumed "$2"
+click 640 300               # the first menu again
+sleep 2.5
+click 640 424               # its fourth answer this time
+sleep 8
+click 640 300               # the second menu, after its auto save
+sleep 2.5
+kill -TERM "$pid"
+wait "$pid" || true
+trap - EXIT
+DRIVE
+save="$work/data/Quillory/vorlent/Save"
+XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 150 \
+  xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/drive.sh" "$program" "$work"
+if grep -q '\.mes(' "$work/out.txt"; then echo "script errors were reported:"; cat "$work/out.txt"; exit 1; fi
+PYTHONPATH="$here" python3 - "$work" "$save" <<'CHECK'
+import os, sys
+import save_files
+from game_window import read_xwd, white_pixels
+
+work, save = sys.argv[1], sys.argv[2]
+shot = {name: read_xwd(os.path.join(work, name + '.xwd'))
+        for name in ('before', 'voiced', 'backlog', 'replay', 'resumed')}
+failed = []
+
+def blue_pixels(pixel, left, top, right, bottom):
+    return sum(1 for y in range(top, bottom) for x in range(left, right)
+               if (lambda r, g, b: b > 180 and r < 80 and g < 80)(*pixel(x, y)))
+
+def differing(a, b, left, top, right, bottom):
+    return sum(1 for y in range(top, bottom, 2) for x in range(left, right, 2)
+               if any(abs(p - q) > 24 for p, q in zip(a(x, y), b(x, y))))
+
+# The backlog: the two pages in its lower rows, the voice button on the voiced one only.
+rows = [(136, 34 + 208 * r, 976, 234 + 208 * r) for r in (1, 2)]
+icons = [(11, 68 + 208 * r, 124, 181 + 208 * r) for r in (1, 2)]
+text = [white_pixels(shot['backlog'], *row) for row in rows]
+notes = [white_pixels(shot['backlog'], *icon, 160) for icon in icons]
+print(f'backlog: text {text}, voice buttons {notes}')
+if min(text) < 200 or notes[0] > 0 or notes[1] < 50:
+    failed.append('the backlog did not show the two pages with the voice on the voiced one')
+# The replay colours the voiced page while its voice plays.
+during = blue_pixels(shot['replay'], *rows[1])
+print(f'replay: {during} replay-coloured pixels')
+if during < 200:
+    failed.append('the voice was not replayed')
+# Resumed: the window shows the page before the choice as it was first shown, not the voiced one.
+window = (270, 505 + 25, 1120, 505 + 140)
+same, other = differing(shot['resumed'], shot['before'], *window), differing(shot['resumed'], shot['voiced'], *window)
+print(f'resumed: {same} pixels differ from the page before the choice, {other} from the voiced page')
+if same > 100 or other < 500:
+    failed.append('the backlog did not go back to the page before the choice')
+# The newest auto save (slot 110, file 111) was made before the second menu: the first answer
+# is the one chosen after going back (value 3 + 1), the second not made yet.
+flags = save_files.byte_flags(os.path.join(save, 'FLAG111'), 10, 2)
+print(f'auto save before the second menu: byte flags 10-11 = {flags}')
+if flags != [4, 0]:
+    failed.append('the answer chosen after going back was not the one saved')
+if failed:
+    sys.exit('; '.join(failed))
+CHECK
+echo "a choice was made, the backlog replayed a voice and went back before it, and the new answer was saved"

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Under a real X server, as a player would: the sample game's choice scene. The first menu shows
+# four plates and the next-page plate, which turns to the fifth answer under the previous-page
+# plate; the fifth is chosen. In the second menu a click on the grey answer chooses nothing, then
+# the third answer is chosen; in the third menu the second. The left arrow key goes back two
+# choices and the right arrow key forward again to the last page. Read back from the window's
+# pixels (the plates where the layout puts them, the pages before and after going back and
+# forward) and from the auto saves the menus made before each choice and the scene made at its
+# end (the flags each choice wrote).
+set -euo pipefail
+program="$1"
+for tool in xvfb-run xdotool xwd python3; do
+  command -v "$tool" > /dev/null || { echo "$tool is needed"; exit 1; }
+done
+here="$(cd "$(dirname "$0")" && pwd)"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cat > "$work/drive.sh" <<'DRIVE'
+#!/usr/bin/env bash
+set -eu
+SDL_AUDIODRIVER=dummy "$1" --scene choice_scene.mes:choice_scene > "$2/out.txt" 2>&1 &
+pid=$!
+trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlent$' | head -1)
+xdotool windowfocus --sync "$window"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+band=$((HEIGHT - 720))
+# The scene reads its keys and the decide input while they are held: each is held a moment.
+click() {
+  xdotool mousemove --window "$window" "$1" $((band + $2)) mousedown 1
+  sleep 0.25
+  xdotool mouseup 1
+}
+key() {
+  xdotool keydown --window "$window" "$1"
+  sleep 0.3
+  xdotool keyup --window "$window" "$1"
+}
+shot() { xwd -silent -id "$window" > "$2/$1.xwd"; }
+page=6      # a page of the window revealed whole, and its keys read
+sleep 8
+shot page1 "$2"
+click 640 300           # the first menu: four answers and the next-page plate
+sleep 2
+shot menu1 "$2"
+click 640 500           # the next-page plate (under the window's top edge)
+sleep 1.5
+shot menu1next "$2"
+click 640 159           # the fifth answer, value 4
+sleep "$page"
+click 640 300           # the second menu: three answers from 115, the middle one grey
+sleep 2
+click 640 243           # the grey answer: nothing
+sleep 1
+click 640 331           # the third answer, value 2
+sleep "$page"
+click 640 300           # the third menu: two answers from 159
+sleep 2
+click 640 287           # the second answer, value 1
+sleep "$page"
+shot results "$2"
+key Left                # back to the third choice's page
+sleep "$page"
+shot back "$2"
+key Left                # back to the second's
+sleep "$page"
+key Right               # forward to the third's
+sleep "$page"
+key Right               # forward to the last page
+sleep "$page"
+shot forward "$2"
+click 640 300           # on: the scene ends with an auto save
+sleep 3
+kill -TERM "$pid"
+wait "$pid" || true
+DRIVE
+XDG_DATA_HOME="$work/data" timeout 200 xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/drive.sh" "$program" "$work"
+save="$work/data/Quillory/vorlent/Save"
+PYTHONPATH="$here" python3 - "$work" "$save" <<'CHECK'
+import sys
+import save_files
+from game_window import read_xwd
+
+work, save = sys.argv[1], sys.argv[2]
+shots = {name: read_xwd(f'{work}/{name}.xwd') for name in
+         ('page1', 'menu1', 'menu1next', 'results', 'back', 'forward')}
+failed = []
+
+
+def changed(a, b, left, top, right, bottom):
+    """The share of the rectangle's pixels that differ between two shots."""
+    count = total = 0
+    for y in range(top, bottom, 2):
+        for x in range(left, right, 2):
+            total += 1
+            if max(abs(p - q) for p, q in zip(a(x, y), b(x, y))) > 24:
+                count += 1
+    return count / total
+
+
+def expect(what, share, low, high):
+    print(f'{what}: {share:.2f} of the pixels changed')
+    if not low <= share <= high:
+        failed.append(what)
+
+
+page1 = shots['page1']
+# The plates' left parts, clear of their texts: a plate covers the picture, a gap between plates
+# leaves it as it was.
+expect('page 0, room of the previous-page plate', changed(page1, shots['menu1'], 310, 40, 420, 100), 0, 0.05)
+expect('page 0, first answer (119-198)', changed(page1, shots['menu1'], 310, 125, 420, 192), 0.6, 1)
+expect('page 0, gap under it (200-206)', changed(page1, shots['menu1'], 310, 200, 420, 206), 0, 0.05)
+expect('page 0, fourth answer (383-462)', changed(page1, shots['menu1'], 310, 390, 420, 456), 0.6, 1)
+expect('page 0, next-page plate (471-504)', changed(page1, shots['menu1'], 310, 474, 420, 502), 0.6, 1)
+expect('page 1, previous-page plate (31-110)', changed(page1, shots['menu1next'], 310, 40, 420, 100), 0.6, 1)
+expect('page 1, fifth answer (119-198)', changed(page1, shots['menu1next'], 310, 125, 420, 192), 0.6, 1)
+expect('page 1, nothing under it (207-286)', changed(page1, shots['menu1next'], 310, 212, 420, 282), 0, 0.05)
+# The window's text: the last page again after back and forward, another page between.
+text = (280, 505 + 62, 1120, 505 + 140)
+expect('the last page after back and forward', changed(shots['results'], shots['forward'], *text), 0, 0.02)
+expect('the third choice\'s page after going back', changed(shots['results'], shots['back'], *text), 0.02, 1)
+
+
+def byte_flags(number):
+    return save_files.byte_flags(f'{save}/FLAG{number:03d}', 10, 3)
+
+
+# Slot 110 (file 111) is the newest auto save: the scene's end; then those before the choices.
+for number, flags in ((111, [5, 3, 2]), (112, [5, 3, 0]), (113, [5, 0, 0]), (114, [0, 0, 0])):
+    found = byte_flags(number)
+    print(f'auto save file {number}: byte flags 10-12 = {found}')
+    if found != flags:
+        failed.append(f'the flags of auto save file {number}')
+if failed:
+    sys.exit('not as expected: ' + ', '.join(failed))
+CHECK
+echo "the choice scene laid out its menus, chose, went back and forward, and saved the answers"
