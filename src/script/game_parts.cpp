@@ -240,6 +240,8 @@ void CGameParts::CaptureScreen() {
 int32_t CGameParts::RunPages(int32_t page) {
   int32_t state = page;
   while (state != kPageClose) {
+    // When the program ends, a screen's loop ends with whatever result it held: no page follows.
+    if (CWinApp* app = GetApp(); app && app->IsEndSeen()) return kPageClose;
     switch (state) {
       case kPageConfiguration:
         state = configuration_->DoModal().integer;

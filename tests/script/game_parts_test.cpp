@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,10 +39,12 @@ class FakeScreen : public IScreen {
                   " nest=" + std::to_string(parts->GetMenuNesting()) +
                   " captured=" + std::to_string((parts->GetGameStatus() & CGameParts::kCaptured) ? 1 : 0));
     if (throwCode_ >= 0) throw tagDOCUMENT_CODE{throwCode_};
+    if (endsProgram_) GetApp()->SetEndSeen(true);  // its loop saw the program end
     const int32_t result = next_ < results_.size() ? results_[next_++] : -1;
     return CScriptValue(result);
   }
   int32_t throwCode_ = -1;
+  bool endsProgram_ = false;
 
  protected:
   Journal* journal_;
@@ -307,6 +310,23 @@ TEST_F(GamePartsTest, EachScreenResultNamesTheNextPage) {
   EXPECT_EQ(parts.GetMenuNesting(), 0);
   EXPECT_EQ(parts.GetGameStatus() & CGameParts::kCaptured, 0u);
   EXPECT_TRUE(document_->TestSystemFlags(8)) << "the configuration request is available again";
+  EXPECT_TRUE(messages_.empty());
+}
+
+// A screen whose loop ended because the program is ending (a signal, the session's end) returns
+// whatever result it holds; the menu then runs no further page.
+TEST_F(GamePartsTest, NoFurtherPageRunsOnceTheProgramEnds) {
+  AllScreens({-1}, {}, {}, {}, {0});
+  CGameParts& parts = StartWith();
+  load_->endsProgram_ = true;
+  parts.RunSystemMenu(CGameParts::kPageLoad);
+  GetApp()->SetEndSeen(false);
+  EXPECT_EQ(std::count_if(journal_.events.begin(), journal_.events.end(),
+                          [](const std::string& event) { return event.rfind("configuration", 0) == 0; }),
+            0);
+  EXPECT_EQ(std::count_if(journal_.events.begin(), journal_.events.end(),
+                          [](const std::string& event) { return event.rfind("load", 0) == 0; }),
+            1);
   EXPECT_TRUE(messages_.empty());
 }
 
