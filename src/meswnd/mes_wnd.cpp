@@ -337,7 +337,9 @@ void CMesWnd::End() {
   if (skipStopped_ == 0) MarkCurrentMessageRead();
   HideHint();
   if (promptAnime_) promptAnime_->Finish();
-  if (promptSprite_) promptSprite_->SetVisible(0);
+  // Hidden with a frame asked for: a script that goes on without drawing (a page that continues
+  // by itself) would otherwise keep showing the prompt.
+  if (promptSprite_) promptSprite_->Hide();
   promptShown_ = 0;
   // The sequence belonged to this message.
   if (IFaceVoice* sequence = FaceVoice()) sequence->Stop();
