@@ -8,55 +8,40 @@
 # holds it. Read back from the window's pixels and the save folder.
 set -euo pipefail
 program="$1"
-for tool in xvfb-run xdotool xwd python3; do
-  command -v "$tool" > /dev/null || { echo "$tool is needed"; exit 1; }
-done
-here="$(cd "$(dirname "$0")" && pwd)"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/game_driver.sh"
+prepare_run
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -eu
-SDL_AUDIODRIVER=dummy "$1" --scene choice_scene.mes:choice_scene > "$2/out.txt" 2>&1 &
-pid=$!
-trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlent$' | head -1)
-xdotool windowfocus --sync "$window"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-band=$((HEIGHT - 720))
+source "$GAME_DRIVER"
+start_game "$1" "$2/out.txt" --scene choice_scene.mes:choice_scene
 # The scene's pages read the decide input while it is held: each click is held a moment.
-click() {
-  xdotool mousemove --window "$window" "$1" $((band + $2)) mousedown 1
-  sleep 0.25
-  xdotool mouseup 1
-}
-shot() { xwd -silent -id "$window" > "$2/$1.xwd"; }
 sleep 7                     # the first page revealed
 shot before "$2"
-click 640 300               # the first menu
+press 640 300               # the first menu
 sleep 2.5
-click 640 247               # its second answer
+press 640 247               # its second answer
 sleep 8                     # the voiced page, revealed and its voice played
 shot voiced "$2"
-click 640 300               # the second menu, under which the bar stays live
+press 640 300               # the second menu, under which the bar stays live
 sleep 2.5
-click 901 700               # LOG
+press 901 700               # LOG
 sleep 3
 shot backlog "$2"
-click 67 539                # the voiced page's voice button
+press 67 539                # the voiced page's voice button
 sleep 0.6
 shot replay "$2"
 sleep 3
-click 1044 332              # resume the page before the choice
+press 1044 332              # resume the page before the choice
 sleep 1.5
-click 540 320               # yes
+press 540 320               # yes
 sleep 7
 shot resumed "$2"
-click 640 300               # the first menu again
+press 640 300               # the first menu again
 sleep 2.5
-click 640 424               # its fourth answer this time
+press 640 424               # its fourth answer this time
 sleep 8
-click 640 300               # the second menu, after its auto save
+press 640 300               # the second menu, after its auto save
 sleep 2.5
 kill -TERM "$pid"
 wait "$pid" || true

@@ -9,54 +9,39 @@
 # end (the flags each choice wrote).
 set -euo pipefail
 program="$1"
-for tool in xvfb-run xdotool xwd python3; do
-  command -v "$tool" > /dev/null || { echo "$tool is needed"; exit 1; }
-done
-here="$(cd "$(dirname "$0")" && pwd)"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/game_driver.sh"
+prepare_run
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -eu
-SDL_AUDIODRIVER=dummy "$1" --scene choice_scene.mes:choice_scene > "$2/out.txt" 2>&1 &
-pid=$!
-trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlent$' | head -1)
-xdotool windowfocus --sync "$window"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-band=$((HEIGHT - 720))
+source "$GAME_DRIVER"
+start_game "$1" "$2/out.txt" --scene choice_scene.mes:choice_scene
 # The scene reads its keys and the decide input while they are held: each is held a moment.
-click() {
-  xdotool mousemove --window "$window" "$1" $((band + $2)) mousedown 1
-  sleep 0.25
-  xdotool mouseup 1
-}
 key() {
   xdotool keydown --window "$window" "$1"
   sleep 0.3
   xdotool keyup --window "$window" "$1"
 }
-shot() { xwd -silent -id "$window" > "$2/$1.xwd"; }
 page=6      # a page of the window revealed whole, and its keys read
 sleep 8
 shot page1 "$2"
-click 640 300           # the first menu: four answers and the next-page plate
+press 640 300           # the first menu: four answers and the next-page plate
 sleep 2
 shot menu1 "$2"
-click 640 500           # the next-page plate (under the window's top edge)
+press 640 500           # the next-page plate (under the window's top edge)
 sleep 1.5
 shot menu1next "$2"
-click 640 159           # the fifth answer, value 4
+press 640 159           # the fifth answer, value 4
 sleep "$page"
-click 640 300           # the second menu: three answers from 115, the middle one grey
+press 640 300           # the second menu: three answers from 115, the middle one grey
 sleep 2
-click 640 243           # the grey answer: nothing
+press 640 243           # the grey answer: nothing
 sleep 1
-click 640 331           # the third answer, value 2
+press 640 331           # the third answer, value 2
 sleep "$page"
-click 640 300           # the third menu: two answers from 159
+press 640 300           # the third menu: two answers from 159
 sleep 2
-click 640 287           # the second answer, value 1
+press 640 287           # the second answer, value 1
 sleep "$page"
 shot results "$2"
 key Left                # back to the third choice's page
@@ -69,7 +54,7 @@ sleep "$page"
 key Right               # forward to the last page
 sleep "$page"
 shot forward "$2"
-click 640 300           # on: the scene ends with an auto save
+press 640 300           # on: the scene ends with an auto save
 sleep 3
 kill -TERM "$pid"
 wait "$pid" || true

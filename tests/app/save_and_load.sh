@@ -7,25 +7,14 @@
 # window's pixels and from the save folder's files.
 set -euo pipefail
 program="$1"
-for tool in xvfb-run xdotool xwd python3; do
-  command -v "$tool" > /dev/null || { echo "$tool is needed"; exit 1; }
-done
-here="$(cd "$(dirname "$0")" && pwd)"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/game_driver.sh"
+prepare_run
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -eu
 # $1 program, $2 work folder, $3 this test's folder (game_window.py), $4 the run: save or load.
-SDL_AUDIODRIVER=dummy "$1" --scene message_scene.mes:message_scene > "$2/$4.txt" 2>&1 &
-pid=$!
-trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlent$' | head -1)
-xdotool windowfocus --sync "$window"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-band=$((HEIGHT - 720))
-click() { xdotool mousemove --window "$window" "$1" $((band + $2)) click 1; }
-shot() { xwd -silent -id "$window" > "$2/$1.xwd"; }
+source "$GAME_DRIVER"
+start_game "$1" "$2/$4.txt" --scene message_scene.mes:message_scene
 # The bar's notebook button: its caption is light once the button is usable.
 note_usable() {
   shot poll "$1"

@@ -1,0 +1,39 @@
+# Shared by the end-to-end tests that play the sample game under a real X server.
+#
+# In the test itself: prepare_run (checks the tools, sets `here` to this folder and `work` to a
+# temporary folder removed at the end). In its drive script, run under xvfb-run with
+# GAME_DRIVER set to this file: start_game, then click, press and shot.
+
+prepare_run() {
+  for tool in xvfb-run xdotool xwd python3; do
+    command -v "$tool" > /dev/null || { echo "$tool is needed"; exit 1; }
+  done
+  here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  export GAME_DRIVER="$here/game_driver.sh"
+}
+
+# start_game PROGRAM OUTPUT [ARGUMENT...]: the game started with its output in OUTPUT; `pid`,
+# `window` and `band` (the menu band's height: game row y is window row band + y) are set, and
+# the game is killed when the drive script ends.
+start_game() {
+  SDL_AUDIODRIVER=dummy "$1" "${@:3}" > "$2" 2>&1 &
+  pid=$!
+  trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlent$' | head -1)
+  xdotool windowfocus --sync "$window"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  band=$((HEIGHT - 720))
+}
+
+# A click at game coordinates.
+click() { xdotool mousemove --window "$window" "$1" $((band + $2)) click 1; }
+# A click held a moment, for a scene that reads the button while it is held.
+press() {
+  xdotool mousemove --window "$window" "$1" $((band + $2)) mousedown 1
+  sleep 0.25
+  xdotool mouseup 1
+}
+# shot NAME FOLDER: the window's picture into FOLDER/NAME.xwd.
+shot() { xwd -silent -id "$window" > "$2/$1.xwd"; }
