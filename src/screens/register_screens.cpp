@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "screens/backlog_screen.h"
+#include "screens/config_screen.h"
 #include "screens/dialog.h"
 #include "screens/document_slots.h"
 #include "screens/save_load_screen.h"
@@ -19,4 +20,6 @@ void RegisterSystemScreens() {
     return std::unique_ptr<IScreen>(std::move(screen));
   });
   RegisterBacklogScreen();
+  RegisterScreen<ScreenId::kConfiguration>(
+      [] { return std::unique_ptr<IScreen>(std::make_unique<CConfig>(MakeScreenContext())); });
 }
