@@ -297,6 +297,13 @@ void ISettingsPage::DrawTabItem(int32_t id, int32_t state) {
     return;
   }
   const int32_t own = GetTabState(id);
+  // The tab images are translucent and laid over what the sprite holds: the state before goes first.
+  const system_frame::TabPlace* place = system_frame::FindTabPlace(static_cast<int32_t>(HitId::Of(id).index));
+  CSpriteLayer* sprite = place ? SharedParts().tabs[static_cast<size_t>(place->tab)].get() : nullptr;
+  if (sprite) {
+    ScreenRenderLock lock(*this);
+    sprite->FillRect(0, 0, system_frame::kTabWidth, system_frame::kTabHeight, 0, 1);
+  }
   DrawTab(id, own != system_frame::kAvailable ? own : state);
 }
 
