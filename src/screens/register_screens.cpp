@@ -7,6 +7,7 @@
 #include "screens/document_slots.h"
 #include "screens/save_load_screen.h"
 #include "screens/save_screen.h"
+#include "screens/sound_config.h"
 #include "script/screen_registry.h"
 
 void RegisterSystemScreens() {
@@ -18,5 +19,6 @@ void RegisterSystemScreens() {
     screen->SetSlots(MakeDocumentSaveLoadSlots());
     return std::unique_ptr<IScreen>(std::move(screen));
   });
+  RegisterScreen<ScreenId::kSoundConfiguration>([] { return std::make_unique<CSoundConfig>(MakeScreenContext()); });
   RegisterBacklogScreen();
 }
