@@ -46,6 +46,9 @@ constexpr platform::Point kSpeakerOrigins[kSpeakers] = {{478, 199}, {878, 199}, 
                                                         {878, 397}, {478, 595}, {878, 595}};
 
 int32_t Truncate(float value) { return static_cast<int32_t>(value); }
+// A volume as drawn: a stored percentage outside 0-100 (edited by hand) keeps the knob and the
+// digits on their track.
+float Shown(float volume) { return std::clamp(volume, 0.0f, 1.0f); }
 
 constexpr const char* kSpeakerNames[kSpeakers] = {"ヴェイロリン", "門番", "宿の女将", "鐘守", "町の子", "その他"};
 
@@ -88,7 +91,7 @@ platform::Rect CategorySliderArea(int32_t c) {
   return {kKnobStart, top, kKnobStart + kTravel + kKnobWidth, 258 + kRowStep * c};
 }
 
-int32_t CategoryKnobX(float volume) { return Truncate(static_cast<float>(kTravel) * volume + kKnobStart); }
+int32_t CategoryKnobX(float volume) { return Truncate(static_cast<float>(kTravel) * Shown(volume) + kKnobStart); }
 int32_t CategoryFilledWidth(float volume) { return CategoryKnobX(volume) - 12; }
 platform::Point CategoryTrackAt(int32_t c) { return {kTrackX, 214 + kRowStep * c}; }
 platform::Point CategoryKnobAt(int32_t c, float volume) { return {CategoryKnobX(volume), 203 + kRowStep * c}; }
@@ -99,12 +102,12 @@ float CategoryVolumeAt(int32_t x) {
 }
 
 std::vector<Digit> VolumeDigits(int32_t c, float volume) {
-  const int32_t n = Truncate(100.0f * volume);
+  const int32_t n = Truncate(100.0f * Shown(volume));
   const int32_t y = 168 + kRowStep * c;
   if (n >= 100) return {{1, {203, y}}, {0, {235, y}}, {0, {267, y}}};
   std::vector<Digit> digits;
   if (n >= 10) digits.push_back({n / 10, {235, y}});
-  digits.push_back({std::max(n, 0) % 10, {267, y}});
+  digits.push_back({n % 10, {267, y}});
   return digits;
 }
 
@@ -123,11 +126,11 @@ platform::Rect SpeakerSliderArea(int32_t i) {
 }
 
 int32_t SpeakerKnobX(int32_t i, float volume) {
-  return SpeakerOrigin(i).x + Truncate(static_cast<float>(kSpeakerTravel) * volume);
+  return SpeakerOrigin(i).x + Truncate(static_cast<float>(kSpeakerTravel) * Shown(volume));
 }
 
 int32_t SpeakerFilledWidth(float volume) {
-  return Truncate(static_cast<float>(kSpeakerTravel) * volume) + kSpeakerKnobWidth / 2;
+  return Truncate(static_cast<float>(kSpeakerTravel) * Shown(volume)) + kSpeakerKnobWidth / 2;
 }
 
 float SpeakerVolumeAt(int32_t i, int32_t x) {

@@ -264,7 +264,14 @@ TEST_F(SoundConfigTest, AVolumeShowsOneTwoOrThreeDigits) {
     int32_t stored;
     int32_t digits[3];  // at x 203, 235 and 267; -1 nothing
   };
-  const Case cases[] = {{100, {1, 0, 0}}, {5, {-1, -1, 5}}, {10, {-1, 1, 0}}, {65, {-1, 6, 5}}, {0, {-1, -1, 0}}};
+  const Case cases[] = {{100, {1, 0, 0}},
+                        {5, {-1, -1, 5}},
+                        {10, {-1, 1, 0}},
+                        {65, {-1, 6, 5}},
+                        {0, {-1, -1, 0}},
+                        // Percentages edited outside 0-100 are shown at the ends.
+                        {150, {1, 0, 0}},
+                        {-5, {-1, -1, 0}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     Store({{"/Config/Effect/Volume", c.stored}, {"/Config/Effect/Enable", 1}});
