@@ -8,6 +8,7 @@
 #include "screens/document_slots.h"
 #include "screens/save_load_screen.h"
 #include "screens/save_screen.h"
+#include "screens/sound_config.h"
 #include "script/screen_registry.h"
 
 void RegisterSystemScreens() {
@@ -19,6 +20,7 @@ void RegisterSystemScreens() {
     screen->SetSlots(MakeDocumentSaveLoadSlots());
     return std::unique_ptr<IScreen>(std::move(screen));
   });
+  RegisterScreen<ScreenId::kSoundConfiguration>([] { return std::make_unique<CSoundConfig>(MakeScreenContext()); });
   RegisterBacklogScreen();
   RegisterScreen<ScreenId::kConfiguration>(
       [] { return std::unique_ptr<IScreen>(std::make_unique<CConfig>(MakeScreenContext())); });
