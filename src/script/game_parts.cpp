@@ -156,8 +156,7 @@ void CGameParts::MakeEachPart() {
   backlog_ = MakeScreenPart<ScreenId::kBacklog>("履歴オブジェクトの作成に失敗しました。");
   configuration_ = MakeScreenPart<ScreenId::kConfiguration>("環境設定オブジェクトの作成に失敗しました。");
   notebook_ = MakeScreenPart<ScreenId::kNotebook>("捜査手帳オブジェクトの作成に失敗しました。");
-  soundConfiguration_ =
-      MakeRegisteredScreenPart<ScreenId::kSoundConfiguration>("音響環境設定オブジェクトの作成に失敗しました。");
+  soundConfiguration_ = MakeScreenPart<ScreenId::kSoundConfiguration>("音響環境設定オブジェクトの作成に失敗しました。");
   saveScreen_ = MakeScreenPart<ScreenId::kSave>("セーブオブジェクトの作成に失敗しました。");
   loadScreen_ = MakeScreenPart<ScreenId::kLoad>("セーブオブジェクトの作成に失敗しました。");
   standingCharacters_ =
@@ -249,7 +248,7 @@ int32_t CGameParts::RunPages(int32_t page) {
         messageWindow_->ApplyWindowColor();
         break;
       case kPageSoundConfiguration:
-        state = soundConfiguration_ ? soundConfiguration_->DoModal().integer : kPageClose;
+        state = soundConfiguration_->DoModal().integer;
         break;
       case kPageBacklog: {
         CScriptValue result = backlog_->Run(0);

@@ -8,9 +8,9 @@
 //
 // The screens come from the subsystems that build them, through the screen registry. A screen no
 // subsystem provides yet is a stand-in that says so through the script-error path when it is
-// used, and closes the menu; the choice menu and the sound page have none and are absent instead.
-// The parts that are not screens come from makers the subsystems register; a part without a
-// maker is absent, and its users do without it.
+// used, and closes the menu; the choice menu has none and is absent instead. The parts that are
+// not screens come from makers the subsystems register; a part without a maker is absent, and its
+// users do without it.
 #pragma once
 #include <cstdint>
 #include <functional>

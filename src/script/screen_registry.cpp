@@ -22,6 +22,8 @@ std::unique_ptr<IScreen> MakeStandIn(ScreenId id) {
       return MakeUnbuiltBacklog();
     case ScreenId::kConfiguration:
       return MakeUnbuiltScreen("環境設定画面");
+    case ScreenId::kSoundConfiguration:
+      return MakeUnbuiltScreen("音響環境設定画面");
     case ScreenId::kNotebook:
       return MakeUnbuiltScreen("捜査手帳");
     case ScreenId::kSave:
@@ -29,11 +31,9 @@ std::unique_ptr<IScreen> MakeStandIn(ScreenId id) {
     case ScreenId::kLoad:
       return MakeUnbuiltScreen("ロード画面");
     // Nothing stands in for the confirmation: its users treat a missing box as failed. Nor for
-    // the choice menu: a game without one has none (the game parts leave it out). Nor for the
-    // sound page: without it the system menu closes where it would open.
+    // the choice menu: a game without one has none (the game parts leave it out).
     case ScreenId::kConfirmDialog:
     case ScreenId::kChoiceMenu:
-    case ScreenId::kSoundConfiguration:
       return nullptr;
   }
   return nullptr;

@@ -197,11 +197,6 @@ TEST_F(GamePartsTest, EachCreationStepThatFailsGivesItsMessage) {
     void HideForMenu() override {}
   };
   RegisterScreen<ScreenId::kChoiceMenu>([] { return std::make_unique<NoChoices>(); });
-  // So is the sound page.
-  struct NoSoundPage final : IScreen {
-    CScriptValue DoModal() override { return CScriptValue(-1); }
-  };
-  RegisterScreen<ScreenId::kSoundConfiguration>([] { return std::make_unique<NoSoundPage>(); });
   const char* const messages[] = {
       "ゲームステータスの作成に失敗しました。",
       "ロックステータスの作成に失敗しました。",
@@ -512,9 +507,6 @@ TEST_F(GamePartsTest, ReturnToAScriptTheGameLacksIsAScriptError) {
 
 TEST_F(GamePartsTest, ScreensNotBuiltSayTheyAreNotAvailable) {
   CGameParts& parts = StartWith();
-  // A game without a sound page has no stand-in for it: the menu closes where it would open.
-  parts.RunSystemMenu(CGameParts::kPageSoundConfiguration);
-  EXPECT_TRUE(messages_.empty());
   parts.RunSystemMenu(CGameParts::kPageConfiguration);
   parts.OpenBacklog();
   parts.ShowWindowSettings();
