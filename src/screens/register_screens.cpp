@@ -7,6 +7,8 @@
 #include "screens/document_slots.h"
 #include "screens/save_load_screen.h"
 #include "screens/save_screen.h"
+#include "screens/staff_roll.h"
+#include "screens/tutorial.h"
 #include "script/screen_registry.h"
 
 void RegisterSystemScreens() {
@@ -19,4 +21,8 @@ void RegisterSystemScreens() {
     return std::unique_ptr<IScreen>(std::move(screen));
   });
   RegisterBacklogScreen();
+  RegisterScreen<ScreenId::kStaffRoll>(
+      [] { return std::unique_ptr<IStaffRoll>(std::make_unique<CStaff>(MakeScreenContext())); });
+  RegisterScreen<ScreenId::kTutorial>(
+      [] { return std::unique_ptr<ITutorial>(std::make_unique<CTutorial>(MakeScreenContext())); });
 }
