@@ -27,10 +27,12 @@
 #include "script/func_select.h"
 #include "script/game_parts.h"
 #include "script/history.h"
+#include "script/screen_registry.h"
 #include "script/script_document.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
 #include "script/slot_saves.h"
+#include "script/unbuilt_screens.h"
 
 namespace {
 
@@ -85,6 +87,9 @@ void CFuncExec::Execute(CScript* script) {
       break;
     case GameCommand::kBackgroundVoice:
       BackgroundVoice();
+      break;
+    case GameCommand::kStaffRoll:
+      StaffRoll();
       break;
     case GameCommand::kKeyWait:
       KeyWait(skipping);
@@ -318,6 +323,19 @@ void CFuncExec::BackgroundVoice() {
     default:
       break;
   }
+}
+
+void CFuncExec::StaffRoll() {
+  // The roll runs also while the scene is skipped: the game ends with it.
+  const int32_t kind = PopInt();
+  std::unique_ptr<IStaffRoll> roll = MakeScreen<ScreenId::kStaffRoll>();
+  if (!roll) {
+    ReportUnbuiltScreen("スタッフロール");
+    PushInt(-1);
+    return;
+  }
+  roll->CreateParts(kind);
+  PushValue(roll->DoModal());
 }
 
 void CFuncExec::KeyWait(bool skipping) {

@@ -34,6 +34,7 @@ class CFuncExec final : public IFunc {
   void SetMovieVolume();                    // 15
   void Information(bool skipping);          // 44
   void BackgroundVoice();                   // 961
+  void StaffRoll();                         // 990
   void KeyWait(bool skipping);              // 1000
   void MessageFadeSprite(CScript* script);  // 1003
   void FaceVoice(bool skipping);            // 1007

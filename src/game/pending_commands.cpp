@@ -139,8 +139,7 @@ void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
       return;
     }
     case 110:
-    case 990:
-      return plain(1, true);  // the title and the staff roll: n
+      return plain(1, true);  // the title: n
     case 989:
       // The spiral: skipped whole, its mode included.
       if (skipping) return;

@@ -9,6 +9,8 @@
 #include "screens/save_load_screen.h"
 #include "screens/save_screen.h"
 #include "screens/sound_config.h"
+#include "screens/staff_roll.h"
+#include "screens/tutorial.h"
 #include "script/screen_registry.h"
 
 void RegisterSystemScreens() {
@@ -24,4 +26,8 @@ void RegisterSystemScreens() {
   RegisterBacklogScreen();
   RegisterScreen<ScreenId::kConfiguration>(
       [] { return std::unique_ptr<IScreen>(std::make_unique<CConfig>(MakeScreenContext())); });
+  RegisterScreen<ScreenId::kStaffRoll>(
+      [] { return std::unique_ptr<IStaffRoll>(std::make_unique<CStaff>(MakeScreenContext())); });
+  RegisterScreen<ScreenId::kTutorial>(
+      [] { return std::unique_ptr<ITutorial>(std::make_unique<CTutorial>(MakeScreenContext())); });
 }

@@ -240,6 +240,8 @@ constexpr CatalogFunction kFunctions[] = {
      ToInt(BackgroundVoiceCommand::kDetach)},
     {"GAME_BGV_FADE_OUT", L::kGame, ToInt(GameCommand::kBackgroundVoice), "player", nullptr, nullptr,
      ToInt(BackgroundVoiceCommand::kFadeOut)},
+    {"GAME_STAFF_ROLL", L::kGame, ToInt(GameCommand::kStaffRoll), "kind", nullptr,
+     "1 when the player cut the roll short, else 0"},
     {"GAME_KEY_WAIT", L::kGame, ToInt(GameCommand::kKeyWait), "x y width height pattern ticks timeout"},
     {"GAME_MESFADE_CREATE", L::kGame, ToInt(GameCommand::kMessageFadeSprite), "", nullptr, nullptr,
      ToInt(MessageFadeCommand::kCreate)},

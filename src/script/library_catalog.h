@@ -214,6 +214,7 @@ enum class GameCommand : int32_t {
   kMovieVolume = 15,
   kInformation = 44,
   kBackgroundVoice = 961,
+  kStaffRoll = 990,
   kKeyWait = 1000,
   kMessageFadeSprite = 1003,
   kFaceVoice = 1007,

@@ -30,6 +30,10 @@ std::unique_ptr<IScreen> MakeStandIn(ScreenId id) {
       return MakeUnbuiltSaveScreen();
     case ScreenId::kLoad:
       return MakeUnbuiltScreen("ロード画面");
+    // The staff roll and the tutorial have no stand-in: the program always registers them, and
+    // their users treat a missing one as one that cannot be shown.
+    case ScreenId::kStaffRoll:
+    case ScreenId::kTutorial:
     // Nothing stands in for the confirmation: its users treat a missing box as failed. Nor for
     // the choice menu: a game without one has none (the game parts leave it out).
     case ScreenId::kConfirmDialog:

@@ -11,6 +11,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "script/called_screens.h"
 #include "script/game_parts.h"
 #include "script/screen.h"
 
@@ -23,6 +24,8 @@ enum class ScreenId {
   kNotebook,
   kSave,
   kLoad,
+  kStaffRoll,      // made afresh for each roll
+  kTutorial,       // made afresh each time it is shown
   kConfirmDialog,  // made afresh for each question
 };
 
@@ -49,6 +52,15 @@ struct ScreenInterface<ScreenId::kSave> {
 template <>
 struct ScreenInterface<ScreenId::kConfirmDialog> {
   using type = IConfirmDialog;
+};
+
+template <>
+struct ScreenInterface<ScreenId::kStaffRoll> {
+  using type = IStaffRoll;
+};
+template <>
+struct ScreenInterface<ScreenId::kTutorial> {
+  using type = ITutorial;
 };
 
 template <ScreenId id>
