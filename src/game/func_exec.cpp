@@ -27,10 +27,12 @@
 #include "script/func_select.h"
 #include "script/game_parts.h"
 #include "script/history.h"
+#include "script/screen_registry.h"
 #include "script/script_document.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
 #include "script/slot_saves.h"
+#include "script/unbuilt_screens.h"
 
 namespace {
 
@@ -82,6 +84,9 @@ void CFuncExec::Execute(CScript* script) {
       break;
     case GameCommand::kInformation:
       Information(skipping);
+      break;
+    case GameCommand::kTitle:
+      Title();
       break;
     case GameCommand::kBackgroundVoice:
       BackgroundVoice();
@@ -292,6 +297,22 @@ void CFuncExec::Information(bool skipping) {
     default:
       break;
   }
+}
+
+void CFuncExec::Title() {
+  const int32_t menu = PopInt();
+  std::unique_ptr<ITitleScreen> title = MakeScreen<ScreenId::kTitle>();
+  if (!title) {
+    ReportUnbuiltScreen("タイトル画面");
+    PushInt(-1);
+    return;
+  }
+  // A screen whose parts cannot be made has said so; the script still finds its result.
+  if (title->CreateParts() == 0) {
+    PushInt(-1);
+    return;
+  }
+  PushValue(title->Run(menu));
 }
 
 void CFuncExec::BackgroundVoice() {

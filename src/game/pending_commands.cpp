@@ -138,9 +138,8 @@ void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
       ReportPending(command, false);
       return;
     }
-    case 110:
     case 990:
-      return plain(1, true);  // the title and the staff roll: n
+      return plain(1, true);  // the staff roll: n
     case 989:
       // The spiral: skipped whole, its mode included.
       if (skipping) return;

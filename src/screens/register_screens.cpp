@@ -7,6 +7,7 @@
 #include "screens/document_slots.h"
 #include "screens/save_load_screen.h"
 #include "screens/save_screen.h"
+#include "screens/title_screen.h"
 #include "script/screen_registry.h"
 
 void RegisterSystemScreens() {
@@ -19,4 +20,5 @@ void RegisterSystemScreens() {
     return std::unique_ptr<IScreen>(std::move(screen));
   });
   RegisterBacklogScreen();
+  RegisterScreen<ScreenId::kTitle>([] { return std::make_unique<CTitle>(MakeScreenContext()); });
 }

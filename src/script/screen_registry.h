@@ -13,6 +13,7 @@
 
 #include "script/game_parts.h"
 #include "script/screen.h"
+#include "script/title_screen.h"
 
 enum class ScreenId {
   kMessageWindow,
@@ -23,6 +24,7 @@ enum class ScreenId {
   kNotebook,
   kSave,
   kLoad,
+  kTitle,          // made afresh for each run of the title
   kConfirmDialog,  // made afresh for each question
 };
 
@@ -45,6 +47,10 @@ struct ScreenInterface<ScreenId::kBacklog> {
 template <>
 struct ScreenInterface<ScreenId::kSave> {
   using type = ISaveScreen;
+};
+template <>
+struct ScreenInterface<ScreenId::kTitle> {
+  using type = ITitleScreen;
 };
 template <>
 struct ScreenInterface<ScreenId::kConfirmDialog> {
