@@ -37,6 +37,7 @@ class CTitle final : public ISelect, public ITitleScreen, public IAppTask {
   // The item sheet (screen layer 5), the slide sheet and sprite, the twelve item sprites below
   // the screen and the prism light. 0, having said so, when any of them cannot be made.
   int CreateParts() override;
+  // Only while the screen is off the task list (before Begin, after End).
   void ReleaseParts();
   // Runs the screen opening at the menu (1 the extras menu, anything else the main menu).
   CScriptValue Run(int32_t menu) override;
