@@ -1,7 +1,7 @@
 // What a program costs while the player reads: the CPU time of the sample game's program over ten
-// seconds at its first click wait (the title, waiting for the player to decide), every thread
-// counted, against the plain SDL program (bench/baseline/sdl_picture.cpp) showing the same title
-// picture and blocked in SDL_WaitEvent. The counter core_percent is the share of one core; the
+// seconds at its first click wait (a start script of the benchmark's own shows the title's picture
+// and waits for the player to decide), every thread counted, against the plain SDL program
+// (bench/baseline/sdl_picture.cpp) showing the same title picture and blocked in SDL_WaitEvent. The counter core_percent is the share of one core; the
 // goal is at most 1% for the engine. Context switches per second and any presents during the
 // window are reported beside it.
 //

@@ -1,5 +1,6 @@
 // The program's start as the player sees it: from starting the real program on the sample game
-// to the present of its first frame (first_present_ms) and to the first present that shows the
+// (with a start script of the benchmark's own that shows the title's picture and waits) to the
+// present of its first frame (first_present_ms) and to the first present that shows the
 // title picture whole (the benchmark's time), with the peak of its resident memory once it waits
 // at the title. The baseline is bench/baseline/sdl_picture.cpp given the same picture (the
 // title's bytes from the game's layer archive): it opens a window of the same size, reads,

@@ -41,16 +41,30 @@ StartSequence CheckStart(RunOptions options, const Picture& picture) {
   return sequence;
 }
 
+namespace {
+
+// The title's picture in a texture sprite of 1280 x 720 at priority 10, until the player clicks.
+constexpr const char* kTitleWait = R"(line 1
+call 19 0 1 10 720 1280 1
+call 19 1 1 "title.akb"
+call 19 10 1
+call 26 0 0
+end
+)";
+
+}  // namespace
+
 const TitleStart& CheckedTitleStart(bool engine) {
+  static const ScriptedGame game(kTitleWait);
   static const MemberFile title("title.akb");
   static std::map<bool, TitleStart> checked;
   const auto found = checked.find(engine);
   if (found != checked.end()) return found->second;
   TitleStart start;
-  if (!title.error().empty()) {
-    start.sequence.error = title.error();
+  if (!title.error().empty() || (engine && !game.error().empty())) {
+    start.sequence.error = title.error().empty() ? game.error() : title.error();
   } else {
-    start.options = engine ? RunOptions{DemoProgram(), {}, {}} : RunOptions{VORLENT_SDL_PICTURE, {title.path()}, {}};
+    start.options = engine ? RunOptions{game.program(), {}, {}} : RunOptions{VORLENT_SDL_PICTURE, {title.path()}, {}};
     start.sequence = CheckStart(start.options, DecodeAkb(title.bytes()));
   }
   return checked.emplace(engine, std::move(start)).first->second;

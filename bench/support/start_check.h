@@ -24,9 +24,11 @@ struct StartSequence {
 // The picture must also be what the last frame shows: what stays on the screen at the wait.
 StartSequence CheckStart(RunOptions options, const Picture& picture);
 
-// The sample game's program (engine) or the plain SDL program given the title's picture file
+// The sample game's program with a start script of its own that shows the title's picture and
+// waits for the player (engine), or the plain SDL program given the same picture file
 // (bench/baseline/sdl_picture.cpp), each checked once, at its first use: both wait showing the
-// title. sequence.error says why a program cannot be measured.
+// picture. (The sample game itself opens at its title screen, whose light and slide show move
+// all the time.) sequence.error says why a program cannot be measured.
 struct TitleStart {
   RunOptions options;
   StartSequence sequence;

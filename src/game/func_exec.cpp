@@ -85,6 +85,9 @@ void CFuncExec::Execute(CScript* script) {
     case GameCommand::kInformation:
       Information(skipping);
       break;
+    case GameCommand::kTitle:
+      Title();
+      break;
     case GameCommand::kBackgroundVoice:
       BackgroundVoice();
       break;
@@ -297,6 +300,22 @@ void CFuncExec::Information(bool skipping) {
     default:
       break;
   }
+}
+
+void CFuncExec::Title() {
+  const int32_t menu = PopInt();
+  std::unique_ptr<ITitleScreen> title = MakeScreen<ScreenId::kTitle>();
+  if (!title) {
+    ReportUnbuiltScreen("タイトル画面");
+    PushInt(-1);
+    return;
+  }
+  // A screen whose parts cannot be made has said so; the script still finds its result.
+  if (title->CreateParts() == 0) {
+    PushInt(-1);
+    return;
+  }
+  PushValue(title->Run(menu));
 }
 
 void CFuncExec::BackgroundVoice() {

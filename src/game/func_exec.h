@@ -33,6 +33,7 @@ class CFuncExec final : public IFunc {
   void AutoSave();                          // 14
   void SetMovieVolume();                    // 15
   void Information(bool skipping);          // 44
+  void Title();                             // 110
   void BackgroundVoice();                   // 961
   void StaffRoll();                         // 990
   void KeyWait(bool skipping);              // 1000

@@ -138,8 +138,6 @@ void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
       ReportPending(command, false);
       return;
     }
-    case 110:
-      return plain(1, true);  // the title: n
     case 989:
       // The spiral: skipped whole, its mode included.
       if (skipping) return;

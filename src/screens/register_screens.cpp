@@ -11,6 +11,7 @@
 #include "screens/sound_config.h"
 #include "screens/staff_roll.h"
 #include "screens/tutorial.h"
+#include "screens/title_screen.h"
 #include "script/screen_registry.h"
 
 void RegisterSystemScreens() {
@@ -30,4 +31,5 @@ void RegisterSystemScreens() {
       [] { return std::unique_ptr<IStaffRoll>(std::make_unique<CStaff>(MakeScreenContext())); });
   RegisterScreen<ScreenId::kTutorial>(
       [] { return std::unique_ptr<ITutorial>(std::make_unique<CTutorial>(MakeScreenContext())); });
+  RegisterScreen<ScreenId::kTitle>([] { return std::make_unique<CTitle>(MakeScreenContext()); });
 }

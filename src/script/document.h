@@ -11,6 +11,7 @@
 // comes through DocumentParts, which those subsystems register; the game parts (game_parts.h) are
 // made after the engine and deleted first.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -144,6 +145,9 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   CSpriteLayer* GetCaptureLayer() { return captureLayer_.get(); }
   const std::vector<CScript*>& GetLoadedScripts() const { return loaded_; }
   size_t GetReturnDepth() const { return returns_.size(); }
+  // The pair of words the title screen leaves as it ends: 0, then the menu it ended in (0 the
+  // main menu, 1 the extras menu).
+  std::array<int32_t, 2>& GetTitleWords() { return titleWords_; }
 
  private:
   uint32_t RunMeasured(const std::vector<uint8_t>& code, uint32_t statusBit);
@@ -182,6 +186,7 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   uint32_t measureTotal_ = 0;
   std::vector<uint32_t> measureCounts_;
   bool partsMade_ = false;
+  std::array<int32_t, 2> titleWords_{};
 };
 
 // The running document (null before it is made, and while another script document is registered).

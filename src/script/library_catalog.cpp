@@ -230,6 +230,7 @@ constexpr CatalogFunction kFunctions[] = {
      ToInt(InformationCommand::kClearPending)},
     {"GAME_INFO_STATE", L::kGame, ToInt(GameCommand::kInformation), "", nullptr, "the pop-up's state",
      ToInt(InformationCommand::kState)},
+    {"GAME_TITLE", L::kGame, ToInt(GameCommand::kTitle), "menu", nullptr, "the title's choice"},
     {"GAME_BGV_START", L::kGame, ToInt(GameCommand::kBackgroundVoice), "player name", "name player", nullptr,
      ToInt(BackgroundVoiceCommand::kStart)},
     {"GAME_BGV_STOP", L::kGame, ToInt(GameCommand::kBackgroundVoice), "player", nullptr, nullptr,

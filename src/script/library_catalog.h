@@ -213,6 +213,7 @@ enum class GameCommand : int32_t {
   kAutoSave = 14,
   kMovieVolume = 15,
   kInformation = 44,
+  kTitle = 110,
   kBackgroundVoice = 961,
   kStaffRoll = 990,
   kKeyWait = 1000,

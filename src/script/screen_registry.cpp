@@ -35,7 +35,9 @@ std::unique_ptr<IScreen> MakeStandIn(ScreenId id) {
     case ScreenId::kStaffRoll:
     case ScreenId::kTutorial:
     // Nothing stands in for the confirmation: its users treat a missing box as failed. Nor for
-    // the choice menu: a game without one has none (the game parts leave it out).
+    // the choice menu: a game without one has none (the game parts leave it out). Nor for the
+    // title: its command says the screen is not there.
+    case ScreenId::kTitle:
     case ScreenId::kConfirmDialog:
     case ScreenId::kChoiceMenu:
       return nullptr;

@@ -14,6 +14,7 @@
 #include "script/called_screens.h"
 #include "script/game_parts.h"
 #include "script/screen.h"
+#include "script/title_screen.h"
 
 enum class ScreenId {
   kMessageWindow,
@@ -26,6 +27,7 @@ enum class ScreenId {
   kLoad,
   kStaffRoll,      // made afresh for each roll
   kTutorial,       // made afresh each time it is shown
+  kTitle,          // made afresh for each run of the title
   kConfirmDialog,  // made afresh for each question
 };
 
@@ -48,6 +50,10 @@ struct ScreenInterface<ScreenId::kBacklog> {
 template <>
 struct ScreenInterface<ScreenId::kSave> {
   using type = ISaveScreen;
+};
+template <>
+struct ScreenInterface<ScreenId::kTitle> {
+  using type = ITitleScreen;
 };
 template <>
 struct ScreenInterface<ScreenId::kConfirmDialog> {

@@ -43,13 +43,12 @@ TEST_F(GameCommandTest, PendingCommandsTakeTheirArgumentsAndSaySoWhereTheyWouldA
       {40, {12, 1, 2, 3, 4, 5, 6, 7}, false, {kBelow, 7}, true},
       {40, {0, 1, 2, 3, 4, 5}, true, {kBelow}, false},
       {40, {5, 1}, false, {kBelow, 1}, false},
-      // 41-43, 45, 46, 110: screens with a result.
+      // 41-43, 45, 46: screens with a result.
       {41, {1, 2, 3}, false, {kBelow, 3, -1}, true},
       {42, {1, 2}, true, {kBelow, 2, -1}, true},
       {43, {1}, false, {kBelow, -1}, true},
       {45, {1}, false, {kBelow, 1, -1}, true},
       {46, {}, false, {kBelow, -1}, true},
-      {110, {1}, false, {kBelow, -1}, true},
       // 47, one evidence item: a value only when the mode is not 0.
       {47, {0, 1, 2}, false, {kBelow, 2}, true},
       {47, {1, 1, 2, 3}, false, {kBelow, 3}, true},

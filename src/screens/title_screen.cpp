@@ -1,0 +1,409 @@
+#include "screens/title_screen.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frame/exceptions.h"
+#include "frame/render_lock.h"
+#include "frame/scan_codes.h"
+#include "frame/talvir_app.h"
+#include "frame/win_app.h"
+#include "game/effect_random.h"
+#include "game/prism_effect.h"
+#include "graphics/direct3d_app.h"
+#include "graphics/layer.h"
+#include "graphics/layer_file.h"
+#include "graphics/sprite_layer.h"
+#include "platform/clock.h"
+#include "platform/text_codec.h"
+#include "script/document.h"
+#include "script/game_parts.h"
+#include "script/script_document.h"
+#include "script/script_flags.h"
+
+using namespace title;
+
+namespace {
+
+constexpr int32_t kSoundChannel = 0;
+
+const Item& ItemAt(int32_t number) { return kItems[static_cast<size_t>(number)]; }
+
+}  // namespace
+
+CTitle::CTitle(const ScreenContext& context) : ISelect(context) {}
+
+CTitle::~CTitle() {
+  if (CAppTask* tasks = TaskList()) tasks->RemoveTask(this);
+  ReleaseParts();
+}
+
+CAppTask* CTitle::TaskList() const { return tasks_ ? tasks_ : GetAppTaskList(); }
+
+// --- Parts ------------------------------------------------------------------------------------------
+
+int CTitle::CreateParts() {
+  ReleaseParts();
+  bool made = false;
+  try {
+    itemSheet_ = FindSpriteLayer(kItemSheetLayer);
+    screenLayer_ = FindSpriteLayer(kScreenLayer);
+    slideSheet_.reset(LoadPictureSprite(kSlideSheetName, nullptr, ILayer::kDib, CSprite::kNoPriority, nullptr, 0, 0));
+    slideSprite_.reset(CreateSprite(kSlideX, kSlideY, kSlideWidth, kSlideHeight, kSlidePriority, ILayer::kTexture));
+    made = itemSheet_ && slideSheet_ && slideSprite_;
+    if (made) {
+      slide_ = kSlidePictures[0];
+      ScreenRenderLock lock(*this);
+      slideSprite_->SetAlpha(0);
+      slideSprite_->SetVisible(1);
+    }
+    for (int32_t number = 0; made && number < kItemCount; ++number) {
+      const Item& item = ItemAt(number);
+      std::unique_ptr<CSpriteLayer>& sprite = items_[static_cast<size_t>(number)];
+      sprite.reset(CreateSprite(item.screenX, kRestY, item.width, kItemHeight, kItemPriority, ILayer::kTexture));
+      if (!sprite) {
+        made = false;
+        break;
+      }
+      ScreenRenderLock lock(*this);
+      sprite->SetPosition(item.screenX, kEnterY);
+      sprite->SetAlpha(255);
+      sprite->SetVisible(item.group == kMainMenu ? 1 : 0);
+      Motion& motion = motions_[static_cast<size_t>(number)];
+      motion = EnteringMotion(item.index);
+      motion.active = 0;
+    }
+    if (made) {
+      prism_ = std::make_unique<CPrismEffect>(tasks_);
+      made = context_.layerFile && prism_->Create(*context_.layerFile) != 0;
+    }
+  } catch (const CExecException&) {
+    made = false;
+  } catch (const CString&) {
+    made = false;
+  }
+  if (!made) {
+    ReleaseParts();
+    ShowAppError(platform::Sjis("タイトルパーツの作成に失敗しました。"), 0);
+    return 0;
+  }
+  return 1;
+}
+
+void CTitle::ReleaseParts() {
+  prism_.reset();
+  ScreenRenderLock lock(*this);
+  slideSheet_.reset();
+  slideSprite_.reset();
+  for (std::unique_ptr<CSpriteLayer>& sprite : items_) sprite.reset();
+  itemSheet_ = nullptr;
+  screenLayer_ = nullptr;
+}
+
+// --- Running ----------------------------------------------------------------------------------------
+
+CScriptValue CTitle::Run(int32_t menu) {
+  menu_ = menu;
+  try {
+    return DoModal();
+  } catch (const tagDOCUMENT_CODE&) {
+    // Continue, a load or the quit: the story goes on elsewhere, and the screen's task must not
+    // outlive the screen.
+    End();
+    throw;
+  }
+}
+
+void CTitle::Begin() {
+  running_ = 1;
+  current_ = HitId::kNone;
+  if (prism_) {
+    prism_->SetSwitch(1);
+    prism_->AddToTaskList();
+  }
+  {
+    StateLock lock(*this);
+    timeBase_ = slideStamp_ = GetTime();
+    slideState_ = kWait;
+  }
+  if (CAppTask* tasks = TaskList()) tasks->AddTask(this);
+  if (menu_ == kExtrasMenu) {
+    DrawMenu(kExtrasMenu, kNormal, false);
+    ShowMenu(kExtrasMenu);
+  } else {
+    DrawMenu(kMainMenu, kNormal, false);
+    ShowMenu(kMainMenu);
+  }
+  if (IsDrawingReady()) Redraw();
+}
+
+void CTitle::End() {
+  if (prism_) prism_->SetSwitch(0);
+  if (CAppTask* tasks = TaskList()) tasks->RemoveTask(this);
+  if (context_.document) context_.document->GetTitleWords() = {0, menu_};
+}
+
+// --- Menus and items --------------------------------------------------------------------------------
+
+bool CTitle::IsAvailable(int32_t number) {
+  if (number < 0 || number >= kItemCount) return false;
+  const Item& item = ItemAt(number);
+  switch (item.condition) {
+    case Condition::kAlways:
+      return true;
+    case Condition::kValue: {
+      const CScriptFlags* flags = context_.flags;
+      const auto index = static_cast<size_t>(item.number);
+      return flags && index < flags->values.size() && flags->values[index].integer != 0;
+    }
+    case Condition::kFlagByte:
+      return GetFlagByte(item.number) != 0;
+  }
+  return false;
+}
+
+void CTitle::DrawItem(int32_t number, int32_t state, bool present) {
+  if (number < 0 || number >= kItemCount) return;
+  CSpriteLayer* sprite = items_[static_cast<size_t>(number)].get();
+  if (!sprite || !itemSheet_) return;
+  if (!IsAvailable(number)) state = kUnavailable;
+  {
+    ScreenRenderLock lock(*this);
+    DrawSheetCut(*sprite, *itemSheet_, CutOf(ItemAt(number)), state);
+  }
+  if (present && IsDrawingReady()) Redraw();
+}
+
+void CTitle::DrawMenu(Menu menu, int32_t state, bool present) {
+  for (int32_t index = 0; index < kItemsPerMenu; ++index) DrawItem(ItemNumber(menu, index), state, false);
+  if (present && IsDrawingReady()) Redraw();
+}
+
+void CTitle::LoadHitAreas(const char* name) {
+  try {
+    std::vector<uint8_t> areas;
+    ReadDataFile(name, areas);
+    hitAreas_.Parse(areas.data(), areas.size());
+  } catch (const CString& missing) {
+    hitAreas_.Clear();
+    ShowAppError(missing.GetText(), 0);
+  }
+}
+
+void CTitle::ShowMenu(Menu menu) {
+  LoadHitAreas(menu == kMainMenu ? kMainAreaName : kExtrasAreaName);
+  menu_ = menu;
+  DrawMenu(menu, kNormal, false);
+  StateLock lock(*this);
+  for (int32_t index = 0; index < kItemsPerMenu; ++index) {
+    const int32_t number = ItemNumber(menu, index);
+    motions_[static_cast<size_t>(number)] = EnteringMotion(static_cast<uint32_t>(index));
+    if (CSpriteLayer* sprite = items_[static_cast<size_t>(number)].get()) {
+      sprite->SetPosition(ItemAt(number).screenX, kEnterY);
+      sprite->SetAlpha(255);
+      sprite->SetVisible(1);
+    }
+  }
+}
+
+void CTitle::HideMenu(Menu menu) {
+  {
+    StateLock lock(*this);
+    for (int32_t index = 0; index < kItemsPerMenu; ++index) {
+      const int32_t number = ItemNumber(menu, index);
+      Motion& motion = motions_[static_cast<size_t>(number)];
+      motion.active = 1;
+      motion.target = kAwayY;
+      if (CSpriteLayer* sprite = items_[static_cast<size_t>(number)].get()) {
+        sprite->SetAlpha(255);
+        sprite->SetVisible(1);
+      }
+    }
+  }
+  DrawMenu(menu, kNormal, true);
+}
+
+void CTitle::RestartTimeBase() {
+  StateLock lock(*this);
+  timeBase_ = GetTime();
+}
+
+// --- Input ------------------------------------------------------------------------------------------
+
+void CTitle::Update() {
+  const int32_t hit = HitTestCursor();
+  if (hit == current_) return;
+  const int32_t old = current_;
+  current_ = hit;
+  DrawItem(ItemNumberOf(old), kNormal, true);
+  DrawItem(ItemNumberOf(hit), kPointed, true);
+}
+
+void CTitle::MoveByArrow(Arrow arrow, uint32_t scanCode) {
+  const auto group = static_cast<uint32_t>(menu_ == kExtrasMenu ? kExtrasMenu : kMainMenu);
+  const bool none = HitId::IsNone(current_);
+  const auto index = static_cast<int32_t>(HitId::Of(current_).index);
+  switch (arrow) {
+    case Arrow::kUp:
+    case Arrow::kDown:
+      if (none) hitAreas_.MoveCursorTo(group, 0);
+      break;
+    case Arrow::kLeft:
+      hitAreas_.MoveCursorTo(group, static_cast<uint32_t>(none ? 0 : std::max(index - 1, 0)));
+      break;
+    case Arrow::kRight:
+      hitAreas_.MoveCursorTo(group, static_cast<uint32_t>(none ? 0 : std::min(index + 1, kItemsPerMenu - 1)));
+      break;
+  }
+  Update();
+  WaitKeyRelease(scanCode);
+}
+
+void CTitle::OnKeyUp() { MoveByArrow(Arrow::kUp, kScanUp); }
+void CTitle::OnKeyDown() { MoveByArrow(Arrow::kDown, kScanDown); }
+void CTitle::OnKeyLeft() { MoveByArrow(Arrow::kLeft, kScanLeft); }
+void CTitle::OnKeyRight() { MoveByArrow(Arrow::kRight, kScanRight); }
+
+void CTitle::Choose(int32_t number) {
+  PlayDecideSound(kSoundChannel);
+  DrawItem(number, kChosen, true);
+}
+
+void CTitle::OnDecide() {
+  const int32_t number = ItemNumberOf(current_);
+  if (number >= 0 && IsAvailable(number)) {
+    const Item& item = ItemAt(number);
+    if (item.group == kMainMenu) {
+      DecideMain(item.index);
+    } else {
+      DecideExtras(item.index);
+    }
+  }
+  ISelect::OnDecide();
+}
+
+void CTitle::DecideMain(uint32_t index) {
+  const int32_t number = ItemNumber(kMainMenu, index);
+  Choose(number);
+  CGameParts* parts = context_.gameParts;
+  switch (static_cast<MainItem>(index)) {
+    case kNewGame:
+      result_ = CScriptValue(current_ + 1);
+      running_ = 0;
+      return;
+    case kContinue:
+      // Ends in the document's restart from the save; it comes back only when nothing was loaded.
+      if (ISaveScreen* save = parts ? parts->GetSaveScreen() : nullptr) save->Continue();
+      break;
+    case kLoad:
+      if (parts) parts->OpenLoad();
+      break;
+    case kSettings:
+      if (parts) parts->OpenTopMenu();
+      break;
+    case kExtras:
+      current_ = HitId::kNone;
+      if (menu_ == kMainMenu) {
+        RestartTimeBase();
+        HideMenu(kMainMenu);
+        ShowMenu(kExtrasMenu);
+      }
+      return;
+    case kQuit:
+      if (parts) parts->ConfirmQuit();
+      break;
+  }
+  DrawMenu(kMainMenu, kNormal, true);
+}
+
+void CTitle::DecideExtras(uint32_t index) {
+  Choose(ItemNumber(kExtrasMenu, index));
+  if (index == kBackItem) {
+    current_ = HitId::kNone;
+    RestartTimeBase();
+    HideMenu(kExtrasMenu);
+    ShowMenu(kMainMenu);
+    return;
+  }
+  if (index == kNotebookItem) {
+    if (context_.gameParts) context_.gameParts->RunSystemMenu(kNotebookPage);
+    DrawMenu(kExtrasMenu, kNormal, true);
+    return;
+  }
+  result_ = CScriptValue(current_ + 1);
+  running_ = 0;
+}
+
+void CTitle::OnCancel() {
+  if (menu_ == kExtrasMenu) {
+    PlayCancelSound(kSoundChannel);
+    RestartTimeBase();
+    ShowMenu(kMainMenu);
+    HideMenu(kExtrasMenu);
+    current_ = HitId::kNone;
+  }
+  ISelect::OnCancel();
+}
+
+// --- The task ---------------------------------------------------------------------------------------
+
+title::Motion CTitle::GetMotion(int32_t number) {
+  CSectionLock lock(stateLock_);
+  return motions_[static_cast<size_t>(number)];
+}
+
+int32_t CTitle::GetSlide() {
+  CSectionLock lock(stateLock_);
+  return slide_;
+}
+
+int32_t CTitle::GetSlideState() {
+  CSectionLock lock(stateLock_);
+  return slideState_;
+}
+
+void CTitle::Execute() {
+  const uint32_t now = GetTime();
+  CSectionLock lock(stateLock_);
+  for (int32_t number = 0; number < kItemCount; ++number) {
+    Motion& motion = motions_[static_cast<size_t>(number)];
+    if (motion.active == 0 || !platform::HasElapsed(now, timeBase_, motion.delay)) continue;
+    motion.delay = 0;
+    StepMotion(motion, number);
+    if (CSpriteLayer* sprite = items_[static_cast<size_t>(number)].get()) {
+      sprite->SetPosition(ItemAt(number).screenX, static_cast<int32_t>(motion.y));
+    }
+  }
+  StepSlideShow(now);
+  SetChanged();
+}
+
+void CTitle::StepSlideShow(uint32_t now) {
+  if (!slideSprite_ || !slideSheet_) return;
+  switch (slideState_) {
+    case kChoose:
+      slide_ = NextSlide(slide_, DrawEffectRandom(kSlidePictures.size() - 1));
+      slideSprite_->Copy(0, 0, kSlideWidth, kSlideHeight, slideSheet_.get(), SlideSheetX(slide_), SlideSheetY(slide_),
+                         1);
+      slideAlpha_ = 0;
+      slideSprite_->SetAlpha(0);
+      slideState_ = kFadeIn;
+      break;
+    case kFadeIn:
+      slideAlpha_ += kSlideFadeStep;
+      if (slideAlpha_ < 255) {
+        slideSprite_->SetAlpha(slideAlpha_);
+        break;
+      }
+      slideAlpha_ = 255;
+      slideState_ = kWait;
+      if (screenLayer_) screenLayer_->AlphaBlend(kSlideX, kSlideY, kSlideWidth, kSlideHeight, slideSprite_.get(), 0, 0);
+      slideSprite_->SetAlpha(0);
+      slideStamp_ = now;
+      break;
+    case kWait:
+      if (platform::HasElapsed(now, slideStamp_, kSlideWaitMs)) slideState_ = kChoose;
+      break;
+  }
+}
