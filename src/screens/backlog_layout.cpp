@@ -5,6 +5,7 @@
 #include "meswnd/hit_id.h"
 #include "meswnd/text_table.h"
 #include "platform/text_codec.h"
+#include "screens/system_frame.h"
 
 namespace backlog {
 
@@ -44,15 +45,7 @@ constexpr ScreenText kTexts[] = {
     {kPageOlder, "１ページ分前の履歴を表示します"},
     {kPageNewer, "１ページ分後の履歴を表示します"},
     {Id(kRightStart, 0), "音声を再生します"},
-    {TabId(0), "システム設定を開きます"},
-    {TabId(1), "サウンド設定を開きます"},
-    {TabId(2), "履歴画面を開きます"},
-    {TabId(3), "セーブ画面を開きます"},
-    {TabId(4), "ロード画面を開きます"},
-    {TabId(5), "捜査手帳を開きます"},
     {TabId(7), "履歴画面から抜けます"},
-    {TabId(8), "タイトル画面に戻ります"},
-    {TabId(9), "ゲームを終了します"},
 };
 
 }  // namespace
@@ -79,6 +72,11 @@ std::string HelpText(int32_t id) {
     case kPlayChecked:
     case kRightStart:
       return FindScreenText(kTexts, Id(hit.group, 0));
+    case system_frame::kTabGroup:
+      if (std::string shared = system_frame::TabHelpText(static_cast<int32_t>(hit.index)); !shared.empty()) {
+        return shared;
+      }
+      return FindScreenText(kTexts, id);
     default:
       return FindScreenText(kTexts, id);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "meswnd/text_table.h"
+#include "screens/system_frame.h"
 
 namespace config_page {
 
@@ -37,16 +38,8 @@ constexpr ScreenText kTexts[] = {
     {Id(kAutoSave, kSwitchIndex), "選択肢でオートセーブ「ON/OFF」設定"},
     {Id(kMesHelp, kSwitchIndex), "メッセージウィンドウ吹き出しヘルプ表示「ON/OFF」設定"},
     {Id(kWindowFixed, kSwitchIndex), "メッセージウィンドウ移動「ON/OFF」設定"},
-    {Id(kTabs, 0), "システム設定を開きます"},
-    {Id(kTabs, 1), "サウンド設定を開きます"},
-    {Id(kTabs, 2), "履歴画面を開きます"},
-    {Id(kTabs, 3), "セーブ画面を開きます"},
-    {Id(kTabs, 4), "ロード画面を開きます"},
-    {Id(kTabs, 5), "捜査手帳を開きます"},
     {Id(kTabs, 6), "初期状態に戻す"},
     {Id(kTabs, 7), "環境設定画面から抜けます"},
-    {Id(kTabs, 8), "タイトル画面に戻ります"},
-    {Id(kTabs, 9), "ゲームを終了します"},
 };
 // Every item of these groups shares one text.
 constexpr ScreenText kGroupTexts[] = {
@@ -134,6 +127,10 @@ std::string HelpText(int32_t id, const PageState& state) {
         (hit.group == kAutoRead && !state.autoRead)) {
       return {};
     }
+  }
+  if (hit.group == system_frame::kTabGroup) {
+    std::string shared = system_frame::TabHelpText(static_cast<int32_t>(hit.index));
+    if (!shared.empty()) return shared;
   }
   std::string text = FindScreenText(kGroupTexts, static_cast<int32_t>(hit.group));
   return text.empty() ? FindScreenText(kTexts, id) : text;

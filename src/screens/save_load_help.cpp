@@ -3,6 +3,7 @@
 #include "frame/text_util.h"
 #include "meswnd/text_table.h"
 #include "platform/text_codec.h"
+#include "screens/system_frame.h"
 
 namespace save_load {
 
@@ -16,14 +17,6 @@ constexpr ScreenText kFixedTexts[] = {
     {Id(kDeleteButtons, kDeleteAll), "全セーブデータを削除します"},
     {Id(kPages, kQuickPage), "クイックセーブのページに移動します"},
     {Id(kPages, kAutoPage), "オートセーブページに移動します"},
-    {Id(kTabs, 0), "システム設定を開きます"},
-    {Id(kTabs, 1), "サウンド設定を開きます"},
-    {Id(kTabs, 2), "履歴画面を開きます"},
-    {Id(kTabs, 3), "セーブ画面を開きます"},
-    {Id(kTabs, 4), "ロード画面を開きます"},
-    {Id(kTabs, 5), "捜査手帳を開きます"},
-    {Id(kTabs, 8), "タイトル画面に戻ります"},
-    {Id(kTabs, 9), "ゲームを終了します"},
 };
 
 std::string CardText(ScreenKind kind, int32_t slot, bool deleteMode) {
@@ -84,6 +77,9 @@ std::string HelpText(ScreenKind kind, int32_t highlighted, bool deleteMode, int3
       }
       break;
     case kTabs:
+      if (std::string shared = system_frame::TabHelpText(static_cast<int32_t>(id.index)); !shared.empty()) {
+        return shared;
+      }
       if (id.index == 7)
         return platform::Sjis(kind == ScreenKind::kLoad ? "ロード画面から抜けます" : "セーブ画面から抜けます");
       break;

@@ -4,6 +4,7 @@
 
 #include "meswnd/text_table.h"
 #include "platform/text_codec.h"
+#include "screens/system_frame.h"
 
 namespace sound_config {
 
@@ -62,16 +63,8 @@ constexpr ScreenText kFixedTexts[] = {
     {CategorySwitch(kVoice), "全ての音声の「ON/OFF」設定"},
     {CategorySlider(kVoice), "全ての音声の音量調整"},
     {kClickStopSwitch, "音声再生中に左クリックした際の音声停止「ON/OFF」設定"},
-    {Tab(0), "システム設定を開きます"},
-    {Tab(1), "サウンド設定を開きます"},
-    {Tab(2), "履歴画面を開きます"},
-    {Tab(3), "セーブ画面を開きます"},
-    {Tab(4), "ロード画面を開きます"},
-    {Tab(5), "捜査手帳を開きます"},
     {Tab(6), "初期状態に戻します"},
     {Tab(7), "サウンド設定画面から抜けます"},
-    {Tab(8), "タイトル画面に戻ります"},
-    {Tab(9), "ゲームを終了します"},
 };
 
 }  // namespace
@@ -157,6 +150,10 @@ std::string HelpText(int32_t id) {
   if ((item.group == kSpeakerSwitches || item.group == kSpeakerSliders) && item.index < kSpeakers) {
     const std::string name = std::string("「") + kSpeakerNames[item.index] + "」";
     return platform::Sjis(name + (item.group == kSpeakerSwitches ? "音声の「ON/OFF」設定" : "音量調整"));
+  }
+  if (item.group == system_frame::kTabGroup) {
+    std::string shared = system_frame::TabHelpText(static_cast<int32_t>(item.index));
+    if (!shared.empty()) return shared;
   }
   return FindScreenText(kFixedTexts, id);
 }

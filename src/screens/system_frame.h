@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CGlyphFont;
 class CSpriteLayer;
@@ -62,6 +63,9 @@ constexpr TabPlace kTabPlaces[] = {
 };
 // The place of a tab number, or null for a number the bar does not show.
 const TabPlace* FindTabPlace(int32_t tab);
+// The help line, in Shift-JIS, of a tab that means the same on every system screen (the screens,
+// the title and quitting); "" for the defaults and leave tabs, whose lines each screen words itself.
+std::string TabHelpText(int32_t tab);
 
 // Tab states, also the image row (kTabHeight apart) in the sheet.
 enum TabState : int32_t { kAvailable = 0, kHighlighted = 1, kCurrent = 2, kUnavailable = 3 };

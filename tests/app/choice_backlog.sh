@@ -50,7 +50,7 @@ DRIVE
 save="$work/data/Quillory/vorlent/Save"
 XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 150 \
   xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/drive.sh" "$program" "$work"
-if grep -q '\.mes(' "$work/out.txt"; then echo "script errors were reported:"; cat "$work/out.txt"; exit 1; fi
+no_script_errors "$work/out.txt"
 PYTHONPATH="$here" python3 - "$work" "$save" <<'CHECK'
 import os, sys
 import save_files

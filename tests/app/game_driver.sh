@@ -37,3 +37,18 @@ press() {
 }
 # shot NAME FOLDER: the window's picture into FOLDER/NAME.xwd.
 shot() { xwd -silent -id "$window" > "$2/$1.xwd"; }
+
+# wait_for_end: the game ended by itself within 10 s (a quit the player confirmed), with exit code 0.
+wait_for_end() {
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then echo "the game did not end after the quit"; exit 1; fi
+  wait "$pid" || { echo "exit code $?"; exit 1; }
+}
+
+# no_script_errors OUTPUT [WHAT]: fails, showing the output, when the game reported a script error.
+no_script_errors() {
+  if grep -q '\.mes(' "$1"; then echo "${2:+$2: }script errors were reported:"; cat "$1"; exit 1; fi
+}

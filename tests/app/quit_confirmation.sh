@@ -7,11 +7,8 @@
 # and, once, with the arrow keys and Enter.
 set -euo pipefail
 program="$1"
-for tool in xvfb-run xdotool xwd python3; do
-  command -v "$tool" > /dev/null || { echo "$tool is needed"; exit 1; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/game_driver.sh"
+prepare_run
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -eu
@@ -77,7 +74,7 @@ for bar in idle f10 title; do
   mkdir -p "$work/$bar"
   XDG_DATA_HOME="$work/$bar/data" XDG_RUNTIME_DIR="$work" timeout 60 \
     xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/drive.sh" "$program" "$work/$bar" "$bar"
-  if grep -q '\.mes(' "$work/$bar/out.txt"; then echo "$bar: script errors were reported:"; cat "$work/$bar/out.txt"; exit 1; fi
+  no_script_errors "$work/$bar/out.txt" "$bar"
   if [ -s "$work/$bar/other_windows.txt" ]; then echo "$bar: a desktop box was shown beside the game's own box"; exit 1; fi
   test -f "$work/$bar/data/Quillory/vorlent/Save/onemes.dat" || { echo "$bar: the read-already record was not kept"; exit 1; }
   PYTHONPATH="$(dirname "$0")" python3 - "$bar" "$work/$bar/asked.xwd" "$work/$bar/answered_no.xwd" <<'CHECK'

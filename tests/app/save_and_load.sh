@@ -50,12 +50,7 @@ if [ "$4" = save ]; then
   click 1212 698       # the quit tab, then yes in the game's own box
   sleep 1.5
   click 540 320
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then echo "the game did not end after the quit"; exit 1; fi
-  wait "$pid" || { echo "exit code $?"; exit 1; }
+  wait_for_end
 else
   shot fresh "$2"
   click 661 700        # LOAD
@@ -74,7 +69,7 @@ DRIVE
 for run in save load; do
   XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 120 \
     xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/drive.sh" "$program" "$work" "$here" "$run"
-  if grep -q '\.mes(' "$work/$run.txt"; then echo "$run: script errors were reported:"; cat "$work/$run.txt"; exit 1; fi
+  no_script_errors "$work/$run.txt" "$run"
 done
 PYTHONPATH="$here" python3 - "$work" "$work/data/Quillory/vorlent/Save" <<'CHECK'
 import os, struct, sys, time

@@ -37,17 +37,12 @@ shot settings_in_game "$2"
 click 1213 698       # the quit tab, then yes in the game's own box
 sleep 1.5
 click 540 320
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then echo "the game did not end after the quit"; exit 1; fi
-wait "$pid" || { echo "exit code $?"; exit 1; }
+wait_for_end
 trap - EXIT
 DRIVE
 XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 150 \
   xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/drive.sh" "$program" "$work"
-if grep -q '\.mes(' "$work/out.txt"; then echo "script errors were reported:"; cat "$work/out.txt"; exit 1; fi
+no_script_errors "$work/out.txt"
 PYTHONPATH="$here" python3 - "$work" "$work/data/Quillory/vorlent/Save/vorlent.xml" <<'CHECK'
 import os, re, sys
 from game_window import read_xwd, white_pixels
