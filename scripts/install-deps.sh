@@ -8,11 +8,11 @@ set -euo pipefail
 game_packages=(
   build-essential cmake pkg-config
   libsdl2-dev libasound2-dev libfreetype-dev libfontconfig-dev libimgui-dev fonts-ipafont-gothic
-  libpng-dev libogg-dev libvorbis-dev
+  libpng-dev libogg-dev libvorbis-dev libcurl4-openssl-dev libssl-dev
 )
 test_packages=(
   libgtest-dev libbenchmark-dev libpixman-1-dev liblua5.4-dev libx11-dev libxtst-dev xvfb xauth xdotool x11-apps python3
-  clang libclang-rt-14-dev llvm
+  clang libclang-rt-14-dev llvm openssl
 )
 
 case "${1:-all}" in

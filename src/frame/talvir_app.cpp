@@ -12,6 +12,7 @@
 #include "frame/render_lock.h"
 #include "frame/settings.h"
 #include "frame/text_util.h"
+#include "frame/update_check.h"
 #include "frame/view.h"
 #include "frame/wait_turn.h"
 #include "platform/clock.h"
@@ -67,6 +68,7 @@ void CTalvirApp::RestoreScreenSaver() {
 }
 
 int CTalvirApp::InitInstance() {
+  if (!IsNoUpdate() && !CheckForUpdate(*this)) return 0;  // the updater runs in the program's place
   try {
     std::string mutexName;
     LoadResString(mutexName, 110);

@@ -22,6 +22,9 @@ cat > "$game/FileInfo.xml" <<'XML'
 <GameFile>
 	<XmlVersion>1</XmlVersion>
 	<UpdateVersion>1</UpdateVersion>
+	<Update>
+		<Url></Url>
+	</Update>
 	<ScriptArchive>
 		<File>script.arc</File>
 		<Encode>1</Encode>

@@ -42,7 +42,7 @@ says() {
 mkdir -p "$work/empty" "$work/no-archives"
 cp "$program" "$work/empty/vorlent"
 cp "$program" "$work/no-archives/vorlent"
-printf '<?xml version="1.0" encoding="Shift_JIS" ?>\n<GameFile>\n\t<XmlVersion>1</XmlVersion>\n</GameFile>\n' \
+printf '<?xml version="1.0" encoding="Shift_JIS" ?>\n<GameFile>\n\t<XmlVersion>1</XmlVersion>\n\t<Update><Url></Url></Update>\n</GameFile>\n' \
   > "$work/no-archives/FileInfo.xml"
 unused_display=":$((4000 + RANDOM % 1000))"
 while [ -e "/tmp/.X11-unix/X${unused_display#:}" ]; do unused_display=":$((4000 + RANDOM % 1000))"; done

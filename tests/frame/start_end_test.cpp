@@ -10,6 +10,7 @@
 #include "frame/exceptions.h"
 #include "frame/talvir_app.h"
 #include "frame/text_util.h"
+#include "frame/update_check.h"
 #include "platform/folders.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
@@ -55,6 +56,7 @@ class StartEnd : public ::testing::Test {
   void SetUp() override {
     platform::SetAppDataFolderOverride(temp_ / "appdata");
     platform::SetExecutablePathOverride(temp_ / "game/vorlent");
+    SetUpdateServiceOverride("");
     WriteHostFile(
         temp_ / "game/FileInfo.xml",
         "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\n<GameFile>\n\t<XmlVersion>1</XmlVersion>\n</GameFile>\n");
@@ -64,6 +66,7 @@ class StartEnd : public ::testing::Test {
     });
   }
   void TearDown() override {
+    SetUpdateServiceOverride(std::nullopt);
     platform::SetMessageBoxResponder(nullptr);
     platform::SetExecutablePathOverride(std::nullopt);
     platform::SetAppDataFolderOverride(std::nullopt);

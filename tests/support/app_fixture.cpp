@@ -2,12 +2,14 @@
 
 #include <filesystem>
 
+#include "frame/update_check.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
 
 void AppFixture::SetUp() {
   platform::SetAppDataFolderOverride(temp_ / "appdata");
   platform::SetExecutablePathOverride(temp_ / "game/vorlent");
+  SetUpdateServiceOverride("");  // no test asks a service but the update check's own
   platform::SetMessageBoxResponder([this](const std::string& text, const std::string&, uint32_t) {
     messages_.push_back(text);
     return 1;
@@ -17,6 +19,7 @@ void AppFixture::SetUp() {
 void AppFixture::TearDown() {
   app_.reset();
   platform::SetMessageBoxResponder(nullptr);
+  SetUpdateServiceOverride(std::nullopt);
   platform::SetExecutablePathOverride(std::nullopt);
   platform::SetAppDataFolderOverride(std::nullopt);
 }
