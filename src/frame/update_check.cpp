@@ -35,6 +35,8 @@ const std::vector<std::string> kFormHeaders = {
 };
 
 constexpr const char* kGameFileInfoName = "FileInfo.xml";
+// The updater is started by the very name it is downloaded to: on a file system that tells
+// "Update.exe" from "update.exe" apart, another spelling would start an older file or none.
 constexpr const char* kUpdaterName = "Update.exe";
 
 // A host path in the engine's form (Shift-JIS, '\' separators), as CXMLDocument takes it.

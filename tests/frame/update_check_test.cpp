@@ -444,6 +444,14 @@ TEST_F(UpdateCheck, StartUpEndsWithoutAWindowOnceTheUpdaterRuns) {
   EXPECT_TRUE(messages_.empty());
 }
 
+TEST_F(UpdateCheck, AFailedCheckLetsStartUpGoOnToTheGameWindow) {
+  SetUpdateServiceOverride("https://127.0.0.1:" + std::to_string(ClosedPort()) + kServicePath);
+  EXPECT_EQ(App().InitInstance(), 1);
+  EXPECT_NE(FindView(), nullptr);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_TRUE(messages_[0].starts_with(kNotChecked)) << messages_[0];
+}
+
 TEST_F(UpdateCheck, TheGameFileInformationNamesTheServiceAndAnEmptyAddressTurnsTheCheckOff) {
   HttpsService& service = Serve({});
   for (const std::string& url : {service.Url(), std::string()}) {
