@@ -21,7 +21,8 @@ namespace {
 // only once they are up again.
 constexpr uint32_t kFinishKeys[] = {kScanEnter, kScanKeypadEnter, kScanEscape, kScanDelete};
 
-// Waits that end with a tap's or a touch cancel's second pass without any message.
+// A tap or a touch cancel stops counting a second after its release, and no message tells when:
+// a wait for it looks again then.
 constexpr uint32_t kTouchRecheckMs = CApiMouse::kClickWindowMs;
 
 }  // namespace
