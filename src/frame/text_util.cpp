@@ -158,6 +158,16 @@ std::vector<std::string> SplitPathElements(const std::string& text) {
 
 void CFilePath::SplitElements() { elements_ = SplitPathElements(GetPathDir(path_)); }
 
+int32_t SjisCharsToBytes(std::string_view text, int32_t count) {
+  size_t length = 0;
+  for (int32_t n = 0; n < count && length < text.size() && text[length] != '\0'; ++n) {
+    const bool wide = IsSjisLeadByte(static_cast<unsigned char>(text[length])) && length + 1 < text.size() &&
+                      text[length + 1] != '\0';
+    length += wide ? 2 : 1;
+  }
+  return static_cast<int32_t>(length);
+}
+
 int32_t SjisFitLength(std::string_view text, int32_t limit) {
   size_t length = 0;
   while (length < text.size() && text[length] != '\0') {

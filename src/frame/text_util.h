@@ -33,6 +33,10 @@ std::string AddBackslash(std::string& folder);
 // terminator. A lead byte without its second byte ends the run.
 int32_t SjisFitLength(std::string_view text, int32_t limit);
 
+// The byte length of the first count characters of text (a two-byte character counts once),
+// ending at a NUL byte.
+int32_t SjisCharsToBytes(std::string_view text, int32_t count);
+
 // Position of sub in text stepping by whole characters, or -1.
 int SjisFind(const std::string& text, const std::string& sub);
 

@@ -436,7 +436,21 @@ void GatherHostEvents() {
         if (WindowHandle window = HandleOf(event.window.windowID)) TranslateWindowEvent(window, event.window);
         break;
       case SDL_TEXTINPUT:
-        if (State().textInput && HandleOf(event.text.windowID)) State().typedText += event.text.text;
+        if (WindowHandle window = HandleOf(event.text.windowID); window && State().textInput) {
+          NoteTypedText(window, event.text.text);
+        }
+        break;
+      case SDL_TEXTEDITING:
+        if (WindowHandle window = HandleOf(event.edit.windowID); window && State().textInput) {
+          NoteEditingText(window, event.edit.text, event.edit.start, event.edit.length);
+        }
+        break;
+      case SDL_TEXTEDITING_EXT:
+        if (WindowHandle window = HandleOf(event.editExt.windowID); window && State().textInput) {
+          NoteEditingText(window, event.editExt.text ? event.editExt.text : "", event.editExt.start,
+                          event.editExt.length);
+        }
+        SDL_free(event.editExt.text);
         break;
       case SDL_RENDER_TARGETS_RESET:
         ++State().renderTargetResets;
@@ -462,6 +476,7 @@ void GatherHostEvents() {
         break;
     }
   }
+  FlushTypedText();
 }
 
 }  // namespace platform::host

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -59,6 +60,24 @@ Converter& FromUtf8() {
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932) { return ToUtf8().Convert(cp932); }
 
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) { return FromUtf8().Convert(utf8); }
+
+std::string Utf8ToCp932Dropping(std::string_view utf8, std::vector<uint32_t>* keptBefore) {
+  if (keptBefore) keptBefore->assign(1, 0);
+  std::string result;
+  uint32_t kept = 0;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    length = std::min(length, utf8.size() - i);
+    if (auto piece = Utf8ToCp932(utf8.substr(i, length)); piece && !piece->empty()) {
+      result += *piece;
+      ++kept;
+    }
+    if (keptBefore) keptBefore->push_back(kept);
+    i += length;
+  }
+  return result;
+}
 
 std::string Sjis(std::string_view utf8) {
   auto converted = Utf8ToCp932(utf8);

@@ -4,12 +4,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
 // Empty optional when the input is not valid in the source encoding or has no form in the target.
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932);
 std::optional<std::string> Utf8ToCp932(std::string_view utf8);
+
+// Typed text: the CP932 form of each character that has one; characters without one (emoji,
+// letters of other scripts) are dropped. With keptBefore, entry k receives how many characters
+// were kept before the input's character k (one entry more than the input has characters).
+std::string Utf8ToCp932Dropping(std::string_view utf8, std::vector<uint32_t>* keptBefore = nullptr);
 
 // For engine texts written in UTF-8 in the source: the Shift-JIS form, or the input unchanged
 // when it has none (so a message is never lost).

@@ -22,6 +22,9 @@ enum WindowMessage : uint32_t {
   WM_CHAR = 0x0102,
   WM_SYSKEYDOWN = 0x0104,
   WM_SYSKEYUP = 0x0105,
+  WM_IME_STARTCOMPOSITION = 0x010D,
+  WM_IME_ENDCOMPOSITION = 0x010E,
+  WM_IME_COMPOSITION = 0x010F,
   WM_COMMAND = 0x0111,
   WM_SYSCOMMAND = 0x0112,
   WM_TIMER = 0x0113,
@@ -35,8 +38,20 @@ enum WindowMessage : uint32_t {
   WM_MOUSEWHEEL = 0x020A,
   WM_SIZING = 0x0214,
   WM_TOUCH = 0x0240,
+  WM_IME_NOTIFY = 0x0282,
 };
 
+// WM_IME_COMPOSITION lParam: what the composition message carries.
+enum : uint32_t {
+  GCS_COMPSTR = 0x0008,
+  GCS_COMPCLAUSE = 0x0020,
+  GCS_CURSORPOS = 0x0080,
+  GCS_DELTASTART = 0x0100,
+  GCS_RESULTSTR = 0x0800,
+  GCS_RESULTCLAUSE = 0x1000,
+};
+// WM_IME_NOTIFY wParam.
+enum : uint32_t { IMN_SETOPENSTATUS = 0x0008 };
 // WM_ACTIVATE low word.
 enum : uint32_t { WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2 };
 // WM_SIZE wParam.

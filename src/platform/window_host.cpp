@@ -153,6 +153,8 @@ bool StartVideo(std::string* error) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // The close box asks the game (which may ask the player); the quit event is kept for signals.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // A composition longer than a short event's text comes whole.
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = NoDisplayReason(SDL_GetError());
     return false;
@@ -553,19 +555,6 @@ Point GetCursorPosition() {
   }
   return State().cursor;
 }
-
-void SetTextInput(bool on) {
-  State().textInput = on;
-  State().typedText.clear();
-  if (!State().video) return;
-  if (on) {
-    SDL_StartTextInput();
-  } else {
-    SDL_StopTextInput();
-  }
-}
-
-std::string TakeTypedText() { return std::exchange(State().typedText, std::string()); }
 
 void SetCursorPosition(Point screen) {
   State().cursor = screen;

@@ -115,11 +115,6 @@ void SetKeyDownNow(uint32_t virtualKey, bool down);  // tests, and the host as e
 Point GetCursorPosition();                           // screen
 void SetCursorPosition(Point screen);
 
-// Typed text, while an entry field is open: the text the player types into the window (letters,
-// or what an input method finishes) arrives in UTF-8 and is kept until taken. Off, nothing is
-// kept and the desktop's input method stays closed.
-void SetTextInput(bool on);
-std::string TakeTypedText();
 WindowHandle SetMouseCapture(WindowHandle window);  // returns the previous holder
 void ReleaseMouseCapture();
 WindowHandle GetMouseCapture();

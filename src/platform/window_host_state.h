@@ -58,8 +58,7 @@ struct HostState {
   // warps): the desktop-wide query can lag behind them, as under an X server that sends no raw
   // motion for synthetic input. Outside the windows the query answers.
   bool cursorFromEvents = false;
-  bool textInput = false;
-  std::string typedText;  // UTF-8, while textInput
+  bool textInput = false;  // the input method is open
   WindowHandle capture = 0;
   int cursorCounter = 0;
   CursorShape cursorShape = CursorShape::Arrow;
@@ -88,6 +87,11 @@ int32_t BandHeight(const HostWindow& window);
 
 // Host events: gathered into the queue by PeekAppMessage when video runs.
 void GatherHostEvents();
+// The input method's side of the host's events (input_method.cpp): text typed outside a
+// composition is held until the gathering ends and then goes out as one finished composition.
+void NoteTypedText(WindowHandle window, const char* utf8);
+void NoteEditingText(WindowHandle window, const char* utf8, int32_t cursor, int32_t marked);
+void FlushTypedText();
 // Counts one arrival for CountArrivals; any thread.
 void NoteArrival();
 // Drawing of menus (the Dear ImGui host); no-ops without video.

@@ -286,7 +286,6 @@ void ISaveLoad::End() {
   if (frame.lowerWork) frame.lowerWork->Hide();
   if (background_) background_->Hide();
   ISystemParts::Hide();
-  platform::SetTextInput(false);
 }
 
 void ISaveLoad::Update() {

@@ -39,6 +39,12 @@ constexpr int32_t kByteAdvance = 12;  // a one-byte character; a two-byte one ta
 constexpr uint32_t kTextColour = 0xFFFFFF;
 constexpr int32_t kCaretWidth = 2;
 constexpr uint32_t kCaretColour = 0xFFFFFFFF;
+// The composition: a full-width character takes two one-byte steps, on the field's colour; the
+// clause being converted stands out.
+constexpr int32_t kFullWidthAdvance = 2 * kByteAdvance;
+constexpr uint32_t kCompositionBackground = 0x2A0E14;
+constexpr uint32_t kClauseColour = 0x88CCFF;
+constexpr uint32_t kClauseBackground = 0xFFFFFF;
 
 constexpr SheetCut kNoteCuts[] = {
     {dialog_arrows::kYes, 494, 375, 94, 51, 605, 200, 0, 51},
@@ -82,6 +88,7 @@ int32_t CSaveNote::Run(const std::string& comment, bool used) {
     ShowAppError(failure.GetMessage(), 0);
     return -1;
   }
+  if (!ime_.CreateFont()) return -1;
   // The text layer first: the box's drawing writes the text into it.
   textLayer_.reset(CreateSprite(kTextAt.x, kTextAt.y, kTextWidth, kTextHeight, kTextPriority, ILayer::kTexture));
   if (!textLayer_) return -1;
@@ -138,36 +145,51 @@ void CSaveNote::DrawCaret() {
 }
 
 void CSaveNote::RestartEntry() {
-  platform::SetTextInput(false);
-  platform::SetTextInput(true);
+  ime_.EndInput();
   roomLeft_ = std::max(0, kTextLimit - static_cast<int32_t>(text_.size()));
+  ImeEntryField field;
+  field.cellWidth = kFontCell;
+  field.cellHeight = kFontCell;
+  field.fullWidthAdvance = kFullWidthAdvance;
+  field.glyphFlags = CGlyphFont::kAlphaBlend;
+  field.textColour = kTextColour;
+  field.highlightColour = kClauseColour;
+  field.highlightBackground = kClauseBackground;
+  field.background = kCompositionBackground;
+  field.top = 0;
+  field.right = kTextWidth;
+  field.bottom = kTextHeight;
+  field.maxBytes = roomLeft_;
+  field.text = &composing_;
+  field.layer = textLayer_.get();
+  ime_.BeginInput(field);
 }
 
 void CSaveNote::Begin() {
-  CDialogBox::Begin();
+  // Entry is open while the box fades in: what the player types then is kept.
   RestartEntry();
+  CDialogBox::Begin();
   caretTime_ = GetTime() + kCaretBlinkMs;
 }
 
 void CSaveNote::End() {
-  platform::SetTextInput(false);
+  ime_.EndInput();
   CDialogBox::End();
   if (textLayer_) textLayer_->Hide();
 }
 
-void CSaveNote::TakeTypedText() {
-  const std::string typed = platform::Sjis(typedText_ ? typedText_() : std::string());
-  if (typed.empty()) return;
-  const auto fits = static_cast<size_t>(SjisFitLength(typed, roomLeft_));
-  if (fits > 0) {
-    text_ += typed.substr(0, fits);
-    {
-      ScreenRenderLock lock(*this);
-      DrawText();
-    }
-    Redraw();
+void CSaveNote::TakeComposition() {
+  const int32_t caretX = kByteAdvance * static_cast<int32_t>(text_.size());
+  ime_.EditText(caretX, 1, kTextWidth - caretX);
+  const std::string& finished = ime_.GetState() == CIme::kDone ? ime_.GetResult() : std::string();
+  text_ += finished.substr(0, static_cast<size_t>(SjisFitLength(finished, roomLeft_)));
+  {
+    ScreenRenderLock lock(*this);
+    DrawText();
   }
+  Redraw();
   RestartEntry();
+  WaitKeyRelease(kScanBackspace);
 }
 
 void CSaveNote::Update() {
@@ -180,7 +202,10 @@ void CSaveNote::Update() {
     Redraw();
     caretTime_ = GetTime() + kCaretBlinkMs;
   }
-  if (static_cast<int32_t>(text_.size()) <= kTextLimit) TakeTypedText();
+  // Letters typed without a composition finish in the turn they arrive in: they are taken too.
+  if ((ime_.IsComposing() || ime_.GetState() == CIme::kDone) && static_cast<int32_t>(text_.size()) <= kTextLimit) {
+    TakeComposition();
+  }
   CDialogBox::Update();
 }
 

@@ -3,8 +3,9 @@
 // of kind 0 (an empty slot) or 1 (a used slot), taller, with the field, a clear button and the
 // do-not-ask mark; a kind switched off is saved without asking and without a comment.
 //
-// Text arrives as the player types it (finished by the desktop's input method when it composes),
-// in Shift-JIS, and never grows past 32 bytes: what does not fit is cut at a whole character.
+// Text arrives through the input method (letters typed straight, or compositions, which are shown
+// in the field while they run), in Shift-JIS, and never grows past 32 bytes: what does not fit is
+// cut at a whole character.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -13,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_host.h"
+#include "graphics/ime.h"
 #include "screens/dialog.h"
 
 class CGlyphFont;
@@ -31,8 +32,6 @@ class CSaveNote final : public CDialogBox {
   // text, 1 (no) or -1 (cancelled) not to save.
   int32_t Run(const std::string& comment, bool used);
   const std::string& GetText() const { return text_; }
-  // Test seam: where typed text (UTF-8) comes from; the window's typed text by default.
-  void SetTypedTextSource(std::function<std::string()> source) { typedText_ = std::move(source); }
   CSpriteLayer* GetTextLayer() const { return textLayer_.get(); }
 
   void Begin() override;
@@ -56,9 +55,10 @@ class CSaveNote final : public CDialogBox {
   // The field's text and the caret, from the start of the layer.
   void DrawText();
   void DrawCaret();
-  // Typed text from here on only (what came before is dropped), with room for what is left.
+  // Entry from here on only (a composition under way is dropped), with room for what is left.
   void RestartEntry();
-  void TakeTypedText();
+  // Runs the composition under way in the field and adds what it finished with.
+  void TakeComposition();
 
   std::string text_;
   std::unique_ptr<CGlyphFont> font_;
@@ -66,5 +66,6 @@ class CSaveNote final : public CDialogBox {
   uint32_t caretTime_ = 0;
   bool caretOn_ = false;
   int32_t roomLeft_ = kTextLimit;
-  std::function<std::string()> typedText_ = platform::TakeTypedText;
+  CIme ime_;
+  std::string composing_;  // what the field shows of the composition under way
 };

@@ -62,6 +62,19 @@ TEST(TextUtil, SjisFitLengthCutsAtWholeCharacters) {
   for (const Case& c : cases) EXPECT_EQ(SjisFitLength(c.text, c.limit), c.length) << c.limit;
 }
 
+TEST(TextUtil, SjisCharsToBytesCountsTwoByteCharactersOnce) {
+  struct Case {
+    std::string text;
+    int32_t count;
+    int32_t bytes;
+  };
+  const Case cases[] = {
+      {"a\x82\xA0" "b\x82\xA2", 2, 3}, {"a\x82\xA0" "b\x82\xA2", 9, 6}, {"a\x82\xA0" "b", 0, 0},
+      {std::string("ab\0cd", 5), 4, 2},  // the NUL ends the text
+  };
+  for (const Case& c : cases) EXPECT_EQ(SjisCharsToBytes(c.text, c.count), c.bytes) << c.count;
+}
+
 TEST(TextUtil, PathPiecesAndElements) {
   const std::string path = "C:\\Games\\" + SJ("表示") + "\\vorlent.exe";
   EXPECT_EQ(GetPathDrive(path), "C:");

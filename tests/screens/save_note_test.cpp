@@ -14,6 +14,8 @@
 #include "frame/scan_codes.h"
 #include "frame/settings.h"
 #include "graphics/sprite_layer.h"
+#include "frame/view.h"
+#include "platform/input_method.h"
 #include "platform/text_codec.h"
 #include "support/screen_fixture.h"
 
@@ -62,11 +64,13 @@ class SaveNoteTest : public ScreenFixture {
     Start({{"start.mes", "end\n"}}, {{"dialog_p.akb", MakeRegionSheet(cuts, kStates, 1485, 632)}});
     onPump_ = [this] {
       tasks_.RunDue();
-      // What the player types arrives with the frame it was typed in.
+      // What the player types arrives with the frame it was typed in, through the input method
+      // and the main window's hooks.
       if (!typing_.empty()) {
-        typed_ += typing_.front();
+        platform::PostResultText(0, typing_.front());
         typing_.pop_front();
       }
+      DispatchWindowMessages();
     };
   }
   void TearDown() override {
@@ -79,7 +83,6 @@ class SaveNoteTest : public ScreenFixture {
   std::unique_ptr<CSaveNote> Make() {
     auto box = std::make_unique<CSaveNote>(MakeScreenContext());
     box->SetAnimationTaskList(&tasks_);
-    box->SetTypedTextSource([this] { return std::exchange(typed_, std::string()); });
     return box;
   }
   // Enough idle frames for the fade-in; then the frames given, typing one text per frame.
@@ -89,9 +92,15 @@ class SaveNoteTest : public ScreenFixture {
     return frames;
   }
 
+  static void DispatchWindowMessages() {
+    platform::Message message;
+    while (platform::PeekAppMessage(&message)) {
+      GetView()->GetHooks().Dispatch(message.window, message.message, message.wParam, message.lParam);
+    }
+  }
+
   CAppTask tasks_;
   std::deque<std::string> typing_;  // UTF-8, one entry a frame, from the first frame on
-  std::string typed_;
 };
 
 TEST_F(SaveNoteTest, EachSlotAsksWithItsKindAndASwitchedOffKindSavesWithoutAsking) {
@@ -168,7 +177,6 @@ TEST_F(SaveNoteTest, TypedTextIsAddedEditedAndKeptWithinThirtyTwoBytes) {
   for (const Case& c : cases) {
     auto box = Make();
     ASSERT_EQ(box->Run(c.comment, true), 1) << c.what;
-    typed_.clear();
     typing_.assign(c.typing.begin(), c.typing.end());
     Script(Frames(c.frames));
     EXPECT_EQ(box->DoModal().integer, c.result) << c.what;
@@ -182,6 +190,37 @@ TEST_F(SaveNoteTest, TypedTextIsAddedEditedAndKeptWithinThirtyTwoBytes) {
     EXPECT_EQ(inked, !c.text.empty()) << c.what;
     EXPECT_EQ(box->GetLayer()->IsVisible(), 0) << c.what;
   }
+}
+
+TEST_F(SaveNoteTest, TheCompositionShowsInTheFieldAndItsResultIsAdded) {
+  auto box = Make();
+  ASSERT_EQ(box->Run("a", true), 1);
+  // The field's top row, where no glyph reaches: the first composed character's cell and the
+  // clause being converted after it.
+  constexpr int32_t kFirstCell = 12 + 1;
+  constexpr int32_t kSecondCell = 12 + 24 + 1;
+  int32_t frame = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> during;
+  onPump_ = [&] {
+    tasks_.RunDue();
+    ++frame;
+    if (frame == 22) platform::PostCompositionText(0, "みなと", 1, 2);
+    if (frame == 25) {
+      during.emplace_back(LayerPixel(box->GetTextLayer(), kFirstCell, 0), LayerPixel(box->GetTextLayer(), kSecondCell, 0));
+    }
+    if (frame == 27) platform::PostResultText(0, "港");
+    DispatchWindowMessages();
+  };
+  std::vector<InputFrame> frames(14, InputFrame::At(kAway));
+  for (const auto& point : {kOnYes, kOnYes, kOnYes}) frames.push_back(InputFrame::At(point));
+  frames[15].held = {CInput::kLeftButton};
+  Script(Frames(frames));
+  EXPECT_EQ(box->DoModal().integer, 0);
+  ASSERT_EQ(during.size(), 1u);
+  EXPECT_EQ(during[0].first, 0xFF2A0E14u) << "the composed text on the field's colour";
+  EXPECT_EQ(during[0].second, 0xFFFFFFFFu) << "the clause being converted stands out";
+  EXPECT_EQ(box->GetText(), "a" + Sjis("港"));
+  EXPECT_EQ(LayerPixel(box->GetTextLayer(), kFirstCell, 0), 0u) << "the composition gave way to the text";
 }
 
 TEST_F(SaveNoteTest, TheMarkSwitchesTheQuestionOffAndTheCaretBlinks) {
