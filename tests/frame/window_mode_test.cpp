@@ -5,6 +5,7 @@
 
 #include "frame/full_screen_page.h"
 #include "frame/time_out.h"
+#include "frame/window_mode_dialog.h"
 #include "frame/window_size_page.h"
 #include "support/app_fixture.h"
 
@@ -196,6 +197,107 @@ TEST_F(WindowModeTest, SliderSizesTheWindowFromTheGamesScreen) {
   reopened.Cancel();
   EXPECT_EQ(actions_.calls, (std::vector<std::string>{"client 2560x1440", "follow"}));
   EXPECT_EQ(GetWindowScreenSize().width, 2560);
+}
+
+// Plays the player's part in one frame: clicks the widget with the given text, picks a tab or a
+// row, or moves the slider; records the rows and texts the dialog showed.
+class ScriptedUi final : public platform::DialogUi {
+ public:
+  int Tabs(const std::vector<std::string>& labels, int current, uint32_t greyed) override {
+    greyedTabs = greyed;
+    return tab >= 0 && tab < static_cast<int>(labels.size()) ? tab : current;
+  }
+  bool Radio(const std::string& label, bool, bool enabled) override { return Clicked(label) && enabled; }
+  bool CheckBox(const std::string& label, bool, bool enabled) override { return Clicked(label) && enabled; }
+  int List(const std::string&, const std::vector<std::string>& shown, int selected, bool enabled, int) override {
+    rows = shown;
+    listEnabled = enabled;
+    return row >= 0 && enabled ? row : selected;
+  }
+  SliderChange Slider(int* value, int, int) override {
+    if (slider < 0) return SliderChange::kNone;
+    *value = slider;
+    return SliderChange::kMoved;
+  }
+  void Text(const std::string& text) override { texts.push_back(text); }
+  bool Link(const std::string& text) override { return Clicked(text); }
+  bool Button(const std::string& label, bool enabled) override { return Clicked(label) && enabled; }
+  void Progress(float) override {}
+  void SameLine() override {}
+  void Separator() override {}
+  void Tooltip(const std::string&) override {}
+  bool CloseAsked() override { return close; }
+  bool ConfirmAsked() override { return false; }
+
+  bool Clicked(const std::string& label) const { return label == click; }
+
+  std::string click;
+  int tab = -1;
+  int row = -1;
+  int slider = -1;
+  bool close = false;
+  uint32_t greyedTabs = 0;
+  bool listEnabled = false;
+  std::vector<std::string> rows;
+  std::vector<std::string> texts;
+};
+
+TEST_F(WindowModeTest, DialogFramesDriveThePages) {
+  CWindowModeDLG dialog(actions_, facts_);
+  dialog.Open();
+  auto frame = [&dialog](ScriptedUi ui) {
+    dialog.Draw(ui);
+    return std::make_pair(dialog.Act(), ui);
+  };
+  ScriptedUi hardware;
+  hardware.click = "フルスクリーン（解像度を変更）";
+  EXPECT_FALSE(frame(hardware).first);
+  ScriptedUi pick;
+  pick.row = 1;
+  const auto [picked, seen] = frame(pick);
+  EXPECT_TRUE(seen.listEnabled);
+  EXPECT_EQ(seen.rows.size(), 3u);
+  EXPECT_EQ(dialog.GetFullScreenPage().GetSelectedRow(), 1);
+
+  // The window-size tab is greyed and refused in full screen.
+  actions_.fullScreen = true;
+  ScriptedUi sizeTab;
+  sizeTab.tab = CWindowModeDLG::kWindowSizeTab;
+  EXPECT_EQ(frame(sizeTab).second.greyedTabs, 1u << CWindowModeDLG::kWindowSizeTab);
+  EXPECT_EQ(dialog.GetTab(), CWindowModeDLG::kFullScreenTab);
+  actions_.fullScreen = false;
+  frame(sizeTab);
+  ASSERT_EQ(dialog.GetTab(), CWindowModeDLG::kWindowSizeTab);
+  ScriptedUi slide;
+  slide.slider = 200;
+  actions_.calls.clear();
+  const auto [slid, sizeShown] = frame(slide);
+  EXPECT_EQ(actions_.calls, std::vector<std::string>{"client 2560x1440"});
+  ScriptedUi ok;
+  ok.click = "OK";
+  EXPECT_EQ(frame(ok).first, 1);
+  EXPECT_EQ(RecordingActions::Values(), "1/1/1600x900");
+  EXPECT_EQ(GetWindowScreenSize().width, 2560);
+}
+
+TEST_F(WindowModeTest, DialogStaysOpenWhileTheFullScreenPageRefusesAndCancelPutsAllBack) {
+  CWindowModeDLG dialog(actions_, facts_);
+  dialog.Open();
+  dialog.GetFullScreenPage().ChooseChangeMode(1);
+  dialog.GetFullScreenPage().SelectRow(-1);
+  dialog.GetWindowSizePage().Slide(150);
+  ScriptedUi ok;
+  ok.click = "OK";
+  dialog.Draw(ok);
+  EXPECT_FALSE(dialog.Act());
+  EXPECT_EQ(actions_.messages.size(), 1u);
+  ScriptedUi close;
+  close.close = true;
+  dialog.Draw(close);
+  EXPECT_EQ(dialog.Act(), 0);
+  EXPECT_EQ(RecordingActions::Values(), "0/1/1280x720");
+  EXPECT_EQ(GetWindowScreenSize().width, 1280);
+  EXPECT_EQ(actions_.calls.back(), "follow");
 }
 
 TEST(TimeOutTest, CountsDownFromFifteenAndCancelsAfterZero) {
