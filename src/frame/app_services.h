@@ -4,6 +4,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/render_device.h"
+#include "platform/window_host.h"
 
 class CEventManager;
 
@@ -50,6 +54,10 @@ class IDrawingDevice {
   virtual uint32_t GetScreenMode() = 0;    // 0 window, 1 exclusive full screen, 2 full-screen window
   // The player's message for a failure's result code (Shift-JIS).
   virtual std::string GetFailureText(int32_t code) = 0;
+  // The display modes full screen may use, in the device's order, and the rectangle of the
+  // monitor that holds the window (none without a device).
+  virtual std::vector<platform::DisplayMode> GetDisplayModes() { return {}; }
+  virtual platform::Rect GetMonitorRect() { return {}; }
 };
 
 IDrawingDevice* GetDrawingDevice();

@@ -1,26 +1,16 @@
 #include "frame/display.h"
 
-#include "frame/app_services.h"
 #include "frame/exceptions.h"
 #include "frame/input.h"
-#include "frame/render_lock.h"
 #include "frame/resources.h"
 #include "frame/view.h"
 #include "frame/win_app.h"
 #include "frame/window.h"
-#include "platform/clock.h"
-#include "platform/display_info.h"
 #include "platform/text_codec.h"
 
 namespace {
 
 void SetScreenStatus(uint32_t state) { SetConfigInt("/Screen/Status", static_cast<int32_t>(state)); }
-
-// Moves the drawing device between window and full screen when there is one, else the window.
-bool SwitchScreen(WindowHandle window, bool fullScreen) {
-  if (IDrawingDevice* drawing = GetDrawingDevice()) return drawing->ChangeScreenMode() == 0;
-  return platform::SetWindowFullScreen(window, fullScreen);
-}
 
 void DisableKeyboard() {
   if (IKeyboard* keyboard = GetInput()->GetKeyboard()) keyboard->Disable();
@@ -28,32 +18,25 @@ void DisableKeyboard() {
 
 }  // namespace
 
-CDisplay::CDisplay(CWindow& mainWindow) : window_(mainWindow) { window_.GetHooks().Add(this); }
+CDisplay::CDisplay(CWindow& mainWindow, std::unique_ptr<IDisplayDevice> device)
+    : window_(mainWindow), device_(device ? std::move(device) : std::make_unique<HostDisplayDevice>(mainWindow)) {
+  window_.GetHooks().Add(this);
+}
 
 CDisplay::~CDisplay() { window_.GetHooks().Remove(this); }
 
 void CDisplay::Start() {
-  if (platform::GetDesktopBitsPerPixel() < 24) {
+  if (device_->ColourBits() < 24) {
     throw CExecException(platform::Sjis(
         "このゲームは 、Full Color 及び True Color での画像のクオリティーが最も高くなるように設計されています。"
         "\t\t\t\t\t\t\t\t\t\nTrue Color 表示が可能な場合は画面のプロパティの設定を Full Color 及び True Color "
         "に変更してください。"));
   }
-  if (GetConfigInt("/Screen/Status", 0) == kFullScreen) {
-    platform::PostAppMessage(window_.GetHandle(), WM_COMMAND, ID_MAXIMIZE, 0);
-  }
+  if (GetConfigInt("/Screen/Status", 0) == kFullScreen) device_->PostFullScreenCommand();
 }
 
 void CDisplay::HidePopUpMenu() {
   if (CTalvirView* view = FindView()) view->HidePopUpMenu();
-}
-
-// After a switch of the screen the window shows nothing right until it is drawn.
-void CDisplay::RedrawIfReady() { RedrawAtOnce(); }
-
-void CDisplay::PumpPending() {
-  platform::Message message;
-  for (int i = 0; i < 1000 && platform::PeekAppMessage(&message); ++i) platform::DispatchAppMessage(message);
 }
 
 void CDisplay::Minimize() {
@@ -61,41 +44,47 @@ void CDisplay::Minimize() {
   if (state_ == kMinimized) return;
   if (state_ == kFullScreen) {
     Window();
+    if (state_ == kFullScreen) return;  // the device kept the full screen: nothing to minimise
     minimizedFromFullScreen_ = 1;
   }
   state_ = kMinimized;
-  window_.Show(SW_MINIMIZE);
+  device_->ShowWindow(SW_MINIMIZE);
   SetScreenStatus(kMinimized);
 }
 
+// The state and "/Screen/Status" follow the device: a refused switch leaves both as they were,
+// so that the menu's marks and the next start tell the truth.
 void CDisplay::FullScreen() {
   HidePopUpMenu();
   if (state_ == kFullScreen) return;
   if (state_ == kMinimized) Restore(1);
+  if (!hasWindowPlace_ || state_ == kWindow) {
+    windowPlace_ = device_->GetWindowRect();
+    hasWindowPlace_ = true;
+  }
+  if (!device_->ChangeScreenMode(true)) return;
   state_ = kFullScreen;
   minimizedFromFullScreen_ = 0;
-  if (!SwitchScreen(window_.GetHandle(), true)) return;  // the state stays, nothing is written
-  IDrawingDevice* drawing = GetDrawingDevice();
-  const bool exclusive = drawing && drawing->GetScreenMode() == 1;
-  if (exclusive) platform::SleepMs(1000);
-  window_.Show(SW_MAXIMIZE);
-  if (exclusive) PumpPending();
-  RedrawIfReady();
+  const bool exclusive = device_->IsExclusiveFullScreen();
+  if (exclusive) device_->WaitForDisplayToSettle();
+  device_->ShowWindow(SW_MAXIMIZE);
+  if (exclusive) device_->PumpPendingMessages();
+  device_->RedrawNow();
   SetScreenStatus(kFullScreen);
 }
 
 void CDisplay::Window() {
   HidePopUpMenu();
   if (state_ != kFullScreen) {
-    window_.Show(SW_RESTORE);
+    device_->ShowWindow(SW_RESTORE);
   } else {
-    state_ = kWindow;
-    if (!SwitchScreen(window_.GetHandle(), false)) return;
+    if (!device_->ChangeScreenMode(false)) return;
+    if (hasWindowPlace_) device_->PlaceWindow(windowPlace_);
   }
   state_ = kWindow;
   SetScreenStatus(kWindow);
-  PumpPending();
-  RedrawIfReady();
+  device_->PumpPendingMessages();
+  device_->RedrawNow();
 }
 
 void CDisplay::Restore(uint32_t flag) {
@@ -147,7 +136,11 @@ uint32_t CDisplay::OnMessage(WindowHandle window, uint32_t message, uintptr_t wP
   switch (message) {
     case WM_SIZE:
       if (wParam == SIZE_RESTORED) {
-        if (minimizedFromFullScreen_ && state_ == kMinimized) Restore(0);
+        if (minimizedFromFullScreen_ && state_ == kMinimized) {
+          Restore(0);
+        } else if (state_ == kWindow && !busy_) {
+          device_->FollowClientSize();
+        }
         return 1;
       }
       if (wParam == SIZE_MINIMIZED || wParam == SIZE_MAXIMIZED) {

@@ -3,7 +3,9 @@
 // records the state in "/Screen/Status".
 #pragma once
 #include <cstdint>
+#include <memory>
 
+#include "frame/display_device.h"
 #include "frame/win_hook.h"
 
 class CWindow;
@@ -12,7 +14,8 @@ class CDisplay : public IWinHook {
  public:
   enum State : uint32_t { kWindow = 1, kFullScreen = 2, kMinimized = 3 };
 
-  explicit CDisplay(CWindow& mainWindow);  // adds itself to the window's hooks
+  // Adds itself to the window's hooks; without a device it drives the window and drawing object.
+  explicit CDisplay(CWindow& mainWindow, std::unique_ptr<IDisplayDevice> device = nullptr);
   ~CDisplay() override;
 
   // Checks the colour depth (throws CExecException below 24 bits) and posts the switch to full
@@ -33,10 +36,13 @@ class CDisplay : public IWinHook {
 
  private:
   void HidePopUpMenu();
-  void PumpPending();
-  void RedrawIfReady();
 
   CWindow& window_;
+  std::unique_ptr<IDisplayDevice> device_;
+  // Where the window stood before it went to full screen: it comes back there, whatever the
+  // desktop did with it meanwhile.
+  platform::Rect windowPlace_;
+  bool hasWindowPlace_ = false;
   uint32_t state_ = kWindow;
   uint32_t busy_ = 0;
   uint32_t minimizedFromFullScreen_ = 0;

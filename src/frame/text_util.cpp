@@ -98,6 +98,9 @@ int LoadResString(std::string& target, uint32_t id) {
     case 101:
       text = "Vorlent";
       break;  // the title
+    case 103:
+      text = "https://quillory.example/";
+      break;  // the maker's page the version dialog links to
     case 106:
       text = "vorlent";
       break;  // product folder and configuration word

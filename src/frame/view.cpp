@@ -11,6 +11,7 @@
 #include "frame/resources.h"
 #include "frame/screen_mapping.h"
 #include "frame/settings.h"
+#include "frame/system_dialogs.h"
 #include "frame/text_util.h"
 #include "frame/win_app.h"
 #include "platform/display_info.h"
@@ -57,7 +58,12 @@ void OpenManual() {
   std::string page;
   LoadResString(page, 109);
   const std::string file = AddBackslash(folder) + "manual\\" + page;
-  if (const auto host = platform::HostPath(file)) platform::OpenWithDesktop(*host);
+  const auto host = platform::HostPath(file);
+  if (!host || !platform::OpenWithDesktop(*host)) {
+    ShowAppError(platform::Sjis("マニュアルを開くことができませんでした。\nこのコンピューターには、マニュアル（") + file +
+                     platform::Sjis("）を開くプログラムが見つかりません。"),
+                 platform::kMbIconExclamation);
+  }
 }
 
 }  // namespace
@@ -221,7 +227,7 @@ void CTalvirMenuEvent::OnCommand(WindowHandle window, uint32_t id, intptr_t cont
       OpenManual();
       break;
     case ID_VERSION:
-      ShowAppError(GetAppTitle(), platform::kMbIconAsterisk);
+      RunVersionDialog();
       break;
     case ID_TOGGLE_WINDOW_MOVE:
       Toggle("/Config/MesWnd/IsMove", IsMesWndFixed());

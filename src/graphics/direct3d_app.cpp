@@ -366,6 +366,20 @@ void CDirect3DApp::FindNearestMonitor(platform::Rect* out, int32_t x, int32_t y)
   *out = (best ? best : d3d_->adapters.front().get())->description.monitor;
 }
 
+std::vector<platform::DisplayMode> CDirect3DApp::GetDisplayModes() {
+  if (!d3d_ || d3d_->adapters.empty()) return {};
+  const AdapterInfo* adapter = d3d_->fullScreen.adapter ? d3d_->fullScreen.adapter : d3d_->adapters.front().get();
+  return adapter->modes;
+}
+
+platform::Rect CDirect3DApp::GetMonitorRect() {
+  if (!d3d_ || d3d_->adapters.empty()) return {};
+  const platform::Rect w = platform::GetWindowRect(window_);
+  platform::Rect monitor;
+  FindNearestMonitor(&monitor, w.left + w.Width() / 2, w.top + w.Height() / 2);
+  return monitor;
+}
+
 void CDirect3DApp::ComputeFullScreenRect() {
   fullScreenRect_ = platform::Rect{};
   if (d3d_->screenMode == 1 && d3d_->fullScreen.adapter) {

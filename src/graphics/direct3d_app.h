@@ -99,6 +99,8 @@ class CDirect3DApp : public IDeviceObject, public IDrawingDevice {
   int32_t ChangeScreenMode() override;
   int32_t Resize() override;
   uint32_t GetScreenMode() override { return d3d_ ? d3d_->screenMode : 0; }
+  std::vector<platform::DisplayMode> GetDisplayModes() override;
+  platform::Rect GetMonitorRect() override;
   // The monitor rectangle nearest to the point.
   void FindNearestMonitor(platform::Rect* out, int32_t x, int32_t y);
   // The current picture at the logical size into the target's layer.

@@ -1,6 +1,10 @@
 #include "platform/display_info.h"
 
 #include <SDL.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/window_host.h"
 
@@ -13,7 +17,27 @@ int GetDesktopBitsPerPixel() {
   return static_cast<int>(SDL_BITSPERPIXEL(mode.format));
 }
 
+namespace {
+
+// SDL hands the address to xdg-open in a process of its own and reports success whether or not
+// that program exists: its absence is looked for here, so the player can be told.
+bool HasDesktopOpener() {
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path ? path : "";
+  while (!folders.empty()) {
+    const size_t colon = folders.find(':');
+    const std::string folder(folders.substr(0, colon));
+    if (!folder.empty() && access((folder + "/xdg-open").c_str(), X_OK) == 0) return true;
+    if (colon == std::string_view::npos) break;
+    folders.remove_prefix(colon + 1);
+  }
+  return false;
+}
+
+}  // namespace
+
 bool OpenWithDesktop(const std::string& utf8PathOrUrl) {
+  if (!HasDesktopOpener()) return false;
   std::string url = utf8PathOrUrl;
   if (!url.empty() && url.front() == '/') url = "file://" + url;
   return SDL_OpenURL(url.c_str()) == 0;

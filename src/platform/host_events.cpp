@@ -378,6 +378,23 @@ void TranslateWindowEvent(WindowHandle window, const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_CLOSE:
       Post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
+    // A window moved or sized from outside (the window manager, the player's drag) keeps its
+    // record in step, so that the band, the picture and a later return from full screen use
+    // the place and size it has now.
+    case SDL_WINDOWEVENT_MOVED:
+      if (host && !host->fullScreen) {
+        host->rect = Rect{event.data1, event.data2, event.data1 + host->rect.Width(), event.data2 + host->rect.Height()};
+      }
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      if (host && !host->fullScreen && (event.data1 != host->rect.Width() || event.data2 != host->rect.Height())) {
+        host->rect.right = host->rect.left + event.data1;
+        host->rect.bottom = host->rect.top + event.data2;
+        const Rect client = GetClientRect(window);
+        Post(window, WM_SIZE, SIZE_RESTORED,
+             static_cast<intptr_t>((client.Width() & 0xFFFF) | ((client.Height() & 0xFFFF) << 16)));
+      }
+      break;
     case SDL_WINDOWEVENT_MINIMIZED:
       if (host) host->iconic = true;
       Post(window, WM_SIZE, SIZE_MINIMIZED, 0);

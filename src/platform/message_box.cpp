@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/message_box_in_window.h"
 #include "platform/message_box_layout.h"
 #include "platform/message_box_window.h"
 #include "platform/window_host_state.h"
@@ -41,7 +42,9 @@ int ShowHere(const Box& box) {
     if (g_boxOpen) return WriteToStandardError(box);
     g_boxOpen = true;
   }
-  const int answer = host::RunMessageBoxWindow(box.text, box.caption, box.flags);
+  // In the game's window where there is one to draw in; a box of its own otherwise.
+  int answer = host::RunMessageBoxInGameWindow(box.text, box.caption, box.flags);
+  if (answer < 0) answer = host::RunMessageBoxWindow(box.text, box.caption, box.flags);
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_boxOpen = false;

@@ -750,6 +750,7 @@ void PresentDrawnFrame(WindowHandle handle) {
   SDL_GetRendererOutputSize(window->renderer, &width, &height);
   ClearBand(*window, width);
   host::PaintMenus(handle);
+  if (window->overlay && !window->overlayHidden) window->overlay();
   SDL_RenderPresent(window->renderer);
 }
 
@@ -782,6 +783,7 @@ void PresentWindow(WindowHandle handle) {
       SDL_RenderSetViewport(window->renderer, nullptr);
     }
     host::PaintMenus(handle);
+    if (window->overlay && !window->overlayHidden) window->overlay();
     SDL_RenderPresent(window->renderer);
   }
 }

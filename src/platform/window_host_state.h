@@ -43,6 +43,9 @@ struct HostWindow {
   // texture freed that way must never reach SDL again.
   std::map<uint64_t, std::function<void()>> rendererUsers;
   std::unique_ptr<MenuBarController> menuBar;
+  // A dialog drawn over the picture and the menus while it runs.
+  std::function<void()> overlay;
+  bool overlayHidden = false;
 };
 
 struct HostState {

@@ -10,6 +10,7 @@
 #include "frame/input.h"
 #include "frame/scope_exit.h"
 #include "frame/settings.h"
+#include "frame/system_dialogs.h"
 #include "frame/text_util.h"
 #include "frame/view.h"
 #include "frame/win_app.h"
@@ -414,7 +415,7 @@ void CGameParts::ShowWindowSettings() {
   if (makers.windowSettings) {
     makers.windowSettings();
   } else {
-    ReportUnbuiltScreen("ウィンドウ設定");
+    RunWindowSettings();
   }
   ResetWheel();
   *lockStatus_ &= ~kLockWindowSettings;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -291,6 +292,28 @@ TEST_F(ViewTest, FullScreenMenuStripFollowsThePointer) {
   platform::PostAppMessage(strip->GetHandle(), WM_COMMAND, ID_READ_SKIP, 0);
   Pump();
   EXPECT_EQ(Config("/Config/OneMes"), 1);
+}
+
+// The manual opens with the desktop's opener; without one the player is told why nothing opened.
+TEST_F(ViewTest, ManualCommandTellsThePlayerWhenNoProgramCanOpenIt) {
+  const char* oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath ? oldPath : "";
+  std::filesystem::create_directories(temp_ / "bin");
+  WriteHostFile(temp_ / "bin/xdg-open", "#!/bin/sh\nexit 0\n");
+  std::filesystem::permissions(temp_ / "bin/xdg-open", std::filesystem::perms::owner_all);
+  struct Case {
+    std::string path;
+    size_t messages;
+  };
+  for (const Case& c : {Case{temp_ / "bin", 0}, Case{temp_ / "nothing", 1}}) {
+    messages_.clear();
+    setenv("PATH", c.path.c_str(), 1);
+    Command(ID_MANUAL);
+    ASSERT_EQ(messages_.size(), c.messages) << c.path;
+  }
+  setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_NE(messages_[0].find("man_01.html"), std::string::npos) << messages_[0];
+  EXPECT_NE(messages_[0].find("開くプログラムが見つかりません"), std::string::npos);
 }
 
 TEST_F(ViewTest, DestroyingTheWindowEndsTheLoop) {

@@ -1,12 +1,13 @@
 // The engine's own message boxes on a real X server (run under xvfb-run): each type answered by
 // the keys, the pointer and the close box through the box's own event handling, Japanese text
-// drawn as glyphs, a box asked for by another thread shown by the main thread, and a box placed
-// over the game's window as its dialog.
+// drawn as glyphs, a box asked for by another thread shown by the main thread, a box drawn inside
+// the game's window, and a box placed over the game's window as its dialog when it cannot be.
 #include "platform/message_box.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dialog_ui.h"
 #include "platform/message_box_window.h"
 #include "platform/window_host.h"
 #include "platform/window_host_state.h"
@@ -242,10 +244,54 @@ TEST_F(MessageBoxOnScreen, BoxIsCentredOverTheGameWindowAsItsDialog) {
     type = WindowTypeOf(box);
     PushKey(frame.sdlWindowId, SDLK_RETURN);
   });
+  // A game window between the parts of a frame cannot take the box: it gets a window of its own.
+  platform::host::Find(game)->sceneUnderWay = true;
   EXPECT_EQ(platform::ShowMessageBox("セーブしますか？", "Vorlent", platform::kMbYesNo), platform::kIdYes);
   EXPECT_TRUE(centred);
   EXPECT_TRUE(dialog);
   EXPECT_EQ(type, "_NET_WM_WINDOW_TYPE_DIALOG");
+  platform::DestroyHostWindow(game);
+}
+
+// With a shown game window the box is drawn inside it, over its picture: no window of its own
+// comes up, Enter gives the first button's answer and Escape the cancel (or no) answer.
+TEST_F(MessageBoxOnScreen, BoxIsDrawnInsideTheGameWindow) {
+  platform::WindowDescription description;
+  description.titleUtf8 = "Vorlent";
+  description.x = 100;
+  description.y = 80;
+  description.width = 800;
+  description.height = 600;
+  const platform::WindowHandle game = platform::CreateHostWindow(description);
+  ASSERT_NE(game, 0u);
+  platform::ShowHostWindow(game, SW_SHOW);
+  SDL_Window* gameWindow = platform::host::Find(game)->sdl;
+  const uint32_t gameId = SDL_GetWindowID(gameWindow);
+  bool ownWindow = false;
+  OnEachBox([&](const MessageBoxFrame&) { ownWindow = true; });
+  struct Case {
+    SDL_Keycode key;
+    int answer;
+  };
+  for (const Case& c : {Case{SDLK_RETURN, platform::kIdYes}, Case{SDLK_ESCAPE, platform::kIdNo}}) {
+    std::vector<uint32_t> shown;
+    int frames = 0;
+    platform::SetDialogFrameObserver([&](const platform::DialogFrameSeen& frame) {
+      EXPECT_EQ(frame.sdlWindowId, gameId);
+      if (++frames != 2) return;  // the first frame only measures the box
+      std::string error;
+      EXPECT_TRUE(CaptureWindowArea(gameWindow, 300, 250, 200, 100, &shown, &error)) << error;
+      PushKey(gameId, c.key);
+    });
+    EXPECT_EQ(platform::ShowMessageBox("セーブしますか？", "Vorlent", platform::kMbYesNo), c.answer);
+    platform::SetDialogFrameObserver(nullptr);
+    // The window is black without a picture: the box's light face is what shows there.
+    const auto light = std::count_if(shown.begin(), shown.end(), [](uint32_t pixel) {
+      return (pixel & 0xFF) > 200 && ((pixel >> 8) & 0xFF) > 200 && ((pixel >> 16) & 0xFF) > 200;
+    });
+    EXPECT_GT(light, static_cast<long>(shown.size() / 2));
+  }
+  EXPECT_FALSE(ownWindow);
   platform::DestroyHostWindow(game);
 }
 

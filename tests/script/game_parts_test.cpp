@@ -514,8 +514,7 @@ TEST_F(GamePartsTest, ScreensNotBuiltSayTheyAreNotAvailable) {
       "環境設定画面はまだ用意されていません",
       "メッセージウィンドウはまだ用意されていません (色の設定)",  // the configuration's recolouring
       "履歴画面はまだ用意されていません",
-      "ウィンドウ設定はまだ用意されていません",
-  };
+  };  // the window settings are built: their dialog needs a shown window, and says nothing here
   ASSERT_EQ(messages_.size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i)
     EXPECT_NE(messages_[i].find(expected[i]), std::string::npos) << messages_[i];
