@@ -29,20 +29,21 @@ if [ "$4" = wait ]; then
   shot morning "$2"
 else
   # Polls until the room has turned to dusk (the line has opened); before is when the last
-  # screenshot without it was taken.
-  before=$(now)
-  for _ in $(seq 1 60); do
-    taken=$(now)
-    shot poll "$2"
-    if PYTHONPATH="$3" python3 -c "
-import sys
+  # screenshot without it was taken. One interpreter polls, so that a slow interpreter start does
+  # not widen the gap between two screenshots.
+  before=$(PYTHONPATH="$3" python3 -c "
+import subprocess, time
 from game_window import read_xwd
-r, g, b = read_xwd('$2/poll.xwd')(800, 360)
-sys.exit(0 if r > 200 and b < 150 else 1)"; then
-      break
-    fi
-    before=$taken
-  done
+before = time.time_ns()
+for _ in range(300):
+    taken = time.time_ns()
+    with open('$2/poll.xwd', 'wb') as out:
+        subprocess.run(['xwd', '-silent', '-id', '$window'], stdout=out, check=True)
+    r, g, b = read_xwd('$2/poll.xwd')(800, 360)
+    if r > 200 and b < 150:
+        break
+    before = taken
+print(before)")
   # The first click completes the revealing line, the second advances it.
   click
   sleep 0.2
