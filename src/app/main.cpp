@@ -18,6 +18,7 @@
 #include "media/wave_manager.h"
 #include "meswnd/mes_wnd.h"
 #include "meswnd/meswnd_parts.h"
+#include "platform/exit_guard.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "platform/window_host.h"
@@ -26,6 +27,7 @@
 #include "script/ifunc.h"
 
 int main(int argc, char** argv) {
+  platform::EnableExitGuard();
   const ProgramArguments arguments = ReadProgramArguments(std::vector<std::string>(argv + 1, argv + argc));
   if (!arguments.error.empty()) {
     std::fprintf(stderr, "vorlent: %s\n", arguments.error.c_str());
@@ -62,6 +64,7 @@ int main(int argc, char** argv) {
     app.SetDrawing([]() -> IDrawingDevice* { return GetDirect3DApp(); }, [] { DeleteDirect3DApp(); });
     app.SetPreviewStart(arguments.preview);
     status = RunApplication(app, arguments.commandLine);
+    platform::DisarmExitGuard();
     if (status != 0 && !app.IsGameFileInfoLoaded()) {
       std::fprintf(stderr,
                    "vorlent: the game's data was not found: FileInfo.xml and the archives it names must lie in the "

@@ -17,6 +17,7 @@
 #include "frame/wait_turn.h"
 #include "platform/clock.h"
 #include "platform/display_info.h"
+#include "platform/exit_guard.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
@@ -143,6 +144,8 @@ void CTalvirApp::WaitMessage(uint32_t timeoutMs) {
 uint32_t CTalvirApp::CountArrivals() { return platform::CountArrivals(); }
 
 int CTalvirApp::Run() {
+  // Everything long-lived exists now: an end the program does not plan must not run its destructors.
+  platform::ArmExitGuard();
   IAppDocument* document = GetDocument();
   for (;;) {
     for (int turn = 0; turn < kTurnsPerSleep; ++turn) {

@@ -34,9 +34,13 @@ GamePartMakers& Makers() {
   return makers;
 }
 
+// The program's shut-down deletes the parts (DeleteGameParts) while the task thread still runs
+// safely. The holder itself is never destroyed: a library that ends the process from inside a
+// drawing call (the X library when its display goes away) would otherwise delete the parts during
+// exit while the task thread waits for the render lock that drawing call holds, and never end.
 std::unique_ptr<CGameParts>& Instance() {
-  static std::unique_ptr<CGameParts> parts;
-  return parts;
+  static auto* parts = new std::unique_ptr<CGameParts>();
+  return *parts;
 }
 
 // The test seam for failed allocations: the nth object CreateParts makes fails (0: none).
