@@ -14,6 +14,7 @@
 
 #include "platform/render_device.h"
 #include "platform/window_host_state.h"
+#include "platform/window_manager_probe.h"
 
 namespace platform {
 namespace {
@@ -685,6 +686,7 @@ class SdlRenderDevice final : public IRenderDevice {
       mode.refresh_rate = static_cast<int>(parameters.fullScreenMode.refreshRate);
       if (SDL_SetWindowDisplayMode(window->sdl, &mode) != 0) return false;
       if (SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN) != 0) return false;
+      if (!host::HasWindowManager(window->sdl)) host::CoverDisplay(*window);
       // The whole screen is client area: no menu band.
       window->fullScreen = true;
       window->menuBar->Close();

@@ -12,6 +12,7 @@
 #include "platform/font_lookup.h"
 #include "platform/large_blocks.h"
 #include "platform/window_host_state.h"
+#include "platform/window_manager_probe.h"
 
 namespace platform {
 namespace host {
@@ -60,6 +61,44 @@ uint64_t AddRendererUser(WindowHandle handle, std::function<void()> release) {
 
 void RemoveRendererUser(WindowHandle handle, uint64_t user) {
   if (HostWindow* window = Find(handle)) window->rendererUsers.erase(user);
+}
+
+namespace {
+
+Rect DisplayRectOf(const HostWindow& window) {
+  SDL_Rect bounds{};
+  const int display = window.sdl ? SDL_GetWindowDisplayIndex(window.sdl) : -1;
+  if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+    return Rect{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+  }
+  return Rect{0, 0, 1280, 720};
+}
+
+}  // namespace
+
+void MoveSdlWindow(const HostWindow& window) {
+  if (!window.sdl) return;
+  SDL_SetWindowPosition(window.sdl, window.rect.left, window.rect.top);
+  SDL_SetWindowSize(window.sdl, std::max(1, window.rect.Width()), std::max(1, window.rect.Height()));
+}
+
+// SDL's own full screen is a request to the window manager; with none, SDL still takes the window
+// for display-sized (its size and its renderer's output say so) while the window keeps its place
+// and size, and a display-sized picture comes out cropped in it.
+void CoverDisplay(HostWindow& window) {
+  if (window.coversDisplay) return;
+  window.windowedRect = window.rect;
+  window.rect = DisplayRectOf(window);
+  window.coversDisplay = true;
+  MoveSdlWindow(window);
+  if (window.sdl) SDL_RaiseWindow(window.sdl);
+}
+
+void UncoverDisplay(HostWindow& window) {
+  if (!window.coversDisplay) return;
+  window.coversDisplay = false;
+  window.rect = window.windowedRect;
+  MoveSdlWindow(window);
 }
 
 int32_t BandHeight(const HostWindow& window) {
@@ -112,9 +151,21 @@ void DestroySdlObjects(host::HostWindow& window) {
 }
 
 void SyncSdlGeometry(host::HostWindow& window) {
-  if (!window.sdl || window.fullScreen) return;
-  SDL_SetWindowPosition(window.sdl, window.rect.left, window.rect.top);
-  SDL_SetWindowSize(window.sdl, std::max(1, window.rect.Width()), std::max(1, window.rect.Height()));
+  if (!window.fullScreen) host::MoveSdlWindow(window);
+}
+
+// SDL's full-screen state is the window manager's to carry out (an exclusive mode's switch of the
+// display too); without a manager the window covers the display itself.
+bool SwitchSdlFullScreen(host::HostWindow& window, bool fullScreen) {
+  const bool managed = window.sdl && host::HasWindowManager(window.sdl);
+  const bool sdlFullScreen = window.sdl && (SDL_GetWindowFlags(window.sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+  if ((managed || sdlFullScreen) &&
+      SDL_SetWindowFullscreen(window.sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    return false;
+  }
+  if (fullScreen && !managed) host::CoverDisplay(window);
+  if (!fullScreen) host::UncoverDisplay(window);
+  return true;
 }
 
 }  // namespace
@@ -389,9 +440,7 @@ WindowHandle GetParentWindow(WindowHandle handle) {
 bool SetWindowFullScreen(WindowHandle handle, bool fullScreen) {
   host::HostWindow* window = Find(handle);
   if (!window) return false;
-  if (window->sdl && SDL_SetWindowFullscreen(window->sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    return false;
-  }
+  if (!SwitchSdlFullScreen(*window, fullScreen)) return false;
   window->fullScreen = fullScreen;
   window->menuBar->Close();
   if (!fullScreen) SyncSdlGeometry(*window);

@@ -27,6 +27,10 @@ struct HostWindow {
   bool iconic = false;
   bool zoomed = false;
   bool fullScreen = false;
+  // Full screen made by moving the window over its display (no window manager to ask), and the
+  // place it had before: it goes back there.
+  bool coversDisplay = false;
+  Rect windowedRect;
   uint32_t systemCloseState = 0;
   ClientPainter painter;
   // The renderer's output size at the last present (-1: none yet).
@@ -84,6 +88,13 @@ std::deque<Message>& Queue();
 // thread); 0 when the window has no renderer. Removing an unknown registration does nothing.
 uint64_t AddRendererUser(WindowHandle window, std::function<void()> release);
 void RemoveRendererUser(WindowHandle window, uint64_t user);
+
+// Full screen without a window manager: the window itself is moved over its whole display, and
+// back to where it was. Without video the record alone changes (the display then is 1280 x 720).
+void CoverDisplay(HostWindow& window);
+// Puts the SDL window (when there is one) where the record says.
+void MoveSdlWindow(const HostWindow& window);
+void UncoverDisplay(HostWindow& window);
 
 // Whether the window shows a menu band at its top, and its height.
 int32_t BandHeight(const HostWindow& window);

@@ -9,8 +9,12 @@ import sys
 GAME_HEIGHT = 720
 
 
-def read_xwd(path):
-    """A function (x, y) -> (r, g, b) of the game's pixel at game coordinates."""
+def read_xwd(path, band=None):
+    """A function (x, y) -> (r, g, b) of the game's pixel at game coordinates.
+
+    band: the rows above the picture; by default all the window's rows above its last 720 (a
+    window whose picture is not 720 rows high is read with band 0, in window coordinates).
+    """
     data = open(path, 'rb').read()
     fields = struct.unpack('>25I', data[:100])
     header_size, height = fields[0], fields[5]
@@ -19,7 +23,8 @@ def read_xwd(path):
         sys.exit(f'{path}: {bits_per_pixel} bits a pixel, expected 32')
     start = header_size + 12 * ncolors
     order = '<' if byte_order == 0 else '>'
-    band = height - GAME_HEIGHT
+    if band is None:
+        band = height - GAME_HEIGHT
 
     def pixel(x, y):
         value = struct.unpack_from(order + 'I', data, start + (y + band) * bytes_per_line + 4 * x)[0]
