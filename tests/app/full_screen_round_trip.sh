@@ -18,16 +18,25 @@ geometry() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
   echo "$X $Y $WIDTH $HEIGHT" > "$2/$1.geometry"
 }
+# switch_to WIDTH: Alt+Enter, then up to 10 s for the window to take that width (a loaded machine
+# is slow to switch), and a moment for the frame drawn at the new size.
+switch_to() {
+  xdotool key --window "$window" alt+Return
+  for _ in $(seq 1 50); do
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$WIDTH" = "$1" ] && break
+    sleep 0.2
+  done
+  sleep 1.5
+}
 # round_trip PREFIX: the window, full screen and the window again, each as a shot and a geometry.
 round_trip() {
   geometry "$1_before" "$2"
   shot "$1_before" "$2"
-  xdotool key --window "$window" alt+Return
-  sleep 2.5
+  switch_to 1600
   geometry "$1_full" "$2"
   shot "$1_full" "$2"
-  xdotool key --window "$window" alt+Return
-  sleep 2.5
+  switch_to 1280
   geometry "$1_after" "$2"
   shot "$1_after" "$2"
 }
@@ -44,10 +53,8 @@ if command -v openbox > /dev/null; then
   sleep 1            # the game's window framed
   xdotool windowfocus --sync "$window"
   round_trip managed "$2"
-  xdotool key --window "$window" alt+Return
-  sleep 2.5
-  xdotool key --window "$window" alt+Return
-  sleep 2.5
+  switch_to 1600
+  switch_to 1280
   geometry managed_twice "$2"
   kill "$manager"
 fi
