@@ -16,6 +16,7 @@
 #include "frame/view.h"
 #include "frame/wait_turn.h"
 #include "platform/clock.h"
+#include "platform/dialog_ui.h"
 #include "platform/display_info.h"
 #include "platform/exit_guard.h"
 #include "platform/folders.h"
@@ -196,6 +197,7 @@ CAppTask* GetAppTaskList() {
 int RunApplication(CTalvirApp& app, const std::string& commandLine) {
   app.SetCommandLine(commandLine);
   app.LoadSettings();
+  platform::SetDialogFace(platform::ToDisplayUtf8(GetFontFace()));
   int status = 0;
   if (app.InitInstance() == 1) {
     if (app.Run() == 0) status = 1;

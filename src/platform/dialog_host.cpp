@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -23,6 +24,8 @@ using host::HostWindow;
 using host::State;
 
 constexpr float kFontSize = 16.0f;
+// Covers Japanese on every system the game installs on (the menus draw in it too).
+constexpr const char* kSystemFace = "IPAGothic";
 constexpr float kTooltipWidth = 400.0f;
 
 class UseContext {
@@ -37,6 +40,11 @@ class UseContext {
  private:
   ImGuiContext* previous_;
 };
+
+std::string& GameFace() {
+  static std::string face;
+  return face;
+}
 
 std::function<void(const DialogFrameSeen&)>& FrameObserver() {
   static std::function<void(const DialogFrameSeen&)> observer;
@@ -207,7 +215,15 @@ class DialogPainter {
     for (const std::string& text : description.texts) builder.AddText(text.c_str());
     builder.BuildRanges(&ranges_);
     io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
-    font_ = face_.Add("IPAGothic", kFontSize, ranges_.Data);
+    const std::string& game = GameFace();
+    font_ = game.empty() ? nullptr : face_.Add(game, kFontSize, ranges_.Data);
+    // A game face that lacks a character would show a box in its place: the system's face
+    // fills it in (an atlas keeps the glyphs it was given first).
+    if (font_) {
+      if (!fallback_.Add(kSystemFace, kFontSize, ranges_.Data, true)) fallback_.Release();
+    } else {
+      font_ = face_.Add(kSystemFace, kFontSize, ranges_.Data);
+    }
     if (!font_) font_ = io.Fonts->AddFontDefault();
     ImGui::StyleColorsLight();
     ImGui::GetStyle().WindowRounding = 0.0f;
@@ -245,7 +261,11 @@ class DialogPainter {
     // The game's picture stays visible but dimmed: it takes no input while the dialog runs.
     ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), io.DisplaySize, IM_COL32(0, 0, 0, 96));
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x / 2, io.DisplaySize.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(description.width), 0.0f), ImGuiCond_Always);
+    // A window made small (half the game's size) is smaller than the larger dialogs: they keep
+    // inside it and scroll rather than lose their buttons off its edges.
+    const float dialogWidth = std::min(static_cast<float>(description.width), io.DisplaySize.x);
+    ImGui::SetNextWindowSize(ImVec2(dialogWidth, 0.0f), ImGuiCond_Always);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(dialogWidth, 0.0f), io.DisplaySize);
     bool open = true;
     ImGui::Begin((description.titleUtf8 + "##dialog").c_str(), &open,
                  ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
@@ -273,6 +293,7 @@ class DialogPainter {
     {
       UseContext use(context_);
       face_.Release();
+      fallback_.Release();
       ImGui::DestroyContext(context_);
     }
     context_ = nullptr;
@@ -296,6 +317,7 @@ class DialogPainter {
   uint64_t rendererUser_ = 0;
   ImFont* font_ = nullptr;
   host::MappedImGuiFace face_;
+  host::MappedImGuiFace fallback_;
   ImVector<ImWchar> ranges_;
   bool built_ = false;
 };
@@ -318,7 +340,7 @@ int RunDialog(WindowHandle owner, const DialogDescription& description, const Di
   std::vector<SDL_Event> deferred;
   bool closeAsked = false;
   bool confirmAsked = false;
-  int frames = 0;
+  int immediateFrames = 1;
   std::optional<int> result;
   while (!result) {
     if (!painter.Attach()) {
@@ -336,11 +358,15 @@ int RunDialog(WindowHandle owner, const DialogDescription& description, const Di
     if (result) break;
     // Wait for input, or until the dialog wants its next frame; then take all that came.
     // Dear ImGui measures a window that fits its contents in its first frame and shows it in the
-    // second: that one follows at once.
-    const std::optional<uint32_t> wait =
-        ++frames < 2 ? std::optional<uint32_t>(0) : description.waitMs ? description.waitMs() : std::nullopt;
+    // second; and what the player did is acted on after its frame was drawn, so the frame that
+    // shows the outcome (another tab, a slider's new size) follows at once too.
+    const std::optional<uint32_t> wait = immediateFrames > 0 ? std::optional<uint32_t>(0)
+                                         : description.waitMs ? description.waitMs()
+                                                              : std::nullopt;
+    if (immediateFrames > 0) --immediateFrames;
     SDL_Event event;
     bool have = wait ? SDL_WaitEventTimeout(&event, static_cast<int>(*wait)) != 0 : SDL_WaitEvent(&event) != 0;
+    if (have) immediateFrames = 1;
     while (have) {
       switch (event.type) {
         case SDL_MOUSEMOTION:
@@ -397,6 +423,8 @@ int RunDialog(WindowHandle owner, const DialogDescription& description, const Di
   for (SDL_Event& event : deferred) SDL_PushEvent(&event);
   return *result;
 }
+
+void SetDialogFace(std::string familyUtf8) { GameFace() = std::move(familyUtf8); }
 
 void SetDialogFrameObserver(std::function<void(const DialogFrameSeen&)> observer) {
   FrameObserver() = std::move(observer);

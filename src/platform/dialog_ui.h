@@ -63,6 +63,10 @@ struct DialogHandlers {
 // Runs the dialog until it has a result. -1 when no dialog can be shown here (no video, a
 // driver that shows nobody its windows, no shown window): the caller takes its default then.
 int RunDialog(WindowHandle owner, const DialogDescription& description, const DialogHandlers& handlers);
+// The face the dialogs draw in: the game's own (UTF-8 family name). Characters it lacks, or the
+// whole text when it cannot be had, come from the system's Japanese face.
+void SetDialogFace(std::string familyUtf8);
+
 // Hides the dialog running over the window, or shows it again (while the dialog has the player
 // look at the game's picture itself).
 void ShowRunningDialog(WindowHandle owner, bool show);

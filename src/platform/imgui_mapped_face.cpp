@@ -11,7 +11,7 @@
 
 namespace platform::host {
 
-ImFont* MappedImGuiFace::Add(const std::string& family, float size, const ImWchar* ranges) {
+ImFont* MappedImGuiFace::Add(const std::string& family, float size, const ImWchar* ranges, bool merge) {
   Release();
   const auto path = FindFontFile(family);
   if (!path) return nullptr;
@@ -31,6 +31,7 @@ ImFont* MappedImGuiFace::Add(const std::string& family, float size, const ImWcha
   // let go before the context frees it.
   ImFontConfig config;
   config.FontDataOwnedByAtlas = true;
+  config.MergeMode = merge;
   const size_t slash = path->find_last_of('/');
   const char* name = path->c_str() + (slash == std::string::npos ? 0 : slash + 1);
   std::snprintf(config.Name, sizeof config.Name, "%s, %.0fpx", name, static_cast<double>(size));

@@ -17,8 +17,8 @@ class MappedImGuiFace {
 
   // Adds the face that fontconfig gives for the family (for Japanese text) to the current
   // context's atlas, with the ranges (kept alive by the caller until the atlas is built); null
-  // when the face cannot be had.
-  ImFont* Add(const std::string& family, float size, const ImWchar* ranges);
+  // when the face cannot be had. Merged, it only adds the characters the font added last lacks.
+  ImFont* Add(const std::string& family, float size, const ImWchar* ranges, bool merge = false);
   // Takes the mapping back from the current context's atlas and unmaps it: call it while the
   // atlas's context is current and before the context goes.
   void Release();
