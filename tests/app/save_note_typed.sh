@@ -85,7 +85,7 @@ if used != 1 or note != expected:
 # (and its caret) the field stays dark.
 def light(shot, left, right):
     return white_pixels(shot, left, 316, right, 340, 150)
-if light(shots['empty'], 410, 805) > 0:
+if light(shots['empty'], 414, 805) > 0:  # past the caret, which blinks at the start
     failed.append('the field of the empty slot is not empty')
 cells = []
 at = 410
