@@ -15,21 +15,27 @@ def read_xwd(path, band=None):
     band: the rows above the picture; by default all the window's rows above its last 720 (a
     window whose picture is not 720 rows high is read with band 0, in window coordinates).
     """
+    width, height, pixel = read_window(path)
+    if band is None:
+        band = height - GAME_HEIGHT
+    return lambda x, y: pixel(x, y + band)
+
+
+def read_window(path):
+    """(width, height, pixel) of any window's dump: pixel (x, y) -> (r, g, b) in its coordinates."""
     data = open(path, 'rb').read()
     fields = struct.unpack('>25I', data[:100])
-    header_size, height = fields[0], fields[5]
+    header_size, width, height = fields[0], fields[4], fields[5]
     byte_order, bits_per_pixel, bytes_per_line, ncolors = fields[7], fields[11], fields[12], fields[19]
     if bits_per_pixel != 32:
         sys.exit(f'{path}: {bits_per_pixel} bits a pixel, expected 32')
     start = header_size + 12 * ncolors
     order = '<' if byte_order == 0 else '>'
-    if band is None:
-        band = height - GAME_HEIGHT
 
     def pixel(x, y):
-        value = struct.unpack_from(order + 'I', data, start + (y + band) * bytes_per_line + 4 * x)[0]
+        value = struct.unpack_from(order + 'I', data, start + y * bytes_per_line + 4 * x)[0]
         return (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF
-    return pixel
+    return width, height, pixel
 
 
 def near(colour, expected, tolerance=6):

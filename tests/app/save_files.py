@@ -1,5 +1,8 @@
 """Reading the game's flag files ("FLAGnnn" in the save folder) back in the end-to-end tests.
 
+Flag file 0 ends with the save directory: 120 entries of 47 bytes (u8 used, u16 year, month, day,
+hour, minute, second, a 34-byte Shift-JIS note ended by a NUL), then 6 bytes more; 5693 in all.
+
 A flag file: the script name (260 bytes), the system values (u32 count, each u32 type, u32
 integer, u32 length and the text), then the byte flags (u32 count and the bytes); little-endian.
 """
@@ -18,3 +21,18 @@ def byte_flags(path, start, count):
     if start + count > flags:
         raise ValueError(f'{path} holds {flags} byte flags')
     return list(data[pos + 4 + start:pos + 4 + start + count])
+
+
+DIRECTORY_SIZE = 5693
+ENTRY_SIZE = 47
+
+
+def directory_entry(path, slot):
+    """(used, (year, month, day, hour, minute, second), note bytes up to its NUL) of a slot."""
+    data = open(path, 'rb').read()
+    if len(data) < DIRECTORY_SIZE:
+        raise ValueError(f'{path} holds no save directory')
+    entry = data[len(data) - DIRECTORY_SIZE + slot * ENTRY_SIZE:][:ENTRY_SIZE]
+    used, *date = struct.unpack_from('<B6H', entry)
+    note = entry[13:]
+    return used, tuple(date), note[:note.index(0)] if 0 in note else note
