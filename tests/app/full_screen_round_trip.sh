@@ -41,7 +41,7 @@ round_trip() {
   shot "$1_after" "$2"
 }
 start_game "$1" "$2/out.txt"
-sleep 4              # the title's items bounced into place
+wait_for_title "$2"
 round_trip plain "$2"
 if command -v openbox > /dev/null; then
   openbox > "$2/openbox.txt" 2>&1 &

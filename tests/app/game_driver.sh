@@ -38,6 +38,18 @@ press() {
 # shot NAME FOLDER: the window's picture into FOLDER/NAME.xwd.
 shot() { xwd -silent -id "$window" > "$2/$1.xwd"; }
 
+# wait_for_title FOLDER: the title's items bounced into place with their captions (within 30 s),
+# shot after shot into FOLDER, which a loaded machine needs rather than a fixed pause.
+wait_for_title() {
+  for _ in $(seq 1 60); do
+    xwd -silent -id "$window" > "$1/.title_probe.xwd"
+    python3 "$(dirname "$GAME_DRIVER")/game_window.py" title "$1/.title_probe.xwd" && return 0
+    sleep 0.5
+  done
+  echo "the title did not show its items"
+  exit 1
+}
+
 # wait_for_end: the game ended by itself within 10 s (a quit the player confirmed), with exit code 0.
 wait_for_end() {
   for _ in $(seq 1 100); do

@@ -44,3 +44,19 @@ def near(colour, expected, tolerance=6):
 
 def white_pixels(pixel, left, top, right, bottom, floor=200):
     return sum(1 for y in range(top, bottom) for x in range(left, right) if min(pixel(x, y)) > floor)
+
+
+# The title's six main items (left x, width): their captions stand light on their plates.
+TITLE_ITEMS = [(188, 115), (335, 161), (528, 101), (661, 101), (795, 78), (905, 186)]
+
+
+def title_items_without_caption(pixel):
+    """The left x of each title item whose caption is not (yet) drawn on its plate."""
+    return [x for x, width in TITLE_ITEMS if white_pixels(pixel, x, 660, x + width, 706, 150) < 20]
+
+
+if __name__ == '__main__':
+    # game_window.py title SHOT: exit 0 when the title's items all show their captions.
+    if len(sys.argv) == 3 and sys.argv[1] == 'title':
+        sys.exit(1 if title_items_without_caption(read_xwd(sys.argv[2])) else 0)
+    sys.exit('usage: game_window.py title SHOT')

@@ -14,7 +14,7 @@ set -eu
 # $1 program, $2 work folder.
 source "$GAME_DRIVER"
 start_game "$1" "$2/out.txt"
-sleep 4              # the title's items bounced into place
+wait_for_title "$2"
 shot title "$2"
 click 711 683        # the title's settings item
 sleep 2.5
@@ -23,7 +23,7 @@ click 535 287        # auto advance after a choice: on -> off
 sleep 1
 shot switched "$2"
 click 1093 698       # leave the settings
-sleep 2.5
+wait_for_title "$2"
 shot title_again "$2"
 click 245 683        # new game: the evening hill
 sleep 3
@@ -45,7 +45,7 @@ XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 150 \
 no_script_errors "$work/out.txt"
 PYTHONPATH="$here" python3 - "$work" "$work/data/Quillory/vorlent/Save/vorlent.xml" <<'CHECK'
 import os, re, sys
-from game_window import read_xwd, white_pixels
+from game_window import read_xwd, title_items_without_caption
 
 work, config = sys.argv[1], sys.argv[2]
 shots = {name: read_xwd(os.path.join(work, name + '.xwd'))
@@ -53,9 +53,8 @@ shots = {name: read_xwd(os.path.join(work, name + '.xwd'))
 failed = []
 
 # The title: the captions of its six main items stand light on their plates along the bottom.
-items = [(188, 115), (335, 161), (528, 101), (661, 101), (795, 78), (905, 186)]
 for name in ('title', 'title_again'):
-    dark = [x for x, width in items if white_pixels(shots[name], x, 660, x + width, 706, 150) < 20]
+    dark = title_items_without_caption(shots[name])
     if dark:
         failed.append(f'{name}: no caption on the items at x {dark}')
 

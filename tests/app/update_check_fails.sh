@@ -37,8 +37,17 @@ pid=$!
 trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
 # The box comes before the game's window: the first window shown.
 box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlent$' | head -1)
-sleep 1
-xwd -silent -id "$box" > "$2/box.xwd"
+# Shot until its sentence is drawn (a loaded machine draws it late).
+for _ in $(seq 1 40); do
+  xwd -silent -id "$box" > "$2/box.xwd"
+  PYTHONPATH="$(dirname "$GAME_DRIVER")" python3 -c '
+import sys
+from game_window import read_window
+width, height, box = read_window(sys.argv[1])
+sys.exit(0 if sum(1 for y in range(12, 40) for x in range(60, width - 10) if max(box(x, y)) < 90) >= 300 else 1)
+' "$2/box.xwd" && break
+  sleep 0.25
+done
 xdotool search --onlyvisible --name '^Vorlent$' > "$2/windows_with_box.txt"
 xdotool windowfocus --sync "$box" 2>/dev/null || true
 xdotool key --window "$box" Return
@@ -52,7 +61,9 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -n "$main" ] || { echo "no game window after the box"; cat "$2/out.txt"; exit 1; }
-sleep 4              # the title's items bounced into place
+source "$GAME_DRIVER"
+window=$main
+wait_for_title "$2"
 xwd -silent -id "$main" > "$2/title.xwd"
 kill -TERM "$pid"
 wait "$pid" || true
@@ -90,7 +101,7 @@ if [ -s "$work/requests.log" ]; then echo "a request reached the service whose c
 
 PYTHONPATH="$here" python3 - "$work" <<'CHECK'
 import os, sys
-from game_window import white_pixels, read_window, read_xwd
+from game_window import read_window, read_xwd, title_items_without_caption
 
 work = sys.argv[1]
 failed = []
@@ -109,8 +120,7 @@ for run in ('closed', 'refused'):
         failed.append(f'{run}: no box with the sentence and its reason')
     # The title: the captions of its six main items stand light on their plates along the bottom.
     title = read_xwd(os.path.join(work, run, 'title.xwd'))
-    items = [(188, 115), (335, 161), (528, 101), (661, 101), (795, 78), (905, 186)]
-    dark = [x for x, width in items if white_pixels(title, x, 660, x + width, 706, 150) < 20]
+    dark = title_items_without_caption(title)
     if dark:
         failed.append(f'{run}: no title (no caption on the items at x {dark})')
 if failed:
