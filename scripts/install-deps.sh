@@ -9,6 +9,7 @@ game_packages=(
   build-essential cmake pkg-config
   libsdl2-dev libasound2-dev libfreetype-dev libfontconfig-dev libimgui-dev fonts-ipafont-gothic
   libpng-dev libogg-dev libvorbis-dev libcurl4-openssl-dev libssl-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
 test_packages=(
   libgtest-dev libbenchmark-dev libpixman-1-dev liblua5.4-dev libx11-dev libxtst-dev xvfb xauth xdotool x11-apps python3
