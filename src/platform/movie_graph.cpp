@@ -8,11 +8,11 @@
 
 #include "platform/clock.h"
 #include "platform/movie_decoder.h"
+#include "platform/movie_picture.h"
 #include "platform/movie_sound_ring.h"
 
 extern "C" {
 #include <libavutil/log.h>
-#include <libavutil/mem.h>
 }
 
 namespace platform {
@@ -20,37 +20,6 @@ namespace {
 
 constexpr uint32_t kSoundRingMilliseconds = 1000;
 constexpr int64_t kHundredNanosecondsPerSecond = 10'000'000;
-
-// The picture converted to BGRA at the sink's size, kept until it is shown.
-class BgraPicture {
- public:
-  ~BgraPicture() {
-    sws_freeContext(scaler_);
-    av_free(pixels_);
-  }
-  bool Allocate(uint32_t width, uint32_t height) {
-    width_ = width;
-    height_ = height;
-    pitch_ = (width * 4 + 63) / 64 * 64;  // rows aligned for the converter's vector loops
-    pixels_ = static_cast<uint8_t*>(av_malloc(static_cast<size_t>(pitch_) * height));
-    return pixels_ != nullptr;
-  }
-  bool Convert(const AVFrame* picture) {
-    scaler_ = sws_getCachedContext(scaler_, picture->width, picture->height, static_cast<AVPixelFormat>(picture->format),
-                                   static_cast<int>(width_), static_cast<int>(height_), AV_PIX_FMT_BGRA, SWS_BILINEAR,
-                                   nullptr, nullptr, nullptr);
-    if (!scaler_) return false;
-    uint8_t* planes[4] = {pixels_, nullptr, nullptr, nullptr};
-    const int pitches[4] = {static_cast<int>(pitch_), 0, 0, 0};
-    return sws_scale(scaler_, picture->data, picture->linesize, 0, picture->height, planes, pitches) > 0;
-  }
-  MovieFrame Frame(int64_t number) const { return {pixels_, width_, height_, pitch_, number}; }
-
- private:
-  SwsContext* scaler_ = nullptr;
-  uint8_t* pixels_ = nullptr;
-  uint32_t width_ = 0, height_ = 0, pitch_ = 0;
-};
 
 class MovieGraph final : public IMovieGraph {
  public:
