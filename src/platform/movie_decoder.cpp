@@ -151,9 +151,9 @@ int64_t MovieDecoder::PacketNumber(int64_t time) const {
   return std::llround(seconds * kMovieFramesPerSecond);
 }
 
-int64_t MovieDecoder::PictureNumber(const AVFrame* picture) const {
+int64_t MovieDecoder::NumberOf(const AVFrame* picture) const {
   const int64_t time = picture->best_effort_timestamp != AV_NOPTS_VALUE ? picture->best_effort_timestamp : picture->pts;
-  return time == AV_NOPTS_VALUE ? lastNumber_ + 1 : PacketNumber(time);
+  return time == AV_NOPTS_VALUE ? number_ + 1 : PacketNumber(time);
 }
 
 bool MovieDecoder::ByteSeek(int64_t position) {
@@ -178,7 +178,7 @@ bool MovieDecoder::SeekTo(int64_t frame, std::vector<int16_t>* sound) {
     for (;;) {
       const AVFrame* picture = NextPicture(sound);
       if (!picture) return false;
-      const int64_t number = PictureNumber(picture);
+      const int64_t number = number_;
       if (!fromKey) {
         if (!picture->key_frame && picture->pict_type != AV_PICTURE_TYPE_I) continue;
         if (number > frame) break;
@@ -201,7 +201,7 @@ const AVFrame* MovieDecoder::NextPicture(std::vector<int16_t>* sound) {
   for (;;) {
     const int received = avcodec_receive_frame(video_, picture_);
     if (received == 0) {
-      lastNumber_ = PictureNumber(picture_);
+      number_ = NumberOf(picture_);
       return picture_;
     }
     if (received != AVERROR(EAGAIN) || draining_) return nullptr;

@@ -39,7 +39,9 @@ class MovieDecoder {
   // The next picture in display order; null at the end of the stream (or where it is damaged
   // beyond use). Sound decoded on the way is appended to `sound` (44,100 Hz 16-bit stereo).
   const AVFrame* NextPicture(std::vector<int16_t>* sound);
-  int64_t PictureNumber(const AVFrame* picture) const;
+  // The number of the picture NextPicture gave last (counted on from the one before when the
+  // picture carries no time).
+  int64_t PictureNumber() const { return number_; }
 
  private:
   struct KeyFrame {
@@ -71,7 +73,8 @@ class MovieDecoder {
   std::vector<KeyFrame> keyFrames_;
   bool draining_ = false;
   bool held_ = false;  // the picture a seek stopped at is the next one given
-  int64_t lastNumber_ = -1;
+  int64_t number_ = -1;
+  int64_t NumberOf(const AVFrame* picture) const;
   // Sound before this time (seconds from the first picture) is dropped after a seek.
   double soundFrom_ = 0;
 };

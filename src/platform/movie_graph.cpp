@@ -92,7 +92,9 @@ class MovieGraph final : public IMovieGraph {
   int32_t SetPositions(int64_t start, int64_t stop) override {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto toFrames = [this](int64_t position) {
-      return frames_ ? position : position * kMovieFramesPerSecond / kHundredNanosecondsPerSecond;
+      // Nearest, so that a frame's time rounded down to 100 ns comes back as that frame.
+      return frames_ ? position
+                     : (position * kMovieFramesPerSecond + kHundredNanosecondsPerSecond / 2) / kHundredNanosecondsPerSecond;
     };
     start_ = std::max<int64_t>(0, toFrames(start));
     stop_ = stop < 0 ? decoder_->FrameCount() : std::min(toFrames(stop), decoder_->FrameCount());
@@ -267,7 +269,7 @@ void MovieGraph::ThreadMain() {
       const AVFrame* picture = decoder_->NextPicture(&decodedSound_);
       ring_.Append(decodedSound_);
       decodedSound_.clear();
-      const int64_t number = picture ? decoder_->PictureNumber(picture) : -1;
+      const int64_t number = picture ? decoder_->PictureNumber() : -1;
       const bool converted = picture && number < stop_ && picture_.Convert(picture);
       lock.lock();
       if (seekPending_) continue;  // this picture belongs to the old positions

@@ -153,7 +153,7 @@ double MovieSoundLevel(int32_t volume) {
   sink.Release();
   graph.reset();
   double sum = 0;
-  for (int16_t sample : mixed) sum += double{sample} * sample;
+  for (int16_t sample : mixed) sum += static_cast<double>(sample) * sample;
   return std::sqrt(sum / static_cast<double>(mixed.size()));
 }
 
