@@ -234,10 +234,10 @@ bool MovieGraph::WaitUntilDue(std::unique_lock<std::mutex>& lock, int64_t number
     clockBase_ = Now();
     clockFrame_ = number;
   }
-  const uint32_t due =
-      clockBase_ + static_cast<uint32_t>((number - clockFrame_) * 1000 / kMovieFramesPerSecond);
   for (;;) {
     if (quit_ || seekPending_ || state_ != MovieState::kRunning) return false;
+    // Taken afresh each time: a pause and a run while waiting move the clock's base.
+    const uint32_t due = clockBase_ + static_cast<uint32_t>((number - clockFrame_) * 1000 / kMovieFramesPerSecond);
     const int32_t left = Elapsed(due, Now());
     if (left <= 0) return true;
     changed_.wait_for(lock, std::chrono::milliseconds(left));

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <numeric>
 #include <thread>
 
 #include "media/movie_test_support.h"
+#include "platform/clock.h"
 #include "platform/sound_device.h"
 
 namespace {
@@ -127,6 +129,42 @@ TEST_F(MovieGraphTest, PicturesComeAtTheSizeTheSinkAsksFor) {
   EXPECT_EQ(half.LastWidth(), 80u);
   EXPECT_EQ(half.LastHeight(), 60u);
   graph.reset();
+}
+
+// Paced, each picture waits for its time on the engine clock (here a clock the test moves):
+// frame n is due n/30 s after Run, and time spent paused does not count.
+TEST(MovieGraphPacing, PicturesFollowTheEngineClockAndPauseHoldsIt) {
+  std::atomic<uint32_t> now{5000};
+  platform::SetClockSource([&] { return now.load(); });
+  {
+    CodeReadingSink sink;
+    platform::MovieGraphOptions options;  // paced
+    std::string error;
+    auto graph = platform::OpenMovieGraph(std::make_shared<MemoryByteSource>(TestMovie()), &sink, options, &error);
+    ASSERT_TRUE(graph) << error;
+    const auto waitForPictures = [&](size_t count) {
+      for (int i = 0; i < 500 && sink.Codes().size() < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      return sink.Codes().size();
+    };
+    graph->Run();
+    EXPECT_EQ(waitForPictures(1), 1u);  // the first at once
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    EXPECT_EQ(sink.Codes().size(), 1u);  // the clock stands: frame 1 is not due
+    now += 100;                          // frames 1-3 fall due (33, 66, 100 ms)
+    EXPECT_EQ(waitForPictures(4), 4u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    EXPECT_EQ(sink.Codes().size(), 4u);
+    graph->Pause();
+    now += 5000;  // paused: frame 4 is still 33 ms away
+    graph->Run();
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    EXPECT_EQ(sink.Codes().size(), 4u);
+    now += 34;
+    EXPECT_EQ(waitForPictures(5), 5u);
+    EXPECT_EQ(sink.Codes(), (std::vector<int64_t>{0, 1, 2, 3, 4}));
+    graph.reset();
+  }
+  platform::SetClockSource(nullptr);
 }
 
 // The mixer pulled by the test while the graph's thread holds on a picture: the ring holds the
