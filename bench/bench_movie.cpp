@@ -180,6 +180,9 @@ void BM_PlainFfmpegDecodeLoop(benchmark::State& state) {
   int pictures = 0;
   for (auto _ : state) pictures = PlainDecodeLoop();
   if (pictures != kFrames) state.SkipWithError("the plain loop decoded another number of pictures");
+  // Its decoding time per picture, beside the engine's conversion and copy of one.
+  state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrames / 1000,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   // The time a movie takes as a share of its playing time (10 seconds).
   state.counters["share_of_real_time"] = benchmark::Counter(10.0 * static_cast<double>(state.iterations()),
                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
