@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -105,6 +104,8 @@ bool MovieDecoder::Open(std::shared_ptr<IMovieByteSource> source, std::string* e
   if (videoIndex_ < 0) return fail("no MPEG-1 video in the stream");
   video_ = OpenDecoder(format_->streams[videoIndex_]);
   if (!video_) return fail("the video decoder cannot be opened");
+  width_ = static_cast<uint32_t>(video_->width);
+  height_ = static_cast<uint32_t>(video_->height);
   if (audioIndex_ >= 0) audio_ = OpenDecoder(format_->streams[audioIndex_]);  // a movie without sound plays
   packet_ = av_packet_alloc();
   picture_ = av_frame_alloc();

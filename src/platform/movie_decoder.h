@@ -29,8 +29,9 @@ class MovieDecoder {
   bool Open(std::shared_ptr<IMovieByteSource> source, std::string* error);
 
   int64_t FrameCount() const { return frameCount_; }
-  uint32_t Width() const { return static_cast<uint32_t>(video_->width); }
-  uint32_t Height() const { return static_cast<uint32_t>(video_->height); }
+  // As the stream announced it (the decoder's own fields change under it while it decodes).
+  uint32_t Width() const { return width_; }
+  uint32_t Height() const { return height_; }
   bool HasSound() const { return audio_ != nullptr; }
 
   // Positions the stream so that the next picture is frame `frame` (pictures before it are
@@ -70,6 +71,7 @@ class MovieDecoder {
   int audioIndex_ = -1;
   int64_t videoStart_ = 0;  // the first picture's time in the video stream's time base
   int64_t frameCount_ = 0;
+  uint32_t width_ = 0, height_ = 0;
   std::vector<KeyFrame> keyFrames_;
   bool draining_ = false;
   bool held_ = false;  // the picture a seek stopped at is the next one given
