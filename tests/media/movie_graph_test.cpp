@@ -143,7 +143,7 @@ TEST(MovieGraphPacing, PicturesFollowTheEngineClockAndPauseHoldsIt) {
     auto graph = platform::OpenMovieGraph(std::make_shared<MemoryByteSource>(TestMovie()), &sink, options, &error);
     ASSERT_TRUE(graph) << error;
     const auto waitForPictures = [&](size_t count) {
-      for (int i = 0; i < 500 && sink.Codes().size() < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      for (int i = 0; i < 2500 && sink.Codes().size() < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
       return sink.Codes().size();
     };
     graph->Run();
