@@ -1,0 +1,148 @@
+#include "media/video_render.h"
+
+#include <algorithm>
+
+#include "frame/render_lock.h"
+#include "frame/view.h"
+#include "graphics/direct3d_app.h"
+#include "graphics/sprite_layer.h"
+#include "script/document.h"
+
+namespace {
+
+CSpriteLayer* DocumentLayerZero() {
+  CTalvirDoc* doc = GetTalvirDoc();
+  return doc ? doc->FindSpriteLayer(0) : nullptr;
+}
+
+}  // namespace
+
+CVideoRender::CVideoRender(CSpriteLayer* target) : target_(target) {}
+
+void CVideoRender::SetMediaType(uint32_t width, uint32_t height, uint32_t* outWidth, uint32_t* outHeight) {
+  CSectionLock lock(GetRenderLock());
+  CSpriteLayer* target = target_ ? target_ : DocumentLayerZero();
+  const bool sized = target && target->GetLayer() && target->GetWidth() > 0 && target->GetHeight() > 0;
+  // The graph scales to the layer's size while it converts, so a picture of another size arrives
+  // already stretched to fill the layer.
+  *outWidth = sized ? static_cast<uint32_t>(target->GetWidth()) : width;
+  *outHeight = sized ? static_cast<uint32_t>(target->GetHeight()) : height;
+}
+
+void CVideoRender::RenderFrame(const platform::MovieFrame& frame) {
+  CSectionLock lock(GetRenderLock());
+  if (flags_ & kSwapPending) {
+    target_ = nextTarget_;
+    fadeStep_ = nextFadeStep_;
+    flags_ &= ~kSwapPending;
+  }
+  if (fadeStep_ != 0 && target_) {
+    const int32_t alpha = std::clamp(target_->GetAlpha() + fadeStep_, 0, 255);
+    target_->SetAlpha(alpha);
+    if (fadeStep_ < 0 && alpha == 0) {
+      fadeStep_ = 0;
+    } else if (fadeStep_ > 0 && alpha == 255) {
+      fadeStep_ = 0;
+      target_ = DocumentLayerZero();
+    }
+  }
+  if (IsMinimised() || !(flags_ & kDrawing)) return;
+  CSpriteLayer* target = target_ ? target_ : DocumentLayerZero();
+  if (!target) return;
+  if (!(flags_ & kShown)) {
+    if (still_ && !(flags_ & kHidden)) {
+      target->Copy(0, 0, target->GetWidth(), target->GetHeight(), still_, 0, 0, 1);
+      flags_ |= kHidden;
+      Redraw();
+    }
+    return;
+  }
+  CopyFrame(frame, *target, mode_, key_);
+  // Off the main thread this only marks the frame changed and wakes the main thread.
+  Redraw();
+}
+
+void CVideoRender::CopyFrame(const platform::MovieFrame& frame, CSpriteLayer& layer, CopyMode mode, uint32_t key) {
+  if (!frame.pixels || !layer.GetLayer()) return;
+  const int32_t width = std::min(static_cast<int32_t>(frame.width), layer.GetWidth());
+  const int32_t height = std::min(static_cast<int32_t>(frame.height), layer.GetHeight());
+  if (width <= 0 || height <= 0 || layer.Lock() != 0) return;
+  const uint8_t keyB = key & 0xFF, keyG = (key >> 8) & 0xFF, keyR = (key >> 16) & 0xFF;
+  const uint32_t threshold = key >> 24;
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* src = frame.pixels + static_cast<size_t>(y) * frame.pitch;
+    uint8_t* dst = layer.GetPixelAddress(0, y);
+    for (int32_t x = 0; x < width; ++x, src += 4, dst += 4) {
+      switch (mode) {
+        case CopyMode::kOpaque:
+          dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = 255;
+          break;
+        case CopyMode::kGreenMask:
+          dst[3] = src[1];
+          break;
+        case CopyMode::kLumaKey: {
+          const uint32_t alpha = (uint32_t{src[0]} + src[1] + src[2]) / 3;
+          if (alpha < threshold) {
+            dst[0] = keyB, dst[1] = keyG, dst[2] = keyR;
+          } else {
+            dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
+          }
+          dst[3] = static_cast<uint8_t>(alpha);
+          break;
+        }
+      }
+    }
+  }
+  layer.Unlock();
+}
+
+void CVideoRender::SetFlags(uint32_t flags) {
+  CSectionLock lock(GetRenderLock());
+  flags_ = flags;
+}
+void CVideoRender::AddFlags(uint32_t flags) {
+  CSectionLock lock(GetRenderLock());
+  flags_ |= flags;
+}
+void CVideoRender::ClearFlags(uint32_t flags) {
+  CSectionLock lock(GetRenderLock());
+  flags_ &= ~flags;
+}
+uint32_t CVideoRender::GetFlags() {
+  CSectionLock lock(GetRenderLock());
+  return flags_;
+}
+void CVideoRender::SetCopyMode(CopyMode mode, uint32_t key) {
+  CSectionLock lock(GetRenderLock());
+  mode_ = mode;
+  key_ = key;
+}
+void CVideoRender::SetFadeStep(int32_t step) {
+  CSectionLock lock(GetRenderLock());
+  fadeStep_ = step;
+}
+int32_t CVideoRender::GetFadeStep() {
+  CSectionLock lock(GetRenderLock());
+  return fadeStep_;
+}
+void CVideoRender::SetNextTarget(CSpriteLayer* layer, int32_t fadeStep) {
+  CSectionLock lock(GetRenderLock());
+  nextTarget_ = layer;
+  nextFadeStep_ = fadeStep;
+  flags_ |= kSwapPending;
+}
+CSpriteLayer* CVideoRender::GetTarget() {
+  CSectionLock lock(GetRenderLock());
+  return target_;
+}
+void CVideoRender::SetStillLayer(CSpriteLayer* layer) {
+  CSectionLock lock(GetRenderLock());
+  still_ = layer;
+}
+void CVideoRender::SetMinimisedQuery(std::function<bool()> query) { minimised_ = std::move(query); }
+
+bool CVideoRender::IsMinimised() {
+  if (minimised_) return minimised_();
+  CTalvirView* view = FindView();
+  return view && view->IsIconic();
+}
