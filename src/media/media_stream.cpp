@@ -75,11 +75,19 @@ int64_t CMediaStream::ToGraphTime(uint32_t frame, bool frames) {
 }
 
 bool CMediaStream::ReadEntry(const std::string& name, int32_t segment) {
-  if (!archive_ || !archive_->Exists(name) || !archive_->OpenFile(name)) return false;
-  std::vector<uint8_t> bytes(archive_->GetSize());
-  const int read = bytes.empty() ? 1 : archive_->Read(bytes.data());
+  if (!archive_) return false;
+  std::vector<uint8_t> bytes;
+  try {
+    archive_->OpenFile(name);
+    bytes.resize(archive_->GetSize());
+    if (!bytes.empty()) archive_->Read(bytes.data());
+  } catch (const CString&) {
+    // A missing or unreadable member fails the play as a damaged one does.
+    archive_->CloseFile();
+    return false;
+  }
   archive_->CloseFile();
-  return read != 0 && list_.Load(bytes, segment, nullptr);
+  return list_.Load(bytes, segment, nullptr);
 }
 
 bool CMediaStream::BuildGraph(const std::string& member) {

@@ -98,7 +98,8 @@ void CVideoRender::CopyFrame(const platform::MovieFrame& frame, CSpriteLayer& la
 
 void CVideoRender::SetFlags(uint32_t flags) {
   CSectionLock lock(GetRenderLock());
-  flags_ = flags;
+  // A target swap already asked for still happens.
+  flags_ = (flags_ & kSwapPending) | (flags & ~kSwapPending);
 }
 void CVideoRender::AddFlags(uint32_t flags) {
   CSectionLock lock(GetRenderLock());
