@@ -105,7 +105,9 @@ bool CMediaStream::BuildGraph(const std::string& member) {
   // The notification comes on the graph's thread: the main thread's hook runs the commands.
   const WindowHandle window = hookedWindow_;
   const uintptr_t self = reinterpret_cast<uintptr_t>(this);
-  graph_->SetEventNotify([window, self] { platform::PostAppMessage(window, kGraphMessage, self, 0); });
+  graph_->SetEventNotify([window, self] {
+    if (window) platform::PostAppMessage(window, kGraphMessage, self, 0);
+  });
   return true;
 }
 

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/archive_writer.h"
+#include "frame/render_lock.h"
+#include "frame/win_app.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "media/media_stream.h"
@@ -288,6 +293,48 @@ TEST_F(MovieStreamTest, WithoutAFactoryOpeningFails) {
   EXPECT_EQ(stream_.PlaySegment("play.seg", 0), 0);
   EXPECT_EQ(stream_.PlaySegment("missing.seg", 0), 0);
   EXPECT_FALSE(stream_.IsPrepared());
+}
+
+TEST_F(MovieStreamTest, StartCrossFadesThePlayersLayerPerPictureAndSwitchesStreams) {
+  for (const int32_t speed : {0, 1}) {
+    SCOPED_TRACE(speed);
+    SetConfigInt("/Config/DisplayEffect/Speed", speed);
+    CMoviePlayer player;
+    player.Create();
+    player.Start("play.seg", 1);  // nothing plays yet: the first stream plays at once
+    ASSERT_EQ(player.GetCurrent(), 0);
+    ASSERT_TRUE(player.GetStream(0)->IsPrepared());
+    player.GetLayer()->SetAlpha(0);
+    // The outgoing stream's pictures come on a thread of their own, as the graph's do.
+    std::atomic<bool> done{false};
+    std::vector<int32_t> alphas;
+    std::thread pictures([&] {
+      const uint32_t pixels[4] = {};
+      const platform::MovieFrame frame{reinterpret_cast<const uint8_t*>(pixels), 2, 2, 8, 0};
+      while (!done) {
+        player.GetStream(0)->GetRenderer().RenderFrame(frame);
+        {
+          CSectionLock lock(GetRenderLock());
+          // The fade begins once the switch has started; until then the layer stays at 0.
+          const int32_t alpha = player.GetLayer()->GetAlpha();
+          if (alpha != 0 && (alphas.empty() || alphas.back() != alpha)) alphas.push_back(alpha);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    player.Start("play.seg", 0);
+    done = true;
+    pictures.join();
+    std::vector<int32_t> expected;
+    for (int32_t a = CMoviePlayer::CrossFadeStep(); a < 255; a += CMoviePlayer::CrossFadeStep()) expected.push_back(a);
+    expected.push_back(255);
+    EXPECT_EQ(alphas, expected);
+    EXPECT_EQ(player.GetCurrent(), 1);
+    EXPECT_FALSE(player.GetStream(0)->IsPrepared());
+    EXPECT_TRUE(player.GetStream(1)->IsPrepared());
+    EXPECT_EQ(player.GetStream(0)->GetRenderer().GetFadeStep(), 0);
+  }
+  SetConfigInt("/Config/DisplayEffect/Speed", 0);
 }
 
 class RecordingControl final : public IMovieControl {
