@@ -62,35 +62,52 @@ void CVideoRender::RenderFrame(const platform::MovieFrame& frame) {
   Redraw();
 }
 
+namespace {
+
+// One row of each copy mode; the mode is chosen once per picture, not per pixel.
+void OpaqueRow(const uint8_t* src, uint8_t* dst, int32_t width) {
+  for (int32_t x = 0; x < width; ++x, src += 4, dst += 4) {
+    dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = 255;
+  }
+}
+
+void GreenMaskRow(const uint8_t* src, uint8_t* dst, int32_t width) {
+  for (int32_t x = 0; x < width; ++x, src += 4, dst += 4) dst[3] = src[1];
+}
+
+void LumaKeyRow(const uint8_t* src, uint8_t* dst, int32_t width, uint32_t key) {
+  const uint8_t keyB = key & 0xFF, keyG = (key >> 8) & 0xFF, keyR = (key >> 16) & 0xFF;
+  const uint32_t threshold = key >> 24;
+  for (int32_t x = 0; x < width; ++x, src += 4, dst += 4) {
+    const uint32_t alpha = (uint32_t{src[0]} + src[1] + src[2]) / 3;
+    const bool keyed = alpha < threshold;
+    dst[0] = keyed ? keyB : src[0];
+    dst[1] = keyed ? keyG : src[1];
+    dst[2] = keyed ? keyR : src[2];
+    dst[3] = static_cast<uint8_t>(alpha);
+  }
+}
+
+}  // namespace
+
 void CVideoRender::CopyFrame(const platform::MovieFrame& frame, CSpriteLayer& layer, CopyMode mode, uint32_t key) {
   if (!frame.pixels || !layer.GetLayer()) return;
   const int32_t width = std::min(static_cast<int32_t>(frame.width), layer.GetWidth());
   const int32_t height = std::min(static_cast<int32_t>(frame.height), layer.GetHeight());
   if (width <= 0 || height <= 0 || layer.Lock() != 0) return;
-  const uint8_t keyB = key & 0xFF, keyG = (key >> 8) & 0xFF, keyR = (key >> 16) & 0xFF;
-  const uint32_t threshold = key >> 24;
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* src = frame.pixels + static_cast<size_t>(y) * frame.pitch;
     uint8_t* dst = layer.GetPixelAddress(0, y);
-    for (int32_t x = 0; x < width; ++x, src += 4, dst += 4) {
-      switch (mode) {
-        case CopyMode::kOpaque:
-          dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = 255;
-          break;
-        case CopyMode::kGreenMask:
-          dst[3] = src[1];
-          break;
-        case CopyMode::kLumaKey: {
-          const uint32_t alpha = (uint32_t{src[0]} + src[1] + src[2]) / 3;
-          if (alpha < threshold) {
-            dst[0] = keyB, dst[1] = keyG, dst[2] = keyR;
-          } else {
-            dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
-          }
-          dst[3] = static_cast<uint8_t>(alpha);
-          break;
-        }
-      }
+    switch (mode) {
+      case CopyMode::kOpaque:
+        OpaqueRow(src, dst, width);
+        break;
+      case CopyMode::kGreenMask:
+        GreenMaskRow(src, dst, width);
+        break;
+      case CopyMode::kLumaKey:
+        LumaKeyRow(src, dst, width, key);
+        break;
     }
   }
   layer.Unlock();
