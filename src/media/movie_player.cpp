@@ -40,12 +40,15 @@ void CMoviePlayer::Create() {
   } catch (const CExecException&) {
     throw CExecException(platform::Sjis(kPlayerFailure));
   }
-  layer_.reset(CreateSpriteLayer(2));
   const int32_t width = GetConfigInt("/Screen/Original/Width", 1280);
   const int32_t height = GetConfigInt("/Screen/Original/Height", 720);
-  if (!layer_ || !layer_->Create(0, 0, width, height, CSprite::kNoPriority)) {
-    throw CExecException(platform::Sjis(kPlayerFailure));
+  try {
+    layer_.reset(CreateSpriteLayer(2));
+    if (layer_ && layer_->Create(0, 0, width, height, CSprite::kNoPriority)) return;
+  } catch (const CExecException&) {
+    // A texture the drawing device cannot make fails the player as a whole.
   }
+  throw CExecException(platform::Sjis(kPlayerFailure));
 }
 
 void CMoviePlayer::Destroy() {

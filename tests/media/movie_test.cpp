@@ -9,14 +9,18 @@
 #include <vector>
 
 #include "common/archive_writer.h"
+#include "frame/exceptions.h"
 #include "frame/render_lock.h"
 #include "frame/win_app.h"
+#include "graphics/direct3d_app.h"
+#include "graphics/fake_render_system.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "media/media_stream.h"
 #include "media/movie_player.h"
 #include "media/segment_list.h"
 #include "media/video_render.h"
+#include "platform/text_codec.h"
 #include "script/game_parts.h"
 #include "script/movie_control.h"
 #include "support/app_fixture.h"
@@ -296,6 +300,20 @@ TEST_F(MovieStreamTest, WithoutAFactoryOpeningFails) {
 }
 
 TEST_F(MovieStreamTest, StartCrossFadesThePlayersLayerPerPictureAndSwitchesStreams) {
+  {
+    // Without a drawing device the player's texture layer cannot be made.
+    CMoviePlayer player;
+    try {
+      player.Create();
+      ADD_FAILURE() << "made without a device";
+    } catch (const CExecException& error) {
+      EXPECT_EQ(error.GetMessage(), platform::Sjis("ムービー再生オブジェクトの作成に失敗しました"));
+    }
+  }
+  auto config = std::make_shared<testing_support::FakeSystemConfig>();
+  config->adapters.push_back(testing_support::MakeAdapter(0, 0, 1280, 720));
+  SetRenderSystemFactory([config] { return std::make_unique<testing_support::FakeRenderSystem>(config); });
+  ASSERT_EQ(GetDirect3DApp()->Create(), 1);
   for (const int32_t speed : {0, 1}) {
     SCOPED_TRACE(speed);
     SetConfigInt("/Config/DisplayEffect/Speed", speed);
@@ -335,6 +353,8 @@ TEST_F(MovieStreamTest, StartCrossFadesThePlayersLayerPerPictureAndSwitchesStrea
     EXPECT_EQ(player.GetStream(0)->GetRenderer().GetFadeStep(), 0);
   }
   SetConfigInt("/Config/DisplayEffect/Speed", 0);
+  DeleteDirect3DApp();
+  SetRenderSystemFactory(nullptr);
 }
 
 class RecordingControl final : public IMovieControl {
