@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "frame/app_task.h"
+#include "frame/input.h"
 #include "frame/settings.h"
+#include "frame/win_hook.h"
 #include "frame/win_app.h"
 #include "graphics/fade_sprite.h"
 #include "graphics/glyph_font.h"
@@ -274,6 +276,14 @@ TEST_F(FuncScreenTest, MovieFunctionsGoToThePlayer) {
 TEST_F(FuncScreenTest, WaitingForTheMovieEndsAtItsEndOrOnACancelInputWhenAllowed) {
   MovieJournal player;
   SetMovieControl(&player);
+  // Ctrl is read from the keyboard of the input object on a window of the test's own.
+  platform::WindowDescription description;
+  description.width = 640;
+  description.height = 480;
+  const WindowHandle window = platform::CreateHostWindow(description);
+  ASSERT_NE(window, 0u);
+  CWinHookList hooks;
+  GetInput()->Create(window, hooks);
   struct Case {
     const char* what;
     int32_t status;
@@ -292,8 +302,13 @@ TEST_F(FuncScreenTest, WaitingForTheMovieEndsAtItsEndOrOnACancelInputWhenAllowed
     Run(SetSystem(55, c.status) + Call(23, 3));
     platform::SetKeyDownNow(VK_LCONTROL, false);
     EXPECT_EQ(Stack(), std::vector<int32_t>{c.result});
-    if (c.result == 0) EXPECT_LT(player.looksLeft, 0) << "the wait went on until the movie ended";
+    if (c.result == 0) {
+      EXPECT_LT(player.looksLeft, 0) << "the wait went on until the movie ended";
+    }
   }
+  GetInput()->Destroy(hooks);
+  DestroyInput();
+  platform::DestroyHostWindow(window);
   SetMovieControl(nullptr);
 }
 
