@@ -1,6 +1,7 @@
 #include "media/video_render.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "frame/render_lock.h"
 #include "frame/view.h"
@@ -64,27 +65,35 @@ void CVideoRender::RenderFrame(const platform::MovieFrame& frame) {
 
 namespace {
 
-// One row of each copy mode; the mode is chosen once per picture, not per pixel.
-void OpaqueRow(const uint8_t* src, uint8_t* dst, int32_t width) {
-  for (int32_t x = 0; x < width; ++x, src += 4, dst += 4) {
-    dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = 255;
+// One row of each copy mode; the mode is chosen once per picture, not per pixel. Pixels are
+// handled as whole words (BGRA in memory, so blue in the low byte) so the loops vectorise.
+uint32_t LoadPixel(const uint8_t* at) {
+  uint32_t pixel;
+  std::memcpy(&pixel, at, 4);
+  return pixel;
+}
+
+void StorePixel(uint8_t* at, uint32_t pixel) { std::memcpy(at, &pixel, 4); }
+
+void OpaqueRow(const uint8_t* __restrict src, uint8_t* __restrict dst, int32_t width) {
+  for (int32_t x = 0; x < width; ++x) StorePixel(dst + 4 * x, LoadPixel(src + 4 * x) | 0xFF000000u);
+}
+
+void GreenMaskRow(const uint8_t* __restrict src, uint8_t* __restrict dst, int32_t width) {
+  for (int32_t x = 0; x < width; ++x) {
+    const uint32_t green = (LoadPixel(src + 4 * x) >> 8) & 0xFF;
+    StorePixel(dst + 4 * x, (LoadPixel(dst + 4 * x) & 0x00FFFFFFu) | green << 24);
   }
 }
 
-void GreenMaskRow(const uint8_t* src, uint8_t* dst, int32_t width) {
-  for (int32_t x = 0; x < width; ++x, src += 4, dst += 4) dst[3] = src[1];
-}
-
-void LumaKeyRow(const uint8_t* src, uint8_t* dst, int32_t width, uint32_t key) {
-  const uint8_t keyB = key & 0xFF, keyG = (key >> 8) & 0xFF, keyR = (key >> 16) & 0xFF;
+void LumaKeyRow(const uint8_t* __restrict src, uint8_t* __restrict dst, int32_t width, uint32_t key) {
+  const uint32_t keyColour = key & 0x00FFFFFFu;
   const uint32_t threshold = key >> 24;
-  for (int32_t x = 0; x < width; ++x, src += 4, dst += 4) {
-    const uint32_t alpha = (uint32_t{src[0]} + src[1] + src[2]) / 3;
-    const bool keyed = alpha < threshold;
-    dst[0] = keyed ? keyB : src[0];
-    dst[1] = keyed ? keyG : src[1];
-    dst[2] = keyed ? keyR : src[2];
-    dst[3] = static_cast<uint8_t>(alpha);
+  for (int32_t x = 0; x < width; ++x) {
+    const uint32_t pixel = LoadPixel(src + 4 * x);
+    const uint32_t alpha = ((pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF)) / 3;
+    const uint32_t colour = alpha < threshold ? keyColour : pixel & 0x00FFFFFFu;
+    StorePixel(dst + 4 * x, colour | alpha << 24);
   }
 }
 
