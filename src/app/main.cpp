@@ -14,6 +14,7 @@
 #include "media/background_voice.h"
 #include "media/direct_sound.h"
 #include "media/func_sound.h"
+#include "media/movie_player.h"
 #include "media/screen_sound.h"
 #include "media/wave_manager.h"
 #include "meswnd/mes_wnd.h"
@@ -53,7 +54,9 @@ int main(int argc, char** argv) {
   };
   // The background voices play on the voice channels, so they go first (the game command library
   // that made them lets go of nothing more when the engine goes).
+  parts.createMoviePlayer = [] { CreateDocumentMoviePlayer(); };
   parts.destroy = [] {
+    DestroyDocumentMoviePlayer();
     DeleteBGVPlayers();
     ReleaseSoundChannels();
   };

@@ -272,7 +272,7 @@ void CFuncExec::SetMovieVolume() {
     return;
   }
   CGameParts* parts = FindGameParts();
-  if (MovieVolume* record = parts ? parts->GetMovieVolume() : nullptr) *record = volume;
+  if (MovieVolume* record = parts ? parts->GetMovieVolume() : nullptr) record->Set(volume.kind, volume.value);
 }
 
 void CFuncExec::Information(bool skipping) {

@@ -4,6 +4,7 @@
 
 #include "frame/exceptions.h"
 #include "media/wave_manager.h"
+#include "script/movie_control.h"
 #include "screens/sound_config_layout.h"
 
 namespace sound_config {
@@ -80,8 +81,17 @@ std::vector<ListVolume> VolumesOf(const ConfigFields& config, bool on, int32_t t
   }
 }
 
+MovieVolume* MovieFollowingMusic() {
+  CGameParts* parts = FindGameParts();
+  MovieVolume* record = parts ? parts->GetMovieVolume() : nullptr;
+  return record && record->kind == MovieVolume::kMusic ? record : nullptr;
+}
+
 void SetListVolumes(const std::vector<ListVolume>& volumes) {
   for (const ListVolume& volume : volumes) {
+    if (volume.list == SoundLibrary::kMusic) {
+      if (MovieVolume* movie = MovieFollowingMusic()) movie->Apply(volume.volume != kSilence, volume.volume);
+    }
     for (IWaveManager* channel : GetSoundChannels(volume.list)) {
       if (channel) channel->SetVolume(volume.volume);
     }
@@ -107,6 +117,10 @@ Sample SampleOf(int32_t target) {
 bool PlaySample(int32_t target) {
   const Sample sample = SampleOf(target);
   if (AnyPlaying(sample.list)) return false;
+  // A movie whose sound follows the music is the music's sample while it plays.
+  if (sample.list == SoundLibrary::kMusic && MovieFollowingMusic()) {
+    if (IMovieControl* movie = GetMovieControl(); movie && movie->IsCurrentPlaying()) return false;
+  }
   IWaveManager* channel = ChannelOf(sample.list, sample.channel);
   if (!channel) return false;
   try {

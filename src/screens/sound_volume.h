@@ -12,6 +12,7 @@
 
 #include "frame/settings.h"
 #include "media/func_sound.h"
+#include "script/game_parts.h"
 
 namespace sound_config {
 
@@ -28,7 +29,9 @@ int32_t Attenuation(float a, float b, float c = 1.0f);
 // while dragging). Everything: music and effects; music; effects; voices and the speakers: the
 // voices.
 std::vector<ListVolume> VolumesOf(const ConfigFields& config, bool on, int32_t target, float value);
-// Sets each volume on every channel of its list.
+// The game parts' movie volume record while the movie's sound follows the music, else null.
+MovieVolume* MovieFollowingMusic();
+// Sets each volume on every channel of its list; a movie that follows the music takes the music's.
 void SetListVolumes(const std::vector<ListVolume>& volumes);
 
 // The sample a drag of the target plays: its list, the channel in that list and the sound.

@@ -16,7 +16,11 @@
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_manager.h"
 #include "platform/text_codec.h"
+#include "frame/input.h"
+#include "frame/wait_turn.h"
 #include "script/document.h"
+#include "script/game_parts.h"
+#include "script/movie_control.h"
 #include "script/history.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
@@ -46,7 +50,6 @@ void SetSystemInt(CScriptFlags* flags, size_t index, int32_t value) {
 // A fade time from a script: below 1 is 0.
 int32_t FadeTime(int32_t time) { return time < 1 ? 0 : time; }
 
-void MovieNotReady() { ShowScriptError(platform::Sjis("ムービーの再生はまだ用意されていません")); }
 
 }  // namespace
 
@@ -274,42 +277,65 @@ void CFuncScreen::Execute(CScript*) {
 // --- 23: movies ---------------------------------------------------------------------------------------
 
 void CFuncMovie::Execute(CScript*) {
+  IMovieControl* player = GetMovieControl();
   switch (static_cast<MovieFunction>(PopInt())) {
-    case MovieFunction::kPlay:
-      PopValue();  // the name
-      if (!IsSceneSkip()) MovieNotReady();
+    case MovieFunction::kPlay: {
+      const std::string name = PopValue().text;
+      if (IsSceneSkip() || !player) break;
+      // A movie played whole follows the music's volume until a game command says otherwise.
+      if (CGameParts* parts = FindGameParts(); parts && parts->GetMovieVolume()) {
+        *parts->GetMovieVolume() = MovieVolume{1, 0};
+      }
+      player->SetVolume(GetMusicVolume());
+      player->PlayWhole(name);
       break;
-    case MovieFunction::kStart:
-      PopValue();  // the name
-      PopValue();  // the segment
-      if (!IsSceneSkip()) MovieNotReady();
+    }
+    case MovieFunction::kStart: {
+      const std::string name = PopValue().text;
+      const int32_t segment = PopInt();
+      if (!IsSceneSkip() && player) player->Start(name, segment);
       break;
+    }
     case MovieFunction::kStop:
-      // No player, so no stream to stop.
+      if (player) player->StopStreams();
       break;
     case MovieFunction::kWaitEnd:
       PushInt(WaitEnd());
       break;
     case MovieFunction::kPause:
-      // Pausing: no stream is current to pause; the movie no longer counts as running.
+      if (player && player->HasCurrent()) player->PauseCurrent();
       if (flags_) flags_->ClearStatusBits(CScriptFlags::kStatusNoIdlePause);
       break;
     case MovieFunction::kResume:
-      // Resuming needs a current stream; there is none.
+      if (player && player->HasCurrent()) {
+        if (flags_) flags_->SetStatusBits(CScriptFlags::kStatusNoIdlePause);
+        player->RunCurrent();
+      }
       break;
-    case MovieFunction::kOpen:
-      PopValue();  // the name
-      PopValue();  // the segment
-      MovieNotReady();
+    case MovieFunction::kOpen: {
+      const std::string name = PopValue().text;
+      const int32_t segment = PopInt();
+      if (player) player->Open(name, segment);
       break;
+    }
     default:
       break;
   }
 }
 
 int32_t CFuncMovie::WaitEnd() {
-  // The wait ends with 0 as soon as no stream is current, which is always so without a player.
-  return 0;
+  IMovieControl* player = GetMovieControl();
+  for (;;) {
+    if (!player || !player->IsCurrentPlaying()) return 0;
+    // The pump delivers the graphs' completion events, which end the movie.
+    if (!PumpWaitTurn()) return 0;
+    if (!player->IsCurrentPlaying()) return 0;
+    if (flags_ && flags_->TestStatus(kCancelAllowed) && input_ &&
+        (input_->GetButton(257, false) || input_->GetButton(259, false) || input_->GetButton(256, false))) {
+      return 1;
+    }
+    WaitNextFrame();
+  }
 }
 
 void RegisterScreenLibraries() {

@@ -8,9 +8,8 @@
 // Each is made for one call and keeps nothing between calls. Fades and the starting of movies do
 // nothing while scenes are skipped ("/Config/SceneSkip" 1); their arguments are still taken.
 //
-// The movie player is not part of the engine yet: starting or opening a movie (23: 0, 1, 6) is
-// reported as a script error; with no movie there is nothing to stop, pause or resume, and
-// waiting for the end returns 0 at once.
+// Library 23 reaches the document's movie player through movie_control.h; without a player the
+// movie functions take their arguments and do nothing, and waiting for the end returns 0 at once.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -57,6 +56,8 @@ class CFuncMovie : public IFunc {
   void Execute(CScript* script) override;
 
  private:
+  // Status bit that lets the player cut a movie short.
+  static constexpr uint32_t kCancelAllowed = 0x800;
   // 1 when a skip input ended the wait, 0 when the movie ended or none plays.
   int32_t WaitEnd();
 };

@@ -122,8 +122,15 @@ class IGamePart {
 
 // The movie volume override: kind 0 and value -1 mean none.
 struct MovieVolume {
+  enum : int32_t { kNone = 0, kMusic = 1, kEffect = 2, kOwn = 3 };
   int32_t kind = 0;
   int32_t value = -1;
+
+  // Stores both; a movie that follows the music or the effects takes that category's volume now.
+  void Set(int32_t newKind, int32_t newValue);
+  // After a settings change of the sound page: a movie that follows a category takes its new
+  // volume (silent while the category is off); one with its own volume only when that is 0.
+  void Apply(bool enabled, int32_t volume) const;
 };
 
 // Makers for the game parts that are not screens; an empty maker leaves its part absent. A maker

@@ -26,6 +26,9 @@
 #include "media/wave_manager.h"
 #include "media/wave_sound.h"
 #include "screens/sound_config_layout.h"
+#include "screens/sound_volume.h"
+#include "script/game_parts.h"
+#include "script/movie_control.h"
 #include "soundmaker/sound_maker.h"
 #include "support/screen_fixture.h"
 
@@ -345,6 +348,63 @@ TEST_F(SoundConfigTest, ADragPlaysItsSampleOnlyOverSilenceAndStopsItOnRelease) {
       for (IWaveManager* channel : GetSoundChannels(c.list)) EXPECT_EQ(channel->IsPlaying(), 0);
     }
   }
+}
+
+// A movie player that only records the volumes it is given and says whether a movie plays.
+class MovieVolumeRecorder final : public IMovieControl {
+ public:
+  void SetVolume(int32_t volume) override { volumes.push_back(volume); }
+  void PlayWhole(const std::string&) override {}
+  void Start(const std::string&, int32_t) override {}
+  void Open(const std::string&, int32_t) override {}
+  void StopStreams() override {}
+  bool HasCurrent() override { return playing; }
+  bool IsCurrentPlaying() override { return playing; }
+  void PauseCurrent() override {}
+  void RunCurrent() override {}
+  std::vector<int32_t> volumes;
+  bool playing = true;
+};
+
+TEST_F(SoundConfigTest, AMovieFollowingTheMusicTakesThePagesMusicVolumeAndSilencesTheSample) {
+  GetGameParts()->CreateParts();
+  MovieVolume* record = FindGameParts()->GetMovieVolume();
+  ASSERT_NE(record, nullptr);
+  MovieVolumeRecorder movie;
+  SetMovieControl(&movie);
+  ConfigFields config{};
+  config.soundEnable = config.musicEnable = config.effectEnable = 1;
+  config.masterVolume = 1.0f;
+  config.musicVolume = 0.5f;
+  struct Case {
+    int32_t kind;
+    bool on;
+    std::vector<int32_t> volumes;  // what the movie gets from a change of the music volume to 0.5
+    bool samplePlays;
+  } cases[] = {
+      {MovieVolume::kMusic, true, {-2500}, false},
+      {MovieVolume::kMusic, false, {-10000}, false},
+      {MovieVolume::kEffect, true, {}, true},
+      {MovieVolume::kNone, true, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    for (IWaveManager* channel : GetSoundChannels(SoundLibrary::kMusic)) channel->Stop(true);
+    record->kind = c.kind;
+    record->value = 0;
+    movie.volumes.clear();
+    SetListVolumes(VolumesOf(config, c.on, kMusic, 0.5f));
+    EXPECT_EQ(movie.volumes, c.volumes);
+    EXPECT_EQ(PlaySample(kMusic), c.samplePlays);
+    EXPECT_EQ(Channel(SoundLibrary::kMusic, 0)->IsPlaying(), c.samplePlays ? 1 : 0);
+  }
+  // Once the movie has ended the music's sample plays again.
+  for (IWaveManager* channel : GetSoundChannels(SoundLibrary::kMusic)) channel->Stop(true);
+  record->kind = MovieVolume::kMusic;
+  movie.playing = false;
+  EXPECT_TRUE(PlaySample(kMusic));
+  SetMovieControl(nullptr);
+  DeleteGameParts();
 }
 
 TEST_F(SoundConfigTest, TheDefaultsButtonSetsThePlayingMusicAtOnce) {

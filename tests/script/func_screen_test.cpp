@@ -9,14 +9,20 @@
 #include <vector>
 
 #include "frame/app_task.h"
+#include "frame/input.h"
+#include "frame/settings.h"
+#include "frame/win_hook.h"
 #include "frame/win_app.h"
 #include "graphics/fade_sprite.h"
 #include "graphics/glyph_font.h"
 #include "graphics/sprite_layer.h"
 #include "platform/event.h"
+#include "platform/win_constants.h"
+#include "platform/window_host.h"
 #include "script/document_fixture.h"
 #include "script/history.h"
 #include "script/ifunc.h"
+#include "script/movie_control.h"
 
 namespace {
 
@@ -201,16 +207,109 @@ TEST_F(FuncScreenTest, LibraryCallsByNumber) {
   }
 }
 
-TEST_F(FuncScreenTest, MovieStartsAreReportedAsNotYetAvailable) {
-  const std::string calls[] = {Call(23, 0, {"\"op.mpg\""}), Call(23, 1, {"\"op.mpg\"", "2"}),
-                               Call(23, 6, {"\"op.mpg\"", "2"})};
-  for (const std::string& call : calls) {
-    SCOPED_TRACE(call);
-    Run(call);
-    EXPECT_TRUE(Stack().empty());
-    ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_NE(messages_[0].find("まだ用意されていません"), std::string::npos) << messages_[0];
+// The document's movie player as library 23 sees it: a journal of the calls, and a movie that
+// plays for a number of looks at it.
+class MovieJournal final : public IMovieControl {
+ public:
+  void SetVolume(int32_t volume) override { calls.push_back("volume " + std::to_string(volume)); }
+  void PlayWhole(const std::string& name) override {
+    calls.push_back("play " + name);
+    current = true;
   }
+  void Start(const std::string& name, int32_t segment) override {
+    calls.push_back("start " + name + " " + std::to_string(segment));
+  }
+  void Open(const std::string& name, int32_t segment) override {
+    calls.push_back("open " + name + " " + std::to_string(segment));
+  }
+  void StopStreams() override {
+    calls.push_back("stop");
+    current = false;
+  }
+  bool HasCurrent() override { return current; }
+  bool IsCurrentPlaying() override { return current && looksLeft-- > 0; }
+  void PauseCurrent() override { calls.push_back("pause"); }
+  void RunCurrent() override { calls.push_back("run"); }
+
+  std::vector<std::string> calls;
+  bool current = false;
+  int looksLeft = 0;
+};
+
+TEST_F(FuncScreenTest, MovieFunctionsGoToThePlayer) {
+  MovieJournal player;
+  SetMovieControl(&player);
+  struct Case {
+    const char* what;
+    std::string calls;
+    bool sceneSkip;
+    std::vector<std::string> journal;
+  } cases[] = {
+      {"23/0 and 23/1 only take their arguments while scenes are skipped",
+       Call(23, 0, {"\"op.mpg\""}) + Call(23, 1, {"\"op.mpg\"", "2"}), true, {}},
+      {"23/0 plays the whole movie at the music's volume", Call(23, 0, {"\"op.mpg\""}), false,
+       {"volume " + std::to_string(GetMusicVolume()), "play op.mpg"}},
+      {"23/1, 23/6 and 23/2", Call(23, 1, {"\"op.mpg\"", "2"}) + Call(23, 6, {"\"ed.mpg\"", "1"}) + Call(23, 2),
+       false, {"start op.mpg 2", "open ed.mpg 1", "stop"}},
+      {"23/4 and 23/5 pause and run the current stream",
+       Call(23, 0, {"\"op.mpg\""}) + Call(23, 4) + Call(23, 5), false,
+       {"volume " + std::to_string(GetMusicVolume()), "play op.mpg", "pause", "run"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    player.calls.clear();
+    player.current = false;
+    Run(c.calls, c.sceneSkip);
+    EXPECT_EQ(player.calls, c.journal);
+    EXPECT_TRUE(Stack().empty());
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+  }
+  // Pause clears the playing bit of the status word and resume sets it again.
+  player.calls.clear();
+  CTalvirDoc& paused = Run(SetSystem(55, kStatus | 0x2000) + Call(23, 0, {"\"op.mpg\""}) + Call(23, 4));
+  EXPECT_EQ(Sv(paused, 55), kStatus);
+  CTalvirDoc& resumed = Run(SetSystem(55, kStatus) + Call(23, 0, {"\"op.mpg\""}) + Call(23, 5));
+  EXPECT_EQ(Sv(resumed, 55), kStatus | 0x2000);
+  SetMovieControl(nullptr);
+}
+
+TEST_F(FuncScreenTest, WaitingForTheMovieEndsAtItsEndOrOnACancelInputWhenAllowed) {
+  MovieJournal player;
+  SetMovieControl(&player);
+  // Ctrl is read from the keyboard of the input object on a window of the test's own.
+  platform::WindowDescription description;
+  description.width = 640;
+  description.height = 480;
+  const WindowHandle window = platform::CreateHostWindow(description);
+  ASSERT_NE(window, 0u);
+  CWinHookList hooks;
+  GetInput()->Create(window, hooks);
+  struct Case {
+    const char* what;
+    int32_t status;
+    bool ctrlHeld;
+    int32_t result;
+  } cases[] = {
+      {"the movie ends", kStatus, false, 0},
+      {"Ctrl is held but the status word does not allow cutting short", kStatus, true, 0},
+      {"Ctrl is held and bit 0x800 allows it", kStatus | 0x800, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    player.current = true;
+    player.looksLeft = 6;
+    platform::SetKeyDownNow(VK_LCONTROL, c.ctrlHeld);
+    Run(SetSystem(55, c.status) + Call(23, 3));
+    platform::SetKeyDownNow(VK_LCONTROL, false);
+    EXPECT_EQ(Stack(), std::vector<int32_t>{c.result});
+    if (c.result == 0) {
+      EXPECT_LT(player.looksLeft, 0) << "the wait went on until the movie ended";
+    }
+  }
+  GetInput()->Destroy(hooks);
+  DestroyInput();
+  platform::DestroyHostWindow(window);
+  SetMovieControl(nullptr);
 }
 
 TEST(FormatScriptNumberTest, PadsAndWidens) {
