@@ -11,16 +11,33 @@
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "media/direct_sound.h"
+#include "media/media_file.h"
 #include "platform/text_codec.h"
 
 namespace {
 
+// A member of the movie archive as the graph's byte source.
+std::shared_ptr<platform::IMovieByteSource> OpenArchiveMember(CArchiveManager& archive, const std::string& name,
+                                                              std::string* error) {
+  auto file = std::make_shared<CMediaFile>();
+  try {
+    if (OpenMovieMember(archive, GetConfigInt("/GameFile/MovieArchive/Encode", 1) == 1, name, file.get()) != 0) {
+      if (error) *error = name + ": not a movie member";
+      return nullptr;
+    }
+  } catch (const CString&) {
+    if (error) *error = name + ": no such member";
+    return nullptr;
+  }
+  return MakeMovieByteSource(std::move(file));
+}
+
 MovieGraphFactory& GraphFactory() {
-  static MovieGraphFactory factory;
+  static MovieGraphFactory factory = platform::OpenMovieGraph;
   return factory;
 }
 MovieSourceOpener& SourceOpener() {
-  static MovieSourceOpener opener;
+  static MovieSourceOpener opener = OpenArchiveMember;
   return opener;
 }
 
@@ -29,8 +46,12 @@ constexpr uint32_t kStatePollMs = 50;
 
 }  // namespace
 
-void SetMovieGraphFactory(MovieGraphFactory factory) { GraphFactory() = std::move(factory); }
-void SetMovieSourceOpener(MovieSourceOpener opener) { SourceOpener() = std::move(opener); }
+void SetMovieGraphFactory(MovieGraphFactory factory) {
+  GraphFactory() = factory ? std::move(factory) : MovieGraphFactory(platform::OpenMovieGraph);
+}
+void SetMovieSourceOpener(MovieSourceOpener opener) {
+  SourceOpener() = opener ? std::move(opener) : MovieSourceOpener(OpenArchiveMember);
+}
 
 void CMovieEffect::Receive(const std::string& text, bool flag) {
   text_ = text;

@@ -20,13 +20,15 @@
 class CArchiveManager;
 class CSpriteLayer;
 
-// Builds a graph for a byte source: platform::OpenMovieGraph's form.
+// Builds a graph for a byte source: platform::OpenMovieGraph, unless a test sets its own (null
+// puts the real one back).
 using MovieGraphFactory = std::function<std::unique_ptr<platform::IMovieGraph>(
     std::shared_ptr<platform::IMovieByteSource>, platform::IMovieFrameSink*, const platform::MovieGraphOptions&,
     std::string*)>;
 void SetMovieGraphFactory(MovieGraphFactory factory);
 // Opens a movie member of the movie archive as the graph's byte source (null with the reason
-// when it cannot be opened).
+// when it cannot be opened): the archive's member through a media file, unless a test sets its
+// own (null puts the real one back).
 using MovieSourceOpener =
     std::function<std::shared_ptr<platform::IMovieByteSource>(CArchiveManager&, const std::string&, std::string*)>;
 void SetMovieSourceOpener(MovieSourceOpener opener);
