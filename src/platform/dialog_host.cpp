@@ -335,6 +335,14 @@ int RunDialog(WindowHandle owner, const DialogDescription& description, const Di
   const bool previousHidden = std::exchange(window->overlayHidden, false);
   if (State().capture) ReleaseMouseCapture();
 
+  // Keys pressed before the dialog opened were meant for what was there then (the Enter that chose
+  // the menu item must not press the dialog's default button): they are dropped. A key let go
+  // while the dialog runs that the dialog never saw go down goes back to the game, whose idea of
+  // the keyboard would otherwise keep it held.
+  SDL_PumpEvents();
+  for (const uint32_t type : {SDL_KEYDOWN, SDL_TEXTEDITING, SDL_TEXTINPUT}) SDL_FlushEvent(type);
+  std::vector<SDL_Scancode> pressedHere;
+
   ImGuiDialogUi ui;
   PointerState pointer;
   std::vector<SDL_Event> deferred;
@@ -385,8 +393,17 @@ int RunDialog(WindowHandle owner, const DialogDescription& description, const Di
           break;
         case SDL_KEYDOWN:
           if (event.key.repeat) break;
+          pressedHere.push_back(event.key.keysym.scancode);
           if (event.key.keysym.sym == SDLK_ESCAPE) closeAsked = true;
           if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) confirmAsked = true;
+          break;
+        case SDL_KEYUP:
+          if (const auto here = std::find(pressedHere.begin(), pressedHere.end(), event.key.keysym.scancode);
+              here != pressedHere.end()) {
+            pressedHere.erase(here);
+          } else {
+            deferred.push_back(event);
+          }
           break;
         case SDL_WINDOWEVENT:
           if (event.window.event == SDL_WINDOWEVENT_CLOSE && event.window.windowID == ownerId) {
@@ -395,7 +412,6 @@ int RunDialog(WindowHandle owner, const DialogDescription& description, const Di
             deferred.push_back(event);
           }
           break;
-        case SDL_KEYUP:
         case SDL_TEXTINPUT:
         case SDL_TEXTEDITING:
         case SDL_FINGERDOWN:
