@@ -16,7 +16,7 @@ set -eu
 source "$GAME_DRIVER"
 keys() { xdotool key --delay 150 "$@"; }
 start_game "$1" "$2/out.txt"
-sleep 4
+wait_for_title "$2"
 shot small "$2"
 x0=$X y0=$Y
 keys F10 Right Down Down Down Down Return   # window settings
@@ -81,9 +81,14 @@ def size(run, name):
     return tuple(int(v) for v in open(os.path.join(work, run, name)).read().split())
 
 def config(run, path):
+    """The value at a path of element names in the user configuration, or None."""
     text = open(os.path.join(work, run, 'data/Quillory/vorlent/Save/vorlent.xml'), 'rb').read().decode('cp932')
-    found = re.search(r'<Config>.*?' + r'\s*'.join(f'<{name}>' for name in path.split('/')) + r'\s*([^<]*)<', text, re.S)
-    return found.group(1).strip() if found else None
+    for name in path.split('/'):
+        found = re.search(f'<{name}>(.*?)</{name}>', text, re.S)
+        if not found:
+            return None
+        text = found.group(1)
+    return text.strip()
 
 small = read_xwd(os.path.join(work, 'ok', 'small.xwd'))
 band = size('ok', 'dragged_size')[1] - 1440
