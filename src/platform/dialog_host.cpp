@@ -14,6 +14,7 @@
 
 #include "platform/dialog_ui.h"
 #include "platform/imgui_mapped_face.h"
+#include "platform/imgui_support.h"
 #include "platform/window_host_state.h"
 
 namespace platform {
@@ -23,41 +24,13 @@ using host::Find;
 using host::HostWindow;
 using host::State;
 
-constexpr float kFontSize = 16.0f;
-// Covers Japanese on every system the game installs on (the menus draw in it too).
-constexpr const char* kSystemFace = "IPAGothic";
 constexpr float kTooltipWidth = 400.0f;
-
-class UseContext {
- public:
-  explicit UseContext(ImGuiContext* context) : previous_(ImGui::GetCurrentContext()) {
-    ImGui::SetCurrentContext(context);
-  }
-  ~UseContext() { ImGui::SetCurrentContext(previous_); }
-  UseContext(const UseContext&) = delete;
-  UseContext& operator=(const UseContext&) = delete;
-
- private:
-  ImGuiContext* previous_;
-};
-
-std::string& GameFace() {
-  static std::string face;
-  return face;
-}
 
 std::function<void(const DialogFrameSeen&)>& FrameObserver() {
   static std::function<void(const DialogFrameSeen&)> observer;
   return observer;
 }
 
-// The dummy and offscreen drivers show nobody their windows: a dialog there would wait forever.
-bool DriverShowsWindows() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver) return false;
-  const std::string_view name(driver);
-  return name != "dummy" && name != "offscreen";
-}
 
 class ImGuiDialogUi final : public DialogUi {
  public:
@@ -224,7 +197,7 @@ class DialogPainter {
 
   bool Start(const DialogDescription& description, WindowHandle owner) {
     owner_ = owner;
-    UseContext use(nullptr);
+    host::ImGuiContextScope use(nullptr);
     context_ = ImGui::CreateContext();
     if (!context_) return false;
     ImGui::SetCurrentContext(context_);
@@ -237,16 +210,7 @@ class DialogPainter {
     for (const std::string& text : description.texts) builder.AddText(text.c_str());
     builder.BuildRanges(&ranges_);
     io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
-    const std::string& game = GameFace();
-    font_ = game.empty() ? nullptr : face_.Add(game, kFontSize, ranges_.Data);
-    // A game face that lacks a character would show a box in its place: the system's face
-    // fills it in (an atlas keeps the glyphs it was given first).
-    if (font_) {
-      if (!fallback_.Add(kSystemFace, kFontSize, ranges_.Data, true)) fallback_.Release();
-    } else {
-      font_ = face_.Add(kSystemFace, kFontSize, ranges_.Data);
-    }
-    if (!font_) font_ = io.Fonts->AddFontDefault();
+    font_ = host::AddGameFont(face_, fallback_, ranges_.Data);
     ImGui::StyleColorsLight();
     ImGui::GetStyle().WindowRounding = 0.0f;
     return io.Fonts->Build();
@@ -259,7 +223,7 @@ class DialogPainter {
     if (!window || !window->renderer) return false;
     if (renderer_ == window->renderer) return true;
     Detach();
-    UseContext use(context_);
+    host::ImGuiContextScope use(context_);
     if (!ImGui_ImplSDLRenderer_Init(window->renderer)) return false;
     renderer_ = window->renderer;
     rendererUser_ = host::AddRendererUser(owner_, [this] { Detach(); });
@@ -268,7 +232,7 @@ class DialogPainter {
 
   void Build(const DialogDescription& description, ImGuiDialogUi& ui, const std::function<void(DialogUi&)>& draw,
              const PointerState& pointer) {
-    UseContext use(context_);
+    host::ImGuiContextScope use(context_);
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     ImGuiIO& io = ImGui::GetIO();
@@ -304,7 +268,7 @@ class DialogPainter {
   // Draws the last built frame over whatever the window shows now.
   void Paint() {
     if (!built_ || !renderer_) return;
-    UseContext use(context_);
+    host::ImGuiContextScope use(context_);
     SDL_RenderSetViewport(renderer_, nullptr);
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
   }
@@ -313,7 +277,7 @@ class DialogPainter {
     if (!context_) return;
     Detach();
     {
-      UseContext use(context_);
+      host::ImGuiContextScope use(context_);
       face_.Release();
       fallback_.Release();
       ImGui::DestroyContext(context_);
@@ -325,7 +289,7 @@ class DialogPainter {
   void Detach() {
     if (!renderer_) return;
     {
-      UseContext use(context_);
+      host::ImGuiContextScope use(context_);
       ImGui_ImplSDLRenderer_Shutdown();
     }
     host::RemoveRendererUser(owner_, rendererUser_);
@@ -347,7 +311,7 @@ class DialogPainter {
 }  // namespace
 
 int RunDialog(WindowHandle owner, const DialogDescription& description, const DialogHandlers& handlers) {
-  if (!State().video || !DriverShowsWindows()) return -1;
+  if (!State().video || !host::DriverShowsWindows()) return -1;
   HostWindow* window = Find(owner);
   if (!window || !window->sdl || !window->visible || window->iconic) return -1;
   DialogPainter painter;
@@ -489,7 +453,7 @@ int RunDialog(WindowHandle owner, const DialogDescription& description, const Di
   return *result;
 }
 
-void SetDialogFace(std::string familyUtf8) { GameFace() = std::move(familyUtf8); }
+void SetDialogFace(std::string familyUtf8) { host::GameFace() = std::move(familyUtf8); }
 
 void SetDialogFrameObserver(std::function<void(const DialogFrameSeen&)> observer) {
   FrameObserver() = std::move(observer);
