@@ -14,6 +14,7 @@
 
 #include "platform/dialog_ui.h"
 #include "platform/imgui_mapped_face.h"
+#include "platform/imgui_support.h"
 #include "platform/window_host_state.h"
 
 namespace platform {
@@ -23,41 +24,13 @@ using host::Find;
 using host::HostWindow;
 using host::State;
 
-constexpr float kFontSize = 16.0f;
-// Covers Japanese on every system the game installs on (the menus draw in it too).
-constexpr const char* kSystemFace = "IPAGothic";
 constexpr float kTooltipWidth = 400.0f;
-
-class UseContext {
- public:
-  explicit UseContext(ImGuiContext* context) : previous_(ImGui::GetCurrentContext()) {
-    ImGui::SetCurrentContext(context);
-  }
-  ~UseContext() { ImGui::SetCurrentContext(previous_); }
-  UseContext(const UseContext&) = delete;
-  UseContext& operator=(const UseContext&) = delete;
-
- private:
-  ImGuiContext* previous_;
-};
-
-std::string& GameFace() {
-  static std::string face;
-  return face;
-}
 
 std::function<void(const DialogFrameSeen&)>& FrameObserver() {
   static std::function<void(const DialogFrameSeen&)> observer;
   return observer;
 }
 
-// The dummy and offscreen drivers show nobody their windows: a dialog there would wait forever.
-bool DriverShowsWindows() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver) return false;
-  const std::string_view name(driver);
-  return name != "dummy" && name != "offscreen";
-}
 
 class ImGuiDialogUi final : public DialogUi {
  public:
@@ -193,6 +166,28 @@ struct PointerState {
   float wheel = 0.0f;
 };
 
+// The dialog can resize its own window (the window-size slider), and the window keeps its centre:
+// the pointer then stands elsewhere in it without having moved, and no motion comes to say so;
+// a slider dragged would follow the old place and swing the size back. The pointer is kept where
+// it stands on the screen until the next motion tells where it is.
+void FollowWindowUnderPointer(SDL_Window* window, SDL_Rect& place, PointerState& pointer) {
+  SDL_Rect now{};
+  SDL_GetWindowPosition(window, &now.x, &now.y);
+  SDL_GetWindowSize(window, &now.w, &now.h);
+  if (SDL_RectEquals(&now, &place)) return;
+  if (pointer.x >= 0) {
+    pointer.x += place.x - now.x;
+    pointer.y += place.y - now.y;
+  }
+  place = now;
+}
+
+// Wake-ups carry nothing: one is enough to hand the game when the dialog has gone.
+void KeepWake(const SDL_Event& event, std::vector<SDL_Event>& deferred, bool& kept) {
+  if (!kept) deferred.push_back(event);
+  kept = true;
+}
+
 class DialogPainter {
  public:
   DialogPainter(const DialogPainter&) = delete;
@@ -202,7 +197,7 @@ class DialogPainter {
 
   bool Start(const DialogDescription& description, WindowHandle owner) {
     owner_ = owner;
-    UseContext use(nullptr);
+    host::ImGuiContextScope use(nullptr);
     context_ = ImGui::CreateContext();
     if (!context_) return false;
     ImGui::SetCurrentContext(context_);
@@ -215,16 +210,7 @@ class DialogPainter {
     for (const std::string& text : description.texts) builder.AddText(text.c_str());
     builder.BuildRanges(&ranges_);
     io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
-    const std::string& game = GameFace();
-    font_ = game.empty() ? nullptr : face_.Add(game, kFontSize, ranges_.Data);
-    // A game face that lacks a character would show a box in its place: the system's face
-    // fills it in (an atlas keeps the glyphs it was given first).
-    if (font_) {
-      if (!fallback_.Add(kSystemFace, kFontSize, ranges_.Data, true)) fallback_.Release();
-    } else {
-      font_ = face_.Add(kSystemFace, kFontSize, ranges_.Data);
-    }
-    if (!font_) font_ = io.Fonts->AddFontDefault();
+    font_ = host::AddGameFont(face_, fallback_, ranges_.Data);
     ImGui::StyleColorsLight();
     ImGui::GetStyle().WindowRounding = 0.0f;
     return io.Fonts->Build();
@@ -237,7 +223,7 @@ class DialogPainter {
     if (!window || !window->renderer) return false;
     if (renderer_ == window->renderer) return true;
     Detach();
-    UseContext use(context_);
+    host::ImGuiContextScope use(context_);
     if (!ImGui_ImplSDLRenderer_Init(window->renderer)) return false;
     renderer_ = window->renderer;
     rendererUser_ = host::AddRendererUser(owner_, [this] { Detach(); });
@@ -246,7 +232,7 @@ class DialogPainter {
 
   void Build(const DialogDescription& description, ImGuiDialogUi& ui, const std::function<void(DialogUi&)>& draw,
              const PointerState& pointer) {
-    UseContext use(context_);
+    host::ImGuiContextScope use(context_);
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     ImGuiIO& io = ImGui::GetIO();
@@ -282,7 +268,7 @@ class DialogPainter {
   // Draws the last built frame over whatever the window shows now.
   void Paint() {
     if (!built_ || !renderer_) return;
-    UseContext use(context_);
+    host::ImGuiContextScope use(context_);
     SDL_RenderSetViewport(renderer_, nullptr);
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
   }
@@ -291,7 +277,7 @@ class DialogPainter {
     if (!context_) return;
     Detach();
     {
-      UseContext use(context_);
+      host::ImGuiContextScope use(context_);
       face_.Release();
       fallback_.Release();
       ImGui::DestroyContext(context_);
@@ -303,7 +289,7 @@ class DialogPainter {
   void Detach() {
     if (!renderer_) return;
     {
-      UseContext use(context_);
+      host::ImGuiContextScope use(context_);
       ImGui_ImplSDLRenderer_Shutdown();
     }
     host::RemoveRendererUser(owner_, rendererUser_);
@@ -325,7 +311,7 @@ class DialogPainter {
 }  // namespace
 
 int RunDialog(WindowHandle owner, const DialogDescription& description, const DialogHandlers& handlers) {
-  if (!State().video || !DriverShowsWindows()) return -1;
+  if (!State().video || !host::DriverShowsWindows()) return -1;
   HostWindow* window = Find(owner);
   if (!window || !window->sdl || !window->visible || window->iconic) return -1;
   DialogPainter painter;
@@ -335,12 +321,24 @@ int RunDialog(WindowHandle owner, const DialogDescription& description, const Di
   const bool previousHidden = std::exchange(window->overlayHidden, false);
   if (State().capture) ReleaseMouseCapture();
 
+  // Keys pressed before the dialog opened were meant for what was there then (the Enter that chose
+  // the menu item must not press the dialog's default button): they are dropped. A key let go
+  // while the dialog runs that the dialog never saw go down goes back to the game, whose idea of
+  // the keyboard would otherwise keep it held.
+  SDL_PumpEvents();
+  for (const uint32_t type : {SDL_KEYDOWN, SDL_TEXTEDITING, SDL_TEXTINPUT}) SDL_FlushEvent(type);
+  std::vector<SDL_Scancode> pressedHere;
+
   ImGuiDialogUi ui;
   PointerState pointer;
   std::vector<SDL_Event> deferred;
   bool closeAsked = false;
   bool confirmAsked = false;
   int immediateFrames = 1;
+  bool wakeKept = false;
+  SDL_Rect windowPlace{};
+  SDL_GetWindowPosition(window->sdl, &windowPlace.x, &windowPlace.y);
+  SDL_GetWindowSize(window->sdl, &windowPlace.w, &windowPlace.h);
   std::optional<int> result;
   while (!result) {
     if (!painter.Attach()) {
@@ -356,16 +354,30 @@ int RunDialog(WindowHandle owner, const DialogDescription& description, const Di
     if (const auto& observer = FrameObserver()) observer(DialogFrameSeen{ownerId, description.titleUtf8});
     result = handlers.act();
     if (result) break;
+    if (HostWindow* shown = Find(owner); shown && shown->sdl) FollowWindowUnderPointer(shown->sdl, windowPlace, pointer);
     // Wait for input, or until the dialog wants its next frame; then take all that came.
     // Dear ImGui measures a window that fits its contents in its first frame and shows it in the
     // second; and what the player did is acted on after its frame was drawn, so the frame that
     // shows the outcome (another tab, a slider's new size) follows at once too.
-    const std::optional<uint32_t> wait = immediateFrames > 0 ? std::optional<uint32_t>(0)
-                                         : description.waitMs ? description.waitMs()
-                                                              : std::nullopt;
+    // In milliseconds; negative: until input comes.
+    int64_t budget = -1;
+    if (immediateFrames > 0) {
+      budget = 0;
+    } else if (description.waitMs) {
+      if (const std::optional<uint32_t> wait = description.waitMs()) budget = *wait;
+    }
     if (immediateFrames > 0) --immediateFrames;
     SDL_Event event;
-    bool have = wait ? SDL_WaitEventTimeout(&event, static_cast<int>(*wait)) != 0 : SDL_WaitEvent(&event) != 0;
+    bool have = false;
+    const uint32_t waitStart = SDL_GetTicks();
+    for (;;) {
+      const int64_t left = budget < 0 ? -1 : std::max<int64_t>(0, budget - (SDL_GetTicks() - waitStart));
+      have = left < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, static_cast<int>(left)) != 0;
+      if (!have || event.type != SDL_USEREVENT) break;
+      // The game's loop is woken many times a second while its picture moves under the dialog:
+      // nothing there for the dialog to draw.
+      KeepWake(event, deferred, wakeKept);
+    }
     if (have) immediateFrames = 1;
     while (have) {
       switch (event.type) {
@@ -385,8 +397,26 @@ int RunDialog(WindowHandle owner, const DialogDescription& description, const Di
           break;
         case SDL_KEYDOWN:
           if (event.key.repeat) break;
+          pressedHere.push_back(event.key.keysym.scancode);
           if (event.key.keysym.sym == SDLK_ESCAPE) closeAsked = true;
           if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) confirmAsked = true;
+          break;
+        case SDL_KEYUP:
+          if (const auto here = std::find(pressedHere.begin(), pressedHere.end(), event.key.keysym.scancode);
+              here != pressedHere.end()) {
+            pressedHere.erase(here);
+          } else {
+            deferred.push_back(event);
+          }
+          break;
+        case SDL_USEREVENT:
+          KeepWake(event, deferred, wakeKept);
+          break;
+        case SDL_QUIT:
+          // The system ends the program (a signal, the session's end): the dialog goes as if
+          // closed, and the end follows once it has.
+          closeAsked = true;
+          deferred.push_back(event);
           break;
         case SDL_WINDOWEVENT:
           if (event.window.event == SDL_WINDOWEVENT_CLOSE && event.window.windowID == ownerId) {
@@ -395,7 +425,6 @@ int RunDialog(WindowHandle owner, const DialogDescription& description, const Di
             deferred.push_back(event);
           }
           break;
-        case SDL_KEYUP:
         case SDL_TEXTINPUT:
         case SDL_TEXTEDITING:
         case SDL_FINGERDOWN:
@@ -424,7 +453,7 @@ int RunDialog(WindowHandle owner, const DialogDescription& description, const Di
   return *result;
 }
 
-void SetDialogFace(std::string familyUtf8) { GameFace() = std::move(familyUtf8); }
+void SetDialogFace(std::string familyUtf8) { host::GameFace() = std::move(familyUtf8); }
 
 void SetDialogFrameObserver(std::function<void(const DialogFrameSeen&)> observer) {
   FrameObserver() = std::move(observer);

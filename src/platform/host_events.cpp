@@ -359,6 +359,17 @@ void TranslateTouch(const SDL_TouchFingerEvent& finger) {
   }
 }
 
+// Only the window's latest place and size count: an event that a later move or resize of our own
+// has overtaken (one that a running dialog held back and hands on after it closed, say) would put
+// an old size back into the record, and the picture would follow a size the window no longer has.
+// SDL takes its own record of the window from each request and each event it reads.
+bool DescribesWindowNow(const host::HostWindow& host, const SDL_WindowEvent& event, void (*now)(SDL_Window*, int*, int*)) {
+  if (!host.sdl) return true;
+  int first = 0, second = 0;
+  now(host.sdl, &first, &second);
+  return first == event.data1 && second == event.data2;
+}
+
 void TranslateWindowEvent(WindowHandle window, const SDL_WindowEvent& event) {
   HostWindow* host = Find(window);
   switch (event.event) {
@@ -382,12 +393,13 @@ void TranslateWindowEvent(WindowHandle window, const SDL_WindowEvent& event) {
     // record in step, so that the band, the picture and a later return from full screen use
     // the place and size it has now.
     case SDL_WINDOWEVENT_MOVED:
-      if (host && !host->fullScreen) {
+      if (host && !host->fullScreen && DescribesWindowNow(*host, event, SDL_GetWindowPosition)) {
         host->rect = Rect{event.data1, event.data2, event.data1 + host->rect.Width(), event.data2 + host->rect.Height()};
       }
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      if (host && !host->fullScreen && (event.data1 != host->rect.Width() || event.data2 != host->rect.Height())) {
+      if (host && !host->fullScreen && (event.data1 != host->rect.Width() || event.data2 != host->rect.Height()) &&
+          DescribesWindowNow(*host, event, SDL_GetWindowSize)) {
         host->rect.right = host->rect.left + event.data1;
         host->rect.bottom = host->rect.top + event.data2;
         const Rect client = GetClientRect(window);

@@ -5,29 +5,15 @@
 
 #include <cfloat>
 
+#include "platform/imgui_support.h"
+
 namespace platform::host {
 namespace {
-
-constexpr float kFontSize = 16.0f;
-
-// Makes the box's context current for the scope and puts the previous one back.
-class UseContext {
- public:
-  explicit UseContext(ImGuiContext* context) : previous_(ImGui::GetCurrentContext()) {
-    ImGui::SetCurrentContext(context);
-  }
-  ~UseContext() { ImGui::SetCurrentContext(previous_); }
-  UseContext(const UseContext&) = delete;
-  UseContext& operator=(const UseContext&) = delete;
-
- private:
-  ImGuiContext* previous_;
-};
 
 ImU32 Colour(int r, int g, int b) { return IM_COL32(r, g, b, 255); }
 ImVec2 At(int32_t x, int32_t y) { return ImVec2(static_cast<float>(x), static_cast<float>(y)); }
 
-void CentreText(ImDrawList* draw, ImFont* font, ImVec2 centre, ImU32 colour, const char* text, float size = kFontSize) {
+void CentreText(ImDrawList* draw, ImFont* font, ImVec2 centre, ImU32 colour, const char* text, float size = kBoxFontSize) {
   const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text);
   draw->AddText(font, size, ImVec2(centre.x - extent.x / 2, centre.y - extent.y / 2), colour, text);
 }
@@ -93,7 +79,7 @@ void DrawButton(ImDrawList* draw, ImFont* font, const Rect& rect, const char* la
 bool MessageBoxPainter::Start(const std::vector<std::string_view>& texts) {
   Stop();
   // Made and destroyed while it is the current context, as Dear ImGui's own examples do.
-  UseContext use(nullptr);
+  ImGuiContextScope use(nullptr);
   context_ = ImGui::CreateContext();
   if (!context_) return false;
   ImGui::SetCurrentContext(context_);
@@ -105,21 +91,20 @@ bool MessageBoxPainter::Start(const std::vector<std::string_view>& texts) {
   for (std::string_view text : texts) builder.AddText(text.data(), text.data() + text.size());
   builder.BuildRanges(&ranges_);
   io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
-  font_ = face_.Add("IPAGothic", kFontSize, ranges_.Data);
-  if (!font_) font_ = io.Fonts->AddFontDefault();
+  font_ = AddGameFont(face_, fallback_, ranges_.Data);
   // Built now: the layout measures the texts before the window exists.
   return io.Fonts->Build();
 }
 
 int32_t MessageBoxPainter::Measure(std::string_view text) const {
   if (!font_) return 0;
-  const ImVec2 size = font_->CalcTextSizeA(kFontSize, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
+  const ImVec2 size = font_->CalcTextSizeA(kBoxFontSize, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
   return static_cast<int32_t>(size.x + 0.99f);
 }
 
 bool MessageBoxPainter::Attach(SDL_Renderer* renderer) {
   if (!context_ || renderer_ || !renderer) return false;
-  UseContext use(context_);
+  ImGuiContextScope use(context_);
   if (!ImGui_ImplSDLRenderer_Init(renderer)) return false;
   renderer_ = renderer;
   return true;
@@ -128,7 +113,7 @@ bool MessageBoxPainter::Attach(SDL_Renderer* renderer) {
 void MessageBoxPainter::Paint(const MessageBoxLayout& layout, MessageBoxIcon icon,
                               const std::vector<MessageBoxButton>& buttons, const MessageBoxLook& look) {
   if (!renderer_) return;
-  UseContext use(context_);
+  ImGuiContextScope use(context_);
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   ImGuiIO& io = ImGui::GetIO();
@@ -140,11 +125,11 @@ void MessageBoxPainter::Paint(const MessageBoxLayout& layout, MessageBoxIcon ico
   draw->AddRectFilled(At(layout.strip.left, layout.strip.top), At(width, height), Colour(240, 240, 240));
   draw->AddRectFilled(At(0, layout.strip.top), At(width, layout.strip.top + 1), Colour(223, 223, 223));
   DrawIcon(draw, font_, icon, layout.icon);
-  const float lineInset = (static_cast<float>(layout.lineHeight) - kFontSize) / 2;
+  const float lineInset = (static_cast<float>(layout.lineHeight) - kBoxFontSize) / 2;
   for (size_t i = 0; i < layout.lines.size(); ++i) {
     const float y = static_cast<float>(layout.textOrigin.y) +
                     static_cast<float>(i) * static_cast<float>(layout.lineHeight) + lineInset;
-    draw->AddText(font_, kFontSize, ImVec2(static_cast<float>(layout.textOrigin.x), y), Colour(0, 0, 0),
+    draw->AddText(font_, kBoxFontSize, ImVec2(static_cast<float>(layout.textOrigin.x), y), Colour(0, 0, 0),
                   layout.lines[i].c_str());
   }
   for (size_t i = 0; i < buttons.size() && i < layout.buttons.size(); ++i) {
@@ -162,9 +147,10 @@ void MessageBoxPainter::Paint(const MessageBoxLayout& layout, MessageBoxIcon ico
 void MessageBoxPainter::Stop() {
   if (!context_) return;
   {
-    UseContext use(context_);
+    ImGuiContextScope use(context_);
     if (renderer_) ImGui_ImplSDLRenderer_Shutdown();
     face_.Release();
+    fallback_.Release();
     ImGui::DestroyContext(context_);
   }
   context_ = nullptr;

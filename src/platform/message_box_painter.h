@@ -45,6 +45,7 @@ class MessageBoxPainter {
   SDL_Renderer* renderer_ = nullptr;
   ImFont* font_ = nullptr;
   MappedImGuiFace face_;
+  MappedImGuiFace fallback_;  // fills in what the game's face lacks
   ImVector<ImWchar> ranges_;  // read by the atlas when it is built
 };
 

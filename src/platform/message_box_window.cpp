@@ -8,6 +8,7 @@
 
 #include "platform/message_box.h"
 #include "platform/message_box_layout.h"
+#include "platform/imgui_support.h"
 #include "platform/message_box_painter.h"
 #include "platform/window_host_state.h"
 
@@ -19,13 +20,6 @@ std::function<void(const MessageBoxFrame&)>& FrameObserver() {
   return observer;
 }
 
-// The dummy and offscreen drivers show nobody their windows: a box there would wait forever.
-bool DriverShowsWindows() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver) return false;
-  const std::string_view name(driver);
-  return name != "dummy" && name != "offscreen";
-}
 
 // The game's window the box belongs to: a shown top-level one, the one with the keyboard first.
 WindowHandle FindOwner() {
