@@ -211,6 +211,10 @@ std::string GetScriptArchiveName() { return GameFileString("/GameFile/ScriptArch
 std::string GetLayerArchiveName() { return GameFileString("/GameFile/LayerArchive/File", "layer.arc"); }
 std::string GetDataArchiveName() { return GameFileString("/GameFile/DataArchive/File", "data.arc"); }
 std::string GetMovieArchiveName() { return GameFileString("/GameFile/MovieArchive/File", "movie.arc"); }
+bool IsMovieArchiveEncoded() {
+  CXMLDocument* fileInfo = GetApp() ? GetApp()->GetGameFileInfo() : nullptr;
+  return !fileInfo || fileInfo->GetInt("/GameFile/MovieArchive/Encode", 1) == 1;
+}
 std::string GetMusicArchiveName() { return GameFileString("/GameFile/MusicArchive/File", "music.arc"); }
 std::string GetEffectArchiveName() { return GameFileString("/GameFile/EffectArchive/File", "effect.arc"); }
 std::string GetVoiceArchiveName() { return GameFileString("/GameFile/VoiceArchive/File", "voice.arc"); }

@@ -129,6 +129,8 @@ std::string GetScriptArchiveName();
 std::string GetLayerArchiveName();
 std::string GetDataArchiveName();
 std::string GetMovieArchiveName();
+// Whether the movie archive's members are compressed ("/GameFile/MovieArchive/Encode", default 1).
+bool IsMovieArchiveEncoded();
 std::string GetMusicArchiveName();
 std::string GetEffectArchiveName();
 std::string GetVoiceArchiveName();

@@ -21,7 +21,7 @@ std::shared_ptr<platform::IMovieByteSource> OpenArchiveMember(CArchiveManager& a
                                                               std::string* error) {
   auto file = std::make_shared<CMediaFile>();
   try {
-    if (OpenMovieMember(archive, GetConfigInt("/GameFile/MovieArchive/Encode", 1) == 1, name, file.get()) != 0) {
+    if (OpenMovieMember(archive, IsMovieArchiveEncoded(), name, file.get()) != 0) {
       if (error) *error = name + ": not a movie member";
       return nullptr;
     }
@@ -76,7 +76,7 @@ CMediaStream::~CMediaStream() {
 
 void CMediaStream::Create() {
   archive_ = std::make_unique<CArchiveManager>(GetMovieArchiveName(),
-                                               GetConfigInt("/GameFile/MovieArchive/Encode", 1) == 1 ? 1 : 0, 0);
+                                               IsMovieArchiveEncoded() ? 1 : 0, 0);
   effect_ = std::make_unique<CMovieEffect>();
   layer_.reset(CreateSpriteLayer(0));
   const ScreenSize screen = GetOriginalScreenSize();
@@ -112,7 +112,9 @@ bool CMediaStream::ReadEntry(const std::string& name, int32_t segment) {
 }
 
 bool CMediaStream::BuildGraph(const std::string& member) {
-  if (!render_) render_ = std::make_unique<CVideoRender>(layer_.get());
+  // The pictures go to the document's sprite layer 0, the screen's own picture, until the player's
+  // cross-fade gives the renderer another target.
+  if (!render_) render_ = std::make_unique<CVideoRender>(nullptr);
   if (!GraphFactory() || !SourceOpener() || !archive_) return false;
   std::string error;
   std::shared_ptr<platform::IMovieByteSource> source = SourceOpener()(*archive_, member, &error);
@@ -138,7 +140,7 @@ void CMediaStream::SetRendererFlags() {
 }
 
 void CMediaStream::SetCopyMode(CVideoRender::CopyMode mode, uint32_t key) {
-  if (!render_) render_ = std::make_unique<CVideoRender>(layer_.get());
+  if (!render_) render_ = std::make_unique<CVideoRender>(nullptr);
   render_->SetCopyMode(mode, key);
 }
 
