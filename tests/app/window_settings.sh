@@ -20,7 +20,7 @@ wait_for_title "$2"
 shot small "$2"
 x0=$X y0=$Y
 keys F10 Right Down Down Down Down Return   # window settings
-sleep 1.5
+sleep 3                                     # the dialog opens (late on a loaded machine)
 click 655 146                               # the window-size tab
 sleep 1
 shot size_tab "$2"
@@ -56,11 +56,17 @@ keys F10 Down Return                        # quit, and yes in the game's own bo
 sleep 1.5
 shot question "$2"
 scale=$((WIDTH / 1280))
-xdotool mousemove --window "$window" $((540 * scale)) $((band + 320 * scale))
-sleep 0.5
-xdotool mousedown 1
-sleep 0.25
-xdotool mouseup 1
+# Yes in the box, pressed again until the game ends: a loaded machine may show the box late, and
+# the same place on the title is no item.
+for _ in $(seq 1 15); do
+  kill -0 "$pid" 2>/dev/null || break
+  xdotool mousemove --window "$window" $((540 * scale)) $((band + 320 * scale)) 2>/dev/null || true
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.25
+  xdotool mouseup 1
+  sleep 1
+done
 wait_for_end
 trap - EXIT
 DRIVE
