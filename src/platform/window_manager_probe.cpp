@@ -8,7 +8,7 @@ namespace platform::host {
 namespace {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-// The manager announces itself on the root window (the desktop's window-manager specification):
+// The manager announces itself on the root window, as the desktops' shared window-manager hints ask:
 // _NET_SUPPORTING_WM_CHECK names a window of its own that carries the same property. A stale
 // property left by a manager that ended names a window that is gone.
 Window SupportingWindow(Display* display, Window window, Atom check) {
