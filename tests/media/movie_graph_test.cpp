@@ -97,21 +97,72 @@ TEST_F(MovieGraphTest, RangeShowsItsFramesThenOneCompletionAndNewPositionsPlayAg
   EXPECT_EQ(state, platform::MovieState::kRunning);
 }
 
-TEST_F(MovieGraphTest, PauseHoldsThePicturesAndRunGoesOnFromTheNext) {
+// Pause and Stop alike: the pictures decoded ahead wait, and Run goes on from the next one.
+TEST_F(MovieGraphTest, PauseOrStopHoldsThePicturesAndRunGoesOnFromTheNext) {
+  const struct {
+    const char* name;
+    int32_t (platform::IMovieGraph::*hold)();
+    platform::MovieState state;
+  } cases[] = {
+      {"pause", &platform::IMovieGraph::Pause, platform::MovieState::kPaused},
+      {"stop", &platform::IMovieGraph::Stop, platform::MovieState::kStopped},
+  };
+  for (const auto& c : cases) {
+    Open(TestMovie());
+    sink_.Clear();
+    sink_.HoldAt(5);
+    ASSERT_EQ(graph_->Run(), kMovieOk);
+    sink_.WaitUntilHeld();
+    if (c.state == platform::MovieState::kPaused) {
+      ASSERT_EQ((graph_.get()->*c.hold)(), kMovieOk);
+      sink_.Release();
+    } else {
+      sink_.Release();  // Stop waits for the sink to be left
+      ASSERT_EQ((graph_.get()->*c.hold)(), kMovieOk);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Stopped just after the picture was left, one more may have been on its way.
+    const std::vector<int64_t> held = sink_.Codes();
+    EXPECT_TRUE(held == Range(0, 6) || (c.state == platform::MovieState::kStopped && held == Range(0, 7))) << c.name;
+    platform::MovieState state{};
+    EXPECT_EQ(graph_->GetState(0, &state), kMovieOk);
+    EXPECT_EQ(state, c.state) << c.name;
+    ASSERT_EQ(graph_->Run(), kMovieOk);
+    ASSERT_TRUE(events_->WaitForCompletion()) << c.name;
+    EXPECT_EQ(sink_.Codes(), Range(0, 90)) << c.name;
+    EXPECT_EQ(sink_.Threads(), 1u) << c.name;
+    TearDown();
+  }
+}
+
+// New positions while pictures of the old ones are decoded ahead and one is in the sink: none of
+// the old ones comes after it, and one completion ends the new range; the same while paused.
+TEST_F(MovieGraphTest, NewPositionsDropThePicturesDecodedAhead) {
   Open(TestMovie());
   sink_.HoldAt(5);
   ASSERT_EQ(graph_->Run(), kMovieOk);
   sink_.WaitUntilHeld();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the decoding thread fills its queue
+  ASSERT_EQ(graph_->SetPositions(40, 45), kMovieOk);
+  sink_.Release();
+  ASSERT_TRUE(events_->WaitForCompletion());
+  std::vector<int64_t> expected = Range(0, 6);
+  for (int64_t n : Range(40, 45)) expected.push_back(n);
+  EXPECT_EQ(sink_.Codes(), expected);
+  EXPECT_EQ(events_->Pending(), 0);
+
+  sink_.Clear();
+  sink_.HoldAt(12);
+  ASSERT_EQ(graph_->SetPositions(10, 60), kMovieOk);
+  sink_.WaitUntilHeld();
   ASSERT_EQ(graph_->Pause(), kMovieOk);
   sink_.Release();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(sink_.Codes(), Range(0, 6));  // nothing while paused
-  platform::MovieState state{};
-  EXPECT_EQ(graph_->GetState(0, &state), kMovieOk);
-  EXPECT_EQ(state, platform::MovieState::kPaused);
+  ASSERT_EQ(graph_->SetPositions(70, 73), kMovieOk);
   ASSERT_EQ(graph_->Run(), kMovieOk);
   ASSERT_TRUE(events_->WaitForCompletion());
-  EXPECT_EQ(sink_.Codes(), Range(0, 90));
+  EXPECT_EQ(sink_.Codes(), (std::vector<int64_t>{10, 11, 12, 70, 71, 72}));
+  EXPECT_EQ(events_->Pending(), 0);
+  EXPECT_EQ(sink_.Threads(), 1u);
 }
 
 TEST_F(MovieGraphTest, PicturesComeAtTheSizeTheSinkAsksFor) {
