@@ -64,12 +64,13 @@ TEST_F(MovieGraphTest, SeekShowsExactlyTheFrameSoughtThenCompletesOnce) {
   EXPECT_EQ(graph_->FrameCount(), 90);
   EXPECT_EQ(graph_->VideoWidth(), 160u);
   EXPECT_EQ(graph_->VideoHeight(), 120u);
-  ASSERT_EQ(graph_->Run(), kMovieOk);
   // Key frames every 15 pictures, two B pictures between references: the frames around the key
-  // frames, a B picture, the first and the last.
+  // frames, a B picture, the first and the last. Run once positions are given (the graph would
+  // otherwise play from the start), then new positions after each completion.
   for (int64_t frame : {0, 1, 14, 15, 16, 29, 44, 45, 46, 60, 73, 89, 7, 3}) {
     sink_.Clear();
     ASSERT_EQ(graph_->SetPositions(frame, frame + 1), kMovieOk);
+    ASSERT_EQ(graph_->Run(), kMovieOk);
     ASSERT_TRUE(events_->WaitForCompletion()) << frame;
     EXPECT_EQ(sink_.Codes(), std::vector<int64_t>{frame}) << frame;
     EXPECT_EQ(sink_.Numbers(), std::vector<int64_t>{frame}) << frame;
@@ -113,17 +114,13 @@ TEST_F(MovieGraphTest, PauseOrStopHoldsThePicturesAndRunGoesOnFromTheNext) {
     sink_.HoldAt(5);
     ASSERT_EQ(graph_->Run(), kMovieOk);
     sink_.WaitUntilHeld();
-    if (c.state == platform::MovieState::kPaused) {
-      ASSERT_EQ((graph_.get()->*c.hold)(), kMovieOk);
-      sink_.Release();
-    } else {
-      sink_.Release();  // Stop waits for the sink to be left
-      ASSERT_EQ((graph_.get()->*c.hold)(), kMovieOk);
-    }
+    // Paused first, so that the picture held is the last one shown (Stop waits for the sink
+    // to be left).
+    ASSERT_EQ(graph_->Pause(), kMovieOk);
+    sink_.Release();
+    ASSERT_EQ((graph_.get()->*c.hold)(), kMovieOk);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    // Stopped just after the picture was left, one more may have been on its way.
-    const std::vector<int64_t> held = sink_.Codes();
-    EXPECT_TRUE(held == Range(0, 6) || (c.state == platform::MovieState::kStopped && held == Range(0, 7))) << c.name;
+    EXPECT_EQ(sink_.Codes(), Range(0, 6)) << c.name;  // nothing while held
     platform::MovieState state{};
     EXPECT_EQ(graph_->GetState(0, &state), kMovieOk);
     EXPECT_EQ(state, c.state) << c.name;
