@@ -9,9 +9,11 @@
 #include "platform/clock.h"
 #include "platform/movie_decoder.h"
 #include "platform/movie_picture.h"
+#include "platform/movie_picture_queue.h"
 #include "platform/movie_sound_ring.h"
 
 extern "C" {
+#include <libavutil/frame.h>
 #include <libavutil/log.h>
 }
 
@@ -21,6 +23,10 @@ namespace {
 constexpr uint32_t kSoundRingMilliseconds = 1000;
 constexpr int64_t kHundredNanosecondsPerSecond = 10'000'000;
 
+// Two threads: one reads and decodes (and feeds the sound ring), the other converts each
+// picture to BGRA, waits for its time and hands it to the sink, so that converting a picture
+// overlaps decoding the next. A few decoded pictures wait between them (MoviePictureQueue);
+// new positions drop them along with whatever either thread was doing for the old positions.
 class MovieGraph final : public IMovieGraph {
  public:
   MovieGraph(std::unique_ptr<MovieDecoder> decoder, IMovieFrameSink* sink, const MovieGraphOptions& options)
@@ -35,7 +41,8 @@ class MovieGraph final : public IMovieGraph {
     }
     if (decoder_->HasSound()) ring_.Create(sound_, kSoundRingMilliseconds);
     stop_ = decoder_->FrameCount();
-    thread_ = std::thread([this] { ThreadMain(); });
+    decodeThread_ = std::thread([this] { DecodeMain(); });
+    presentThread_ = std::thread([this] { PresentMain(); });
     return true;
   }
 
@@ -44,8 +51,10 @@ class MovieGraph final : public IMovieGraph {
       std::lock_guard<std::mutex> lock(mutex_);
       quit_ = true;
     }
-    changed_.notify_all();
-    thread_.join();
+    WakeAll();
+    decodeThread_.join();
+    presentThread_.join();
+    std::lock_guard<std::mutex> ringLock(ringMutex_);
     ring_.Stop();
   }
 
@@ -54,7 +63,7 @@ class MovieGraph final : public IMovieGraph {
     if (state_ == MovieState::kPaused && clockSet_) clockBase_ += static_cast<uint32_t>(Elapsed(Now(), pausedAt_));
     if (state_ == MovieState::kStopped) clockSet_ = false;
     state_ = MovieState::kRunning;
-    changed_.notify_all();
+    WakeAll();
     return kMovieOk;
   }
 
@@ -63,16 +72,18 @@ class MovieGraph final : public IMovieGraph {
     if (state_ == MovieState::kRunning) pausedAt_ = Now();
     if (state_ == MovieState::kStopped) clockSet_ = false;
     state_ = MovieState::kPaused;
-    changed_.notify_all();
+    WakeAll();
     return kMovieOk;
   }
 
+  // The pictures already decoded stay queued: the position stays, and they are the ones that
+  // follow it.
   int32_t Stop() override {
     std::unique_lock<std::mutex> lock(mutex_);
     state_ = MovieState::kStopped;
     clockSet_ = false;
-    changed_.notify_all();
-    if (std::this_thread::get_id() != thread_.get_id()) changed_.wait(lock, [this] { return !inRender_; });
+    WakeAll();
+    if (std::this_thread::get_id() != presentThread_.get_id()) rendered_.wait(lock, [this] { return !inRender_; });
     return kMovieOk;
   }
 
@@ -98,9 +109,15 @@ class MovieGraph final : public IMovieGraph {
     };
     start_ = std::max<int64_t>(0, toFrames(start));
     stop_ = stop < 0 ? decoder_->FrameCount() : std::min(toFrames(stop), decoder_->FrameCount());
+    ++generation_;
     seekPending_ = true;
+    decodeDone_ = false;
+    queue_.Clear();
+    converted_ = false;
     completed_ = false;
-    changed_.notify_all();
+    draining_ = false;
+    clockSet_ = false;
+    WakeAll();
     return kMovieOk;
   }
 
@@ -112,7 +129,8 @@ class MovieGraph final : public IMovieGraph {
     if (hundredthsOfDecibel < -10000 || hundredthsOfDecibel > 0) return kMovieFail;
     std::lock_guard<std::mutex> lock(mutex_);
     volume_ = hundredthsOfDecibel;
-    ring_.SetVolume(volume_);  // the device's buffers take calls from any thread
+    std::lock_guard<std::mutex> ringLock(ringMutex_);
+    ring_.SetVolume(volume_);
     return kMovieOk;
   }
 
@@ -137,35 +155,50 @@ class MovieGraph final : public IMovieGraph {
   }
 
  private:
-  void ThreadMain();
-  bool Seek(std::unique_lock<std::mutex>& lock);
+  // A change a caller made, for both threads and for a Stop waiting.
+  void WakeAll() {
+    decodeWake_.notify_one();
+    presentWake_.notify_one();
+    rendered_.notify_all();
+  }
+  void DecodeMain();
+  void PresentMain();
+  void Seek(std::unique_lock<std::mutex>& lock, std::vector<int16_t>* sound);
+  void AppendSound(std::vector<int16_t>* sound);
   void Complete(std::unique_lock<std::mutex>& lock);
   // The sound plays while the pictures do, and after the last one until what was written is out.
   void FollowSound();
   bool WaitUntilDue(std::unique_lock<std::mutex>& lock, int64_t number);
 
-  std::unique_ptr<MovieDecoder> decoder_;
+  std::unique_ptr<MovieDecoder> decoder_;  // the decoding thread's
   IMovieFrameSink* const sink_;
   const bool paced_;
   ISoundDevice* const sound_;
-  BgraPicture picture_;
-  MovieSoundRing ring_;  // the graph's thread refills it; only its buffer is touched elsewhere
-  std::vector<int16_t> decodedSound_;
-  std::thread thread_;
+  BgraPicture picture_;  // the presenting thread's
+  std::thread decodeThread_;
+  std::thread presentThread_;
+
+  // Taken after mutex_ when both are held (never the other way round).
+  std::mutex ringMutex_;
+  MovieSoundRing ring_;
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable decodeWake_;   // the decoding thread waits on it
+  std::condition_variable presentWake_;  // the presenting thread waits on it
+  std::condition_variable rendered_;     // Stop waits on it for the sink to be left
   bool quit_ = false;
   MovieState state_ = MovieState::kStopped;
   bool frames_ = true;
   int64_t start_ = 0;
   int64_t stop_ = 0;  // exclusive
+  uint64_t generation_ = 0;  // counts new positions: work begun for older ones is dropped
   bool seekPending_ = false;
-  bool ended_ = false;      // the stream gave its last picture
+  MoviePictureQueue queue_;
+  bool decodeDone_ = false;  // the end mark for the current positions is queued
+  bool converted_ = false;   // a picture converted and not yet shown (waiting for its time or Run)
+  int64_t convertedNumber_ = 0;
   bool completed_ = false;  // the completion event for the current positions was queued
   bool draining_ = false;   // completed, the sound written still playing out
-  bool held_ = false;       // a picture converted and not yet shown (waiting for its time or Run)
-  int64_t heldNumber_ = 0;
   bool inRender_ = false;
   bool soundOn_ = false;
   bool clockSet_ = false;
@@ -178,6 +211,7 @@ class MovieGraph final : public IMovieGraph {
 };
 
 void MovieGraph::FollowSound() {
+  std::lock_guard<std::mutex> ringLock(ringMutex_);
   if (!ring_.Active()) return;
   if (draining_ && ring_.PendingMilliseconds() == 0) draining_ = false;
   const bool wanted = state_ == MovieState::kRunning && (!completed_ || draining_);
@@ -190,33 +224,41 @@ void MovieGraph::FollowSound() {
   }
 }
 
-bool MovieGraph::Seek(std::unique_lock<std::mutex>& lock) {
+void MovieGraph::AppendSound(std::vector<int16_t>* sound) {
+  if (sound->empty()) return;
+  std::lock_guard<std::mutex> ringLock(ringMutex_);
+  ring_.Append(*sound);
+  sound->clear();
+}
+
+void MovieGraph::Seek(std::unique_lock<std::mutex>& lock, std::vector<int16_t>* sound) {
   seekPending_ = false;
-  held_ = false;
-  draining_ = false;
-  clockSet_ = false;
+  const uint64_t generation = generation_;
   const int64_t target = start_;
   lock.unlock();
-  ring_.Clear();
-  decodedSound_.clear();
-  const bool found = decoder_->SeekTo(target, &decodedSound_);
-  ring_.Append(decodedSound_);
-  decodedSound_.clear();
+  {
+    std::lock_guard<std::mutex> ringLock(ringMutex_);
+    ring_.Clear();
+  }
+  sound->clear();
+  const bool found = decoder_->SeekTo(target, sound);
+  AppendSound(sound);
   lock.lock();
-  ended_ = !found;
-  return !seekPending_;
+  if (generation != generation_ || found) return;
+  decodeDone_ = true;
+  queue_.PushEnd();
+  presentWake_.notify_one();
 }
 
 void MovieGraph::Complete(std::unique_lock<std::mutex>& lock) {
   completed_ = true;
-  held_ = false;
+  converted_ = false;
   // Paced, the sound written runs out on its own (it belongs to the last pictures); unpaced,
   // it is ahead of the pictures by far and is dropped.
   draining_ = paced_;
   if (!paced_) {
-    lock.unlock();
+    std::lock_guard<std::mutex> ringLock(ringMutex_);
     ring_.Clear();
-    lock.lock();
   }
   events_.push_back(kMovieEventComplete);
   std::function<void()> notify = notify_;
@@ -226,7 +268,7 @@ void MovieGraph::Complete(std::unique_lock<std::mutex>& lock) {
 }
 
 // Waits (never spinning) until the picture's time on the engine clock; false when the wait
-// was cut short by a change of state, a seek or the end of the graph.
+// was cut short by a change of state, new positions or the end of the graph.
 bool MovieGraph::WaitUntilDue(std::unique_lock<std::mutex>& lock, int64_t number) {
   if (!paced_) return true;
   if (!clockSet_) {
@@ -235,61 +277,95 @@ bool MovieGraph::WaitUntilDue(std::unique_lock<std::mutex>& lock, int64_t number
     clockFrame_ = number;
   }
   for (;;) {
-    if (quit_ || seekPending_ || state_ != MovieState::kRunning) return false;
+    if (quit_ || !converted_ || state_ != MovieState::kRunning) return false;
     // Taken afresh each time: a pause and a run while waiting move the clock's base.
     const uint32_t due = clockBase_ + static_cast<uint32_t>((number - clockFrame_) * 1000 / kMovieFramesPerSecond);
     const int32_t left = Elapsed(due, Now());
     if (left <= 0) return true;
-    changed_.wait_for(lock, std::chrono::milliseconds(left));
+    presentWake_.wait_for(lock, std::chrono::milliseconds(left));
   }
 }
 
-void MovieGraph::ThreadMain() {
+// Decodes ahead of the pictures shown while the graph runs, as far as the queue holds.
+void MovieGraph::DecodeMain() {
+  std::vector<int16_t> sound;
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!quit_) {
+    if (seekPending_) {
+      Seek(lock, &sound);
+      continue;
+    }
+    if (state_ != MovieState::kRunning || decodeDone_ || queue_.Full()) {
+      decodeWake_.wait(lock);
+      continue;
+    }
+    const uint64_t generation = generation_;
+    const int64_t stop = stop_;
+    lock.unlock();
+    const AVFrame* picture = decoder_->NextPicture(&sound);
+    AppendSound(&sound);
+    const int64_t number = picture ? decoder_->PictureNumber() : -1;
+    lock.lock();
+    if (generation != generation_) continue;  // this picture belongs to the old positions
+    if (!picture || number >= stop || !queue_.Push(picture, number)) {
+      decodeDone_ = true;
+      queue_.PushEnd();
+    }
+    presentWake_.notify_one();
+  }
+}
+
+// Converts, waits for each picture's time and shows it; the completion event when the end mark
+// comes out of the queue, after every picture before it was shown.
+void MovieGraph::PresentMain() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!quit_) {
     FollowSound();
-    if (seekPending_) {
-      Seek(lock);
-      continue;
-    }
-    if (state_ != MovieState::kRunning || completed_) {
+    if (state_ != MovieState::kRunning || completed_ || (!converted_ && queue_.Empty())) {
       if (draining_) {
-        changed_.wait_for(lock, std::chrono::milliseconds(std::max<uint32_t>(10, ring_.PendingMilliseconds())));
+        uint32_t pending = 0;
+        {
+          std::lock_guard<std::mutex> ringLock(ringMutex_);
+          pending = ring_.PendingMilliseconds();
+        }
+        presentWake_.wait_for(lock, std::chrono::milliseconds(std::max<uint32_t>(10, pending)));
       } else {
-        changed_.wait(lock);
+        presentWake_.wait(lock);
       }
       continue;
     }
-    if (!held_) {
-      if (ended_) {
+    if (!converted_) {
+      MoviePictureQueue::Entry entry = queue_.Pop();
+      decodeWake_.notify_one();  // room for the decoding thread
+      if (!entry.picture) {
         Complete(lock);
         continue;
       }
+      const uint64_t generation = generation_;
       lock.unlock();
-      const AVFrame* picture = decoder_->NextPicture(&decodedSound_);
-      ring_.Append(decodedSound_);
-      decodedSound_.clear();
-      const int64_t number = picture ? decoder_->PictureNumber() : -1;
-      const bool converted = picture && number < stop_ && picture_.Convert(picture);
+      const bool made = picture_.Convert(entry.picture);
+      av_frame_free(&entry.picture);
       lock.lock();
-      if (seekPending_) continue;  // this picture belongs to the old positions
-      if (!picture || number >= stop_ || !converted) {
-        ended_ = !picture || !converted;
+      if (generation != generation_) continue;  // new positions came meanwhile
+      if (!made) {
+        // A picture that cannot be converted ends the movie, as a damaged stream does.
+        decodeDone_ = true;
+        queue_.Clear();
         Complete(lock);
         continue;
       }
-      held_ = true;
-      heldNumber_ = number;
+      converted_ = true;
+      convertedNumber_ = entry.number;
     }
-    if (!WaitUntilDue(lock, heldNumber_)) continue;
-    held_ = false;
+    if (!WaitUntilDue(lock, convertedNumber_)) continue;
+    converted_ = false;
     inRender_ = true;
-    const MovieFrame frame = picture_.Frame(heldNumber_);
+    const MovieFrame frame = picture_.Frame(convertedNumber_);
     lock.unlock();
     sink_->RenderFrame(frame);
     lock.lock();
     inRender_ = false;
-    changed_.notify_all();
+    rendered_.notify_all();
   }
 }
 

@@ -64,12 +64,13 @@ TEST_F(MovieGraphTest, SeekShowsExactlyTheFrameSoughtThenCompletesOnce) {
   EXPECT_EQ(graph_->FrameCount(), 90);
   EXPECT_EQ(graph_->VideoWidth(), 160u);
   EXPECT_EQ(graph_->VideoHeight(), 120u);
-  ASSERT_EQ(graph_->Run(), kMovieOk);
   // Key frames every 15 pictures, two B pictures between references: the frames around the key
-  // frames, a B picture, the first and the last.
+  // frames, a B picture, the first and the last. Run once positions are given (the graph would
+  // otherwise play from the start), then new positions after each completion.
   for (int64_t frame : {0, 1, 14, 15, 16, 29, 44, 45, 46, 60, 73, 89, 7, 3}) {
     sink_.Clear();
     ASSERT_EQ(graph_->SetPositions(frame, frame + 1), kMovieOk);
+    ASSERT_EQ(graph_->Run(), kMovieOk);
     ASSERT_TRUE(events_->WaitForCompletion()) << frame;
     EXPECT_EQ(sink_.Codes(), std::vector<int64_t>{frame}) << frame;
     EXPECT_EQ(sink_.Numbers(), std::vector<int64_t>{frame}) << frame;
@@ -97,21 +98,68 @@ TEST_F(MovieGraphTest, RangeShowsItsFramesThenOneCompletionAndNewPositionsPlayAg
   EXPECT_EQ(state, platform::MovieState::kRunning);
 }
 
-TEST_F(MovieGraphTest, PauseHoldsThePicturesAndRunGoesOnFromTheNext) {
+// Pause and Stop alike: the pictures decoded ahead wait, and Run goes on from the next one.
+TEST_F(MovieGraphTest, PauseOrStopHoldsThePicturesAndRunGoesOnFromTheNext) {
+  const struct {
+    const char* name;
+    int32_t (platform::IMovieGraph::*hold)();
+    platform::MovieState state;
+  } cases[] = {
+      {"pause", &platform::IMovieGraph::Pause, platform::MovieState::kPaused},
+      {"stop", &platform::IMovieGraph::Stop, platform::MovieState::kStopped},
+  };
+  for (const auto& c : cases) {
+    Open(TestMovie());
+    sink_.Clear();
+    sink_.HoldAt(5);
+    ASSERT_EQ(graph_->Run(), kMovieOk);
+    sink_.WaitUntilHeld();
+    // Paused first, so that the picture held is the last one shown (Stop waits for the sink
+    // to be left).
+    ASSERT_EQ(graph_->Pause(), kMovieOk);
+    sink_.Release();
+    ASSERT_EQ((graph_.get()->*c.hold)(), kMovieOk);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(sink_.Codes(), Range(0, 6)) << c.name;  // nothing while held
+    platform::MovieState state{};
+    EXPECT_EQ(graph_->GetState(0, &state), kMovieOk);
+    EXPECT_EQ(state, c.state) << c.name;
+    ASSERT_EQ(graph_->Run(), kMovieOk);
+    ASSERT_TRUE(events_->WaitForCompletion()) << c.name;
+    EXPECT_EQ(sink_.Codes(), Range(0, 90)) << c.name;
+    EXPECT_EQ(sink_.Threads(), 1u) << c.name;
+    TearDown();
+  }
+}
+
+// New positions while pictures of the old ones are decoded ahead and one is in the sink: none of
+// the old ones comes after it, and one completion ends the new range; the same while paused.
+TEST_F(MovieGraphTest, NewPositionsDropThePicturesDecodedAhead) {
   Open(TestMovie());
   sink_.HoldAt(5);
   ASSERT_EQ(graph_->Run(), kMovieOk);
   sink_.WaitUntilHeld();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the decoding thread fills its queue
+  ASSERT_EQ(graph_->SetPositions(40, 45), kMovieOk);
+  sink_.Release();
+  ASSERT_TRUE(events_->WaitForCompletion());
+  std::vector<int64_t> expected = Range(0, 6);
+  for (int64_t n : Range(40, 45)) expected.push_back(n);
+  EXPECT_EQ(sink_.Codes(), expected);
+  EXPECT_EQ(events_->Pending(), 0);
+
+  sink_.Clear();
+  sink_.HoldAt(12);
+  ASSERT_EQ(graph_->SetPositions(10, 60), kMovieOk);
+  sink_.WaitUntilHeld();
   ASSERT_EQ(graph_->Pause(), kMovieOk);
   sink_.Release();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(sink_.Codes(), Range(0, 6));  // nothing while paused
-  platform::MovieState state{};
-  EXPECT_EQ(graph_->GetState(0, &state), kMovieOk);
-  EXPECT_EQ(state, platform::MovieState::kPaused);
+  ASSERT_EQ(graph_->SetPositions(70, 73), kMovieOk);
   ASSERT_EQ(graph_->Run(), kMovieOk);
   ASSERT_TRUE(events_->WaitForCompletion());
-  EXPECT_EQ(sink_.Codes(), Range(0, 90));
+  EXPECT_EQ(sink_.Codes(), (std::vector<int64_t>{10, 11, 12, 70, 71, 72}));
+  EXPECT_EQ(events_->Pending(), 0);
+  EXPECT_EQ(sink_.Threads(), 1u);
 }
 
 TEST_F(MovieGraphTest, PicturesComeAtTheSizeTheSinkAsksFor) {

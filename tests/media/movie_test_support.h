@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "moviemaker/frame_code.h"
@@ -39,6 +41,7 @@ class CodeReadingSink final : public platform::IMovieFrameSink {
     codes_.push_back(moviecode::ReadNumber(frame.pixels, static_cast<int>(frame.width), static_cast<int>(frame.height),
                                            static_cast<int>(frame.pitch)));
     numbers_.push_back(frame.number);
+    threads_.insert(std::this_thread::get_id());
     lastWidth_ = frame.width;
     lastHeight_ = frame.height;
     changed_.notify_all();
@@ -68,10 +71,16 @@ class CodeReadingSink final : public platform::IMovieFrameSink {
     std::lock_guard<std::mutex> lock(mutex_);
     return numbers_;
   }
+  // How many threads the pictures came on.
+  size_t Threads() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return threads_.size();
+  }
   void Clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     codes_.clear();
     numbers_.clear();
+    threads_.clear();
   }
   uint32_t LastWidth() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -87,6 +96,7 @@ class CodeReadingSink final : public platform::IMovieFrameSink {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<int64_t> codes_, numbers_;
+  std::set<std::thread::id> threads_;
   int64_t holdAt_ = -1;
   bool released_ = false;
   uint32_t lastWidth_ = 0, lastHeight_ = 0;
