@@ -33,6 +33,10 @@ def read_window(path):
     order = '<' if byte_order == 0 else '>'
 
     def pixel(x, y):
+        # Outside the window is an error, not another row's pixel (or the file's end, for a
+        # negative offset): a smaller window than expected must not pass for the game's.
+        if not (0 <= x < width and 0 <= y < height):
+            raise IndexError(f'{path}: pixel ({x}, {y}) outside {width} x {height}')
         value = struct.unpack_from(order + 'I', data, start + y * bytes_per_line + 4 * x)[0]
         return (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF
     return width, height, pixel

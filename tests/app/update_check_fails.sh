@@ -50,7 +50,9 @@ sys.exit(0 if sum(1 for y in range(12, 40) for x in range(60, width - 10) if max
 done
 xdotool search --onlyvisible --name '^Vorlent$' > "$2/windows_with_box.txt"
 xdotool windowfocus --sync "$box" 2>/dev/null || true
-xdotool key --window "$box" Return
+# Typed as the keyboard would (the focus has it): a key sent to the box itself fails when the
+# box closes on the key's press, before its release is sent.
+xdotool key Return
 # Then the game's window, with its title.
 main=""
 for _ in $(seq 1 100); do
