@@ -25,7 +25,8 @@ export DISPLAY=":$(head -1 "$work/display")"
 
 "$program" > "$work/out.txt" 2>&1 &
 pid=$!
-if ! timeout 20 xdotool search --sync --onlyvisible --name '^Vorlent$' > /dev/null; then
+source "$(dirname "$0")/game_driver.sh"
+if ! shown_window > /dev/null; then
   echo "the game's window did not appear:"; cat "$work/out.txt"; exit 1
 fi
 kill -TERM "$server"

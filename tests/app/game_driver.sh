@@ -21,10 +21,24 @@ start_game() {
   SDL_AUDIODRIVER=dummy "$1" "${@:3}" > "$2" 2>&1 &
   pid=$!
   trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlent$' | head -1)
+  window=$(shown_window)
   xdotool windowfocus --sync "$window"
   eval "$(xdotool getwindowgeometry --shell "$window")"
   band=$((HEIGHT - 720))
+}
+
+# shown_window: the id of the first shown window named Vorlent, once there is one (within 20 s).
+# The search is asked again when it fails: xdotool gives up when a window it is looking at goes
+# away under it, and SDL makes the game's window anew for its renderer while starting.
+shown_window() {
+  local found
+  for _ in $(seq 1 200); do
+    found=$(xdotool search --onlyvisible --name '^Vorlent$' 2>/dev/null | head -1) || true
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  echo "no window was shown" >&2
+  return 1
 }
 
 # A click at game coordinates.

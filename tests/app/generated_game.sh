@@ -11,6 +11,7 @@ set -euo pipefail
 program="$1"
 tools="$2"
 work=$(mktemp -d)
+export GAME_DRIVER="$(cd "$(dirname "$0")" && pwd)/game_driver.sh"
 trap '[ -z "${pid:-}" ] || kill -9 "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # --- The game ----------------------------------------------------------------------------------
@@ -156,11 +157,12 @@ fi
 write_start_script "$(printf 'wait:\ncall 26 0 0\njmp wait')"
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
+source "$GAME_DRIVER"
 # Reads the window back until the picture is there (or gives up after 20 s), then ends the game.
 set -eu
 "$1/vorlent" > "$2/shown.txt" 2>&1 &
 pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlent$' | head -1)
+window=$(shown_window)
 result=1
 for _ in $(seq 1 80); do
   xwd -silent -id "$window" > "$2/window.xwd" || break

@@ -7,14 +7,16 @@ if ! command -v xvfb-run > /dev/null || ! command -v xdotool > /dev/null; then
   echo "xvfb-run and xdotool are needed"; exit 1
 fi
 work=$(mktemp -d)
+export GAME_DRIVER="$(cd "$(dirname "$0")" && pwd)/game_driver.sh"
 trap 'rm -rf "$work"' EXIT
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
+source "$GAME_DRIVER"
 set -eu
 "$1" > "$2/out.txt" 2>&1 &
 pid=$!
 # Only a mapped window can take the focus: wait until it is shown, not just made.
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlent$' | head -1)
+window=$(shown_window)
 xdotool windowfocus --sync "$window"
 sleep 0.5
 for key in F10 Right Right Down Return; do

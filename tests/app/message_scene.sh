@@ -9,13 +9,15 @@ for tool in xvfb-run xdotool xwd python3; do
   command -v "$tool" > /dev/null || { echo "$tool is needed"; exit 1; }
 done
 work=$(mktemp -d)
+export GAME_DRIVER="$(cd "$(dirname "$0")" && pwd)/game_driver.sh"
 trap 'rm -rf "$work"' EXIT
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
+source "$GAME_DRIVER"
 set -eu
 SDL_AUDIODRIVER=dummy "$1" --scene message_scene.mes:message_scene > "$2/out.txt" 2>&1 &
 pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlent$' | head -1)
+window=$(shown_window)
 xdotool windowfocus --sync "$window"
 sleep 5    # the first page revealed (about 20 characters at 75 ms, and its pauses)
 xwd -silent -id "$window" > "$2/shown.xwd"

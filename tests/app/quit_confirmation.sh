@@ -11,12 +11,13 @@ source "$(dirname "$0")/game_driver.sh"
 prepare_run
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
+source "$GAME_DRIVER"
 set -eu
 # $3: what is done to the menu bar before Alt+F4.
 SDL_AUDIODRIVER=dummy "$1" > "$2/out.txt" 2>&1 &
 pid=$!
 trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlent$' | head -1)
+main=$(shown_window)
 sleep 1
 xdotool windowfocus --sync "$main"
 eval "$(xdotool getwindowgeometry --shell "$main")"

@@ -30,13 +30,14 @@ with_service() {
 
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
+source "$GAME_DRIVER"
 set -eu
 # $1 program, $2 folder of this run's shots and output.
 SDL_AUDIODRIVER=dummy "$1" > "$2/out.txt" 2>&1 &
 pid=$!
 trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
 # The box comes before the game's window: the first window shown.
-box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlent$' | head -1)
+box=$(shown_window)
 # Shot until its sentence is drawn (a loaded machine draws it late).
 for _ in $(seq 1 40); do
   xwd -silent -id "$box" > "$2/box.xwd"
@@ -63,7 +64,6 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -n "$main" ] || { echo "no game window after the box"; cat "$2/out.txt"; exit 1; }
-source "$GAME_DRIVER"
 window=$main
 wait_for_title "$2"
 xwd -silent -id "$main" > "$2/title.xwd"
