@@ -25,6 +25,7 @@
 #include "script/movie_control.h"
 #include "support/app_fixture.h"
 #include "support/fake_movie_graph.h"
+#include "support/recording_movie_control.h"
 
 namespace {
 
@@ -357,22 +358,8 @@ TEST_F(MovieStreamTest, StartCrossFadesThePlayersLayerPerPictureAndSwitchesStrea
   SetRenderSystemFactory(nullptr);
 }
 
-class RecordingControl final : public IMovieControl {
- public:
-  void SetVolume(int32_t volume) override { volumes.push_back(volume); }
-  void PlayWhole(const std::string&) override {}
-  void Start(const std::string&, int32_t) override {}
-  void Open(const std::string&, int32_t) override {}
-  void StopStreams() override {}
-  bool HasCurrent() override { return false; }
-  bool IsCurrentPlaying() override { return false; }
-  void PauseCurrent() override {}
-  void RunCurrent() override {}
-  std::vector<int32_t> volumes;
-};
-
 TEST_F(MovieStreamTest, MovieVolumeSetAndApplyByKind) {
-  RecordingControl control;
+  RecordingMovieControl control;
   SetMovieControl(&control);
   struct Case {
     int32_t kind, value;
