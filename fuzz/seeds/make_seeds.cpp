@@ -19,6 +19,8 @@
 #include "common/sample_data.h"
 #include "graphics/akb.h"
 #include "meswnd/face_voice_file.h"
+#include "moviemaker/movie_maker.h"
+#include "moviemaker/segment_list.h"
 #include "platform/font_lookup.h"
 #include "platform/text_codec.h"
 #include "screens/save_directory.h"
@@ -437,6 +439,36 @@ void SoundSeeds() {
   Write("ogg", "loop.ogg", soundmaker::MakeOgg(voice, looped));
 }
 
+// --- Movies ------------------------------------------------------------------------------------
+
+// The sample game's segment list, and tiny movies of a few pictures with a tone, with and without
+// a "VSD1" header.
+void MovieSeeds() {
+  const Bytes text = ReadFile(VORLENT_OPENING_SEGMENTS);
+  moviemaker::SegmentList list;
+  std::string error;
+  if (!moviemaker::ParseSegmentList(std::string(text.begin(), text.end()), &list, &error)) {
+    std::fprintf(stderr, "fuzz_make_seeds: %s: %s\n", VORLENT_OPENING_SEGMENTS, error.c_str());
+    std::exit(1);
+  }
+  Write("movie", "opening.seg", moviemaker::WriteSegmentList(list));
+  moviemaker::MovieSpec spec;
+  spec.width = 32;
+  spec.height = 32;
+  spec.frames = 4;
+  spec.keyFrameInterval = 2;
+  for (const bool vsd1 : {false, true}) {
+    spec.vsd1 = vsd1;
+    spec.headerLength = vsd1 ? 8 : 0;
+    const Bytes movie = moviemaker::MakeMovie(spec, &error);
+    if (movie.empty()) {
+      std::fprintf(stderr, "fuzz_make_seeds: movie: %s\n", error.c_str());
+      std::exit(1);
+    }
+    Write("movie", vsd1 ? "tiny_vsd1.mpg" : "tiny.mpg", movie);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -453,5 +485,6 @@ int main(int argc, char** argv) {
   AreaSeeds();
   SequenceSeeds();
   SoundSeeds();
+  MovieSeeds();
   return 0;
 }

@@ -13,6 +13,8 @@
 #include "media/direct_sound.h"
 #include "media/media_file.h"
 #include "platform/text_codec.h"
+#include "script/ifunc.h"
+#include "script/script_flags.h"
 
 namespace {
 
@@ -43,6 +45,11 @@ MovieSourceOpener& SourceOpener() {
 
 // How long one look at the graph's state waits before it looks again.
 constexpr uint32_t kStatePollMs = 50;
+
+// While a movie plays, the modal loops keep turning without their idle pause, so that the main
+// thread serves the graph's events and redraws the pictures as they come; the movie library's
+// pause lifts the mark and its resume puts it back.
+void MarkMoviePlaying(bool playing) { SetStatusFlags(CScriptFlags::kStatusNoIdlePause, playing); }
 
 }  // namespace
 
@@ -160,6 +167,7 @@ int CMediaStream::PlaySegment(const std::string& name, int32_t segment) {
   flags_ |= kHandlingCompletion;
   RunCommands();
   graph_->Run();
+  MarkMoviePlaying(true);
   WaitState(platform::MovieState::kRunning);
   return 1;
 }
@@ -171,6 +179,7 @@ int CMediaStream::Play(const std::string& name) {
   if (!BuildGraph(name)) return 0;
   SetRendererFlags();
   flags_ |= kWholeMovie | kPrepared;
+  MarkMoviePlaying(true);
   graph_->SetVolume(volume_);
   graph_->Run();
   WaitState(platform::MovieState::kRunning);
@@ -196,6 +205,7 @@ void CMediaStream::SeekSegment() {
 
 void CMediaStream::Stop() {
   if (render_) render_->AddFlags(CVideoRender::kDrawing);
+  MarkMoviePlaying(false);
   if (effect_ && effect_->GetCount() > 1) effect_->Reset();
   name_.clear();
   segment_ = -1;

@@ -69,3 +69,14 @@ bool TestStatusFlags(uint32_t mask) {
   if (flags.systemValues.size() <= CScriptFlags::kStatus) return false;
   return (flags.GetStatus() & mask) != 0;
 }
+
+void SetStatusFlags(uint32_t mask, bool on) {
+  IScriptDocument* document = GetScriptDocument();
+  if (!document) return;
+  CScriptFlags& flags = document->GetFlags();
+  if (on) {
+    flags.SetStatusBits(mask);
+  } else {
+    flags.ClearStatusBits(mask);
+  }
+}

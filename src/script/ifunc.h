@@ -55,3 +55,5 @@ void RegisterScriptLibraries();
 // Whether any of the bits is set in the status word of the document's flags (false without a
 // document or before its system values exist).
 bool TestStatusFlags(uint32_t mask);
+// Sets (on) or clears the bits in that status word (nothing without a document or its system values).
+void SetStatusFlags(uint32_t mask, bool on);

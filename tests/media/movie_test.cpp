@@ -21,10 +21,15 @@
 #include "media/segment_list.h"
 #include "media/video_render.h"
 #include "platform/text_codec.h"
+#include "script/fake_script_document.h"
+#include "script/func_screen.h"
 #include "script/game_parts.h"
+#include "script/ifunc.h"
+#include "script/script_flags.h"
 #include "script/movie_control.h"
 #include "support/app_fixture.h"
 #include "support/fake_movie_graph.h"
+#include "support/recording_movie_control.h"
 
 namespace {
 
@@ -299,6 +304,55 @@ TEST_F(MovieStreamTest, WithoutAFactoryOpeningFails) {
   EXPECT_FALSE(stream_.IsPrepared());
 }
 
+// A playing movie marks the document's status word so that modal loops skip their idle pause;
+// stopping it, or the movie library's pause, lifts the mark, and the library's resume sets it again.
+TEST_F(MovieStreamTest, APlayingMovieMarksTheStatusWordUntilItStops) {
+  FakeScriptDocument document;
+  const auto marked = [] { return TestStatusFlags(CScriptFlags::kStatusNoIdlePause); };
+  ASSERT_EQ(stream_.PlaySegment("play.seg", 0), 1);
+  EXPECT_TRUE(marked()) << "a segment";
+  stream_.Stop();
+  EXPECT_FALSE(marked());
+  ASSERT_EQ(stream_.Play("movie.mpg"), 1);
+  EXPECT_TRUE(marked()) << "a whole movie";
+  EXPECT_EQ(stream_.PlaySegment("missing.seg", 0), 0);
+  EXPECT_FALSE(marked()) << "a play that fails stops the one before and marks nothing";
+
+  auto config = std::make_shared<testing_support::FakeSystemConfig>();
+  config->adapters.push_back(testing_support::MakeAdapter(0, 0, 1280, 720));
+  SetRenderSystemFactory([config] { return std::make_unique<testing_support::FakeRenderSystem>(config); });
+  ASSERT_EQ(GetDirect3DApp()->Create(), 1);
+  {
+    CMoviePlayer player;
+    player.Create();
+    SetMovieControl(&player);
+    RegisterScreenLibraries();
+    const CScriptValue name(std::string("movie.mpg"));
+    struct Step {
+      MovieFunction function;
+      ScriptValues popped;
+      bool marked;
+      platform::MovieState state;
+    } steps[] = {
+        {MovieFunction::kPlay, {name}, true, platform::MovieState::kRunning},
+        {MovieFunction::kPause, {}, false, platform::MovieState::kPaused},
+        {MovieFunction::kResume, {}, true, platform::MovieState::kRunning},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(static_cast<int>(step.function));
+      ASSERT_TRUE(document.CallLibrary(ToInt(LibraryId::kMovie), static_cast<int32_t>(step.function), step.popped));
+      EXPECT_EQ(marked(), step.marked);
+      EXPECT_EQ(graph_->state_, step.state);
+    }
+    ASSERT_TRUE(document.CallLibrary(ToInt(LibraryId::kMovie), static_cast<int32_t>(MovieFunction::kStop)));
+    EXPECT_FALSE(marked());
+    EXPECT_FALSE(player.HasCurrent());
+    SetMovieControl(nullptr);
+  }
+  DeleteDirect3DApp();
+  SetRenderSystemFactory(nullptr);
+}
+
 TEST_F(MovieStreamTest, StartCrossFadesThePlayersLayerPerPictureAndSwitchesStreams) {
   {
     // Without a drawing device the player's texture layer cannot be made.
@@ -357,22 +411,8 @@ TEST_F(MovieStreamTest, StartCrossFadesThePlayersLayerPerPictureAndSwitchesStrea
   SetRenderSystemFactory(nullptr);
 }
 
-class RecordingControl final : public IMovieControl {
- public:
-  void SetVolume(int32_t volume) override { volumes.push_back(volume); }
-  void PlayWhole(const std::string&) override {}
-  void Start(const std::string&, int32_t) override {}
-  void Open(const std::string&, int32_t) override {}
-  void StopStreams() override {}
-  bool HasCurrent() override { return false; }
-  bool IsCurrentPlaying() override { return false; }
-  void PauseCurrent() override {}
-  void RunCurrent() override {}
-  std::vector<int32_t> volumes;
-};
-
 TEST_F(MovieStreamTest, MovieVolumeSetAndApplyByKind) {
-  RecordingControl control;
+  RecordingMovieControl control;
   SetMovieControl(&control);
   struct Case {
     int32_t kind, value;

@@ -30,6 +30,7 @@
 #include "script/game_parts.h"
 #include "script/movie_control.h"
 #include "soundmaker/sound_maker.h"
+#include "support/recording_movie_control.h"
 #include "support/screen_fixture.h"
 
 namespace {
@@ -350,27 +351,12 @@ TEST_F(SoundConfigTest, ADragPlaysItsSampleOnlyOverSilenceAndStopsItOnRelease) {
   }
 }
 
-// A movie player that only records the volumes it is given and says whether a movie plays.
-class MovieVolumeRecorder final : public IMovieControl {
- public:
-  void SetVolume(int32_t volume) override { volumes.push_back(volume); }
-  void PlayWhole(const std::string&) override {}
-  void Start(const std::string&, int32_t) override {}
-  void Open(const std::string&, int32_t) override {}
-  void StopStreams() override {}
-  bool HasCurrent() override { return playing; }
-  bool IsCurrentPlaying() override { return playing; }
-  void PauseCurrent() override {}
-  void RunCurrent() override {}
-  std::vector<int32_t> volumes;
-  bool playing = true;
-};
-
 TEST_F(SoundConfigTest, AMovieFollowingTheMusicTakesThePagesMusicVolumeAndSilencesTheSample) {
   GetGameParts()->CreateParts();
   MovieVolume* record = FindGameParts()->GetMovieVolume();
   ASSERT_NE(record, nullptr);
-  MovieVolumeRecorder movie;
+  RecordingMovieControl movie;
+  movie.playing = true;
   SetMovieControl(&movie);
   ConfigFields config{};
   config.soundEnable = config.musicEnable = config.effectEnable = 1;
