@@ -3,6 +3,8 @@ import json
 import math
 import sys
 
+from game_window import movie_code_greys
+
 RATE = 44100          # the mixer's output: 16-bit stereo frames
 MOVIE_FRAMES = 90     # the opening movie: frames 0-89 at 30 a second
 MOVIE_RATE = 30
@@ -81,6 +83,53 @@ def check_opening(work):
     return checks.failures
 
 
+SECOND_SEGMENT = range(60, 90)  # segment 1 loops frames 60-89; segment 0 is switched away from before
+
+
+def blend(bars):
+    """(alpha, first, second, error) of the closest mix of a picture of the first segment
+    (frames below 60) under one of the second at that alpha, or None."""
+    best = None
+    for first in range(SECOND_SEGMENT.start):
+        low = movie_code_greys(first)
+        for second in SECOND_SEGMENT:
+            high = movie_code_greys(second)
+            for step in range(1, 8):  # the layer's alpha in eighths, the ends left out
+                alpha = step / 8
+                error = max(abs(alpha * h + (1 - alpha) * l - b) for l, h, b in zip(low, high, bars))
+                if best is None or error < best[3]:
+                    best = (alpha, first, second, error)
+    return best
+
+
+def check_cross_fade(path):
+    """The first segment's pictures, then pictures mixing both, then only the second's."""
+    checks = Checks()
+    shots = json.load(open(path))['shots']
+    kinds = []
+    for shot in shots:
+        if shot['code'] is not None:
+            kinds.append('first' if 0 < shot['code'] < SECOND_SEGMENT.start else 'second' if shot['code'] >= 60
+                         else 'black')
+            continue
+        mix = blend(shot['bars'])
+        print(f'mixed picture? alpha {mix[0]:.3f} of frame {mix[2]} over frame {mix[1]}, off by {mix[3]:.0f}')
+        kinds.append('mixed' if mix[3] < 25 else 'other')
+    print('shots:', ' '.join(f'{k}:{s["code"]}' for k, s in zip(kinds, shots)))
+    shown = [kind for kind in kinds if kind != 'black']
+    checks.check('first' in shown and 'mixed' in shown and 'second' in shown, 'the first, mixed and second pictures seen')
+    if 'mixed' in shown and 'first' in shown and 'second' in shown:
+        first_mixed, last_mixed = shown.index('mixed'), len(shown) - 1 - shown[::-1].index('mixed')
+        checks.check(set(shown[:first_mixed]) == {'first'}, 'only the first segment before the mix')
+        checks.check(set(shown[first_mixed:last_mixed + 1]) <= {'mixed', 'first', 'second'} and
+                     last_mixed - first_mixed < 12, 'the mix is one short fade')
+        after = [shot['code'] for kind, shot in zip(kinds, shots) if kind != 'black'][last_mixed + 1:]
+        checks.check(bool(after) and all(code is not None and code in SECOND_SEGMENT for code in after),
+                     'only the second segment after the mix')
+        checks.check(any(b < a for a, b in zip(after, after[1:])), 'the second segment looped')
+    return checks.failures
+
+
 def check_fast(path):
     """The title within the movie's length of its first picture."""
     record = json.load(open(path))
@@ -95,6 +144,6 @@ def check_fast(path):
 if __name__ == '__main__':
     if sys.argv[1] == 'fast':
         sys.exit(0 if check_fast(sys.argv[2]) else 1)
-    failures = check_opening(sys.argv[2])
+    failures = check_opening(sys.argv[2]) if sys.argv[1] == 'opening' else check_cross_fade(sys.argv[2])
     if failures:
         sys.exit('; '.join(failures))

@@ -1,7 +1,9 @@
 """Plays the sample game under an X server (xvfb-run) and follows its opening movie shot by shot.
 
 movie_run.py PROGRAM OUT.json RUN [SCENE]: RUN is play (left alone), escape or click (the movie
-cut short by Escape or a right click once its pictures run). The game's sound goes to OUT.raw
+cut short by Escape or a right click once its pictures run), or watch: SCENE's movies followed for
+four seconds from their first picture, shot after shot as fast as they come (without looking for
+the title). The game's sound goes to OUT.raw
 through SDL's disk driver (44,100 Hz 16-bit stereo, written at the pace of playback). OUT.json
 holds each shot's time, frame code, title state and how far the sound had come, and the cut's.
 """
@@ -11,7 +13,7 @@ import subprocess
 import sys
 import time
 
-from game_window import movie_frame_code, read_xwd, title_items_without_caption
+from game_window import movie_bar_greys, movie_frame_code, read_xwd, title_items_without_caption
 
 program, out, run = sys.argv[1:4]
 scene = sys.argv[4] if len(sys.argv) > 4 else None
@@ -45,9 +47,12 @@ try:
         taken = time.monotonic() - start
         picture = read_xwd(shot_path)
         code = movie_frame_code(picture)
-        title = code is None and not title_items_without_caption(picture)
+        title = run != 'watch' and code is None and not title_items_without_caption(picture)
         shots.append({'time': taken, 'code': code, 'title': title, 'sound': sound_bytes(),
-                      'corner': picture(20, 20), 'middle': picture(640, 360)})
+                      'bars': movie_bar_greys(picture)})
+        if run == 'watch' and any(shot['code'] for shot in shots):
+            if taken - next(shot['time'] for shot in shots if shot['code']) > 4:
+                break
         if title and title_at is None:
             title_at = taken
         if title_at is not None and taken - title_at > 1.0:
