@@ -323,6 +323,9 @@ TEST_F(MovieStreamTest, StartCrossFadesThePlayersLayerPerPictureAndSwitchesStrea
     ASSERT_EQ(player.GetCurrent(), 0);
     ASSERT_TRUE(player.GetStream(0)->IsPrepared());
     ASSERT_FALSE(player.GetLayer()->IsVisible());
+    // A stream makes its renderer with its first graph (or copy mode): the second one's is made
+    // here so that the picture thread can feed it before the switch builds that graph.
+    player.GetStream(1)->SetCopyMode(CVideoRender::CopyMode::kOpaque, 0);
     // Both streams' pictures come on a thread of their own, as the graph's do. The player's layer
     // carries the second stream's pictures over layer 0: its alpha rises when that stream comes in
     // and falls when it goes, and the layer is listed for drawing only while it fades. fade gives
