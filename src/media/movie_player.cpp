@@ -79,22 +79,32 @@ void CMoviePlayer::Switch(int outgoing, int incoming, const std::string& name, i
     out.Stop();
     return;
   }
-  in.SeekSegment();
+  // The player's layer, drawn just over the screen's layer 0, carries the second stream's pictures
+  // while the first stream's stay in layer 0 under it: the layer's alpha is the second stream's
+  // share of the mix, rising to 255 when it comes in and falling to 0 when it goes.
+  CVideoRender& second = streams_[1]->GetRenderer();
   const int32_t step = incoming == 1 ? CrossFadeStep() : -CrossFadeStep();
   const int32_t end = incoming == 1 ? 255 : 0;
-  out.GetRenderer().SetNextTarget(layer_.get(), step);
+  ShowFadingLayer(incoming == 1 ? 0 : 255);
+  // Before the incoming stream runs, so that its first picture already goes to its place in the mix.
+  second.SetNextTarget(layer_.get(), step);
+  in.SeekSegment();
   auto finish = [&] {
     out.Stop();
     {
       CSectionLock lock(GetRenderLock());
       CTalvirDoc* doc = GetTalvirDoc();
       CSpriteLayer* screen = doc ? doc->FindSpriteLayer(0) : nullptr;
-      if (layer_->IsVisible() && screen) {
+      // A fade cut short leaves its picture on the screen rather than jumping back.
+      if (layer_->IsVisible() && layer_->GetAlpha() > 0 && screen) {
         screen->Copy(0, 0, layer_->GetWidth(), layer_->GetHeight(), layer_.get(), 0, 0, 1);
       }
+      layer_->Hide();
+      layer_->SetPriority(CSprite::kNoPriority);
     }
-    out.GetRenderer().SetFadeStep(0);
-    out.GetRenderer().SetNextTarget(out.GetLayer(), 0);
+    second.SetFadeStep(0);
+    // Back to the screen's layer 0 (no target of its own), for the next picture it draws.
+    second.SetNextTarget(nullptr, 0);
     current_ = incoming;
     next_ = -1;
   };
@@ -115,6 +125,18 @@ void CMoviePlayer::Switch(int outgoing, int incoming, const std::string& name, i
     throw;
   }
   finish();
+}
+
+void CMoviePlayer::ShowFadingLayer(int32_t alpha) {
+  CSectionLock lock(GetRenderLock());
+  CTalvirDoc* doc = GetTalvirDoc();
+  CSpriteLayer* screen = doc ? doc->FindSpriteLayer(0) : nullptr;
+  // The second stream going out has drawn into layer 0 until now: the layer starts with its picture.
+  if (alpha == 255 && screen) layer_->Copy(0, 0, layer_->GetWidth(), layer_->GetHeight(), screen, 0, 0, 1);
+  layer_->SetAlpha(alpha);
+  layer_->Show();
+  // Equal priorities draw in the order they were listed, so this lies right over layer 0.
+  layer_->SetPriority(screen && screen->GetPriority() != CSprite::kNoPriority ? screen->GetPriority() : 0);
 }
 
 void CMoviePlayer::Open(const std::string& name, int32_t segment) {

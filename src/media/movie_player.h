@@ -42,6 +42,8 @@ class CMoviePlayer final : public IMovieControl {
 
  private:
   void Switch(int outgoing, int incoming, const std::string& name, int32_t segment);
+  // Lists the layer just over the screen's layer 0 at the given alpha for a cross-fade.
+  void ShowFadingLayer(int32_t alpha);
 
   std::array<std::unique_ptr<CMediaStream>, 2> streams_;
   std::unique_ptr<CSpriteLayer> layer_;

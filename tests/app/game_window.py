@@ -59,6 +59,41 @@ def title_items_without_caption(pixel):
     return [x for x, width in TITLE_ITEMS if white_pixels(pixel, x, 660, x + width, 706, 150) < 20]
 
 
+# A test movie's frame number in the game's picture (tools/moviemaker/frame_code.h): eight bars
+# across the whole picture, two bits each in four greys, the most significant bar on the left.
+MOVIE_BARS = 8
+MOVIE_GREYS = (0, 85, 170, 255)
+
+
+def movie_bar_greys(pixel, width=1280, height=GAME_HEIGHT):
+    """The mean green of a small square at the middle of each of the code's bars, away from the
+    edges the encoder and the scaling blur."""
+    reach = 6
+    greys = []
+    for bar in range(MOVIE_BARS):
+        centre = (2 * bar + 1) * width // (2 * MOVIE_BARS)
+        greens = [pixel(x, y)[1] for y in range(height // 2 - reach, height // 2 + reach + 1, 3)
+                  for x in range(centre - reach, centre + reach + 1, 3)]
+        greys.append(sum(greens) / len(greens))
+    return greys
+
+
+def movie_code_greys(number):
+    """The greys of the bars of frame `number`."""
+    return [MOVIE_GREYS[(number >> (2 * (MOVIE_BARS - 1 - bar))) & 3] for bar in range(MOVIE_BARS)]
+
+
+def movie_frame_code(pixel, width=1280, height=GAME_HEIGHT):
+    """The frame number the picture shows, or None when a bar's middle is no grey of the code."""
+    number = 0
+    for mean in movie_bar_greys(pixel, width, height):
+        level = min(range(len(MOVIE_GREYS)), key=lambda index: abs(MOVIE_GREYS[index] - mean))
+        if abs(MOVIE_GREYS[level] - mean) > 30:
+            return None
+        number = number * len(MOVIE_GREYS) + level
+    return number
+
+
 if __name__ == '__main__':
     # game_window.py title SHOT: exit 0 when the title's items all show their captions.
     if len(sys.argv) == 3 and sys.argv[1] == 'title':

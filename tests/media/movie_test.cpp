@@ -376,35 +376,64 @@ TEST_F(MovieStreamTest, StartCrossFadesThePlayersLayerPerPictureAndSwitchesStrea
     player.Start("play.seg", 1);  // nothing plays yet: the first stream plays at once
     ASSERT_EQ(player.GetCurrent(), 0);
     ASSERT_TRUE(player.GetStream(0)->IsPrepared());
-    player.GetLayer()->SetAlpha(0);
-    // The outgoing stream's pictures come on a thread of their own, as the graph's do.
-    std::atomic<bool> done{false};
-    std::vector<int32_t> alphas;
-    std::thread pictures([&] {
-      const uint32_t pixels[4] = {};
-      const platform::MovieFrame frame{reinterpret_cast<const uint8_t*>(pixels), 2, 2, 8, 0};
-      while (!done) {
-        player.GetStream(0)->GetRenderer().RenderFrame(frame);
-        {
-          CSectionLock lock(GetRenderLock());
-          // The fade begins once the switch has started; until then the layer stays at 0.
-          const int32_t alpha = player.GetLayer()->GetAlpha();
-          if (alpha != 0 && (alphas.empty() || alphas.back() != alpha)) alphas.push_back(alpha);
+    ASSERT_FALSE(player.GetLayer()->IsVisible());
+    // A stream makes its renderer with its first graph (or copy mode): the second one's is made
+    // here so that the picture thread can feed it before the switch builds that graph.
+    player.GetStream(1)->SetCopyMode(CVideoRender::CopyMode::kOpaque, 0);
+    // Both streams' pictures come on a thread of their own, as the graph's do. The player's layer
+    // carries the second stream's pictures over layer 0: its alpha rises when that stream comes in
+    // and falls when it goes, and the layer is listed for drawing only while it fades. fade gives
+    // the alphas the layer goes through after the one the fade starts from.
+    const auto fade = [&](int32_t segment, int32_t from) {
+      std::atomic<bool> done{false};
+      std::vector<int32_t> alphas;
+      bool listedWhileFading = true;
+      bool begun = false;
+      std::thread pictures([&] {
+        const uint32_t pixels[4] = {};
+        const platform::MovieFrame frame{reinterpret_cast<const uint8_t*>(pixels), 2, 2, 8, 0};
+        while (!done) {
+          for (int stream = 0; stream < 2; ++stream) player.GetStream(stream)->GetRenderer().RenderFrame(frame);
+          {
+            CSectionLock lock(GetRenderLock());
+            const int32_t alpha = player.GetLayer()->GetAlpha();
+            const bool listed = player.GetLayer()->IsVisible() && player.GetLayer()->GetPriority() != CSprite::kNoPriority;
+            // The alpha before the switch lists the layer is not the fade's.
+            begun = begun || listed;
+            if (begun && alpha != from && (alphas.empty() || alphas.back() != alpha)) {
+              alphas.push_back(alpha);
+              if (alpha != 255 - from) listedWhileFading = listedWhileFading && listed;
+            }
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    });
-    player.Start("play.seg", 0);
-    done = true;
-    pictures.join();
-    std::vector<int32_t> expected;
-    for (int32_t a = CMoviePlayer::CrossFadeStep(); a < 255; a += CMoviePlayer::CrossFadeStep()) expected.push_back(a);
-    expected.push_back(255);
-    EXPECT_EQ(alphas, expected);
+      });
+      player.Start("play.seg", segment);
+      done = true;
+      pictures.join();
+      EXPECT_TRUE(listedWhileFading);
+      EXPECT_FALSE(player.GetLayer()->IsVisible());
+      EXPECT_EQ(player.GetLayer()->GetPriority(), CSprite::kNoPriority);
+      EXPECT_EQ(player.GetStream(1)->GetRenderer().GetFadeStep(), 0);
+      return alphas;
+    };
+    std::vector<int32_t> rising, falling;
+    for (int32_t a = CMoviePlayer::CrossFadeStep(); a < 255; a += CMoviePlayer::CrossFadeStep()) {
+      rising.push_back(a);
+      falling.push_back(255 - a);
+    }
+    rising.push_back(255);
+    falling.push_back(0);
+    EXPECT_EQ(fade(0, 0), rising);
     EXPECT_EQ(player.GetCurrent(), 1);
     EXPECT_FALSE(player.GetStream(0)->IsPrepared());
     EXPECT_TRUE(player.GetStream(1)->IsPrepared());
-    EXPECT_EQ(player.GetStream(0)->GetRenderer().GetFadeStep(), 0);
+    // The second stream draws into layer 0 once it has come in; its picture stays when it goes.
+    EXPECT_EQ(player.GetStream(1)->GetRenderer().GetTarget(), nullptr);
+    EXPECT_EQ(fade(1, 255), falling);
+    EXPECT_EQ(player.GetCurrent(), 0);
+    EXPECT_TRUE(player.GetStream(0)->IsPrepared());
+    EXPECT_FALSE(player.GetStream(1)->IsPrepared());
   }
   SetConfigInt("/Config/DisplayEffect/Speed", 0);
   DeleteDirect3DApp();

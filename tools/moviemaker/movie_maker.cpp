@@ -1,10 +1,12 @@
 #include "moviemaker/movie_maker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "moviemaker/frame_code.h"
 
@@ -57,18 +59,79 @@ bool Encode(Encoding& e, AVCodecContext* codec, AVStream* stream, const AVFrame*
   }
 }
 
-void FillPicture(AVFrame* frame, int number) {
-  for (int y = 0; y < frame->height; ++y) {
+void FillBars(AVFrame* frame, int number, int top, int bottom) {
+  for (int y = top; y < bottom; ++y) {
     uint8_t* row = frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0];
     for (int x = 0; x < frame->width; ++x) {
       row[x] = moviecode::kLuma[moviecode::BarLevel(number, moviecode::BarOfColumn(x, frame->width))];
     }
   }
   for (int plane = 1; plane < 3; ++plane) {
-    for (int y = 0; y < frame->height / 2; ++y) {
+    for (int y = top / 2; y < bottom / 2; ++y) {
       std::memset(frame->data[plane] + static_cast<ptrdiff_t>(y) * frame->linesize[plane], 128, frame->width / 2);
     }
   }
+}
+
+// The rows of the band the frame code needs: the squares ReadNumber averages, widened to whole
+// macroblocks and one more on each side so that the colours around do not bleed into them.
+std::pair<int, int> CodeBand(int width, int height) {
+  const int reach = width / (moviecode::kBars * 4) + 1;
+  const int top = std::max(0, ((height / 2 - reach) / 16 - 1) * 16);
+  const int bottom = std::min(height, ((height / 2 + reach + 15) / 16 + 1) * 16);
+  return {top, bottom};
+}
+
+struct Rgb {
+  double r, g, b;
+};
+
+// A sky turning slowly from dawn to day, with three soft lights drifting across it.
+Rgb SceneryColour(double u, double v, double t) {
+  const double shift = 0.5 + 0.5 * std::sin(t * 0.8);
+  Rgb colour{40 + 150 * (1 - v) * (1 - shift) + 60 * v, 40 + 90 * (1 - v) + 60 * shift * v,
+             110 + 100 * v * shift + 40 * u};
+  const double lights[3][5] = {{0.2, 0.3, 0.9, 255, 200}, {0.7, 0.7, 1.3, 180, 255}, {0.5, 0.2, 0.6, 255, 150}};
+  for (const auto& light : lights) {
+    const double cx = 0.5 + 0.45 * std::sin(t * light[2] + light[0] * 6);
+    const double cy = light[1] + 0.15 * std::cos(t * light[2] * 0.7);
+    const double d2 = ((u - cx) * (u - cx) * 3 + (v - cy) * (v - cy)) * 40;
+    const double glow = std::exp(-d2);
+    colour.r += (light[3] - colour.r) * glow;
+    colour.g += (light[4] - colour.g) * glow;
+    colour.b += (220 - colour.b) * glow * 0.5;
+  }
+  return colour;
+}
+
+uint8_t Clamp(double value) { return static_cast<uint8_t>(std::clamp(value, 0.0, 255.0)); }
+
+void FillScenery(AVFrame* frame, int number) {
+  const double t = number / 30.0;
+  for (int y = 0; y < frame->height; ++y) {
+    uint8_t* luma = frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0];
+    uint8_t* blue = frame->data[1] + static_cast<ptrdiff_t>(y / 2) * frame->linesize[1];
+    uint8_t* red = frame->data[2] + static_cast<ptrdiff_t>(y / 2) * frame->linesize[2];
+    for (int x = 0; x < frame->width; ++x) {
+      const Rgb c = SceneryColour(static_cast<double>(x) / frame->width, static_cast<double>(y) / frame->height, t);
+      // BT.601 at video range, as the decoder's conversion expects.
+      luma[x] = Clamp(16 + (65.481 * c.r + 128.553 * c.g + 24.966 * c.b) / 255);
+      if (x % 2 == 0 && y % 2 == 0) {
+        blue[x / 2] = Clamp(128 + (-37.797 * c.r - 74.203 * c.g + 112.0 * c.b) / 255);
+        red[x / 2] = Clamp(128 + (112.0 * c.r - 93.786 * c.g - 18.214 * c.b) / 255);
+      }
+    }
+  }
+}
+
+void FillPicture(AVFrame* frame, int number, bool scenery) {
+  if (!scenery) {
+    FillBars(frame, number, 0, frame->height);
+    return;
+  }
+  FillScenery(frame, number);
+  const auto [top, bottom] = CodeBand(frame->width, frame->height);
+  FillBars(frame, number, top, bottom);
 }
 
 AVCodecContext* OpenEncoder(AVCodecID id, Encoding& e, const std::function<void(AVCodecContext*)>& setup) {
@@ -140,7 +203,7 @@ std::vector<uint8_t> MakeMovie(const MovieSpec& spec, std::string* error) {
     e.frame->width = spec.width;
     e.frame->height = spec.height;
     if (av_frame_get_buffer(e.frame, 0) < 0) return fail("out of memory");
-    FillPicture(e.frame, number);
+    FillPicture(e.frame, number, spec.scenery);
     e.frame->pts = number;
     if (!Encode(e, e.video, e.videoStream, e.frame)) return fail("a picture cannot be encoded");
     // The tone up to the end of this picture's time, in whole encoder frames.

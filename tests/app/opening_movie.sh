@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Under a real X server: the sample game started normally plays its opening movie in the window
+# (the movie's pictures read back by the frame number each carries, in order) with its tone in the
+# sound output, and then shows the title. Escape, and in another run a right click, cut the movie
+# short: the title comes long before the movie could have ended, and the tone stops with the cut.
+# The sound is taken from SDL's disk driver, which writes the mix to a file as it plays.
+set -euo pipefail
+program="$1"
+source "$(dirname "$0")/game_driver.sh"
+prepare_run
+run() {
+  timeout 120 xvfb-run -a -s "-screen 0 1600x1000x24" \
+    env PYTHONPATH="$here" python3 "$here/movie_run.py" "$program" "$work/$1.json" "$1"
+}
+run play
+# A cut must bring the title within the movie's length; a machine too slow for that once is given
+# two more tries.
+for cut in escape click; do
+  for try in 1 2 3; do
+    run "$cut"
+    PYTHONPATH="$here" python3 "$here/movie_checks.py" fast "$work/$cut.json" && break
+  done
+done
+PYTHONPATH="$here" python3 "$here/movie_checks.py" opening "$work"
+echo "the opening movie played its frames in order with its tone, and Escape and a right click cut it short"
