@@ -30,13 +30,24 @@ def tool(*words):
     return subprocess.run(['xdotool', *words], check=True, capture_output=True, text=True).stdout
 
 
+def shown_window():
+    # Asked again when a search fails: xdotool gives up when a window goes away under its search,
+    # and SDL makes the game's window anew for its renderer while starting.
+    for _ in range(200):
+        found = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '^Vorlent$'],
+                               capture_output=True, text=True).stdout.split()
+        if found:
+            return found[0]
+        time.sleep(0.1)
+    sys.exit('no window was shown')
+
+
 def sound_bytes():
     return os.path.getsize(sound) if os.path.exists(sound) else 0
 
 
 try:
-    window = subprocess.run(['timeout', '20', 'xdotool', 'search', '--sync', '--onlyvisible', '--name', '^Vorlent$'],
-                            check=True, capture_output=True, text=True).stdout.split()[0]
+    window = shown_window()
     tool('windowfocus', '--sync', window)
     start = time.monotonic()
     shots, cut, title_at = [], None, None
