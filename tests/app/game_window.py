@@ -69,10 +69,11 @@ def movie_bar_greys(pixel, width=1280, height=GAME_HEIGHT):
     """The mean green of a small square at the middle of each of the code's bars, away from the
     edges the encoder and the scaling blur."""
     reach = 6
+    row = height * 17 // 18  # inside the strip along the bottom that holds the code
     greys = []
     for bar in range(MOVIE_BARS):
         centre = (2 * bar + 1) * width // (2 * MOVIE_BARS)
-        greens = [pixel(x, y)[1] for y in range(height // 2 - reach, height // 2 + reach + 1, 3)
+        greens = [pixel(x, y)[1] for y in range(row - reach, row + reach + 1, 3)
                   for x in range(centre - reach, centre + reach + 1, 3)]
         greys.append(sum(greens) / len(greens))
     return greys

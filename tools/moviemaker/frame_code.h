@@ -1,7 +1,8 @@
-// The number a test movie's frame carries in its pixels: eight vertical bars across the whole
-// picture, each in one of four greys far apart, two bits a bar (frames 0 to 65,535). MPEG's
-// quantisation blurs only the bars' edges; the middle of each bar keeps its grey, also after
-// scaling. Shared by the movie tool (writing) and the tests and benchmarks (reading).
+// The number a test movie's frame carries in its pixels: eight vertical bars, each in one of four
+// greys far apart, two bits a bar (frames 0 to 65,535), read near the picture's bottom edge (a
+// movie meant to be watched keeps them in a strip there; a test movie draws them from top to
+// bottom). MPEG's quantisation blurs only the bars' edges; the middle of each bar keeps its grey,
+// also after scaling. Shared by the movie tool (writing) and the tests and benchmarks (reading).
 #pragma once
 #include <cstdint>
 
@@ -21,7 +22,15 @@ constexpr int BarLevel(int64_t number, int bar) {
 // The bar a column lies in, for a picture `width` wide.
 constexpr int BarOfColumn(int x, int width) { return x * kBars / width; }
 
-// Reads the number back from a BGRA picture: the mean green of a small square in the middle of
+// The strip at the bottom that holds the code in a movie meant to be watched: its first row, on a
+// macroblock's edge so that no block mixes the code with the picture above.
+constexpr int StripTop(int height) { return height * 8 / 9 / 16 * 16; }
+// The rows the reader averages: a few around the middle of the last ninth of the picture, well
+// inside the strip at every size the picture is scaled to.
+constexpr int CodeRow(int height) { return height * 17 / 18; }
+constexpr int CodeRowReach(int height) { return height / 72 > 0 ? height / 72 : 1; }
+
+// Reads the number back from a BGRA picture: the mean green of a small patch in the middle of
 // each bar, taken to the nearest grey. -1 when a bar lies too far from every grey.
 inline int64_t ReadNumber(const uint8_t* pixels, int width, int height, int pitch) {
   int64_t number = 0;
@@ -29,7 +38,7 @@ inline int64_t ReadNumber(const uint8_t* pixels, int width, int height, int pitc
     const int centre = (2 * bar + 1) * width / (2 * kBars);
     const int reach = width / (kBars * 4);
     int sum = 0, count = 0;
-    for (int y = height / 2 - reach; y <= height / 2 + reach; ++y) {
+    for (int y = CodeRow(height) - CodeRowReach(height); y <= CodeRow(height) + CodeRowReach(height); ++y) {
       for (int x = centre - reach; x <= centre + reach; ++x) {
         sum += pixels[static_cast<int64_t>(y) * pitch + x * 4 + 1];
         ++count;

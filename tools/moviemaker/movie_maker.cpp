@@ -73,14 +73,6 @@ void FillBars(AVFrame* frame, int number, int top, int bottom) {
   }
 }
 
-// The rows of the band the frame code needs: the squares ReadNumber averages, widened to whole
-// macroblocks and one more on each side so that the colours around do not bleed into them.
-std::pair<int, int> CodeBand(int width, int height) {
-  const int reach = width / (moviecode::kBars * 4) + 1;
-  const int top = std::max(0, ((height / 2 - reach) / 16 - 1) * 16);
-  const int bottom = std::min(height, ((height / 2 + reach + 15) / 16 + 1) * 16);
-  return {top, bottom};
-}
 
 struct Rgb {
   double r, g, b;
@@ -130,8 +122,7 @@ void FillPicture(AVFrame* frame, int number, bool scenery) {
     return;
   }
   FillScenery(frame, number);
-  const auto [top, bottom] = CodeBand(frame->width, frame->height);
-  FillBars(frame, number, top, bottom);
+  FillBars(frame, number, moviecode::StripTop(frame->height), frame->height);
 }
 
 AVCodecContext* OpenEncoder(AVCodecID id, Encoding& e, const std::function<void(AVCodecContext*)>& setup) {

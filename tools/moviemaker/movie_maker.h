@@ -16,7 +16,7 @@ struct MovieSpec {
   int keyFrameInterval = 15;
   bool vsd1 = false;       // a "VSD1" header of headerLength bytes before the stream
   uint32_t headerLength = 0;
-  bool scenery = false;    // a drifting coloured scene, the frame code kept in a band across the middle
+  bool scenery = false;    // a drifting coloured scene, the frame code kept in a strip along the bottom
 };
 
 // The movie member's bytes; empty with the reason in *error when the libraries refuse.
