@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -225,11 +226,25 @@ class UpdateCheck : public AppFixture {
   }
   // What the updater that ran wrote ("" when none ran within 10 s).
   std::string UpdaterOutput() {
-    pollfd ready{ran_, POLLIN, 0};
-    char text[16] = {};
-    const bool read = ::poll(&ready, 1, 10000) == 1 && ::read(ran_, text, sizeof text - 1) > 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string text;
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      pollfd ready{ran_, POLLIN, 0};
+      if (left <= 0 || ::poll(&ready, 1, static_cast<int>(left)) != 1) break;
+      char buffer[16] = {};
+      const ssize_t count = ::read(ran_, buffer, sizeof buffer - 1);
+      if (count > 0) {
+        text.assign(buffer, static_cast<size_t>(count));
+        break;
+      }
+      // A writer came and went with nothing to read (the hang-up stays on this end until it is
+      // opened again): wait for the updater's own words.
+      OpenRan();
+    }
     OpenRan();  // a pipe whose writer has gone reports so at once from then on
-    return read ? text : "";
+    return text;
   }
   bool UpdaterRanAlready() {
     char text[16];
