@@ -56,20 +56,22 @@ class IEmotePlayer {
   virtual uint32_t GetDiffTimelineCount() = 0;
   virtual const char* GetDiffTimelineLabel(uint32_t index) = 0;
 
-  // Starts a diff timeline (a face or a sub-timeline); flags of kEmoteTimeline*. A face stays
-  // drawn after its timeline ends, until another face plays; a sub-timeline is drawn while it
-  // plays. Unknown labels do nothing.
+  // Starts a diff timeline (a face or a sub-timeline); flags of kEmoteTimeline*. Its pictures are
+  // drawn from now on, also after it ends, until it is stopped (a face also until another face
+  // plays). Unknown labels do nothing.
   virtual void PlayTimeline(const char* label, uint32_t flags) = 0;
   // Whether the timeline (main or diff) runs: true from its start until progress reaches its
   // length (never false for a looping one until it is stopped). Polled every frame for the pose.
   virtual bool IsTimelinePlaying(const char* label) = 0;
-  // Stops a diff timeline, or the main timeline of the pose being cleared.
+  // Stops a diff timeline, or the main timeline of the pose being cleared: it no longer runs and
+  // its pictures are no longer drawn.
   virtual void StopTimeline(const char* label) = 0;
 
   // Starts a pose: the main timeline runs at frameRate frames a second (24.0) times speed (1.0),
   // and its pictures are drawn from now on, also after it ends.
   virtual void StartMainTimeline(const char* label, float frameRate, float speed) = 0;
-  // Ends the previous pose before the next starts: the timeline stops running.
+  // Ends the previous pose before the next starts: the timeline stops running; its pictures stay
+  // until the next pose starts.
   virtual void EndMainTimeline(const char* label, float frameRate, float speed) = 0;
 
   // Operation 65: the idle motion (breathing, blinking) holds still at rest.
