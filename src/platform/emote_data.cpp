@@ -9,7 +9,7 @@ namespace {
 
 constexpr size_t kHeaderSize = 40;
 constexpr size_t kPictureSize = 20;
-constexpr size_t kTimelineSize = 36;
+constexpr size_t kTimelineSize = 32;
 constexpr char kMagic[4] = {'V', 'E', 'M', 'O'};
 
 class Reader {

@@ -7,7 +7,7 @@
 //     u32 timeline count, u32 layer entry count, u32 0
 //   pictures, 20 bytes each: u32 width, u32 height, i32 x, i32 y (the top-left corner on the
 //     canvas), u32 offset of width × height × 4 bytes of B, G, R, A pixels (straight alpha)
-//   timelines, 36 bytes each: u8 kind (0 main timeline: a pose, 1 face, 2 sub-timeline), u8 loop
+//   timelines, 32 bytes each: u8 kind (0 main timeline: a pose, 1 face, 2 sub-timeline), u8 loop
 //     (1: starts again at its end), u16 label length, u32 label offset (bytes without a 0),
 //     u32 length in frames (of 60 a second, or for a pose of the rate it is started with), u32 first layer entry, u32 layer count, then picture numbers of the
 //     mouth closed, the mouth open and the eyes closed (0xFFFFFFFF: none)

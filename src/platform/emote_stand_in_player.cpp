@@ -269,9 +269,10 @@ void EmoteStandInPlayer::Draw() {
   device_->Log("Draw()");
   std::lock_guard<std::mutex> lock(device_->mutex);
   IRenderDevice* render = device_->render;
-  if (!render || !shown_) return;
-  UploadTextures(render);
+  if (!render) return;
   if (device_->target) render->SetRenderTarget(device_->target);
+  if (!shown_) return;
+  UploadTextures(render);
   const float* world = device_->world;
 
   const EmoteTimeline* pose = pose_ >= 0 ? &data_.timelines[pose_] : nullptr;
