@@ -232,8 +232,9 @@ void EmoteStandInPlayer::DrawPicture(IRenderDevice* render, const float world[16
   const EmotePicture& source = data_.pictures[picture];
   const Textures& textures = textures_[picture];
   if (!textures.picture) return;
-  const float left = static_cast<float>(source.x - data_.anchorX);
-  const float top = static_cast<float>(source.y - data_.anchorY);
+  // In 64 bits: a file may place a picture anywhere in the 32-bit range on either side.
+  const float left = static_cast<float>(int64_t{source.x} - data_.anchorX);
+  const float top = static_cast<float>(int64_t{source.y} - data_.anchorY);
   const float right = left + static_cast<float>(source.width);
   const float bottom = top + static_cast<float>(source.height);
   const float width = static_cast<float>(source.width);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -228,6 +229,21 @@ TEST(EmoteStandIn, DrawsPoseFaceMouthAndSubTimelineThroughTheWorldTransform) {
   player->Hide();
   stage.Draw(player);
   EXPECT_EQ(stage.Pixel(7, 5), kClear);
+  player->Release();
+}
+
+TEST(EmoteStandIn, DrawsPicturesPlacedAtTheEndsOfTheRange) {
+  EmoteData data = Character();
+  data.anchorX = 8;
+  data.anchorY = -8;
+  data.pictures[0].x = INT32_MIN;
+  data.pictures[0].y = INT32_MAX;
+  Stage stage;
+  IEmotePlayer* player = stage.Load(platform::EncodeEmoteData(data));
+  ASSERT_NE(player, nullptr);
+  player->StartMainTimeline("pose_stand", 24.0f, 1.0f);
+  stage.Draw(player);
+  EXPECT_EQ(stage.Pixel(1, 1), kClear);
   player->Release();
 }
 
