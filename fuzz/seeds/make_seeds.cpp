@@ -21,6 +21,7 @@
 #include "meswnd/face_voice_file.h"
 #include "moviemaker/movie_maker.h"
 #include "moviemaker/segment_list.h"
+#include "platform/emote_data.h"
 #include "platform/font_lookup.h"
 #include "platform/text_codec.h"
 #include "screens/save_directory.h"
@@ -439,6 +440,35 @@ void SoundSeeds() {
   Write("ogg", "loop.ogg", soundmaker::MakeOgg(voice, looped));
 }
 
+// --- Animated characters -------------------------------------------------------------------------
+
+platform::EmotePicture SolidPicture(uint32_t width, uint32_t height, int32_t x, int32_t y, uint8_t shade) {
+  platform::EmotePicture picture{width, height, x, y, {}};
+  for (uint32_t i = 0; i < width * height; ++i) picture.pixels.insert(picture.pixels.end(), {shade, 64, 192, 255});
+  return picture;
+}
+
+// A small character with every kind of timeline, mouth and eyes, and one with a single pose.
+void EmoteSeeds() {
+  platform::EmoteData data;
+  data.canvasWidth = 16;
+  data.canvasHeight = 24;
+  data.anchorX = 8;
+  data.anchorY = 24;
+  data.pictures = {SolidPicture(16, 24, 0, 0, 10), SolidPicture(8, 4, 4, 4, 80), SolidPicture(4, 2, 6, 12, 0),
+                   SolidPicture(4, 3, 6, 12, 200), SolidPicture(8, 2, 4, 6, 128), SolidPicture(2, 2, 0, 0, 250)};
+  data.timelines = {
+      {platform::EmoteTimelineKind::kPose, false, "pose_stand", 48, {0}},
+      {platform::EmoteTimelineKind::kPose, false, "pose_lean", 24, {0, 5}},
+      {platform::EmoteTimelineKind::kFace, false, "face_smile", 30, {1}, 2, 3, 4},
+      {platform::EmoteTimelineKind::kSub, true, "sub_drop", 10, {5}},
+  };
+  Write("emote_data", "character.psb", platform::EncodeEmoteData(data));
+  data.pictures.resize(1);
+  data.timelines.resize(1);
+  Write("emote_data", "one_pose.psb", platform::EncodeEmoteData(data));
+}
+
 // --- Movies ------------------------------------------------------------------------------------
 
 // The sample game's segment list, and tiny movies of a few pictures with a tone, with and without
@@ -486,5 +516,6 @@ int main(int argc, char** argv) {
   SequenceSeeds();
   SoundSeeds();
   MovieSeeds();
+  EmoteSeeds();
   return 0;
 }
