@@ -286,6 +286,29 @@ TEST(EmoteStandIn, BlinksUnlessTheIdleMotionIsHeld) {
   player->Release();
 }
 
+TEST(EmoteStandIn, BreathesByRisingAboutTheAnchor) {
+  // A 200-pixel body: at the deepest breath, half a period in, its top rises by 0.8 %.
+  EmoteData data = Character();
+  data.canvasHeight = 200;
+  data.anchorY = 200;
+  data.pictures[0] = Solid(4, 200, 0, 0, kRed);
+  Stage stage;
+  IEmotePlayer* player = stage.Load(platform::EncodeEmoteData(data));
+  ASSERT_NE(player, nullptr);
+  player->StartMainTimeline("pose_stand", 24.0f, 1.0f);
+  stage.Draw(player, 10, 210);
+  EXPECT_EQ(stage.Pixel(1, 9), kClear);
+  EXPECT_EQ(stage.Pixel(1, 10), kRed);
+  player->Progress(105);
+  stage.Draw(player, 10, 210);
+  EXPECT_EQ(stage.Pixel(1, 9), kRed);
+  EXPECT_EQ(stage.Pixel(1, 7), kClear);
+  player->HoldIdleMotion();
+  stage.Draw(player, 10, 210);
+  EXPECT_EQ(stage.Pixel(1, 9), kClear) << "held at rest";
+  player->Release();
+}
+
 TEST(EmoteStandIn, DrawsAgainAfterADeviceReset) {
   Stage stage;
   IEmotePlayer* player = stage.Load(platform::EncodeEmoteData(Character()));
