@@ -27,12 +27,13 @@ start_game() {
   band=$((HEIGHT - 720))
 }
 
-# shown_window: the id of the first shown window named Vorlent, once there is one (within 20 s).
+# shown_window: the id of the first shown window named Vorlent, once there is one (within 60 s:
+# a machine loaded by a parallel test run has taken half a minute to start the game).
 # The search is asked again when it fails: xdotool gives up when a window it is looking at goes
 # away under it, and SDL makes the game's window anew for its renderer while starting.
 shown_window() {
-  local found
-  for _ in $(seq 1 200); do
+  local found deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     found=$(xdotool search --onlyvisible --name '^Vorlent$' 2>/dev/null | head -1) || true
     [ -n "$found" ] && { echo "$found"; return 0; }
     sleep 0.1
