@@ -41,6 +41,10 @@ class CMesWnd : public CMesButton {
   void ResetWindow() override;
   // The notebook hint once the window's parts are there.
   void ShowNotebookHint() override;
+  IEmoteFace* GetEmoteFace() override { return face_.get(); }
+  // The base's, and the animated characters' lip sync with the voice.
+  void PlayVoice(int32_t channel) override;
+  void StopVoice(int32_t channel, bool force) override;
   CScriptValue WaitClick(const CScriptValue& messageId, const CScriptValue& argument) override;
   void Show() override { ShowWindowAnimated(true); }
   void Hide() override;
@@ -117,6 +121,8 @@ class CMesWnd : public CMesButton {
   void Redraw();
   // The game's expression sequence player, when the game parts have one.
   IFaceVoice* FaceVoice();
+  // The stage of animated characters, when the game has one.
+  IEmoteCharacters* EmoteStage();
 
   std::unique_ptr<CSpriteLayer> windowSprite_;
   std::unique_ptr<CSpriteLayer> textSprite_;
@@ -125,6 +131,7 @@ class CMesWnd : public CMesButton {
   std::unique_ptr<CGlyphFont> nameFont_;
   CPronptAnm prompt_;
   bool partsMade_ = false;
+  std::unique_ptr<IEmoteFace> face_;  // none when the game has no animated characters
 
   int32_t clearOnOpen_ = 1;
   int32_t keepButtons_ = 0;
