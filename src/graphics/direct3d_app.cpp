@@ -148,6 +148,8 @@ void SetRenderSystemFactory(RenderSystemFactory factory) { Factory() = std::move
 
 void SetAnimatedCharacterHooks(AnimatedCharacterHooks hooks) { CharacterHooks() = std::move(hooks); }
 
+const AnimatedCharacterHooks& GetAnimatedCharacterHooks() { return CharacterHooks(); }
+
 void ReleaseDeviceTexture(platform::TextureId texture, uint64_t deviceSerial) {
   if (texture == 0) return;
   std::lock_guard<std::recursive_mutex> lock(DeviceMutex());

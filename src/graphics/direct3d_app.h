@@ -229,6 +229,7 @@ struct AnimatedCharacterHooks {
   platform::IEmoteDevice* device = nullptr;  // not owned; its owner clears the hooks before freeing it
 };
 void SetAnimatedCharacterHooks(AnimatedCharacterHooks hooks);
+const AnimatedCharacterHooks& GetAnimatedCharacterHooks();
 
 // The render system the drawing object is made on; the host's by default (tests put a fake).
 using RenderSystemFactory = std::function<std::unique_ptr<platform::IRenderSystem>()>;

@@ -580,8 +580,8 @@ void CFaceVoice::SaveEmoteCharacter(const Record& record, CSaveData& table) {
   const uint16_t id = static_cast<uint16_t>(settings.id);
   table.Remove(kEmoteFilesGroup, id);
   table.Set(FilesRecord(kEmoteFilesGroup, id, record.files));
-  const int32_t values[] = {settings.id,   settings.scale, settings.face,       settings.subTimeline,
-                            settings.faceSub, settings.pose, settings.queuedPose, settings.chainMode};
+  const int32_t values[] = {settings.id,      settings.scale, settings.face,       settings.subTimeline,
+                            settings.faceSub, settings.pose,  settings.queuedPose, settings.chainMode};
   for (uint16_t k = 0; k < std::size(values); ++k) {
     const uint16_t group = static_cast<uint16_t>(kEmoteSettingsGroup + k);
     table.Remove(group, id);

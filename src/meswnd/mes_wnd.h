@@ -61,6 +61,8 @@ class CMesWnd : public CMesButton {
   void RedrawLastLog();
   // Hides everything at once, without animation.
   void HideWindowNow();
+  // The text sprite emptied.
+  void ClearTextLayer();
 
   bool IsRevealing() const { return revealing_ != 0; }
   bool IsPromptShown() const { return promptShown_ != 0; }
@@ -99,7 +101,6 @@ class CMesWnd : public CMesButton {
   void WaitDecideRelease() { ISelect::OnDecide(); }
   bool CompletedOrOpened(bool waitAfterOpening);
   void WaitCancelRelease() { ISelect::OnCancel(); }
-  void ClearTextLayer();
   void ResetClicks();
   // The backlog over the window, when the history holds a message; the window reopened after.
   void OpenBacklog();

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "fake_render_system.h"
-#include "platform/emote_driver.h"
 #include "frame/render_lock.h"
 #include "frame/screen_mapping.h"
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_manager.h"
 #include "graphics/sprite_texture.h"
+#include "platform/emote_driver.h"
 #include "support/app_fixture.h"
 
 namespace {

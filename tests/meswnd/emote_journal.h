@@ -20,8 +20,8 @@ class JournalStage : public IEmoteCharacters {
  public:
   explicit JournalStage(std::vector<std::string>* journal) : journal_(journal) {}
   void Show(const std::vector<std::string>& files, int32_t id, int32_t scale, int32_t frames, int32_t alpha) override {
-    Log("show " + Join(files) + " " + std::to_string(id) + " " + std::to_string(scale) + " " +
-        std::to_string(frames) + " " + std::to_string(alpha));
+    Log("show " + Join(files) + " " + std::to_string(id) + " " + std::to_string(scale) + " " + std::to_string(frames) +
+        " " + std::to_string(alpha));
   }
   void HideCharacter(int32_t id, int32_t frames) override {
     Log("hide " + std::to_string(id) + " " + std::to_string(frames));
@@ -98,4 +98,3 @@ class JournalFace : public IEmoteFace {
   void Log(const std::string& entry) { journal_->push_back(entry); }
   std::vector<std::string>* journal_;
 };
-

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "emote_journal.h"
 #include "graphics/sprite_step.h"
 #include "meswnd/screen_layers_fixture.h"
 #include "script/game_parts.h"
 #include "script/save_data.h"
 #include "script/screen_registry.h"
-#include "emote_journal.h"
 
 namespace {
 
@@ -491,11 +491,12 @@ TEST_F(EmoteSequenceTest, AFaceRecordWaitsForAReadyFaceAndAppliesItsTimelinesWhe
   // The voice is not played: the record that never fell due still sets its face (the sub
   // timeline is the running one), settles, hands over and the next record fades the face out.
   player_->OnMessageUpdate();
-  EXPECT_EQ(journal_, (std::vector<std::string>{"face restart", "face face 9 2", "face pose 1", "face finish",
-                                                "face settle", "face fade out", "face restart", "face finish", "face settle"}));
+  EXPECT_EQ(journal_,
+            (std::vector<std::string>{"face restart", "face face 9 2", "face pose 1", "face finish", "face settle",
+                                      "face fade out", "face restart", "face finish", "face settle"}));
   EXPECT_EQ(Names(Saved(), CFaceVoice::kFaceFilesGroup), (std::vector<std::string>{"new.emo"}));
-  const std::vector<std::vector<std::string>> settings = {
-      Names(Saved(), 91), Names(Saved(), 92), Names(Saved(), 93), Names(Saved(), 94), Names(Saved(), 95)};
+  const std::vector<std::vector<std::string>> settings = {Names(Saved(), 91), Names(Saved(), 92), Names(Saved(), 93),
+                                                          Names(Saved(), 94), Names(Saved(), 95)};
   EXPECT_EQ(settings, (std::vector<std::vector<std::string>>{{"9"}, {"3"}, {"2"}, {"1"}, {"-1"}}));
 }
 
