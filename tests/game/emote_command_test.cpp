@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/exceptions.h"
 #include "game/game_command_fixture.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/sprite_layer.h"
@@ -18,6 +19,7 @@
 #include "media/emote_stage.h"
 #include "media/emote_window_face.h"
 #include "meswnd/mes_wnd.h"
+#include "platform/text_codec.h"
 #include "script/library_catalog.h"
 
 namespace {
@@ -161,7 +163,6 @@ TEST_F(EmoteCommandTest, AVoiceWhoseFourthCharacterIsAPreparesTheFirstCharacters
   Run(ToInt(GameCommand::kEmote), {Int(16), Text(kTalkingVoice)});
   EXPECT_EQ(face->IsLipSyncPending(), 1u);
 
-
   Run(ToInt(GameCommand::kEmote), {Int(0), Int(2), Text(kRedFile), Text(""), Int(100), Int(0)});
   Run(ToInt(GameCommand::kEmote), {Int(0), Int(0), Text(kBlueFile), Text(""), Int(100), Int(0)});
   CEmoteCharSprite* first = Manager().GetCharacters().front().get();
@@ -251,6 +252,14 @@ TEST_F(EmoteCommandTest, ACaptureShowsTheCharacterInTheCapturedLayerAndTheScreen
   character->SetVisible(1);
   character->SetPose(0);
   CTextureLayer* own = character->GetTargetLayer();
+  // The window's face, blue, shown too.
+  Run(ToInt(GameCommand::kMessageWindowFace), {Int(6), Text(kBlueFile), Text("")});
+  CEmoteCharSprite* face = FindEmoteWindowFace()->GetCurrent();
+  ASSERT_NE(face, nullptr);
+  face->SetAlpha(255);
+  face->SetVisible(1);
+  face->SetPose(0);
+  CTextureLayer* faceOwn = face->GetTargetLayer();
 
   CGameParts* parts = GetGameParts();
   parts->SetGameStatus(CGameParts::kCaptureAllowed);
@@ -264,7 +273,13 @@ TEST_F(EmoteCommandTest, ACaptureShowsTheCharacterInTheCapturedLayerAndTheScreen
     if (LayerPixel(captured, 640, y) == kRed) redAt = y;
   }
   ASSERT_GE(redAt, 0) << "the character is in the captured picture";
+  bool blue = false;
+  for (int32_t y = 360; y < 720 && !blue; y += 2) {
+    for (int32_t x = 0; x < 640 && !blue; x += 2) blue = LayerPixel(captured, x, y) == 0xFF0000FFu;
+  }
+  EXPECT_TRUE(blue) << "the face is in the captured picture";
   EXPECT_EQ(character->GetTargetLayer(), own) << "the character draws into its own target again";
+  EXPECT_EQ(face->GetTargetLayer(), faceOwn) << "and so does the face";
   CDirect3DApp* app = GetDirect3DApp();
   ASSERT_EQ(app->Render(), 0);
   uint32_t pixel = 0;
@@ -272,6 +287,23 @@ TEST_F(EmoteCommandTest, ACaptureShowsTheCharacterInTheCapturedLayerAndTheScreen
       app->GetDevice()->ReadPixels(platform::Rect{640, redAt, 641, redAt + 1}, reinterpret_cast<uint8_t*>(&pixel), 4),
       platform::kRenderOk);
   EXPECT_EQ(pixel, kRed) << "and the screen still shows it";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameCommandTest, WithoutADrawingDeviceTheAnimatedCharactersCannotBeMade) {
+  RegisterEmoteParts();
+  DeleteDirect3DApp();
+  CGameParts parts;
+  try {
+    parts.CreateParts();
+    ADD_FAILURE() << "the game parts were made without the characters' device";
+  } catch (const CExecException& failure) {
+    EXPECT_EQ(platform::ToDisplayUtf8(failure.GetMessage()), "e-moteキャラクターオブジェクトの作成に失敗しました。");
+  }
+  EXPECT_EQ(parts.GetEmoteCharacters(), nullptr);
 }
 
 }  // namespace
