@@ -51,8 +51,8 @@ class IEmoteCharacters {
   virtual void StopLipSync() = 0;
 };
 
-// The face beside the message window's text. Nothing here changes anything while scenes are
-// skipped ("/Config/SceneSkip" 1).
+// The face beside the message window's text. Its showing, hiding and fades change nothing while
+// scenes are skipped ("/Config/SceneSkip" 1); its character's timelines still change.
 class IEmoteFace {
  public:
   virtual ~IEmoteFace() = default;
