@@ -15,6 +15,7 @@
 #include "graphics/sprite_layer.h"
 #include "media/emote.h"
 #include "media/emote_char_sprite.h"
+#include "media/emote_file_manager.h"
 #include "media/emote_fixture.h"
 #include "media/emote_stage.h"
 #include "media/emote_window_face.h"
@@ -242,6 +243,14 @@ TEST_F(EmoteCommandTest, TheFaceCommandsReachTheFacesCharacter) {
   // Release: the face is gone.
   Run(ToInt(GameCommand::kMessageWindowFace), {Int(12)});
   EXPECT_EQ(windowFace->GetCurrent(), nullptr);
+}
+
+TEST_F(EmoteCommandTest, TheDataFilesGoWithTheGamePartsOfTheDocument) {
+  Run(ToInt(GameCommand::kEmote), {Int(0), Int(0), Text(kRedFile), Text(""), Int(100), Int(0)});
+  EXPECT_TRUE(EmoteFileManager::Instance().IsLoaded(kRedFile));
+  DeleteGameParts();
+  EXPECT_FALSE(EmoteFileManager::Instance().IsLoaded(kRedFile));
+  EXPECT_EQ(GetAnimatedCharacterHooks().device, nullptr) << "the drawing object forgot the characters";
 }
 
 TEST_F(EmoteCommandTest, ACaptureShowsTheCharacterInTheCapturedLayerAndTheScreenKeepsDrawingIt) {
