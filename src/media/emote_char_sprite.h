@@ -151,8 +151,8 @@ class CEmoteCharSprite : public CSpriteTexture, public IAppTask {
   // A step of visible and alpha kinds, sliding the side characters.
   CSpriteStep FadeStep(int32_t frames, bool in) const;
 
-  CAppTask* tasks_ = nullptr;   // not owned
-  CAppTask* joined_ = nullptr;  // the list the task is on
+  CAppTask* tasks_ = nullptr;                 // not owned
+  CAppTask* joined_ = nullptr;                // the list the task is on
   platform::IEmoteDevice* device_ = nullptr;  // not owned
   CEmote* current_ = nullptr;
   std::vector<std::unique_ptr<CEmote>> players_;

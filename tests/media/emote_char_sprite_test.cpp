@@ -54,7 +54,7 @@ TEST_F(EmoteCharSpriteTest, FacesFromEightOnGoToTheSecondPlayer) {
     size_t current;
     std::vector<int32_t> faces;  // face and face sub of each player
   } cases[] = {
-      {0, 0, 0, {0, 8, 0, 0}},  {7, 2, 0, {7, 10, 0, 0}},  {8, 0, 1, {0, 8, 1, 7}},
+      {0, 0, 0, {0, 8, 0, 0}},   {7, 2, 0, {7, 10, 0, 0}}, {8, 0, 1, {0, 8, 1, 7}},
       {12, 3, 1, {0, 8, 5, 10}}, {3, 1, 0, {3, 9, 0, 0}},
   };
   for (const auto& c : cases) {
