@@ -81,9 +81,7 @@ void CEmote::SetScalingCentre(float x, float y) {
   scalingCentreY_ = y;
 }
 
-void CEmote::SetScalingCentre(int32_t x, int32_t y) {
-  SetScalingCentre(static_cast<float>(x), static_cast<float>(y));
-}
+void CEmote::SetScalingCentre(int32_t x, int32_t y) { SetScalingCentre(static_cast<float>(x), static_cast<float>(y)); }
 
 FloatPair CEmote::GetRotationCentre() { return {rotationCentreX_, rotationCentreY_}; }
 
@@ -275,7 +273,8 @@ void CEmote::UpdateLipSync(float elapsedMs) {
   lipSyncPosition_ += elapsedMs;
   const double index = std::trunc(static_cast<double>(lipSyncPosition_) * 0.06);
   if (index >= 0 && index < static_cast<double>(lipSync_.size())) {
-    if (!instant && player_) player_->SetVariable(kFaceTalk, static_cast<float>(lipSync_[static_cast<size_t>(index)]), 0, 0);
+    if (!instant && player_)
+      player_->SetVariable(kFaceTalk, static_cast<float>(lipSync_[static_cast<size_t>(index)]), 0, 0);
   } else {
     lipSyncActive_ = 0;
   }
@@ -322,10 +321,10 @@ void CEmote::Render(CTextureLayer* target) {
     // pixels: the three matrices after each other, then the viewport, taken at three points
     // (the projection divides by a depth that is the same over the plane z = 0).
     const Matrix4 full = world_ * app->GetViewMatrix() * app->GetProjectionMatrix();
-    const float width = static_cast<float>(target && target->GetTexture() ? target->GetTexture()->GetWidth()
-                                                                           : app->GetLogicalWidth());
+    const float width =
+        static_cast<float>(target && target->GetTexture() ? target->GetTexture()->GetWidth() : app->GetLogicalWidth());
     const float height = static_cast<float>(target && target->GetTexture() ? target->GetTexture()->GetHeight()
-                                                                            : app->GetLogicalHeight());
+                                                                           : app->GetLogicalHeight());
     float px[3];
     float py[3];
     const float points[3][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}};
@@ -337,8 +336,8 @@ void CEmote::Render(CTextureLayer* target) {
       px[i] = (nx + 1.0f) * width * 0.5f + 0.5f;
       py[i] = (1.0f - ny) * height * 0.5f + 0.5f;
     }
-    const float matrix[16] = {px[1] - px[0], py[1] - py[0], 0, 0, px[2] - px[0], py[2] - py[0], 0, 0,
-                              0,             0,             1, 0, px[0],         py[0],         0, 1};
+    const float matrix[16] = {px[1] - px[0], py[1] - py[0], 0, 0, px[2] - px[0], py[2] - py[0], 0, 0, 0, 0, 1, 0,
+                              px[0],         py[0],         0, 1};
     device_->SetWorldTransform(matrix);
   }
   Draw(target);

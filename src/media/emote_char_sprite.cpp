@@ -30,20 +30,29 @@ bool CEmoteCharSprite::IsFadeSpriteVisible() {
   return fade && fade->IsVisible() != 0;
 }
 
-CDirect3DTexture* CEmoteCharSprite::MakeTargetTexture() {
-  CDirect3DApp* app = FindDirect3DApp();
-  platform::IRenderDevice* render = app ? app->GetDevice() : nullptr;
-  const platform::TextureId texture = render ? render->CreateTexture(kTargetWidth, kTargetHeight, true) : 0;
-  if (texture == 0) return nullptr;
-  return new CDirect3DTexture(texture, kTargetWidth, kTargetHeight, app->GetDeviceSerial());
+CDirect3DTexture* CEmoteCharSprite::UnmadeTargetTexture() {
+  // Texture 0 is none: its wrapper only carries the size, and frees nothing.
+  return new CDirect3DTexture(0, kTargetWidth, kTargetHeight, 0);
 }
 
 CTextureLayer* CEmoteCharSprite::MakeTargetLayer() {
   auto layer = std::make_unique<CTextureLayer>();
   // The size the sprite draws (the info header only: the pixels are the device's).
   layer->ILayer::Create(kTargetWidth, kTargetHeight);
-  if (CDirect3DTexture* texture = MakeTargetTexture()) layer->AttachTexture(texture);
+  layer->AttachTexture(UnmadeTargetTexture());
   return layer.release();
+}
+
+platform::TextureId CEmoteCharSprite::PrepareTargetTexture(CTextureLayer* target) {
+  CDirect3DApp* app = FindDirect3DApp();
+  platform::IRenderDevice* render = app ? app->GetDevice() : nullptr;
+  if (!target || !render) return 0;
+  const CDirect3DTexture* texture = target->GetTexture();
+  if (texture && texture->Get() != 0 && texture->GetDeviceSerial() == app->GetDeviceSerial()) return texture->Get();
+  const platform::TextureId made = render->CreateTexture(kTargetWidth, kTargetHeight, true);
+  if (made == 0) return 0;
+  target->AttachTexture(new CDirect3DTexture(made, kTargetWidth, kTargetHeight, app->GetDeviceSerial()));
+  return made;
 }
 
 // --- Set-up ---
@@ -269,15 +278,13 @@ void CEmoteCharSprite::FinishDeviceReset() {
 
 int CEmoteCharSprite::OnLostDevice() {
   if (device_) device_->OnDeviceLost();
-  if (CTextureLayer* target = GetTextureLayer()) target->Release();
+  // The next draw after the reset makes the target again.
+  if (CTextureLayer* target = GetTextureLayer()) target->AttachTexture(UnmadeTargetTexture());
   deviceLost_ = 1;
   return CSpriteTexture::OnLostDevice();
 }
 
 int CEmoteCharSprite::OnResetDevice() {
-  if (CTextureLayer* target = GetTextureLayer()) {
-    if (CDirect3DTexture* texture = MakeTargetTexture()) target->AttachTexture(texture);
-  }
   deviceLost_ = 0;
   return CSpriteTexture::OnResetDevice();
 }
@@ -299,10 +306,9 @@ void CEmoteCharSprite::Release() {
 void CEmoteCharSprite::Draw(ILayer*) {
   if (deviceLost_ || !IsVisible() || !current_) return;
   CTextureLayer* target = GetTextureLayer();
-  CDirect3DApp* app = FindDirect3DApp();
-  platform::IRenderDevice* render = app ? app->GetDevice() : nullptr;
-  if (!target || !target->GetTexture() || !render) return;
-  const platform::TextureId texture = target->GetTexture()->Get();
+  const platform::TextureId texture = PrepareTargetTexture(target);
+  if (texture == 0) return;
+  platform::IRenderDevice* render = FindDirect3DApp()->GetDevice();
   // Into the character's own target, then back to the target the frame draws into.
   const platform::TextureId frameTarget = render->GetRenderTarget();
   const platform::Rect frameViewport = render->GetViewport();

@@ -6,8 +6,10 @@
 //
 // The sprite's own rectangle stays at (0, 0) over the whole screen; positions, scales and centres
 // set on the sprite go to every player, and the scale kind of animation steps scales the players.
-// The character's fields (face, pose, pending lip-sync) belong to the main thread; the players are
-// shared with the task under their own locks.
+// The character's fields (face, pose, pending lip-sync) belong to the thread that scripts it (the
+// main thread, or the task thread running an expression sequence's step); the players are shared
+// with the task under their own locks. Only drawing (main thread) calls the drawing device: the
+// render target is made by the first draw that needs it, the players' pictures by their first.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -50,7 +52,7 @@ class CEmoteCharSprite : public CSpriteTexture, public IAppTask {
   // Release.
   ~CEmoteCharSprite() override;
 
-  // Loads the players (a file that fails is left out), makes the render target, joins the task
+  // Loads the players (a file that fails is left out), gives the sprite its target, joins the task
   // list and places the character, then fades it in or shows it. With the character's own id and
   // code nothing is loaded: the character only moves and scales to the param over its frames.
   void Setup(const EmoteCharParam& param, platform::IEmoteDevice* device, int32_t fadeIn);
@@ -82,7 +84,8 @@ class CEmoteCharSprite : public CSpriteTexture, public IAppTask {
   void InvokePlayerOp67();
 
   // Before the drawing object captures the screen: the render target is kept aside and a fresh
-  // one is drawn into; FinishDeviceReset frees the fresh one and takes the kept one back.
+  // one (made by its first draw) is drawn into; FinishDeviceReset frees the fresh one and takes
+  // the kept one back.
   void PrepareDeviceReset();
   void FinishDeviceReset();
 
@@ -143,16 +146,20 @@ class CEmoteCharSprite : public CSpriteTexture, public IAppTask {
   void Execute() override;
 
  private:
-  // A render-target layer of kTargetWidth × kTargetHeight on the drawing object's device; a layer
-  // without a texture when there is no device or it refuses.
+  // A layer of kTargetWidth × kTargetHeight whose render-target texture is not made yet: set-ups
+  // and the capture's swap may run on the task thread, where the drawing device is not to be
+  // called.
   static CTextureLayer* MakeTargetLayer();
-  static CDirect3DTexture* MakeTargetTexture();
+  static CDirect3DTexture* UnmadeTargetTexture();
+  // Main thread, while drawing: the target's texture, made on the drawing object's device when
+  // not made yet, lost, or made on an earlier device; 0 when there is no device or it refuses.
+  static platform::TextureId PrepareTargetTexture(CTextureLayer* target);
   void LoadPlayers(const EmoteCharParam& param);
   // A step of visible and alpha kinds, sliding the side characters.
   CSpriteStep FadeStep(int32_t frames, bool in) const;
 
-  CAppTask* tasks_ = nullptr;   // not owned
-  CAppTask* joined_ = nullptr;  // the list the task is on
+  CAppTask* tasks_ = nullptr;                 // not owned
+  CAppTask* joined_ = nullptr;                // the list the task is on
   platform::IEmoteDevice* device_ = nullptr;  // not owned
   CEmote* current_ = nullptr;
   std::vector<std::unique_ptr<CEmote>> players_;

@@ -100,6 +100,11 @@ void EmoteFace::Hide() {
 void EmoteFace::Finish() {
   if (IsSceneSkip()) return;
   animation_.Play(1, kFinishFlags, kFinishMask, 0);
+  RemovePrevious();
+}
+
+void EmoteFace::RemovePrevious() {
+  if (IsSceneSkip()) return;
   ClearAnimationSprites();
   DeleteFace(std::move(previous_));
 }

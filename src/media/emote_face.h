@@ -37,8 +37,12 @@ class EmoteFace {
   void Appear();
   void FadeOut();
   void Hide();
-  // Plays the fades to their end (blocking, not skippable) and deletes the previous face.
+  // Plays the fades to their end (blocking, not skippable), then RemovePrevious.
   void Finish();
+  // Without waiting: empties the animation's sprite list and deletes the previous face, for a
+  // caller on the task thread, whose passes a blocking play would wait for. Whatever steps the
+  // faces still have stay on them.
+  void RemovePrevious();
   bool HasSameFiles(const std::vector<std::string>& files);
   void StopLipSync();
   void FinishDeviceReset();

@@ -75,8 +75,8 @@ void EmoteManager::ReleaseAll() {
 }
 
 bool EmoteManager::GetPositionPreset(int32_t index, EmotePositionPreset* preset) {
-  static constexpr EmotePositionPreset kPresets[kPresetCount] = {{3, 0, -120}, {2, -400, -120}, {1, 400, -120},
-                                                                 {0, 400, -120}};
+  static constexpr EmotePositionPreset kPresets[kPresetCount] = {
+      {3, 0, -120}, {2, -400, -120}, {1, 400, -120}, {0, 400, -120}};
   if (!ValidId(index)) return false;
   *preset = kPresets[index];
   return true;

@@ -3,10 +3,13 @@
 // interfaces, in the order their comments give; EmoteCreate makes our own stand-in for the
 // vendor's closed driver (emote_stand_in.h says what it does and does not do).
 //
-// Threads: the device's creation, Enable, CreatePlayer, SetRenderTarget, SetWorldTransform and
-// every player's Draw are for the main thread (they touch the drawing device). A player's other
-// operations may come from the task thread; the caller serialises all calls on one player (its
-// wrapper's lock), and the device is safe to call from several players at once.
+// Threads: the device's creation, Enable, SetRenderTarget, SetWorldTransform and every player's
+// Draw are for the main thread (they touch the drawing device or steer the next draw).
+// CreatePlayer only reads the data file, whose pictures reach the drawing device at the player's
+// first Draw, so characters may be made on the task thread (an expression sequence's step shows
+// one); so may a player's other operations, and a player's Release (the drawing device frees
+// textures from any thread). The caller serialises all calls on one player (its wrapper's lock),
+// and the device is safe to call from several players at once.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -121,10 +121,11 @@ class IRenderDevice {
   virtual int32_t GetBackBufferHeight() = 0;
 
   virtual int32_t SetViewport(const Rect& viewport) = 0;  // clips drawing; the target's pixels
-  virtual Rect GetViewport() = 0;
   virtual int32_t Clear(uint32_t argb) = 0;               // the whole current target
   virtual int32_t BeginScene() = 0;
   virtual int32_t EndScene() = 0;
+  // The viewport set last (a new render target sets its whole area).
+  virtual Rect GetViewport() = 0;
 
   // A texture of 32-bit B, G, R, A pixels; a render target can be drawn into. 0 on failure.
   virtual TextureId CreateTexture(int32_t width, int32_t height, bool renderTarget) = 0;

@@ -2,10 +2,12 @@
 // draw on SDL's software renderer (exact pixels) while the test scripts what the device reports
 // (lost, not reset, presenting results, the vertical blank) and reads what was asked of it.
 #pragma once
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/render_device.h"
@@ -31,6 +33,9 @@ struct FakeDeviceScript {
   uint64_t lostGenerations = 0;            // added to the device's texture generation (pixels the test lost)
   bool vsync = false;
   std::function<void()> onPresent;  // called before each present, while the back buffer holds the frame
+  // Calls from another thread than the one that made the device, DestroyTexture aside (the
+  // device's rule: any thread may free a texture).
+  std::atomic<int> otherThreadCalls{0};
 };
 
 class FakeRenderDevice final : public platform::IRenderDevice {
@@ -44,6 +49,7 @@ class FakeRenderDevice final : public platform::IRenderDevice {
   }
 
   int32_t TestCooperativeLevel() override {
+    CheckThread();
     ++script_->cooperativeTests;
     if (script_->cooperativeLevels.empty()) return platform::kRenderOk;
     const int32_t result = script_->cooperativeLevels.front();
@@ -51,6 +57,7 @@ class FakeRenderDevice final : public platform::IRenderDevice {
     return result;
   }
   int32_t Reset(const platform::PresentParameters& parameters) override {
+    CheckThread();
     ++script_->resets;
     script_->resetParameters.push_back(parameters);
     script_->vsync = parameters.vsync;
@@ -61,43 +68,77 @@ class FakeRenderDevice final : public platform::IRenderDevice {
     }
     return inner_->Reset(parameters);
   }
-  uint64_t GetTextureGeneration() override { return inner_->GetTextureGeneration() + script_->lostGenerations; }
-  platform::DeviceCaps GetCaps() override { return caps_; }
-  int32_t GetBackBufferWidth() override { return inner_->GetBackBufferWidth(); }
-  int32_t GetBackBufferHeight() override { return inner_->GetBackBufferHeight(); }
+  uint64_t GetTextureGeneration() override {
+    CheckThread();
+    return inner_->GetTextureGeneration() + script_->lostGenerations;
+  }
+  platform::DeviceCaps GetCaps() override {
+    CheckThread();
+    return caps_;
+  }
+  int32_t GetBackBufferWidth() override {
+    CheckThread();
+    return inner_->GetBackBufferWidth();
+  }
+  int32_t GetBackBufferHeight() override {
+    CheckThread();
+    return inner_->GetBackBufferHeight();
+  }
   int32_t SetViewport(const platform::Rect& viewport) override {
+    CheckThread();
     script_->viewports.push_back(viewport);
     return inner_->SetViewport(viewport);
   }
-  platform::Rect GetViewport() override { return inner_->GetViewport(); }
+  platform::Rect GetViewport() override {
+    CheckThread();
+    return inner_->GetViewport();
+  }
   int32_t Clear(uint32_t argb) override {
+    CheckThread();
     ++script_->clears;
     return inner_->Clear(argb);
   }
-  int32_t BeginScene() override { return inner_->BeginScene(); }
-  int32_t EndScene() override { return inner_->EndScene(); }
+  int32_t BeginScene() override {
+    CheckThread();
+    return inner_->BeginScene();
+  }
+  int32_t EndScene() override {
+    CheckThread();
+    return inner_->EndScene();
+  }
   platform::TextureId CreateTexture(int32_t width, int32_t height, bool renderTarget) override {
+    CheckThread();
     ++script_->textureCreates;
     return inner_->CreateTexture(width, height, renderTarget);
   }
   void DestroyTexture(platform::TextureId texture) override { inner_->DestroyTexture(texture); }
   int32_t UpdateTexture(platform::TextureId texture, const platform::Rect& area, const uint8_t* pixels,
                         intptr_t pitch) override {
+    CheckThread();
     ++script_->uploads;
     script_->uploadAreas.push_back(area);
     return inner_->UpdateTexture(texture, area, pixels, pitch);
   }
   int32_t DrawQuad(platform::TextureId texture, const platform::QuadCorner corners[4],
                    platform::QuadBlend blend) override {
+    CheckThread();
     script_->quads.push_back(blend);
     return inner_->DrawQuad(texture, corners, blend);
   }
-  int32_t SetRenderTarget(platform::TextureId target) override { return inner_->SetRenderTarget(target); }
-  platform::TextureId GetRenderTarget() override { return inner_->GetRenderTarget(); }
+  int32_t SetRenderTarget(platform::TextureId target) override {
+    CheckThread();
+    return inner_->SetRenderTarget(target);
+  }
+  platform::TextureId GetRenderTarget() override {
+    CheckThread();
+    return inner_->GetRenderTarget();
+  }
   int32_t ReadPixels(const platform::Rect& area, uint8_t* pixels, intptr_t pitch) override {
+    CheckThread();
     return inner_->ReadPixels(area, pixels, pitch);
   }
   int32_t Present() override {
+    CheckThread();
     ++script_->presents;
     if (script_->onPresent) script_->onPresent();
     if (script_->presentResults.empty()) return inner_->Present();
@@ -106,10 +147,12 @@ class FakeRenderDevice final : public platform::IRenderDevice {
     return result;
   }
   int32_t GetRasterStatus(bool* inVerticalBlank) override {
+    CheckThread();
     *inVerticalBlank = script_->inVerticalBlank;
     return script_->rasterResult;
   }
   int32_t SetVsync(bool vsync) override {
+    CheckThread();
     script_->vsync = vsync;
     return platform::kRenderOk;
   }
@@ -117,6 +160,11 @@ class FakeRenderDevice final : public platform::IRenderDevice {
   platform::IRenderDevice& Inner() { return *inner_; }
 
  private:
+  void CheckThread() {
+    if (std::this_thread::get_id() != thread_) ++script_->otherThreadCalls;
+  }
+
+  std::thread::id thread_ = std::this_thread::get_id();
   std::unique_ptr<platform::IRenderDevice> inner_;
   platform::DeviceCaps caps_;
   std::shared_ptr<FakeDeviceScript> script_;

@@ -2,17 +2,20 @@
 // a task list of the test's run on the injected clock: faces and sub-timelines on the right
 // player, queued poses, lip-sync per 1/60 s, drawing through its own render target (also in a
 // capture, after a device reset and across the capture's swap of targets), and a character
-// whose files all failed.
+// whose files all failed; set up on another thread, it calls the drawing device only when drawn.
 #include "media/emote_char_sprite.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "graphics/direct3d_app.h"
+#include "graphics/fake_render_system.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_manager.h"
@@ -54,7 +57,7 @@ TEST_F(EmoteCharSpriteTest, FacesFromEightOnGoToTheSecondPlayer) {
     size_t current;
     std::vector<int32_t> faces;  // face and face sub of each player
   } cases[] = {
-      {0, 0, 0, {0, 8, 0, 0}},  {7, 2, 0, {7, 10, 0, 0}},  {8, 0, 1, {0, 8, 1, 7}},
+      {0, 0, 0, {0, 8, 0, 0}},   {7, 2, 0, {7, 10, 0, 0}}, {8, 0, 1, {0, 8, 1, 7}},
       {12, 3, 1, {0, 8, 5, 10}}, {3, 1, 0, {3, 9, 0, 0}},
   };
   for (const auto& c : cases) {
@@ -173,6 +176,48 @@ TEST_F(EmoteCharSpriteTest, DrawsThroughItsTargetInFramesCapturesAndAfterADevice
   EXPECT_EQ(sprite->IsDeviceLost(), 0u);
   EXPECT_EQ(FramePixel(640, 300), kRed);
   EXPECT_EQ(FramePixel(690, 300), background);
+}
+
+TEST_F(EmoteCharSpriteTest, SetUpOnAnotherThreadItLeavesTheDrawingDeviceToTheNextFrame) {
+  StartGame();
+  testing_support::FakeDeviceScript& script = *config_->script;
+  const uint32_t background = FramePixel(640, 300);
+  std::unique_ptr<CEmoteCharSprite> sprite;
+  const struct {
+    const char* what;
+    std::function<void()> call;  // on a thread of its own
+    uint32_t colour;             // in the frame afterwards
+  } cases[] = {
+      {"set-up",
+       [&] {
+         sprite = Character({"ta00_h0007.psb"});
+         sprite->SetPose(0);
+       },
+       kRed},
+      {"replacing set-up",
+       [&] {
+         EmoteCharParam param;
+         param.order = 3;
+         param.code = 5;
+         param.files = {"tb10_h0007.psb"};
+         sprite->Setup(param, device_, 0);
+         sprite->SetPose(0);
+       },
+       kBlue},
+      {"capture's swap", [&] { sprite->PrepareDeviceReset(); }, kBlue},
+  };
+  for (const auto& c : cases) {
+    std::thread(c.call).join();
+    EXPECT_EQ(script.otherThreadCalls.load(), 0) << c.what;
+    EXPECT_EQ(FramePixel(640, 300), c.colour) << c.what;
+    EXPECT_EQ(FramePixel(589, 300), background) << c.what;
+  }
+  // The target is made once, not at every frame.
+  const int made = script.textureCreates;
+  EXPECT_EQ(FramePixel(640, 300), kBlue);
+  EXPECT_EQ(script.textureCreates, made);
+  sprite->FinishDeviceReset();
+  EXPECT_EQ(FramePixel(640, 300), kBlue);
 }
 
 TEST_F(EmoteCharSpriteTest, ACharacterWhoseFilesAllFailedDrawsAndRunsNothing) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/sprite_manager.h"
 #include "graphics/sprite_step.h"
 #include "media/emote.h"
 #include "media/emote_char_sprite.h"
@@ -86,6 +87,38 @@ TEST_F(EmoteFaceTest, TheSameFilesKeepTheFaceOtherFilesFadeItOut) {
   EXPECT_EQ(second->GetAlpha(), 255);
   face_->Hide();
   EXPECT_EQ(second->IsVisible(), 0);
+}
+
+TEST_F(EmoteFaceTest, RemovePreviousDeletesThePreviousFaceWithoutWaitingExceptUnderSceneSkip) {
+  StartFace();
+  face_->Show(kRedFiles);
+  face_->Appear();
+  face_->Show(kBlueFiles);
+  face_->FadeIn();
+  CEmoteCharSprite* current = face_->GetCurrent();
+  ASSERT_NE(face_->GetPrevious(), nullptr);
+  ASSERT_EQ(face_->GetAnimation().GetSprites().size(), 2u);
+  const size_t listed = GetSpriteManager()->GetSprites().size();
+  const size_t tasks = tasks_.GetCount();
+  const int pumps = static_cast<emote_test::PassingApp&>(*app_).pumps;
+
+  SetConfigInt("/Config/SceneSkip", 1);
+  face_->RemovePrevious();
+  EXPECT_NE(face_->GetPrevious(), nullptr);
+  EXPECT_EQ(face_->GetAnimation().GetSprites().size(), 2u);
+  SetConfigInt("/Config/SceneSkip", 0);
+
+  face_->RemovePrevious();
+  EXPECT_EQ(face_->GetPrevious(), nullptr);
+  EXPECT_TRUE(face_->GetAnimation().GetSprites().empty());
+  EXPECT_EQ(GetSpriteManager()->GetSprites().size(), listed - 1);
+  EXPECT_EQ(tasks_.GetCount(), tasks - 1);
+  // Nothing was waited for: the current face keeps its fade-in, unplayed.
+  EXPECT_EQ(static_cast<emote_test::PassingApp&>(*app_).pumps, pumps);
+  EXPECT_EQ(face_->GetCurrent(), current);
+  EXPECT_EQ(current->GetStepCount(), 1);
+  EXPECT_EQ(current->IsVisible(), 0);
+  Pass(16);
 }
 
 TEST_F(EmoteFaceTest, UnderSceneSkipNothingChanges) {

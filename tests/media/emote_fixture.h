@@ -18,8 +18,8 @@
 #include "graphics/direct3d_app.h"
 #include "graphics/texture_layer.h"
 #include "media/emote_file_manager.h"
-#include "platform/emote_data.h"
 #include "platform/clock.h"
+#include "platform/emote_data.h"
 #include "platform/emote_driver.h"
 #include "script/document_fixture.h"
 
@@ -129,8 +129,8 @@ class EmoteFixture : public DocumentFixture {
   std::unique_ptr<CTextureLayer> MakeTarget() {
     CDirect3DApp* app = GetDirect3DApp();
     auto layer = std::make_unique<CTextureLayer>();
-    layer->AttachTexture(new CDirect3DTexture(app->GetDevice()->CreateTexture(1280, 720, true), 1280, 720,
-                                              app->GetDeviceSerial()));
+    layer->AttachTexture(
+        new CDirect3DTexture(app->GetDevice()->CreateTexture(1280, 720, true), 1280, 720, app->GetDeviceSerial()));
     return layer;
   }
   // One pixel of the render target (0xAARRGGBB).

@@ -28,10 +28,10 @@ TEST(ParseEmoteCharCode, ReadsCharactersOneToThreeOfTheName) {
     const char* name;
     int32_t code;
   } cases[] = {
-      {"ta00_h0007.psb", 0}, {"ta01", 1},  {"ta02", 2},  {"ta10", 3},   {"ta11", 4},  {"ta20", 5},
-      {"ta21", 6},           {"ta30", 7},  {"ta31", 8},  {"ta40", 9},   {"ta41", 10}, {"tb00", 11},
-      {"tb02", 13},          {"tb10", 14}, {"tb41", 21}, {"tg", 30},    {"xgzz", 30}, {"ta12", -1},
-      {"ta50", -1},          {"tc00", -1}, {"ta0", -1},  {"", -1},      {"g000", -1}, {"ta03", -1},
+      {"ta00_h0007.psb", 0}, {"ta01", 1},  {"ta02", 2},  {"ta10", 3}, {"ta11", 4},  {"ta20", 5},
+      {"ta21", 6},           {"ta30", 7},  {"ta31", 8},  {"ta40", 9}, {"ta41", 10}, {"tb00", 11},
+      {"tb02", 13},          {"tb10", 14}, {"tb41", 21}, {"tg", 30},  {"xgzz", 30}, {"ta12", -1},
+      {"ta50", -1},          {"tc00", -1}, {"ta0", -1},  {"", -1},    {"g000", -1}, {"ta03", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseEmoteCharCode(c.name), c.code) << c.name;
 }
@@ -253,7 +253,7 @@ TEST_F(EmoteManagerTest, AWhiteOutWhitensTheOldCharacterAndBringsTheNewOneBackTo
   // The new one white at once; the old one from normal to white over two ticks, then it fades;
   // the new one fades in, then from white back to normal.
   EXPECT_EQ(Colours(mark), (std::vector<std::string>{"0xFFFFFFFF", "0x808080FF", "0xBFBFBFFF", "0xFFFFFFFF",
-                                                      "0xFFFFFFFF", "0xC0C0C0FF", "0x808080FF"}));
+                                                     "0xFFFFFFFF", "0xC0C0C0FF", "0x808080FF"}));
   EXPECT_EQ(manager_->GetReplaced()->IsVisible(), 0);
   EXPECT_EQ(manager_->FindCharacter(0)->IsVisible(), 1);
   EXPECT_EQ(manager_->FindCharacter(0)->GetAlpha(), 255);

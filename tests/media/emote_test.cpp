@@ -73,9 +73,8 @@ TEST_F(EmoteTest, TheSameFaceTwiceStopsAndRestartsItsLabel) {
   const size_t mark = LogMark();
   emote->SetFaceTimeline(2);
   emote->SetFaceTimeline(2);
-  EXPECT_EQ(LogSince(mark),
-            (std::vector<std::string>{"StopTimeline(d00)", "PlayTimeline(d02, 1)", "StopTimeline(d02)",
-                                      "PlayTimeline(d02, 1)"}));
+  EXPECT_EQ(LogSince(mark), (std::vector<std::string>{"StopTimeline(d00)", "PlayTimeline(d02, 1)", "StopTimeline(d02)",
+                                                      "PlayTimeline(d02, 1)"}));
   EXPECT_EQ(emote->GetFace(), 2);
 }
 
@@ -87,9 +86,9 @@ TEST_F(EmoteTest, IndicesOutsideTheLabelListsAreIgnored) {
     void (CEmote::*set)(int32_t);
     int32_t index;
   } cases[] = {
-      {"pose -1", &CEmote::SetPoseTimeline, -1},     {"pose 3", &CEmote::SetPoseTimeline, 3},
-      {"face -1", &CEmote::SetFaceTimeline, -1},     {"face 20", &CEmote::SetFaceTimeline, 20},
-      {"sub 20", &CEmote::SetSubTimeline, 20},       {"sub -5", &CEmote::SetSubTimeline, -5},
+      {"pose -1", &CEmote::SetPoseTimeline, -1},        {"pose 3", &CEmote::SetPoseTimeline, 3},
+      {"face -1", &CEmote::SetFaceTimeline, -1},        {"face 20", &CEmote::SetFaceTimeline, 20},
+      {"sub 20", &CEmote::SetSubTimeline, 20},          {"sub -5", &CEmote::SetSubTimeline, -5},
       {"face sub 20", &CEmote::SetFaceSubTimeline, 20},
   };
   for (const auto& c : cases) {
@@ -135,8 +134,7 @@ TEST_F(EmoteTest, TheInstantRuleFinishesTimelinesAtOnceAndKeepsTheMouthStill) {
       emote->Advance(20.0f);
       emote->UpdateLipSync(20.0f);
       const Log advanced = c.instant ? finish : Log{"Progress(1.2)", "SetVariable(face_talk, 0.75, 0, 0)"};
-      EXPECT_EQ(LogSince(mark), advanced)
-          << what;
+      EXPECT_EQ(LogSince(mark), advanced) << what;
     }
     document_.reset();
     EmoteFileManager::Instance().Clear();
