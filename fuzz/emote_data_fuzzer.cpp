@@ -32,7 +32,7 @@ bool Same(const platform::EmoteData& a, const platform::EmoteData& b) {
 struct Stage {
   std::unique_ptr<platform::IRenderDevice> render = platform::CreateSoftwareRenderDevice(64, 64);
   platform::TextureId target = render ? render->CreateTexture(64, 64, true) : 0;
-  platform::IEmoteDevice* device = platform::CreateEmoteDevice(render.get());
+  platform::IEmoteDevice* device = platform::EmoteCreate(render.get());
   Stage() {
     if (device) device->Enable();
   }

@@ -1,6 +1,6 @@
 // The animated-character driver: a device made once on the drawing device, and one player per
 // loaded character data file. The engine reaches animated characters only through these two
-// interfaces, in the order their comments give; CreateEmoteDevice makes our own stand-in for the
+// interfaces, in the order their comments give; EmoteCreate makes our own stand-in for the
 // vendor's closed driver (emote_stand_in.h says what it does and does not do).
 //
 // Threads: the device's creation, Enable, CreatePlayer, SetRenderTarget, SetWorldTransform and
@@ -133,6 +133,6 @@ class IEmoteDevice {
 
 // The driver's entry point: a device drawing on renderDevice (which must outlive it), or null
 // when none can be made.
-IEmoteDevice* CreateEmoteDevice(IRenderDevice* renderDevice);
+IEmoteDevice* EmoteCreate(IRenderDevice* renderDevice);
 
 }  // namespace platform

@@ -89,7 +89,7 @@ class EmoteStandInDevice : public IEmoteDevice {
 
 }  // namespace
 
-IEmoteDevice* CreateEmoteDevice(IRenderDevice* renderDevice) {
+IEmoteDevice* EmoteCreate(IRenderDevice* renderDevice) {
   if (!renderDevice) return nullptr;
   return new EmoteStandInDevice(renderDevice);
 }

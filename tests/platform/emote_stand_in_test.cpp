@@ -50,7 +50,7 @@ EmoteData Character() {
 
 struct Stage {
   std::unique_ptr<platform::IRenderDevice> render = platform::CreateSoftwareRenderDevice(32, 32);
-  IEmoteDevice* device = platform::CreateEmoteDevice(render.get());
+  IEmoteDevice* device = platform::EmoteCreate(render.get());
   platform::TextureId target = render->CreateTexture(32, 32, true);
 
   Stage() { device->Enable(); }
