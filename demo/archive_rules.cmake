@@ -147,6 +147,20 @@ function(vorlent_emote_files out_var source work)
   set(${out_var} ${made} PARENT_SCOPE)
 endfunction()
 
+# vorlent_lip_sync_text(TEXT VOICE)
+# The lip-sync text TEXT (tools/lipsync: one mouth value per 1/60 s) of the voice file VOICE, which
+# may be made by a sound archive's rule, for the data archive.
+function(vorlent_lip_sync_text text voice)
+  get_filename_component(text_dir ${text} DIRECTORY)
+  get_filename_component(text_name ${text} NAME)
+  add_custom_command(
+    OUTPUT ${text}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${text_dir}
+    COMMAND lipsync ${voice} ${text}
+    DEPENDS lipsync ${voice}
+    COMMENT "Writing the lip-sync text ${text_name}")
+endfunction()
+
 # vorlent_data_archive(ARCHIVE AREAS WORK [SEQUENCES DIR] [PATTERNS DIR] [MEMBERS file...])
 # The data archive (LZSS, as FileInfo.xml's Encode asks): each text NAME.txt of AREAS ("group
 # index left top right bottom" lines, tools/areatool) is written by areatool as the member
