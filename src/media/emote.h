@@ -24,9 +24,6 @@ class CTextureLayer;
 
 class CEmote {
  public:
-  // The vertex format set after every load: position, diffuse colour, one texture coordinate.
-  static constexpr uint32_t kVertexFormat = 0x142;
-
   CEmote();
   // Releases the player.
   virtual ~CEmote();
@@ -129,8 +126,11 @@ class CEmote {
   CCriticalSection& GetLock() { return lock_; }
 
  private:
-  // Under the lock: operation 67 and progress 0 when the instant rule holds.
-  void ApplyInstantRule();
+  // Under the lock: operation 67 and progress 0 when the instant rule holds (read before the lock
+  // is taken: the settings have a lock of their own).
+  void ApplyInstantRule(bool instant);
+  // Under the lock: the pose change of SetPoseTimeline; false for an index outside the labels.
+  bool StartPoseLocked(int32_t index, bool instant);
   void PlayDiff(int32_t* field, int32_t index, const char* debugLine);
 
   platform::IEmotePlayer* player_ = nullptr;

@@ -1,0 +1,432 @@
+#include "media/emote.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "frame/archive_manager.h"
+#include "frame/exceptions.h"
+#include "frame/win_app.h"
+#include "graphics/direct3d_app.h"
+#include "graphics/texture_layer.h"
+#include "media/emote_file_manager.h"
+#include "platform/debug_output.h"
+#include "script/document.h"
+
+namespace {
+
+constexpr float kFramesPerMs = 0.06f;
+constexpr float kRadiansPerDegree = 0.017453292f;
+constexpr float kMainFrameRate = 24.0f;
+constexpr float kMainSpeed = 1.0f;
+constexpr const char* kFaceTalk = "face_talk";
+constexpr const char* kLoadError = "e-mote data load error.";
+
+bool InList(const std::vector<std::string>& labels, int32_t index) {
+  return index >= 0 && static_cast<size_t>(index) < labels.size();
+}
+
+// The member's text up to its first NUL, split at every ','; each field as atof reads it.
+std::vector<double> ParseLipSync(const std::vector<char>& text) {
+  std::vector<double> values;
+  std::string field;
+  for (char c : text) {
+    if (c == '\0') break;
+    if (c == ',') {
+      values.push_back(std::atof(field.c_str()));
+      field.clear();
+    } else {
+      field.push_back(c);
+    }
+  }
+  values.push_back(std::atof(field.c_str()));
+  return values;
+}
+
+}  // namespace
+
+CEmote::CEmote() = default;
+
+CEmote::~CEmote() {
+  CSectionLock hold(lock_);
+  if (player_) player_->Release();
+  player_ = nullptr;
+}
+
+// --- Placement ---
+
+void CEmote::SetPosition(int32_t x, int32_t y) { SetPositionF(static_cast<float>(x), static_cast<float>(y)); }
+
+void CEmote::SetPositionF(float x, float y) {
+  x_ = x;
+  y_ = y;
+  const int32_t left = static_cast<int32_t>(x);
+  const int32_t top = static_cast<int32_t>(y);
+  rect_ = platform::Rect{left, top, left + rect_.Width(), top + rect_.Height()};
+}
+
+platform::Point CEmote::GetPosition() { return platform::Point{static_cast<int32_t>(x_), static_cast<int32_t>(y_)}; }
+
+uint32_t CEmote::GetOpacity() { return opacity_; }
+
+void CEmote::SetOpacity(uint32_t opacity) { opacity_ = opacity; }
+
+void CEmote::SetScale(float x, float y) {
+  scaleX_ = x;
+  scaleY_ = y;
+}
+
+void CEmote::SetScalingCentre(float x, float y) {
+  scalingCentreX_ = x;
+  scalingCentreY_ = y;
+}
+
+void CEmote::SetScalingCentre(int32_t x, int32_t y) {
+  SetScalingCentre(static_cast<float>(x), static_cast<float>(y));
+}
+
+FloatPair CEmote::GetRotationCentre() { return {rotationCentreX_, rotationCentreY_}; }
+
+void CEmote::SetRotationCentre(float x, float y) {
+  rotationCentreX_ = x;
+  rotationCentreY_ = y;
+}
+
+void CEmote::SetRotationCentre(int32_t x, int32_t y) {
+  SetRotationCentre(static_cast<float>(x), static_cast<float>(y));
+}
+
+FloatPair CEmote::GetScale() { return {scaleX_, scaleY_}; }
+
+FloatPair CEmote::GetScalingCentre() { return {scalingCentreX_, scalingCentreY_}; }
+
+void CEmote::SetRotation(float degrees) { rotation_ = degrees; }
+
+// --- Loading ---
+
+int CEmote::Load(const std::string& name, platform::IEmoteDevice* device) {
+  EmoteFileManager::File file;
+  platform::IEmotePlayer* player = nullptr;
+  if (EmoteFileManager::Instance().Get(name, &file) && file.image && device) {
+    const uint8_t* images[] = {file.image};
+    const uint32_t sizes[] = {file.size};
+    if (!device->CreatePlayer(1, images, sizes, &player)) player = nullptr;
+  }
+  if (!player) {
+    ShowAppError(kLoadError, 0);
+    return 0;
+  }
+  CSectionLock hold(lock_);
+  if (player_) player_->Release();
+  player_ = player;
+  device_ = device;
+  queuedPose_ = -1;
+  pose_ = -1;
+  face_ = 0;
+  sub_ = 0;
+  faceSub_ = 0;
+  lipSyncActive_ = 0;
+  lipSyncPosition_ = 0.0f;
+  lipSync_.clear();
+  ReadTimelineLabels();
+  afterLoad_ = player_->GetLoadedDataVersion();
+  return 1;
+}
+
+void CEmote::ReadTimelineLabels() {
+  CSectionLock hold(lock_);
+  mainLabels_.clear();
+  diffLabels_.clear();
+  if (!player_) return;
+  const uint32_t mainCount = player_->GetMainTimelineCount();
+  for (uint32_t i = 0; i < mainCount; ++i) mainLabels_.emplace_back(player_->GetMainTimelineLabel(i));
+  const uint32_t diffCount = player_->GetDiffTimelineCount();
+  for (uint32_t i = 0; i < diffCount; ++i) diffLabels_.emplace_back(player_->GetDiffTimelineLabel(i));
+}
+
+// --- Timelines ---
+
+bool CEmote::IsInstant() {
+  return GetConfigInt("/Config/DisplayEffect/Speed", 0) == 2 || GetConfigInt("/Config/IsEmote", 1) != 1;
+}
+
+void CEmote::ApplyInstantRule(bool instant) {
+  if (!instant) return;
+  player_->FinishTimelines();
+  player_->Progress(0.0f);
+}
+
+bool CEmote::StartPoseLocked(int32_t index, bool instant) {
+  if (!player_ || !InList(mainLabels_, index)) return false;
+  if (InList(mainLabels_, pose_)) player_->EndMainTimeline(mainLabels_[pose_].c_str(), kMainFrameRate, kMainSpeed);
+  pose_ = index;
+  player_->StartMainTimeline(mainLabels_[index].c_str(), kMainFrameRate, kMainSpeed);
+  ApplyInstantRule(instant);
+  queuedPose_ = -1;
+  return true;
+}
+
+void CEmote::SetPoseTimeline(int32_t index) {
+  const bool instant = IsInstant();
+  bool started = false;
+  {
+    CSectionLock hold(lock_);
+    started = StartPoseLocked(index, instant);
+  }
+  if (started) platform::OutputDebugText("emote update pose timeline.\n");
+}
+
+void CEmote::PlayDiff(int32_t* field, int32_t index, const char* debugLine) {
+  // The settings take their own lock: read before this one, which is the innermost.
+  const bool instant = IsInstant();
+  {
+    CSectionLock hold(lock_);
+    if (!player_ || !InList(diffLabels_, index)) return;
+    if (InList(diffLabels_, *field)) player_->StopTimeline(diffLabels_[*field].c_str());
+    *field = index;
+    player_->PlayTimeline(diffLabels_[index].c_str(), platform::kEmoteTimelineRestart);
+    ApplyInstantRule(instant);
+  }
+  platform::OutputDebugText(debugLine);
+}
+
+void CEmote::SetFaceTimeline(int32_t index) { PlayDiff(&face_, index, "emote update face timeline.\n"); }
+
+void CEmote::SetSubTimeline(int32_t index) { PlayDiff(&sub_, index, "emote update sub timeline.\n"); }
+
+void CEmote::SetFaceSubTimeline(int32_t index) { PlayDiff(&faceSub_, index, "emote update sub timeline.\n"); }
+
+void CEmote::ClearPose() {
+  CSectionLock hold(lock_);
+  if (player_ && InList(mainLabels_, pose_)) player_->StopTimeline(mainLabels_[pose_].c_str());
+  pose_ = -1;
+}
+
+void CEmote::QueuePose(int32_t index) {
+  CSectionLock hold(lock_);
+  queuedPose_ = index;
+}
+
+void CEmote::StartQueuedPose() {
+  const bool instant = IsInstant();
+  bool started = false;
+  {
+    CSectionLock hold(lock_);
+    if (!player_ || queuedPose_ == -1) return;
+    if (InList(mainLabels_, pose_) && player_->IsTimelinePlaying(mainLabels_[pose_].c_str())) return;
+    started = StartPoseLocked(queuedPose_, instant);
+    // An index outside the labels is dropped rather than tried again on every tick.
+    queuedPose_ = -1;
+  }
+  if (started) platform::OutputDebugText("emote update pose timeline.\n");
+}
+
+void CEmote::Advance(float elapsedMs) {
+  const bool instant = IsInstant();
+  CSectionLock hold(lock_);
+  if (!player_) return;
+  if (instant) {
+    ApplyInstantRule(true);
+  } else {
+    player_->Progress(elapsedMs * kFramesPerMs);
+  }
+}
+
+// --- Lip-sync ---
+
+int CEmote::BuildLipSync(const std::string& member) {
+  {
+    CSectionLock hold(lock_);
+    lipSync_.clear();
+  }
+  CTalvirDoc* document = GetTalvirDoc();
+  CArchiveManager* data = document ? document->GetDataArchive() : nullptr;
+  if (!data) return 0;
+  std::vector<char> text;
+  try {
+    data->OpenFile(member);
+    const uint32_t size = data->GetSize();
+    text.resize(size);
+    const int read = size == 0 ? 1 : data->Read(text.data());
+    data->CloseFile();
+    if (read == 0) return 0;
+  } catch (...) {
+    // Whatever the archive throws (a missing member, no memory for its size) leaves no table.
+    data->CloseFile();
+    return 0;
+  }
+  std::vector<double> values = ParseLipSync(text);
+  CSectionLock hold(lock_);
+  lipSync_ = std::move(values);
+  return 1;
+}
+
+void CEmote::StartLipSync() {
+  CSectionLock hold(lock_);
+  if (lipSync_.empty()) return;
+  lipSyncActive_ = 1;
+  if (player_) player_->SetVariable(kFaceTalk, static_cast<float>(lipSync_[0]), 0, 0);
+  lipSyncPosition_ = 0.0f;
+}
+
+void CEmote::UpdateLipSync(float elapsedMs) {
+  const bool instant = IsInstant();
+  CSectionLock hold(lock_);
+  lipSyncPosition_ += elapsedMs;
+  const double index = std::trunc(static_cast<double>(lipSyncPosition_) * 0.06);
+  if (index >= 0 && index < static_cast<double>(lipSync_.size())) {
+    if (!instant && player_) player_->SetVariable(kFaceTalk, static_cast<float>(lipSync_[static_cast<size_t>(index)]), 0, 0);
+  } else {
+    lipSyncActive_ = 0;
+  }
+}
+
+void CEmote::StopLipSync() {
+  CSectionLock hold(lock_);
+  if (lipSync_.empty()) return;
+  lipSyncActive_ = 0;
+  if (player_) player_->SetVariable(kFaceTalk, static_cast<float>(lipSync_[0]), 0, 0);
+  lipSyncPosition_ = 0.0f;
+}
+
+void CEmote::CopyLipSync(CEmote& other) {
+  if (&other == this) return;
+  std::vector<double> table;
+  float position = 0.0f;
+  uint32_t active = 0;
+  {
+    CSectionLock hold(other.lock_);
+    table = other.lipSync_;
+    position = other.lipSyncPosition_;
+    active = other.lipSyncActive_;
+  }
+  CSectionLock hold(lock_);
+  lipSync_ = std::move(table);
+  lipSyncPosition_ = position;
+  lipSyncActive_ = active;
+}
+
+// --- Drawing ---
+
+void CEmote::UpdateMatrix() {
+  // Whole degrees, as the sprites turn.
+  const float radians = std::trunc(rotation_) * kRadiansPerDegree;
+  world_ = Matrix4::Transformation2D(scalingCentreX_, scalingCentreY_, scaleX_, scaleY_, rotationCentreX_,
+                                     rotationCentreY_, radians, x_, y_);
+}
+
+void CEmote::Render(CTextureLayer* target) {
+  if (CDirect3DApp* app = FindDirect3DApp(); app && app->GetDevice() && device_) {
+    // The drawing object's view and projection put the character's origin at the middle of the
+    // screen, y downward, in logical pixels. The driver takes one transform to the target's
+    // pixels: the three matrices after each other, then the viewport, taken at three points
+    // (the projection divides by a depth that is the same over the plane z = 0).
+    const Matrix4 full = world_ * app->GetViewMatrix() * app->GetProjectionMatrix();
+    const float width = static_cast<float>(target && target->GetTexture() ? target->GetTexture()->GetWidth()
+                                                                           : app->GetLogicalWidth());
+    const float height = static_cast<float>(target && target->GetTexture() ? target->GetTexture()->GetHeight()
+                                                                            : app->GetLogicalHeight());
+    float px[3];
+    float py[3];
+    const float points[3][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}};
+    for (int i = 0; i < 3; ++i) {
+      float nx = 0.0f;
+      float ny = 0.0f;
+      full.TransformPoint(points[i][0], points[i][1], &nx, &ny);
+      // The device's pixel centres lie at whole coordinates, the drawing device's half-way.
+      px[i] = (nx + 1.0f) * width * 0.5f + 0.5f;
+      py[i] = (1.0f - ny) * height * 0.5f + 0.5f;
+    }
+    const float matrix[16] = {px[1] - px[0], py[1] - py[0], 0, 0, px[2] - px[0], py[2] - py[0], 0, 0,
+                              0,             0,             1, 0, px[0],         py[0],         0, 1};
+    device_->SetWorldTransform(matrix);
+  }
+  Draw(target);
+}
+
+void CEmote::Draw(CTextureLayer* target) {
+  CSectionLock hold(lock_);
+  if (!player_) return;
+  if (device_) device_->SetRenderTarget(target && target->GetTexture() ? target->GetTexture()->Get() : 0);
+  player_->Draw();
+}
+
+// --- Player operations ---
+
+void CEmote::Show() {
+  CSectionLock hold(lock_);
+  if (player_) player_->Show();
+}
+
+void CEmote::Hide() {
+  CSectionLock hold(lock_);
+  if (player_) player_->Hide();
+}
+
+void CEmote::SetColor(uint32_t colour) {
+  CSectionLock hold(lock_);
+  opacity_ = colour & 0xFF;
+  if (player_) player_->SetColour(colour, 0, 0);
+}
+
+void CEmote::InvokePlayerOp65() {
+  CSectionLock hold(lock_);
+  if (player_) player_->HoldIdleMotion();
+}
+
+void CEmote::InvokePlayerOp66() {
+  CSectionLock hold(lock_);
+  if (player_) player_->ResetIdleMotion();
+}
+
+void CEmote::InvokePlayerOp67() {
+  CSectionLock hold(lock_);
+  if (player_) player_->FinishTimelines();
+}
+
+// --- State ---
+
+int32_t CEmote::GetPose() {
+  CSectionLock hold(lock_);
+  return pose_;
+}
+
+int32_t CEmote::GetQueuedPose() {
+  CSectionLock hold(lock_);
+  return queuedPose_;
+}
+
+int32_t CEmote::GetFace() {
+  CSectionLock hold(lock_);
+  return face_;
+}
+
+int32_t CEmote::GetSub() {
+  CSectionLock hold(lock_);
+  return sub_;
+}
+
+int32_t CEmote::GetFaceSub() {
+  CSectionLock hold(lock_);
+  return faceSub_;
+}
+
+bool CEmote::IsLipSyncActive() {
+  CSectionLock hold(lock_);
+  return lipSyncActive_ != 0;
+}
+
+bool CEmote::HasLipSyncTable() {
+  CSectionLock hold(lock_);
+  return !lipSync_.empty();
+}
+
+std::vector<double> CEmote::GetLipSyncTable() {
+  CSectionLock hold(lock_);
+  return lipSync_;
+}
+
+float CEmote::GetLipSyncPosition() {
+  CSectionLock hold(lock_);
+  return lipSyncPosition_;
+}
