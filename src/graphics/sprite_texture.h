@@ -104,14 +104,16 @@ class CSpriteTexture : public CSpriteLayer {
   void UpdateStepEx(uint32_t kinds, int32_t elapsed, int32_t duration) override;
   void FinishStepEx(uint32_t kinds) override;
 
+ protected:
+  // The source rectangle through the world matrix, modulated by alpha (0-255).
+  void MakeQuad(uint32_t alpha, platform::QuadCorner quad[4]) const;
+
  private:
   // Frees the picture, or only lets go of it when it is shared.
   void DropPicture();
   // The end common to the ways a picture is taken: the sprite becomes drawable, its rectangle,
   // priority and position are set and it joins the draw list unless the priority is kNoPriority.
   void Place(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t priority);
-  // The source rectangle through the world matrix, modulated by alpha (0-255).
-  void MakeQuad(uint32_t alpha, platform::QuadCorner quad[4]) const;
   // The picture's texture ready on the drawing object's device, with the device; 0 when there is
   // nothing to draw, or (failed set) when the device refused it.
   platform::TextureId PrepareOnDevice(platform::IRenderDevice** device, bool* failed);

@@ -18,6 +18,7 @@
 #include "graphics/sprite_texture.h"
 #include "platform/emote_driver.h"
 
+class CDirect3DTexture;
 class CEmote;
 class CSpriteAnime;
 class CTextureLayer;
@@ -93,6 +94,7 @@ class CEmoteCharSprite : public CSpriteTexture, public IAppTask {
   int32_t GetCode() const { return code_; }
   int32_t GetOrder() const { return order_; }
   float GetCharScale() const { return scale_; }
+  int32_t GetCharAlpha() const { return charAlpha_; }
   int32_t GetX() const { return x_; }
   int32_t GetY() const { return y_; }
   // The stored position (MoveCharacter, SetScale of the manager).
@@ -106,7 +108,11 @@ class CEmoteCharSprite : public CSpriteTexture, public IAppTask {
   uint32_t IsDeviceLost() const { return deviceLost_; }
   CEmote* GetCurrentPlayer() { return current_; }
   const std::vector<std::unique_ptr<CEmote>>& GetPlayers() const { return players_; }
-  CTextureLayer* GetTargetLayer() { return target_.get(); }
+  // The render target the players draw into (the sprite's picture).
+  CTextureLayer* GetTargetLayer() { return GetTextureLayer(); }
+
+  // The document's fade sprite covers the screen: characters then appear and vanish at once.
+  static bool IsFadeSpriteVisible();
 
   // --- The sprite ---
   // Leaves the task list and the draw list, deletes the players and frees the render target.
@@ -137,10 +143,16 @@ class CEmoteCharSprite : public CSpriteTexture, public IAppTask {
   void Execute() override;
 
  private:
-  CAppTask* TaskList() const;
-  void MakeTarget();
+  // A render-target layer of kTargetWidth × kTargetHeight on the drawing object's device; a layer
+  // without a texture when there is no device or it refuses.
+  static CTextureLayer* MakeTargetLayer();
+  static CDirect3DTexture* MakeTargetTexture();
+  void LoadPlayers(const EmoteCharParam& param);
+  // A step of visible and alpha kinds, sliding the side characters.
+  CSpriteStep FadeStep(int32_t frames, bool in) const;
 
-  CAppTask* tasks_ = nullptr;  // not owned
+  CAppTask* tasks_ = nullptr;   // not owned
+  CAppTask* joined_ = nullptr;  // the list the task is on
   platform::IEmoteDevice* device_ = nullptr;  // not owned
   CEmote* current_ = nullptr;
   std::vector<std::unique_ptr<CEmote>> players_;
@@ -153,6 +165,7 @@ class CEmoteCharSprite : public CSpriteTexture, public IAppTask {
   int32_t code_ = -1;
   int32_t fadeFrames_ = 0;
   float scale_ = 1.0f;
+  // The alpha the set-up asked for; the steps' alpha (0-255) is drawn as a share of it.
   int32_t charAlpha_ = 255;
   int32_t face_ = 0;
   int32_t faceSub_ = 0;
@@ -160,11 +173,9 @@ class CEmoteCharSprite : public CSpriteTexture, public IAppTask {
   int32_t subTimeline_ = 0;
   int32_t x_ = 0;
   int32_t y_ = 0;
-  std::unique_ptr<CTextureLayer> target_;
   uint32_t deviceLost_ = 0;
-  std::unique_ptr<CTextureLayer> keptTarget_;
+  std::unique_ptr<ILayer> keptTarget_;
   platform::Rect keptRect_;
-  bool inTaskList_ = false;
   // The scale kind of the running step.
   float stepScaleFrom_[2] = {1.0f, 1.0f};
   float stepScaleTo_[2] = {1.0f, 1.0f};

@@ -121,6 +121,7 @@ class IRenderDevice {
   virtual int32_t GetBackBufferHeight() = 0;
 
   virtual int32_t SetViewport(const Rect& viewport) = 0;  // clips drawing; the target's pixels
+  virtual Rect GetViewport() = 0;
   virtual int32_t Clear(uint32_t argb) = 0;               // the whole current target
   virtual int32_t BeginScene() = 0;
   virtual int32_t EndScene() = 0;
@@ -135,6 +136,9 @@ class IRenderDevice {
   virtual int32_t DrawQuad(TextureId texture, const QuadCorner corners[4], QuadBlend blend) = 0;
   // 0 draws into the back buffer again.
   virtual int32_t SetRenderTarget(TextureId target) = 0;
+  // The texture drawn into, 0 for the back buffer: a drawing that goes into a texture of its own
+  // in the middle of a frame puts back the target it found.
+  virtual TextureId GetRenderTarget() = 0;
   // Rows of the current target's pixels (B, G, R, A bytes, top-down, pitch bytes apart).
   virtual int32_t ReadPixels(const Rect& area, uint8_t* pixels, intptr_t pitch) = 0;
 

@@ -203,6 +203,8 @@ class SdlRenderDevice final : public IRenderDevice {
     return kRenderOk;
   }
 
+  Rect GetViewport() override { return viewport_; }
+
   int32_t Clear(uint32_t argb) override {
     if (!Usable()) return kRenderFail;
     if (!Bind()) return kRenderFail;
@@ -313,6 +315,8 @@ class SdlRenderDevice final : public IRenderDevice {
     Unbind();
     return drawn == 0 ? kRenderOk : kRenderFail;
   }
+
+  TextureId GetRenderTarget() override { return target_; }
 
   int32_t SetRenderTarget(TextureId target) override {
     if (!Usable()) return kRenderFail;

@@ -69,6 +69,7 @@ class FakeRenderDevice final : public platform::IRenderDevice {
     script_->viewports.push_back(viewport);
     return inner_->SetViewport(viewport);
   }
+  platform::Rect GetViewport() override { return inner_->GetViewport(); }
   int32_t Clear(uint32_t argb) override {
     ++script_->clears;
     return inner_->Clear(argb);
@@ -92,6 +93,7 @@ class FakeRenderDevice final : public platform::IRenderDevice {
     return inner_->DrawQuad(texture, corners, blend);
   }
   int32_t SetRenderTarget(platform::TextureId target) override { return inner_->SetRenderTarget(target); }
+  platform::TextureId GetRenderTarget() override { return inner_->GetRenderTarget(); }
   int32_t ReadPixels(const platform::Rect& area, uint8_t* pixels, intptr_t pitch) override {
     return inner_->ReadPixels(area, pixels, pitch);
   }

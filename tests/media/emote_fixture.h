@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "frame/app_task.h"
 #include "frame/win_app.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/texture_layer.h"
 #include "media/emote_file_manager.h"
 #include "platform/emote_data.h"
+#include "platform/clock.h"
 #include "platform/emote_driver.h"
 #include "script/document_fixture.h"
 
@@ -68,7 +70,12 @@ class EmoteFixture : public DocumentFixture {
   static constexpr uint32_t kRed = 0xFFFF0000;
   static constexpr uint32_t kBlue = 0xFF0000FF;
 
+  void SetUp() override {
+    DocumentFixture::SetUp();
+    platform::SetClockSource([this] { return now_; });
+  }
   void TearDown() override {
+    platform::SetClockSource(nullptr);
     EmoteFileManager::Instance().Clear();
     if (device_) device_->Release();
     device_ = nullptr;
@@ -119,7 +126,26 @@ class EmoteFixture : public DocumentFixture {
     return pixel;
   }
 
+  // The clock moved on by the milliseconds, then one pass of the test's task list.
+  void Pass(uint32_t milliseconds) {
+    now_ += milliseconds;
+    tasks_.RunDue();
+  }
+
+  // A pixel of the back buffer (0xAARRGGBB) after a frame of the drawing object.
+  uint32_t FramePixel(int32_t x, int32_t y) {
+    CDirect3DApp* app = GetDirect3DApp();
+    EXPECT_EQ(app->Render(), 0);
+    platform::IRenderDevice* device = app->GetDevice();
+    uint32_t pixel = 0;
+    EXPECT_EQ(device->ReadPixels(platform::Rect{x, y, x + 1, y + 1}, reinterpret_cast<uint8_t*>(&pixel), 4),
+              platform::kRenderOk);
+    return pixel;
+  }
+
   platform::IEmoteDevice* device_ = nullptr;
+  uint32_t now_ = 10000;
+  CAppTask tasks_;
 };
 
 }  // namespace emote_test

@@ -1,0 +1,198 @@
+// The character sprite on the driver stand-in and the drawing object's fake device, its task on
+// a task list of the test's run on the injected clock: faces and sub-timelines on the right
+// player, queued poses, lip-sync per 1/60 s, drawing through its own render target (also in a
+// capture, after a device reset and across the capture's swap of targets), and a character
+// whose files all failed.
+#include "media/emote_char_sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/direct3d_app.h"
+#include "graphics/layer_file.h"
+#include "graphics/sprite_layer.h"
+#include "graphics/sprite_manager.h"
+#include "media/emote.h"
+#include "media/emote_fixture.h"
+
+namespace {
+
+using emote_test::EmoteFixture;
+
+const std::vector<std::string> kBoth = {"ta00_h0007.psb", "tb10_h0007.psb"};
+
+class EmoteCharSpriteTest : public EmoteFixture {
+ protected:
+  // Set up at the middle of the screen (the body over (590, 160) - (690, 360)), shown at once.
+  std::unique_ptr<CEmoteCharSprite> Character(const std::vector<std::string>& files = kBoth) {
+    auto sprite = std::make_unique<CEmoteCharSprite>(&tasks_);
+    EmoteCharParam param;
+    param.order = 3;
+    param.files = files;
+    param.fadeFrames = 4;
+    sprite->Setup(param, device_, 0);
+    return sprite;
+  }
+  std::vector<int32_t> Faces(CEmoteCharSprite& sprite) {
+    std::vector<int32_t> faces;
+    for (const auto& player : sprite.GetPlayers()) {
+      faces.push_back(player->GetFace());
+      faces.push_back(player->GetFaceSub());
+    }
+    return faces;
+  }
+};
+
+TEST_F(EmoteCharSpriteTest, FacesFromEightOnGoToTheSecondPlayer) {
+  StartGame();
+  const struct {
+    int32_t face, sub;
+    size_t current;
+    std::vector<int32_t> faces;  // face and face sub of each player
+  } cases[] = {
+      {0, 0, 0, {0, 8, 0, 0}},  {7, 2, 0, {7, 10, 0, 0}},  {8, 0, 1, {0, 8, 1, 7}},
+      {12, 3, 1, {0, 8, 5, 10}}, {3, 1, 0, {3, 9, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<CEmoteCharSprite> sprite = Character();
+    ASSERT_EQ(sprite->GetPlayers().size(), 2u);
+    sprite->SetFace(c.face, c.sub);
+    EXPECT_EQ(Faces(*sprite), c.faces) << c.face;
+    EXPECT_EQ(sprite->GetCurrentPlayer(), sprite->GetPlayers()[c.current].get()) << c.face;
+    EXPECT_EQ(sprite->GetFace(), c.face);
+  }
+  // A character of one file keeps its face when asked for one of the second file.
+  std::unique_ptr<CEmoteCharSprite> single = Character({"ta00_h0007.psb"});
+  single->SetFace(2, 0);
+  single->SetFace(9, 0);
+  EXPECT_EQ(Faces(*single), (std::vector<int32_t>{2, 8}));
+  EXPECT_EQ(single->GetFace(), 2);
+}
+
+TEST_F(EmoteCharSpriteTest, SubTimelinesAreOffsetByTenOnTheFirstPlayerAndNineOnTheOthers) {
+  StartGame();
+  const struct {
+    int32_t index;
+    int32_t first, second;  // the sub timeline each player runs afterwards
+  } cases[] = {{0, 10, 9}, {2, 12, 11}, {9, 19, 18}, {10, 19, 19}, {-10, 0, 0}};
+  for (const auto& c : cases) {
+    std::unique_ptr<CEmoteCharSprite> sprite = Character();
+    if (c.index == 10) sprite->SetSubTimeline(9);  // 10 reaches past the first player's labels
+    sprite->SetSubTimeline(c.index);
+    EXPECT_EQ(sprite->GetPlayers()[0]->GetSub(), c.first) << c.index;
+    EXPECT_EQ(sprite->GetPlayers()[1]->GetSub(), c.second) << c.index;
+    EXPECT_EQ(sprite->GetSubTimelineIndex(), c.index);
+  }
+}
+
+TEST_F(EmoteCharSpriteTest, AQueuedPoseStartsWhenTheRunningPoseEnds) {
+  StartGame();
+  std::unique_ptr<CEmoteCharSprite> sprite = Character({"ta00_h0007.psb"});
+  Pass(17);
+  sprite->SetPose(0);
+  sprite->QueuePose(2);
+  CEmote* player = sprite->GetCurrentPlayer();
+  // Pose 0 lasts 12 frames at 24 a second: 500 ms of task runs.
+  uint32_t ran = 0;
+  while (player->GetPose() == 0 && ran < 1000) {
+    Pass(17);
+    ran += 17;
+  }
+  EXPECT_GE(ran, 500u);
+  EXPECT_LT(ran, 500u + 17u);
+  EXPECT_EQ(player->GetPose(), 2);
+  EXPECT_EQ(player->GetQueuedPose(), -1);
+}
+
+TEST_F(EmoteCharSpriteTest, LipSyncValuesReachTheMouthPerSixtiethEvenWhileHidden) {
+  for (bool visible : {true, false}) {
+    StartGame({{"talk.txt", emote_test::Text("0,0.1,0.2,0.3,0.4,0.5")}});
+    {
+      std::unique_ptr<CEmoteCharSprite> sprite = Character({"ta00_h0007.psb"});
+      sprite->SetPose(0);
+      if (!visible) sprite->Hide();
+      Pass(17);
+      sprite->PrepareLipSync("talk.txt");
+      EXPECT_EQ(sprite->IsLipSyncPending(), 1u);
+      const size_t mark = LogMark();
+      sprite->StartLipSync();
+      EXPECT_EQ(sprite->IsLipSyncPending(), 0u);
+      for (int i = 0; i < 4; ++i) Pass(17);
+      // At 17, 34, 51 and 68 ms: entries 1, 2, 3 and 4.
+      EXPECT_EQ(LogSince(mark, "SetVariable"),
+                (std::vector<std::string>{"SetVariable(face_talk, 0, 0, 0)", "SetVariable(face_talk, 0.1, 0, 0)",
+                                          "SetVariable(face_talk, 0.2, 0, 0)", "SetVariable(face_talk, 0.3, 0, 0)",
+                                          "SetVariable(face_talk, 0.4, 0, 0)"}))
+          << visible;
+      EXPECT_EQ(LogSince(mark, "Progress").size(), visible ? 4u : 0u);
+      sprite->StopLipSync();
+      EXPECT_FALSE(sprite->GetCurrentPlayer()->IsLipSyncActive());
+      EXPECT_EQ(LogSince(mark, "SetVariable").back(), "SetVariable(face_talk, 0, 0, 0)");
+    }
+    document_.reset();
+    EmoteFileManager::Instance().Clear();
+    device_->Release();
+    device_ = nullptr;
+  }
+}
+
+TEST_F(EmoteCharSpriteTest, DrawsThroughItsTargetInFramesCapturesAndAfterADeviceReset) {
+  StartGame();
+  const uint32_t background = FramePixel(640, 300);
+  ASSERT_NE(background, kRed);
+  std::unique_ptr<CEmoteCharSprite> sprite = Character({"ta00_h0007.psb"});
+  sprite->SetPose(0);
+  EXPECT_EQ(FramePixel(640, 300), kRed);
+  EXPECT_EQ(FramePixel(589, 300), background);
+
+  // A capture draws the frame into a texture of its own: the character's drawing returns to it.
+  std::unique_ptr<CSpriteLayer> captured(CreateSpriteLayer(ILayer::kDib));
+  ASSERT_TRUE(captured->Create(0, 0, 1280, 720, CSprite::kNoPriority));
+  GetDirect3DApp()->CaptureScreen(captured.get());
+  EXPECT_EQ(LayerPixel(captured.get(), 640, 300), kRed);
+  EXPECT_EQ(LayerPixel(captured.get(), 589, 300), background);
+
+  // Around a capture the character draws into a stand-by target, then takes its own back.
+  CTextureLayer* own = sprite->GetTargetLayer();
+  sprite->PrepareDeviceReset();
+  EXPECT_NE(sprite->GetTargetLayer(), own);
+  EXPECT_EQ(FramePixel(640, 300), kRed);
+  sprite->FinishDeviceReset();
+  EXPECT_EQ(sprite->GetTargetLayer(), own);
+  EXPECT_EQ(FramePixel(640, 300), kRed);
+
+  // A lost device: every texture's pixels are gone, the character's target among them.
+  GetDirect3DApp()->OnLostDevice();
+  EXPECT_EQ(sprite->IsDeviceLost(), 1u);
+  config_->script->lostGenerations += 1;
+  ASSERT_EQ(GetDirect3DApp()->ResetDevice(), 0);
+  EXPECT_EQ(sprite->IsDeviceLost(), 0u);
+  EXPECT_EQ(FramePixel(640, 300), kRed);
+  EXPECT_EQ(FramePixel(690, 300), background);
+}
+
+TEST_F(EmoteCharSpriteTest, ACharacterWhoseFilesAllFailedDrawsAndRunsNothing) {
+  StartGame();
+  const uint32_t background = FramePixel(640, 300);
+  std::unique_ptr<CEmoteCharSprite> sprite = Character({"missing.psb", "missing2.psb"});
+  EXPECT_TRUE(sprite->GetPlayers().empty());
+  EXPECT_EQ(sprite->GetCurrentPlayer(), nullptr);
+  const size_t mark = LogMark();
+  sprite->SetFace(3, 0);
+  sprite->SetPose(1);
+  Pass(17);
+  Pass(17);
+  EXPECT_EQ(FramePixel(640, 300), background);
+  EXPECT_EQ(LogSince(mark), std::vector<std::string>{});
+  EXPECT_EQ(tasks_.GetCount(), 1u);
+  sprite->Release();
+  EXPECT_EQ(tasks_.GetCount(), 0u);
+  const std::vector<CSprite*> listed = GetSpriteManager()->GetSprites();
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), sprite.get()), 0);
+}
+
+}  // namespace
