@@ -1,4 +1,5 @@
-// Two animated characters on the stage, drawn every frame: the sample game's characters A and B
+// Two animated characters on the stage, drawn every frame (the goal: at most 1.5 times the
+// baseline's time): the sample game's characters A and B
 // (the data files its build makes) standing at the left and right stage places, over a
 // full-screen background. The baseline draws the same pictures (each character's body, eyes,
 // name tag and mouth) as plain texture sprites at the same places, with nothing of the
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,8 +22,10 @@
 #include "frame/archive_manager.h"
 #include "frame/exceptions.h"
 #include "frame/win_app.h"
+#include "frame/app_task.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/sprite_texture.h"
+#include "media/emote_char_sprite.h"
 #include "mesasm/assembler.h"
 #include "platform/emote_data.h"
 #include "platform/file_system.h"
@@ -202,10 +206,110 @@ void BM_PlainSprites(benchmark::State& state) {
   state.SetLabel(bench::UseWindow() ? "window" : "software, off screen");
 }
 
+// The engine: both characters as the stage shows them, each a character sprite drawing its player
+// into its own render target and the target onto the screen. Their tasks join a list of their own
+// that nothing runs: every frame draws the characters as they stand.
+struct Stage {
+  CAppTask tasks;
+  platform::IEmoteDevice* device = nullptr;
+  std::unique_ptr<CSpriteTexture> background;
+  std::vector<std::unique_ptr<CEmoteCharSprite>> characters;
+};
+
+Stage& EmoteStage() {
+  static Stage* stage = [] {
+    Game();
+    auto* made = new Stage;
+    made->device = platform::EmoteCreate(GetDirect3DApp()->GetDevice());
+    if (!made->device) std::abort();
+    made->device->Enable();
+    made->background = MakeBackground();
+    int32_t order = 20;
+    for (const StageCharacter& character : kCharacters) {
+      auto sprite = std::make_unique<CEmoteCharSprite>(&made->tasks);
+      EmoteCharParam param;
+      param.order = order++;
+      param.id = character.id;
+      param.x = character.x;
+      param.y = character.y;
+      param.files = character.files;
+      sprite->Setup(param, made->device, 0);
+      sprite->SetPose(0);
+      if (sprite->GetPlayers().size() != character.files.size()) {
+        std::fprintf(stderr, "%s did not load: %s\n", character.files[0].c_str(), Game().messages().c_str());
+        std::abort();
+      }
+      made->characters.push_back(std::move(sprite));
+    }
+    return made;
+  }();
+  return *stage;
+}
+
+void ShowStage(bool shown) {
+  Stage& stage = EmoteStage();
+  stage.background->SetVisible(shown ? 1 : 0);
+  for (auto& character : stage.characters) character->SetVisible(shown ? 1 : 0);
+}
+
+void BM_EmoteCharacters(benchmark::State& state) {
+  ShowStage(true);
+  Redraw();
+  for (auto _ : state) {
+    Redraw();
+    bench::FinishEngineFrame();
+  }
+  ShowStage(false);
+  state.SetLabel(bench::UseWindow() ? "window" : "software, off screen");
+}
+
+// The frame as the screen shows it (off screen only).
+std::vector<uint32_t> ReadFrame() {
+  Redraw();
+  std::vector<uint32_t> pixels(static_cast<size_t>(kScreenWidth) * kScreenHeight);
+  GetDirect3DApp()->GetDevice()->ReadPixels(platform::Rect{0, 0, kScreenWidth, kScreenHeight},
+                                            reinterpret_cast<uint8_t*>(pixels.data()), kScreenWidth * 4);
+  return pixels;
+}
+
+// Both ways must show the same characters at the same places before either is timed. The frames
+// may differ only at the characters' soft edges: a partly transparent pixel is blended into the
+// transparent render target and then again onto the screen, which darkens it a little.
+bool SameFrameBothWays() {
+  if (bench::UseWindow()) return true;
+  ShowStage(false);
+  ShowPlainSprites(false);
+  EmoteStage().background->SetVisible(1);
+  const std::vector<uint32_t> background = ReadFrame();
+  EmoteStage().background->SetVisible(0);
+  ShowPlainSprites(true);
+  const std::vector<uint32_t> plain = ReadFrame();
+  ShowPlainSprites(false);
+  ShowStage(true);
+  const std::vector<uint32_t> stage = ReadFrame();
+  ShowStage(false);
+  size_t differing = 0;
+  size_t characterPixels = 0;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    characterPixels += (plain[i] & 0xFFFFFF) != (background[i] & 0xFFFFFF);
+    for (int shift : {0, 8, 16})
+      if (std::abs(static_cast<int>(plain[i] >> shift & 0xFF) - static_cast<int>(stage[i] >> shift & 0xFF)) > 2) {
+        ++differing;
+        break;
+      }
+  }
+  std::fprintf(stderr, "the characters cover %zu pixels; the two frames differ in %zu of them\n", characterPixels,
+               differing);
+  return characterPixels >= 100000 && differing * 100 <= characterPixels;
+}
+
 BENCHMARK(BM_PlainSprites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmoteCharacters)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunWithComparisons(argc, argv, {});
+  if (!SameFrameBothWays()) return 1;
+  return bench::RunWithComparisons(argc, argv,
+                                   {bench::RatioAtMost("BM_EmoteCharacters", "BM_PlainSprites", 1.5)});
 }
