@@ -1,7 +1,6 @@
 // Two animated characters on the stage, drawn every frame (the goal: at most 1.5 times the
-// baseline's time): the sample game's characters A and B
-// (the data files its build makes) standing at the left and right stage places, over a
-// full-screen background. The baseline draws the same pictures (each character's body, eyes,
+// baseline's time): the sample game's characters A and B (the data files its build makes)
+// standing at the left and right stage places, over a full-screen background. The baseline draws the same pictures (each character's body, eyes,
 // name tag and mouth) as plain texture sprites at the same places, with nothing of the
 // characters' machinery in between. Both run in the same program on the same drawing object.
 //
@@ -9,8 +8,8 @@
 // frame ends by reading one pixel back; under xvfb-run it draws into a window and presents.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,16 +18,15 @@
 #include <vector>
 
 #include "common/archive_writer.h"
+#include "frame/app_task.h"
 #include "frame/archive_manager.h"
 #include "frame/exceptions.h"
 #include "frame/win_app.h"
-#include "frame/app_task.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/sprite_texture.h"
 #include "media/emote_char_sprite.h"
 #include "mesasm/assembler.h"
 #include "platform/emote_data.h"
-#include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/font_lookup.h"
 #include "platform/message_box.h"
