@@ -49,6 +49,11 @@ CTextureLayer* CEmoteCharSprite::MakeTargetLayer() {
 // --- Set-up ---
 
 void CEmoteCharSprite::LoadPlayers(const EmoteCharParam& param) {
+  // The task reads the players on the task thread: it is off the list while they change.
+  if (joined_) {
+    joined_->RemoveTask(this);
+    joined_ = nullptr;
+  }
   current_ = nullptr;
   players_.clear();
   for (const std::string& name : param.files) {
@@ -63,10 +68,8 @@ void CEmoteCharSprite::LoadPlayers(const EmoteCharParam& param) {
   CSpriteTexture::SetScale(1.0f, 1.0f);
   SetVisible(0);
   lastTick_ = platform::Now();
-  if (!joined_) {
-    joined_ = tasks_ ? tasks_ : GetAppTaskList();
-    if (joined_) joined_->AddTask(this);
-  }
+  joined_ = tasks_ ? tasks_ : GetAppTaskList();
+  if (joined_) joined_->AddTask(this);
 }
 
 void CEmoteCharSprite::Setup(const EmoteCharParam& param, platform::IEmoteDevice* device, int32_t fadeIn) {

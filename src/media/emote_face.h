@@ -50,6 +50,9 @@ class EmoteFace {
 
  private:
   static bool IsSceneSkip();
+  // Takes the face off the animation and deletes it.
+  void DeleteFace(std::unique_ptr<CEmoteCharSprite> face);
+  void ClearAnimationSprites();
 
   EmoteManager* manager_;  // not owned
   CAppTask* tasks_;        // not owned

@@ -103,8 +103,12 @@ class EmoteManager : public IGamePart {
   platform::IEmoteDevice* GetDevice() { return device_; }
 
  private:
-  // The fade sprite of the document is visible (characters then appear and vanish at once).
-  static bool IsFadeSpriteVisible();
+  // Takes the sprite off the animation and forgets the white-outs aimed at it, then deletes it.
+  void DeleteCharacter(std::unique_ptr<CEmoteCharSprite> sprite);
+  // Empties the animation's sprite list.
+  void ClearAnimationSprites();
+  // The character and the replaced one, each when present.
+  std::vector<CEmoteCharSprite*> WithReplaced(CEmoteCharSprite* character);
 
   CAppTask* tasks_ = nullptr;  // not owned
   std::vector<std::unique_ptr<CEmoteCharSprite>> characters_;

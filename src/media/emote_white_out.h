@@ -18,6 +18,8 @@ class CEmoteWhiteOut : public IUserAnime {
   int End() override;
   int Step(int32_t elapsed, int32_t duration) override;
 
+  CEmoteCharSprite* GetTarget() const { return target_; }
+
   // Each byte from + (to - from) × elapsed / duration, truncated toward zero.
   static uint32_t Interpolate(uint32_t from, uint32_t to, int32_t elapsed, int32_t duration);
 

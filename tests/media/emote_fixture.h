@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,8 +66,25 @@ inline std::vector<uint8_t> Character(uint32_t body) {
 
 inline std::vector<uint8_t> Text(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
+// An application whose every pump is a pass of the fixture's tasks, so blocking animations are
+// played tick by tick.
+class PassingApp : public CWinApp {
+ public:
+  int PumpMessage() override {
+    if (onPump) onPump();
+    return ++pumps < 5000 ? 1 : 0;  // an animation that never ends fails instead of hanging
+  }
+  std::function<void()> onPump;
+  int pumps = 0;
+};
+
 class EmoteFixture : public DocumentFixture {
  protected:
+  std::unique_ptr<CWinApp> MakeApplication() override {
+    auto app = std::make_unique<PassingApp>();
+    app->onPump = [this] { Pass(16); };
+    return app;
+  }
   static constexpr uint32_t kRed = 0xFFFF0000;
   static constexpr uint32_t kBlue = 0xFF0000FF;
 
