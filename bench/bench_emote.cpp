@@ -25,6 +25,7 @@
 #include "graphics/direct3d_app.h"
 #include "graphics/sprite_texture.h"
 #include "media/emote_char_sprite.h"
+#include "media/emote_manager.h"
 #include "mesasm/assembler.h"
 #include "platform/emote_data.h"
 #include "platform/folders.h"
@@ -230,6 +231,7 @@ Stage& EmoteStage() {
       param.id = character.id;
       param.x = character.x;
       param.y = character.y;
+      param.code = ParseEmoteCharCode(character.files[0]);
       param.files = character.files;
       sprite->Setup(param, made->device, 0);
       sprite->SetPose(0);
