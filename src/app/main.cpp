@@ -13,6 +13,7 @@
 #include "graphics/direct3d_app.h"
 #include "media/background_voice.h"
 #include "media/direct_sound.h"
+#include "media/emote_stage.h"
 #include "media/func_sound.h"
 #include "media/movie_player.h"
 #include "media/screen_sound.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   RegisterSystemScreens();
   RegisterGameLibraries();
   RegisterMessageWindowParts();
+  RegisterEmoteParts();
   DocumentParts parts;
   // The primary format: 16-bit stereo at 44,100 Hz, as the music channels play.
   parts.startSound = [] {

@@ -82,6 +82,9 @@ void CFuncExec::Execute(CScript* script) {
     case GameCommand::kMovieVolume:
       SetMovieVolume();
       break;
+    case GameCommand::kEmote:
+      Emote(skipping);
+      break;
     case GameCommand::kInformation:
       Information(skipping);
       break;
@@ -120,28 +123,6 @@ void CFuncExec::Execute(CScript* script) {
       break;
     default:
       RunPendingCommand(command, skipping);
-      break;
-  }
-}
-
-void CFuncExec::MessageWindowFace(bool skipping) {
-  const int32_t sub = PopInt();
-  switch (static_cast<MessageWindowFaceCommand>(sub)) {
-    case MessageWindowFaceCommand::kEndSceneSkip:
-      // Does not come back when the game restarts from the temporary save.
-      scene_skip::EndAtUnreadMessage(MakeScreenContext());
-      break;
-    case MessageWindowFaceCommand::kStopSceneSkip:
-      scene_skip::Stop(MakeScreenContext());
-      break;
-    case MessageWindowFaceCommand::kNotebookHint:
-      if (!skipping) {
-        CGameParts* parts = FindGameParts();
-        if (IMesWnd* window = parts ? parts->GetMessageWindow() : nullptr) window->ShowNotebookHint();
-      }
-      break;
-    default:
-      RunPendingFaceCommand(sub, skipping);
       break;
   }
 }

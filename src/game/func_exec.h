@@ -12,8 +12,12 @@
 // (pending_commands.cpp). Any number that is no command does nothing and pops nothing more.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "script/ifunc.h"
+
+class EmoteManager;
 
 class CFuncExec final : public IFunc {
  public:
@@ -27,11 +31,12 @@ class CFuncExec final : public IFunc {
   void Execute(CScript* script) override;
 
  private:
-  void MessageWindowFace(bool skipping);    // 10
+  void MessageWindowFace(bool skipping);    // 10 (func_emote.cpp)
   void SetHistoryName();                    // 11
   void ScreenImage(bool skipping);          // 12
   void AutoSave();                          // 14
   void SetMovieVolume();                    // 15
+  void Emote(bool skipping);                // 40 (func_emote.cpp)
   void Information(bool skipping);          // 44
   void Title();                             // 110
   void BackgroundVoice();                   // 961
@@ -45,10 +50,13 @@ class CFuncExec final : public IFunc {
   void RedrawScreen();                      // 10008
   void SaveScreenBitmap();                  // 10009
 
+  // Files A and B of commands 10 and 40, without the empty names.
+  std::vector<std::string> PopFiles();
+  // Command 40's lip-sync rule for the voice name.
+  void PrepareLipSync(EmoteManager& manager, const std::string& voice);
+
   // The commands not built yet (pending_commands.cpp); any other number does nothing.
   void RunPendingCommand(int32_t command, bool skipping);
-  // A sub-command of command 10 that is not built yet, its number popped already.
-  void RunPendingFaceCommand(int32_t sub, bool skipping);
   // A sub-command of command 12 that only the CG registry serves, its number popped already.
   void RunPendingScreenImageCommand(int32_t sub);
   void DropArguments(int32_t count);

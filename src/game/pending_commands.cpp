@@ -27,12 +27,6 @@ enum class Skipping {
   kTakesNothing,
 };
 
-// 10: the message window's face (its scene-skip sub-commands and the notebook hint are built,
-// func_exec.cpp).
-constexpr SubCommand kMessageWindowFace[] = {
-    {6, 2, false},  {7, 2, false}, {8, 1, false},  {9, 0, true},   {10, 0, true},  {11, 0, true},
-    {12, 0, false}, {13, 1, false}, {14, 0, true}, {16, 1, false}, {17, 1, false}, {18, 0, false},
-};
 // 12: the CG registry's own sub-commands (the screen picture's are built, func_exec.cpp); the
 // registry is kept up to date also while skipping.
 constexpr SubCommand kScreenImageRegistry[] = {{10, 1, true}, {11, 0, true}, {13, 1, true}};
@@ -43,12 +37,6 @@ constexpr SubCommand kStandingCharacters[] = {
 };
 // 35: the letter.
 constexpr SubCommand kLetter[] = {{0, 0, false}, {1, 8, false}, {2, 0, false}, {3, 0, false}};
-// 40: the E-mote characters.
-constexpr SubCommand kEmoteCharacters[] = {
-    {0, 5, false},  {1, 3, false},  {2, 0, false},  {3, 2, false},  {4, 1, false},  {8, 3, false},   {9, 2, false},
-    {12, 6, false}, {13, 2, false}, {14, 2, false}, {15, 2, false}, {16, 1, false}, {17, 2, false},  {18, 1, false},
-    {19, 1, false}, {20, 1, false}, {21, 0, false}, {30, 1, false}, {31, 0, false}, {100, 2, false},
-};
 // 993: the screen shake.
 constexpr SubCommand kShake[] = {{0, 0, false}, {1, 0, false}, {2, 1, false}, {3, 0, false}, {4, 0, false}};
 // 999: the full-screen overlay, which runs also while skipping.
@@ -77,13 +65,6 @@ void CFuncExec::DropArguments(int32_t count) {
 void CFuncExec::ReportPending(int32_t command, bool hasResult) {
   ShowScriptError(Format(platform::Sjis("ゲームコマンド%dはまだ用意されていません").c_str(), command));
   if (hasResult) PushInt(-1);
-}
-
-void CFuncExec::RunPendingFaceCommand(int32_t sub, bool skipping) {
-  const SubCommand* entry = FindSub(kMessageWindowFace, sub);
-  if (!entry) return;
-  DropArguments(entry->arguments);
-  if (!skipping || entry->actsWhenSkipping) ReportPending(ToInt(GameCommand::kMessageWindowFace), entry->hasResult);
 }
 
 void CFuncExec::RunPendingScreenImageCommand(int32_t sub) {
@@ -120,8 +101,6 @@ void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
       return plain(0, true);  // the extras screens
     case 35:
       return withSubs(kLetter, Skipping::kTakesAll);
-    case 40:
-      return withSubs(kEmoteCharacters, Skipping::kTakesAll);
     case 41:
       return plain(2, true);  // the exploration screen: text, n
     case 42:

@@ -16,6 +16,7 @@
 #include "graphics/sprite_manager.h"
 #include "graphics/sprite_texture.h"
 #include "platform/clock.h"
+#include "platform/emote_driver.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -32,6 +33,11 @@ std::recursive_mutex& DeviceMutex() {
 RenderSystemFactory& Factory() {
   static RenderSystemFactory factory;
   return factory;
+}
+
+AnimatedCharacterHooks& CharacterHooks() {
+  static AnimatedCharacterHooks hooks;
+  return hooks;
 }
 
 [[noreturn]] void ThrowMessage(const char* utf8) { throw CExecException(platform::Sjis(utf8)); }
@@ -139,6 +145,10 @@ void DeleteDirect3DApp() {
 }
 
 void SetRenderSystemFactory(RenderSystemFactory factory) { Factory() = std::move(factory); }
+
+void SetAnimatedCharacterHooks(AnimatedCharacterHooks hooks) { CharacterHooks() = std::move(hooks); }
+
+const AnimatedCharacterHooks& GetAnimatedCharacterHooks() { return CharacterHooks(); }
 
 void ReleaseDeviceTexture(platform::TextureId texture, uint64_t deviceSerial) {
   if (texture == 0) return;
@@ -470,7 +480,11 @@ int CDirect3DApp::OnCreateDevice() {
 
 int CDirect3DApp::OnDestroyDevice() { return Broadcast(&IDeviceObject::OnDestroyDevice); }
 
-int CDirect3DApp::OnLostDevice() { return Broadcast(&IDeviceObject::OnLostDevice); }
+int CDirect3DApp::OnLostDevice() {
+  const int result = Broadcast(&IDeviceObject::OnLostDevice);
+  if (platform::IEmoteDevice* characters = CharacterHooks().device) characters->OnDeviceLost();
+  return result;
+}
 
 int CDirect3DApp::OnResetDevice() {
   const int result = Broadcast(&IDeviceObject::OnResetDevice);
@@ -737,6 +751,8 @@ int32_t CDirect3DApp::Resize() {
 void CDirect3DApp::CaptureScreen(CSpriteLayer* target) {
   if (!target || !device_ || !primary_) return;
   CSectionLock lock(GetRenderLock());
+  const AnimatedCharacterHooks& characters = CharacterHooks();
+  if (characters.prepareCapture) characters.prepareCapture();
   const DestinationRect savedDestination = destination_;
   const float savedScaleX = scaleX_;
   const float savedScaleY = scaleY_;
@@ -766,6 +782,7 @@ void CDirect3DApp::CaptureScreen(CSpriteLayer* target) {
   scaleY_ = savedScaleY;
   captureScaleX_ = 1.0f;
   captureScaleY_ = 1.0f;
+  if (characters.finishCapture) characters.finishCapture();
   SetViewport();
   if (surface != 0) device_->DestroyTexture(surface);
   if (!drawn) return;

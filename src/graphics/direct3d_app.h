@@ -22,6 +22,9 @@
 #include "graphics/matrix.h"
 #include "platform/render_device.h"
 
+namespace platform {
+class IEmoteDevice;
+}
 class CSpriteLayer;
 class CSpriteManager;
 class CSpriteTexture;
@@ -214,6 +217,19 @@ void DrawFrame();
 
 // Frees a texture of the device it was made on; nothing when that device is gone. Any thread.
 void ReleaseDeviceTexture(platform::TextureId texture, uint64_t deviceSerial);
+
+// The animated characters' part in the drawing object's life, which their own subsystem registers
+// (none: no characters). A character draws through its own render target, which an off-screen
+// capture cannot see: around the capture the characters swap to a stand-by target (prepare) and
+// back (finish). A lost device is told to the characters' device, so that its players upload
+// their pictures again.
+struct AnimatedCharacterHooks {
+  std::function<void()> prepareCapture;
+  std::function<void()> finishCapture;
+  platform::IEmoteDevice* device = nullptr;  // not owned; its owner clears the hooks before freeing it
+};
+void SetAnimatedCharacterHooks(AnimatedCharacterHooks hooks);
+const AnimatedCharacterHooks& GetAnimatedCharacterHooks();
 
 // The render system the drawing object is made on; the host's by default (tests put a fake).
 using RenderSystemFactory = std::function<std::unique_ptr<platform::IRenderSystem>()>;

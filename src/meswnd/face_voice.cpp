@@ -1,6 +1,8 @@
 #include "meswnd/face_voice.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 
 #include "frame/archive_manager.h"
 #include "frame/exceptions.h"
@@ -227,10 +229,11 @@ void CFaceVoice::StartStep(size_t index) {
       StartScreenLayers(entry);
       break;
     case face_voice::kEmoteCharacter:
+      StartEmoteCharacter(entry);
+      break;
     case face_voice::kWindowFace:
-      // The E-mote characters would be shown or hidden here; with none, only the record's own
-      // state moves on.
-      entry.setUp = 0;
+      // A new face waits while the face is still in the middle of its steps.
+      if (!StartWindowFace(entry)) return;
       break;
     case face_voice::kPictures:
       break;
@@ -269,13 +272,17 @@ void CFaceVoice::DueStep(size_t index) {
       return;
     }
     case face_voice::kEmoteCharacter:
-    case face_voice::kWindowFace:
-      // The first run would restart the character's steps and apply the changed timeline fields;
-      // without a character there are no steps, so the record's animation has ended.
-      entry.setUp = 1;
+    case face_voice::kWindowFace: {
+      SetUpEmote(entry);
       entry.state = kDone;
+      // Without a character there are no steps: the record's animation has ended.
+      if (UpdateEmoteSteps(entry.record)) {
+        entry.state = kPending;
+        return;
+      }
       Chain(index);
       return;
+    }
     case face_voice::kPictures:
       entry.state = kDone;
       Chain(index);
@@ -288,12 +295,21 @@ void CFaceVoice::DueStep(size_t index) {
 
 void CFaceVoice::Chain(size_t index) {
   if (!HasNext(index)) return;
-  // A screen-layer record has put its picture on the screen already.
-  if (entries_[index].record.kind != face_voice::kScreenLayers) FinishAnimation(index);
+  const Record& record = entries_[index].record;
+  // An animated character's record settles after its successor started, unless it asks to settle
+  // first; a screen-layer record has put its picture on the screen already.
+  const bool emote = record.kind == face_voice::kEmoteCharacter || record.kind == face_voice::kWindowFace;
+  const bool settleLater = emote && record.emote.chainMode != face_voice::kSettleFirst;
+  if (record.kind != face_voice::kScreenLayers && !settleLater) FinishAnimation(index);
   SaveStep(index);
   entries_[index].record.enabled = 0;
   entries_[Next(index)].record.enabled = 1;
   StartStep(Next(index));
+  if (!settleLater) return;
+  if (record.kind == face_voice::kEmoteCharacter && record.emote.chainMode == face_voice::kFaceTakesLipSync) {
+    if (IEmoteFace* face = WindowFace()) face->TakeLipSyncOf(record.emote.id);
+  }
+  FinishAnimation(index);
 }
 
 void CFaceVoice::FinishAnimation(size_t index) {
@@ -313,6 +329,18 @@ void CFaceVoice::FinishAnimation(size_t index) {
       }
       break;
     }
+    case face_voice::kEmoteCharacter:
+      if (IEmoteCharacters* stage = EmoteStage()) {
+        stage->FinishSteps(record.emote.id);
+        stage->RemoveHidden();
+      }
+      break;
+    case face_voice::kWindowFace:
+      if (IEmoteFace* face = WindowFace()) {
+        face->FinishSteps();
+        face->Settle();
+      }
+      break;
     default:
       break;
   }
@@ -326,6 +354,11 @@ void CFaceVoice::CompleteStep(size_t first, Completion how, std::vector<bool>& c
     completed[at] = true;
     Entry& entry = entries_[at];
     const bool hasNext = HasNext(at);
+    // A record that never fell due changes its character's timelines now.
+    if (entry.started != 0 &&
+        (entry.record.kind == face_voice::kEmoteCharacter || entry.record.kind == face_voice::kWindowFace)) {
+      SetUpEmote(entry);
+    }
     // A record without a successor that is done already has reached its end in the due step.
     if (hasNext || entry.state != kDone) FinishAnimation(at);
     entry.state = kDone;
@@ -342,6 +375,88 @@ void CFaceVoice::CompleteStep(size_t first, Completion how, std::vector<bool>& c
 }
 
 // --- Kinds -------------------------------------------------------------------------------------
+
+IEmoteCharacters* CFaceVoice::EmoteStage() const {
+  CGameParts* parts = FindGameParts();
+  return parts ? parts->GetEmoteCharacters() : nullptr;
+}
+
+IEmoteFace* CFaceVoice::WindowFace() const {
+  CGameParts* parts = FindGameParts();
+  IMesWnd* window = parts ? parts->GetMessageWindow() : nullptr;
+  return window ? window->GetEmoteFace() : nullptr;
+}
+
+void CFaceVoice::StartEmoteCharacter(Entry& entry) {
+  const Record& record = entry.record;
+  entry.setUp = 0;
+  IEmoteCharacters* stage = EmoteStage();
+  if (!stage) return;
+  if (record.emote.count == face_voice::kHide) {
+    stage->HideCharacter(record.emote.id, kCharacterFrames);
+  } else if (!stage->HasSameFiles(record.emote.id, record.files, record.emote.scale)) {
+    stage->Show(record.files, record.emote.id, record.emote.scale, kCharacterFrames, 255);
+  }
+}
+
+bool CFaceVoice::StartWindowFace(Entry& entry) {
+  const Record& record = entry.record;
+  entry.setUp = 0;
+  IEmoteFace* face = WindowFace();
+  if (!face) return true;
+  if (record.emote.count == face_voice::kHide) {
+    face->FadeOut();
+    return true;
+  }
+  if (face->HasFace() && !face->IsReady()) return false;
+  if (!face->HasSameFiles(record.files)) {
+    face->Show(record.files);
+    face->FadeIn();
+  }
+  return true;
+}
+
+void CFaceVoice::SetUpEmote(Entry& entry) {
+  if (entry.setUp != 0) return;
+  entry.setUp = 1;
+  const face_voice::EmoteSettings& wanted = entry.record.emote;
+  const int32_t faceSub = wanted.faceSub == -1 ? 0 : wanted.faceSub;
+  // Only what the record changes is set: setting a running timeline again would restart it.
+  auto apply = [&](std::optional<EmoteTimelines> now, auto setFace, auto setSub, auto setPose, auto queuePose) {
+    if (!now) return;
+    if (wanted.face != -1 && wanted.face != now->face) setFace(wanted.face, faceSub);
+    if (wanted.subTimeline != -1 && wanted.subTimeline != now->subTimeline) setSub(wanted.subTimeline);
+    if (wanted.pose != -1 && wanted.pose != now->pose) setPose(wanted.pose);
+    if (wanted.queuedPose != -1) queuePose(wanted.queuedPose);
+  };
+  if (entry.record.kind == face_voice::kEmoteCharacter) {
+    IEmoteCharacters* stage = EmoteStage();
+    if (!stage) return;
+    const int32_t id = wanted.id;
+    stage->RestartSteps(id);
+    apply(
+        stage->GetTimelines(id), [&](int32_t face, int32_t sub) { stage->SetFace(face, sub, id); },
+        [&](int32_t index) { stage->SetSubTimeline(id, index); }, [&](int32_t index) { stage->SetPose(id, index); },
+        [&](int32_t index) { stage->QueuePose(id, index); });
+  } else {
+    IEmoteFace* face = WindowFace();
+    if (!face) return;
+    face->RestartSteps();
+    apply(
+        face->GetTimelines(), [&](int32_t number, int32_t sub) { face->SetFace(number, sub); },
+        [&](int32_t index) { face->SetSubTimeline(index); }, [&](int32_t index) { face->SetPose(index); },
+        [&](int32_t index) { face->QueuePose(index); });
+  }
+}
+
+bool CFaceVoice::UpdateEmoteSteps(const Record& record) {
+  if (record.kind == face_voice::kEmoteCharacter) {
+    IEmoteCharacters* stage = EmoteStage();
+    return stage && stage->UpdateSteps(record.emote.id);
+  }
+  IEmoteFace* face = WindowFace();
+  return face && face->UpdateSteps();
+}
 
 CSprite* CFaceVoice::CharacterSprite(const Record& record) const {
   CGameParts* parts = FindGameParts();
@@ -406,8 +521,14 @@ void CFaceVoice::SaveStep(size_t index) {
     case face_voice::kScreenLayers:
       SaveScreenLayers(record, table);
       break;
+    case face_voice::kEmoteCharacter:
+      SaveEmoteCharacter(record, table);
+      break;
+    case face_voice::kWindowFace:
+      SaveWindowFace(record, table);
+      break;
     default:
-      break;  // the E-mote characters' state, which no character here has
+      break;
   }
 }
 
@@ -429,6 +550,52 @@ void CFaceVoice::SaveCharacter(const Record& record, CSaveData& table) {
   for (const auto& [group, name] : names) {
     table.Remove(group, position);
     table.Set(NameRecord(group, position, *name));
+  }
+}
+
+namespace {
+
+// The file names of an animated character's record as one save record.
+SaveDataRecord FilesRecord(uint16_t group, uint16_t index, const std::vector<std::string>& files) {
+  SaveDataRecord record;
+  record.group = group;
+  record.index = index;
+  for (const std::string& file : files) record.values.push_back(CScriptValue(file));
+  return record;
+}
+
+SaveDataRecord ValueRecord(uint16_t group, uint16_t index, int32_t value) {
+  SaveDataRecord record;
+  record.group = group;
+  record.index = index;
+  record.values.push_back(CScriptValue(value));
+  return record;
+}
+
+}  // namespace
+
+void CFaceVoice::SaveEmoteCharacter(const Record& record, CSaveData& table) {
+  const face_voice::EmoteSettings& settings = record.emote;
+  if (settings.id < 0 || settings.id >= static_cast<int32_t>(face_voice::kPositions)) return;
+  const uint16_t id = static_cast<uint16_t>(settings.id);
+  table.Remove(kEmoteFilesGroup, id);
+  table.Set(FilesRecord(kEmoteFilesGroup, id, record.files));
+  const int32_t values[] = {settings.id,      settings.scale, settings.face,       settings.subTimeline,
+                            settings.faceSub, settings.pose,  settings.queuedPose, settings.chainMode};
+  for (uint16_t k = 0; k < std::size(values); ++k) {
+    const uint16_t group = static_cast<uint16_t>(kEmoteSettingsGroup + k);
+    table.Remove(group, id);
+    table.Set(ValueRecord(group, id, values[k]));
+  }
+}
+
+void CFaceVoice::SaveWindowFace(const Record& record, CSaveData& table) {
+  for (uint16_t group = kFaceFilesGroup; group <= kFaceLastGroup; ++group) table.RemoveGroup(group);
+  table.Set(FilesRecord(kFaceFilesGroup, 0, record.files));
+  const face_voice::EmoteSettings& settings = record.emote;
+  const int32_t values[] = {settings.face, settings.subTimeline, settings.faceSub, settings.pose, settings.queuedPose};
+  for (uint16_t k = 0; k < std::size(values); ++k) {
+    table.Set(ValueRecord(static_cast<uint16_t>(kFaceFilesGroup + 1 + k), 0, values[k]));
   }
 }
 

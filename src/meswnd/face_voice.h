@@ -16,9 +16,15 @@
 //           in over 12 runs (alpha 22, 44, ... 242, 255) and is copied onto the screen. Saved in
 //           group 3: the screen image at index 0, then one record per layer item.
 //   kind 0  pictures of a holder the game does not have: only its save step acts (groups 90-92).
-//   kinds 3 and 4 drive the animated E-mote characters and the window's face, which this engine
-//           does not have: no character is found, so their steps change nothing, and they hand
-//           over to their next records as a record whose animation has ended.
+//   kind 3  an animated character of the stage shown (unless it shows these files already) or
+//           hidden; the due step changes the timelines the record names and advances the steps
+//           of the character and of the one it replaced. Saved in group 32 (the files) and
+//           groups 34-41 (the eight settings after the count) at the character's id.
+//   kind 4  the same for the message window's face, which fades in or out; a new face waits,
+//           not started, while the face is still in its steps. Saved in groups 90 (the files)
+//           and 91-95 (face, sub timeline, face sub, pose, queued pose), 96 removed.
+//   Without the game's stage or face, kinds 3 and 4 change nothing and hand over at their first
+//   due run, as records whose animation has ended.
 //
 // Threads: Start, Stop, OnMessageOpen, OnMessageUpdate and Finish run on the main thread and take
 // the task off the list before they touch the records; Execute runs on the task thread under the
@@ -52,6 +58,10 @@ class CFaceVoice final : public IFaceVoice, public IAppTask {
   static constexpr uint16_t kCharacterChangeGroup = 6;
   static constexpr uint16_t kCharacterExpressionGroup = 7;
   static constexpr uint16_t kPictureGroup = 90;  // and the two after it
+  static constexpr uint16_t kEmoteFilesGroup = 32;
+  static constexpr uint16_t kEmoteSettingsGroup = 34;  // to 41
+  static constexpr uint16_t kFaceFilesGroup = 90;      // then 91-95 the settings
+  static constexpr uint16_t kFaceLastGroup = 96;
 
   // The records act on the document's layers and save data and on the screen-layer state (null:
   // the running document and the game's one state).
@@ -113,6 +123,17 @@ class CFaceVoice final : public IFaceVoice, public IAppTask {
   CSprite* CharacterSprite(const face_voice::Record& record) const;
   void StartCharacter(Entry& entry);
   void StartScreenLayers(Entry& entry);
+  IEmoteCharacters* EmoteStage() const;
+  IEmoteFace* WindowFace() const;
+  void StartEmoteCharacter(Entry& entry);
+  // False when the face is not ready for a new one: the record stays not started.
+  bool StartWindowFace(Entry& entry);
+  // Once per record: the steps primed and the timelines the record changes set.
+  void SetUpEmote(Entry& entry);
+  // One tick of the record's steps; true while they still animate.
+  bool UpdateEmoteSteps(const face_voice::Record& record);
+  void SaveEmoteCharacter(const face_voice::Record& record, CSaveData& table);
+  void SaveWindowFace(const face_voice::Record& record, CSaveData& table);
   void SaveCharacter(const face_voice::Record& record, CSaveData& table);
   void SaveScreenLayers(const face_voice::Record& record, CSaveData& table);
   void SavePictures(const face_voice::Record& record, CSaveData& table);

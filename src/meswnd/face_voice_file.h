@@ -49,6 +49,10 @@ constexpr uint32_t kPositions = 4;
 constexpr int32_t kNoNext = -1;
 // n of an E-mote record that hides its character or the face.
 constexpr int32_t kHide = -1;
+// Chaining modes of an E-mote record: settle before the next record starts; the window's face
+// takes the character's lip sync (any mode but the first settles after the next record started).
+constexpr int32_t kSettleFirst = -1;
+constexpr int32_t kFaceTakesLipSync = 4;
 
 struct LayerItem {
   int32_t entry = -1;  // the screen-layer entry, -1 for none

@@ -54,7 +54,9 @@ CSpriteStep FadeStep(bool in) { return CSpriteStep::Fade(CMesWnd::kWindowSlideTi
 
 }  // namespace
 
-CMesWnd::CMesWnd(const ScreenContext& context) : CMesButton(context, true) {}
+CMesWnd::CMesWnd(const ScreenContext& context) : CMesButton(context, true) {
+  if (const auto& makeFace = GetGamePartMakers().emoteFace) face_ = makeFace();
+}
 
 CMesWnd::~CMesWnd() { ReleaseParts(); }
 
@@ -175,6 +177,8 @@ bool CMesWnd::PlayOpenAnimation(CSpriteAnime& anime, bool animated) {
       sprite->SetVisible(1);
     }
   }
+  if (face_ && animated) face_->Appear();
+  if (face_ && !animated) face_->ShowAtOnce();
   // Opened at once, the bar stays as it is. The menu button left with the window comes back
   // with it, with the bar when the bar was open.
   if (animated && keepButtons_ == 0) {
@@ -204,6 +208,7 @@ void CMesWnd::Hide() {
   if (revealing_ != 0) ShowWholePage(true);
   promptSprite_->SetVisible(0);
   PlaceWindow(GetConfigInt("/Config/MesWnd/Pos", mes_wnd_look::kLowestTop));
+  if (face_) face_->Hide();
   CSpriteAnime anime;
   anime.SetTaskList(animationTasks_);
   for (CSpriteLayer* sprite : {windowSprite_.get(), textSprite_.get(), Parts().buttons[kHideWindow].get()}) {
@@ -347,6 +352,10 @@ void CMesWnd::End() {
 }
 
 IFaceVoice* CMesWnd::FaceVoice() { return context_.gameParts ? context_.gameParts->GetFaceVoice() : nullptr; }
+
+IEmoteCharacters* CMesWnd::EmoteStage() {
+  return context_.gameParts ? context_.gameParts->GetEmoteCharacters() : nullptr;
+}
 
 // --- Reveal ------------------------------------------------------------------------------------
 
@@ -503,7 +512,23 @@ void CMesWnd::LoopVoice() {
   }
   if (!IsVoicePlaying(0) && stillPlayable && GetButton(CInput::kCtrl) == 0 && context_.voice) {
     context_.voice->Play(voiceName_, 0);
+    if (IEmoteCharacters* stage = EmoteStage()) stage->StartLipSync();
   }
+}
+
+void CMesWnd::PlayVoice(int32_t channel) {
+  CMesButton::PlayVoice(channel);
+  if (voiceState_ == 0 || GetButton(CInput::kCtrl) != 0 || !context_.voice) return;
+  if (IEmoteCharacters* stage = EmoteStage()) stage->StartLipSync();
+  if (face_) face_->StartLipSync();
+}
+
+void CMesWnd::StopVoice(int32_t channel, bool force) {
+  CMesButton::StopVoice(channel, force);
+  // Only a voice that stopped closes the mouths; a forgotten name leaves the voice playing.
+  if (!context_.voice || (!force && GetConfigInt("/Config/Voice/CickEnd", 0) == 0)) return;
+  if (IEmoteCharacters* stage = EmoteStage()) stage->StopLipSync();
+  if (face_) face_->StopLipSync();
 }
 
 std::optional<uint32_t> CMesWnd::GetNextDeadline() {

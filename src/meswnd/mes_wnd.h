@@ -41,6 +41,10 @@ class CMesWnd : public CMesButton {
   void ResetWindow() override;
   // The notebook hint once the window's parts are there.
   void ShowNotebookHint() override;
+  IEmoteFace* GetEmoteFace() override { return face_.get(); }
+  // The base's, and the animated characters' lip sync with the voice.
+  void PlayVoice(int32_t channel) override;
+  void StopVoice(int32_t channel, bool force) override;
   CScriptValue WaitClick(const CScriptValue& messageId, const CScriptValue& argument) override;
   void Show() override { ShowWindowAnimated(true); }
   void Hide() override;
@@ -57,6 +61,8 @@ class CMesWnd : public CMesButton {
   void RedrawLastLog();
   // Hides everything at once, without animation.
   void HideWindowNow();
+  // The text sprite emptied.
+  void ClearTextLayer();
 
   bool IsRevealing() const { return revealing_ != 0; }
   bool IsPromptShown() const { return promptShown_ != 0; }
@@ -95,7 +101,6 @@ class CMesWnd : public CMesButton {
   void WaitDecideRelease() { ISelect::OnDecide(); }
   bool CompletedOrOpened(bool waitAfterOpening);
   void WaitCancelRelease() { ISelect::OnCancel(); }
-  void ClearTextLayer();
   void ResetClicks();
   // The backlog over the window, when the history holds a message; the window reopened after.
   void OpenBacklog();
@@ -117,6 +122,8 @@ class CMesWnd : public CMesButton {
   void Redraw();
   // The game's expression sequence player, when the game parts have one.
   IFaceVoice* FaceVoice();
+  // The stage of animated characters, when the game has one.
+  IEmoteCharacters* EmoteStage();
 
   std::unique_ptr<CSpriteLayer> windowSprite_;
   std::unique_ptr<CSpriteLayer> textSprite_;
@@ -125,6 +132,7 @@ class CMesWnd : public CMesButton {
   std::unique_ptr<CGlyphFont> nameFont_;
   CPronptAnm prompt_;
   bool partsMade_ = false;
+  std::unique_ptr<IEmoteFace> face_;  // none when the game has no animated characters
 
   int32_t clearOnOpen_ = 1;
   int32_t keepButtons_ = 0;

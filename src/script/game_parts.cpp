@@ -166,7 +166,8 @@ void CGameParts::MakeEachPart() {
   loadScreen_ = MakeScreenPart<ScreenId::kLoad>("セーブオブジェクトの作成に失敗しました。");
   standingCharacters_ =
       MakePart<IStandingCharacters>(makers.standingCharacters, "キャラクターオブジェクトの作成に失敗しました。");
-  emoteCharacters_ = MakeUnbuilt("e-moteキャラクターオブジェクトの作成に失敗しました。");
+  emoteCharacters_ =
+      MakePart<IEmoteCharacters>(makers.emoteCharacters, "e-moteキャラクターオブジェクトの作成に失敗しました。");
   infoManager_ = MakePart<IInfoManager>(makers.infoManager, "インフォメーションマネージャーの作成に失敗しました。");
   faceVoice_ = MakePart<IFaceVoice>(makers.faceVoice, "表情オブジェクトの作成に失敗しました。");
   cgRegistry_ = MakeUnbuilt("CGFlag オブジェクトの作成に失敗しました。");

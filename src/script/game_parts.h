@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "script/emote_parts.h"
 #include "script/ifunc.h"
 #include "script/screen.h"
 
@@ -33,6 +34,8 @@ class IMesWnd : public virtual IScreen {
   virtual CScriptValue WaitClick(const CScriptValue& messageId, const CScriptValue& argument) = 0;
   // Points the player at the notebook button (the game command library asks for it).
   virtual void ShowNotebookHint() = 0;
+  // The animated face beside the text; null when the game has no animated characters.
+  virtual IEmoteFace* GetEmoteFace() { return nullptr; }
 };
 
 // The choice menu: for the system menu it hides its layers and its own message window and
@@ -113,8 +116,7 @@ class IStandingCharacters {
   virtual void Settle() = 0;
 };
 
-// A part whose operations belong to a subsystem not built yet (the letter, the E-mote characters,
-// the CG registry).
+// A part whose operations belong to a subsystem not built yet (the letter, the CG registry).
 class IGamePart {
  public:
   virtual ~IGamePart() = default;
@@ -142,6 +144,10 @@ struct GamePartMakers {
   std::function<std::unique_ptr<IFunc>()> messageFadeSprite;
   std::function<std::unique_ptr<IFaceVoice>()> faceVoice;
   std::function<std::unique_ptr<IStandingCharacters>()> standingCharacters;
+  // The stage of animated characters with its drawing device: null when either cannot be made.
+  std::function<std::unique_ptr<IEmoteCharacters>()> emoteCharacters;
+  // The message window's animated face, which the window makes and owns.
+  std::function<std::unique_ptr<IEmoteFace>()> emoteFace;
   std::function<void()> windowSettings;  // runs the window-settings dialog
 };
 void SetGamePartMakers(GamePartMakers makers);
@@ -211,6 +217,7 @@ class CGameParts {
   IFunc* GetMessageFadeSprite() { return messageFadeSprite_.get(); }
   IFaceVoice* GetFaceVoice() { return faceVoice_.get(); }
   IStandingCharacters* GetStandingCharacters() { return standingCharacters_.get(); }
+  IEmoteCharacters* GetEmoteCharacters() { return emoteCharacters_.get(); }
   MovieVolume* GetMovieVolume() { return movieVolume_.get(); }
 
  private:
@@ -235,7 +242,7 @@ class CGameParts {
   std::unique_ptr<ISaveScreen> saveScreen_;
   std::unique_ptr<IScreen> loadScreen_;
   std::unique_ptr<IStandingCharacters> standingCharacters_;
-  std::unique_ptr<IGamePart> emoteCharacters_;
+  std::unique_ptr<IEmoteCharacters> emoteCharacters_;
   std::unique_ptr<IScreen> soundConfiguration_;
   std::unique_ptr<IScreen> configuration_;
   std::unique_ptr<IBackLog> backlog_;

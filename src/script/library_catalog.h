@@ -205,13 +205,15 @@ enum class SaveFunction : int32_t {
 enum class WaitFunction : int32_t { kWait = 0, kSkippableWait = 1 };
 
 // Library 29's commands that are built; each of the others takes its arguments and says it is not
-// there yet (src/game/pending_commands.cpp), and has no name until it is built.
+// there yet (src/game/pending_commands.cpp), and has no name until it is built. Command 10 and 40's
+// files A and B: an empty name stands for no file.
 enum class GameCommand : int32_t {
   kMessageWindowFace = 10,
   kHistoryName = 11,
   kScreenImage = 12,
   kAutoSave = 14,
   kMovieVolume = 15,
+  kEmote = 40,
   kInformation = 44,
   kTitle = 110,
   kBackgroundVoice = 961,
@@ -227,9 +229,47 @@ enum class GameCommand : int32_t {
 };
 
 // Sub-commands, popped right after the command's number.
-// Command 10: of its sub-commands the scene-skip ones and the notebook hint are built; the
-// face's need the animated characters.
-enum class MessageWindowFaceCommand : int32_t { kEndSceneSkip = 4, kStopSceneSkip = 5, kNotebookHint = 15 };
+// Command 10: the message window's scene skip and its animated face.
+enum class MessageWindowFaceCommand : int32_t {
+  kEndSceneSkip = 4,
+  kStopSceneSkip = 5,
+  kShowFace = 6,
+  kSetFace = 7,
+  kSetFaceSub = 8,
+  kFadeInFace = 9,
+  kClearText = 10,
+  kHideFace = 11,
+  kReleaseFace = 12,
+  kSetPose = 13,
+  kHideWindowNow = 14,
+  kNotebookHint = 15,
+  kSetSubTimeline = 16,
+  kQueuePose = 17,
+  kHoldIdleMotion = 18,
+};
+// Command 40: the animated characters of the stage; "id" is the character's position preset.
+enum class EmoteCommand : int32_t {
+  kShow = 0,
+  kSetFace = 1,
+  kFinishAll = 2,
+  kHide = 3,
+  kHideAll = 4,
+  kMove = 8,
+  kSetPriority = 9,
+  kShowWithAlpha = 12,
+  kQueuePose = 13,
+  kSetSubTimeline = 14,
+  kSetPose = 15,
+  kLipSync = 16,
+  kSetFaceSub = 17,
+  kHoldIdleMotion = 18,
+  kResetIdleMotion = 19,
+  kFinishTimelines = 20,
+  kStopLipSync = 21,
+  kLoadFile = 30,
+  kClearFiles = 31,
+  kWhiteOut = 100,
+};
 // Command 12: the screen picture and its layers (the CG registry's own sub-commands 10, 11 and 13
 // wait for the registry).
 enum class ScreenImageCommand : int32_t {

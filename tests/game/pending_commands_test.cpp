@@ -20,11 +20,6 @@ struct PendingCase {
 
 TEST_F(GameCommandTest, PendingCommandsTakeTheirArgumentsAndSaySoWhereTheyWouldAct) {
   const PendingCase cases[] = {
-      // 10, the message window's face: by sub; while skipping only some subs act.
-      {10, {6, 1, 2, 3}, false, {kBelow, 3}, true},
-      {10, {2, 1, 2}, false, {kBelow, 2, 1}, false},
-      {10, {7, 1, 2}, true, {kBelow}, false},
-      {10, {9, 1}, true, {kBelow, 1}, true},
       // 12, the screen picture: the CG registry's own sub-commands act also while skipping.
       {12, {10, 1, 2}, false, {kBelow, 2}, true},
       {12, {13, 1}, true, {kBelow}, true},
@@ -39,10 +34,6 @@ TEST_F(GameCommandTest, PendingCommandsTakeTheirArgumentsAndSaySoWhereTheyWouldA
       // 35, the letter.
       {35, {1, 1, 2, 3, 4, 5, 6, 7, 8, 9}, false, {kBelow, 9}, true},
       {35, {1, 1, 2, 3, 4, 5, 6, 7, 8}, true, {kBelow}, false},
-      // 40, the E-mote characters.
-      {40, {12, 1, 2, 3, 4, 5, 6, 7}, false, {kBelow, 7}, true},
-      {40, {0, 1, 2, 3, 4, 5}, true, {kBelow}, false},
-      {40, {5, 1}, false, {kBelow, 1}, false},
       // 41-43, 45, 46: screens with a result.
       {41, {1, 2, 3}, false, {kBelow, 3, -1}, true},
       {42, {1, 2}, true, {kBelow, 2, -1}, true},

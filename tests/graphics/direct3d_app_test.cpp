@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "fake_render_system.h"
 #include "frame/render_lock.h"
@@ -12,6 +15,7 @@
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_manager.h"
 #include "graphics/sprite_texture.h"
+#include "platform/emote_driver.h"
 #include "support/app_fixture.h"
 
 namespace {
@@ -311,3 +315,60 @@ TEST_F(Direct3DAppTest, ARedrawAskedForByAnotherThreadIsDrawnByTheMainThread) {
 }
 
 }  // namespace
+
+// The animated characters draw through their own targets: around a capture they swap to
+// stand-by ones, which the capture sees, and they are back afterwards; a lost device is told to
+// their device.
+TEST_F(Direct3DAppTest, TheAnimatedCharactersSwapTargetsAroundACaptureAndHearOfALostDevice) {
+  CDirect3DApp* app = CreateApp();
+  CSpriteTexture character;
+  ASSERT_EQ(character.Create(100, 100, 10, 10, 5), 1);
+  character.FillRect(0, 0, 10, 10, 0xFFFF0000, 1);  // red in its own target
+  character.SetVisible(1);
+  platform::IEmoteDevice* device = platform::EmoteCreate(app->GetDevice());
+  ASSERT_NE(device, nullptr);
+  std::vector<std::string> journal;
+  AnimatedCharacterHooks hooks;
+  hooks.prepareCapture = [&] {
+    journal.push_back("prepare");
+    character.FillRect(0, 0, 10, 10, 0xFF0000FF, 1);  // blue in the stand-by target
+  };
+  hooks.finishCapture = [&] {
+    journal.push_back("finish");
+    character.FillRect(0, 0, 10, 10, 0xFFFF0000, 1);
+  };
+  hooks.device = device;
+  SetAnimatedCharacterHooks(hooks);
+  struct Forget {
+    ~Forget() { SetAnimatedCharacterHooks({}); }
+  } forget;
+
+  CSpriteLayer target;
+  ASSERT_EQ(target.Create(0, 0, 1280, 720, CSprite::kNoPriority), 1);
+  app->CaptureScreen(&target);
+  target.Lock();
+  uint32_t captured;
+  std::memcpy(&captured, target.GetPixelAddress(105, 105), 4);
+  target.Unlock();
+  EXPECT_EQ(captured, 0xFF0000FFu) << "the capture draws what the stand-by target holds";
+  EXPECT_EQ(journal, (std::vector<std::string>{"prepare", "finish"}));
+  character.Lock();
+  uint32_t shown;
+  std::memcpy(&shown, character.GetPixelAddress(5, 5), 4);
+  character.Unlock();
+  EXPECT_EQ(shown, 0xFFFF0000u) << "the character's own target is back";
+
+  // Lost and reset: the characters' device hears of it once.
+  const auto losses = [&] {
+    const std::vector<std::string> log = device->GetCallLog();
+    return std::count(log.begin(), log.end(), "OnDeviceLost()");
+  };
+  Script().presentResults.push_back(platform::kRenderDeviceLost);
+  app->Present();
+  Script().cooperativeLevels = {platform::kRenderDeviceNotReset, platform::kRenderDeviceNotReset};
+  app->Render();
+  EXPECT_EQ(Script().resets, 1);
+  EXPECT_EQ(losses(), 1);
+  SetAnimatedCharacterHooks({});
+  device->Release();
+}

@@ -6,14 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "emote_journal.h"
 #include "graphics/sprite_step.h"
 #include "meswnd/screen_layers_fixture.h"
 #include "script/game_parts.h"
 #include "script/save_data.h"
+#include "script/screen_registry.h"
 
 namespace {
 
@@ -354,4 +358,161 @@ TEST_F(FaceVoiceTest, EmoteRecordsFindNoCharacterAndHandOverAtTheirFirstRun) {
   Pass();
   EXPECT_EQ(Enabled(), (std::vector<uint32_t>{0, 0, 1}));
   EXPECT_EQ(States(), (std::vector<uint32_t>{kDone, kDone, kDone}));
+}
+
+namespace {
+
+// A message window that only holds the face.
+class FaceHoldingWindow final : public IMesWnd {
+ public:
+  explicit FaceHoldingWindow(IEmoteFace* face) : face_(face) {}
+  CScriptValue DoModal() override { return CScriptValue(0); }
+  void ShowWindowAnimated(bool) override {}
+  void ApplyWindowColor() override {}
+  void ResetWindow() override {}
+  CScriptValue WaitClick(const CScriptValue&, const CScriptValue&) override { return CScriptValue(0); }
+  void ShowNotebookHint() override {}
+  IEmoteFace* GetEmoteFace() override { return face_; }
+
+ private:
+  IEmoteFace* face_;
+};
+
+Record Emote(uint32_t kind, std::vector<std::string> files, face_voice::EmoteSettings settings, int32_t next = -1,
+             uint32_t enabled = 1) {
+  Record record;
+  record.kind = kind;
+  record.next = next;
+  record.enabled = enabled;
+  settings.count = files.empty() ? face_voice::kHide : static_cast<int32_t>(files.size());
+  record.emote = settings;
+  record.files = std::move(files);
+  return record;
+}
+
+class EmoteSequenceTest : public FaceVoiceTest {
+ protected:
+  void SetUp() override {
+    FaceVoiceTest::SetUp();
+    GamePartMakers makers;
+    makers.emoteCharacters = [this]() -> std::unique_ptr<IEmoteCharacters> {
+      auto made = std::make_unique<JournalStage>(&journal_);
+      stage_ = made.get();
+      return made;
+    };
+    SetGamePartMakers(makers);
+    RegisterScreen<ScreenId::kMessageWindow>([this] { return std::make_unique<FaceHoldingWindow>(&face_); });
+  }
+  void TearDown() override {
+    FaceVoiceTest::TearDown();
+    ClearScreenRegistry();
+  }
+
+  std::vector<std::string> journal_;
+  JournalStage* stage_ = nullptr;
+  JournalFace face_{&journal_};
+};
+
+// The settings of a record: id, scale, face, sub timeline, face sub, pose, queued pose, chaining.
+face_voice::EmoteSettings Settings(int32_t id, int32_t scale, int32_t face, int32_t sub, int32_t faceSub, int32_t pose,
+                                   int32_t queued, int32_t chain) {
+  face_voice::EmoteSettings settings;
+  settings.id = id;
+  settings.scale = scale;
+  settings.face = face;
+  settings.subTimeline = sub;
+  settings.faceSub = faceSub;
+  settings.pose = pose;
+  settings.queuedPose = queued;
+  settings.chainMode = chain;
+  return settings;
+}
+
+}  // namespace
+
+TEST_F(EmoteSequenceTest, ACharacterRecordShowsChangesWhatDiffersAndSettlesByItsChainingMode) {
+  struct Case {
+    const char* what;
+    std::vector<Record> records;
+    std::vector<std::string> atStart;
+    std::vector<std::string> afterSteps;  // from the first due run on
+  };
+  const Record next = Emote(face_voice::kWindowFace, {"old.emo"}, Settings(0, 35, -1, -1, -1, -1, -1, -1), -1, 0);
+  const Case cases[] = {
+      {"new files, a changed face (its sub -1 means 0), the same sub timeline, a changed pose and a queued pose; "
+       "settled before the next record",
+       {Emote(face_voice::kEmoteCharacter, {"boy.emo", "boy_face.emo"}, Settings(1, 80, 5, 0, -1, 3, 4, -1), 1), next},
+       {"show boy.emo,boy_face.emo 1 80 12 255"},
+       {"restart 1", "face 5 0 1", "pose 1 3", "queue 1 4", "finish 1", "remove hidden", "face restart"}},
+      {"the same files at the same scale are not shown again; values equal to the running ones change nothing; "
+       "the face takes the lip sync, and the character settles after the next record started",
+       {Emote(face_voice::kEmoteCharacter, {"girl.emo"}, Settings(1, 80, 2, 6, 1, 1, -1, 4), 1), next},
+       {},
+       {"restart 1", "sub 1 6", "face takes lip sync of 1", "finish 1", "remove hidden", "face restart"}},
+      {"a hiding record with another mode settles after the next record, without the lip sync",
+       {Emote(face_voice::kEmoteCharacter, {}, Settings(2, 100, -1, -1, -1, -1, -1, 0), 1), next},
+       {"hide 2 12"},
+       {"restart 2", "finish 2", "remove hidden", "face restart"}},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) Sequence("emote" + std::to_string(i) + ".seq", cases[i].records);
+  StartPlayer();
+  stage_->stepRuns = 2;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    journal_.clear();
+    player_->Start("emote" + std::to_string(i) + ".seq");
+    EXPECT_EQ(journal_, c.atStart);
+    journal_.clear();
+    player_->OnMessageOpen();
+    // Two runs while the steps animate, the record pending; the third ends them and hands over.
+    Pass();
+    Pass();
+    EXPECT_EQ(States()[0], 0u);
+    Pass();
+    EXPECT_EQ(Enabled(), (std::vector<uint32_t>{0, 1}));
+    // The next record (a face showing what it shows already) starts and falls due in the same run.
+    EXPECT_EQ(journal_, c.afterSteps);
+  }
+}
+
+TEST_F(EmoteSequenceTest, AFaceRecordWaitsForAReadyFaceAndAppliesItsTimelinesWhenAllComesAtOnce) {
+  Sequence("face.seq", {Emote(face_voice::kWindowFace, {"new.emo"}, Settings(0, 35, 9, 3, 2, 1, -1, -1), 1),
+                        Emote(face_voice::kWindowFace, {}, Settings(0, 35, -1, -1, -1, -1, -1, -1), -1, 0)});
+  StartPlayer();
+  face_.ready = false;
+  player_->Start("face.seq");
+  EXPECT_TRUE(journal_.empty()) << "a face in the middle of its steps keeps the new one waiting";
+  EXPECT_EQ(player_->GetEntries()[0].started, 0u);
+  face_.ready = true;
+  player_->OnMessageOpen();
+  EXPECT_EQ(journal_, (std::vector<std::string>{"face show new.emo", "face fade in"}));
+  journal_.clear();
+  // The voice is not played: the record that never fell due still sets its face (the sub
+  // timeline is the running one), settles, hands over and the next record fades the face out.
+  player_->OnMessageUpdate();
+  EXPECT_EQ(journal_,
+            (std::vector<std::string>{"face restart", "face face 9 2", "face pose 1", "face finish", "face settle",
+                                      "face fade out", "face restart", "face finish", "face settle"}));
+  EXPECT_EQ(Names(Saved(), CFaceVoice::kFaceFilesGroup), (std::vector<std::string>{"new.emo"}));
+  const std::vector<std::vector<std::string>> settings = {Names(Saved(), 91), Names(Saved(), 92), Names(Saved(), 93),
+                                                          Names(Saved(), 94), Names(Saved(), 95)};
+  EXPECT_EQ(settings, (std::vector<std::vector<std::string>>{{"9"}, {"3"}, {"2"}, {"1"}, {"-1"}}));
+}
+
+TEST_F(EmoteSequenceTest, ACharacterRecordSavesItsFilesAndSettingsAtItsId) {
+  Sequence("save.seq", {Emote(face_voice::kEmoteCharacter, {"a.emo", "b.emo"}, Settings(3, 50, 1, 2, 3, 4, 5, -1), 1),
+                        Pictures(0, -1, 0)});
+  StartPlayer();
+  player_->Start("save.seq");
+  player_->OnMessageOpen();
+  Pass();
+  ASSERT_NE(Saved().Find(CFaceVoice::kEmoteFilesGroup, 3), nullptr);
+  EXPECT_EQ(Names(Saved(), CFaceVoice::kEmoteFilesGroup), (std::vector<std::string>{"a.emo b.emo"}));
+  std::vector<std::string> settings;
+  for (uint16_t group = CFaceVoice::kEmoteSettingsGroup; group < CFaceVoice::kEmoteSettingsGroup + 8; ++group) {
+    ASSERT_NE(Saved().Find(group, 3), nullptr) << group;
+    settings.push_back(Names(Saved(), group).at(0));
+  }
+  EXPECT_EQ(settings, (std::vector<std::string>{"3", "50", "1", "2", "3", "4", "5", "-1"}));
 }

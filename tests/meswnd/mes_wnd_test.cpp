@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/text_codec.h"
 #include "bar_fixture.h"
+#include "emote_journal.h"
 #include "script/document.h"
 #include "script/history.h"
 #include "script/read_buffer.h"
@@ -533,4 +535,81 @@ TEST_F(MesWndTest, TheWaitIsTheClockOfTheExpressionSequence) {
   ASSERT_GE(journal.size(), 2u);
   EXPECT_EQ(std::vector<std::string>(journal.end() - 2, journal.end()), (std::vector<std::string>{"finish", "stop"}));
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "open"), 0);
+}
+
+TEST_F(MesWndTest, TheFaceFollowsTheWindowAndTheCharactersTalkWithItsVoice) {
+  std::vector<std::string> journal;
+  GamePartMakers makers;
+  makers.emoteCharacters = [&journal] { return std::make_unique<JournalStage>(&journal); };
+  makers.emoteFace = [&journal] { return std::make_unique<JournalFace>(&journal); };
+  SetGamePartMakers(makers);
+  struct Restore {
+    ~Restore() {
+      SetGamePartMakers({});
+      for (const char* key : {"/Config/Voice/Loop", "/Config/Voice/CickEnd"}) SetConfigInt(key, 0);
+    }
+  } restore;
+  GetGameParts()->CreateParts();
+  ScreenContext context = MakeScreenContext();
+  context.voice = &voice_;
+  window_ = std::make_unique<TracedWindow>(context, &trace_);
+  ASSERT_EQ(window_->CreateParts(), 1);
+  NewPage();
+  SetConfigInt("/Config/MesWnd/Speed", 100);
+
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> journal;
+  };
+  const Case cases[] = {
+      {"opened at once", [&] { window_->ShowWindowAnimated(false); }, {"face at once"}},
+      {"closed", [&] { window_->Hide(); }, {"face hide"}},
+      {"opened animated", [&] { window_->ShowWindowAnimated(true); }, {"face appear"}},
+      {"a message with its voice",
+       [&] {
+         Record(4);
+         voice_.name = "vo_0001";
+         voice_.until[0] = now_ + 100;
+         Wait({Idle(), Click()});
+       },
+       {"lip sync", "face lip sync"}},
+  };
+  for (const Case& c : cases) {
+    journal.clear();
+    c.act();
+    EXPECT_EQ(journal, c.journal) << c.what;
+  }
+
+  // A looping voice that has ended is played again, frame by frame here, and each time the
+  // stage's characters start their lip sync again; the face keeps its own.
+  SetConfigInt("/Config/Voice/Loop", 1);
+  NewPage();
+  Record(4);
+  voice_.name = "vo_0001";
+  voice_.until[0] = now_ + 50;
+  voice_.plays = 0;
+  journal.clear();
+  Wait({Idle(), Idle(), Idle(), Idle(), Idle(), Idle(), Click()});
+  ASSERT_GE(voice_.plays, 1);
+  std::vector<std::string> expected = {"lip sync", "face lip sync"};
+  expected.insert(expected.end(), static_cast<size_t>(voice_.plays), "lip sync");
+  EXPECT_EQ(journal, expected);
+
+  // A voice that stops closes every mouth; one whose name is only forgotten plays on.
+  const struct {
+    bool force;
+    int32_t clickEnds;
+    std::vector<std::string> journal;
+  } stops[] = {
+      {true, 0, {"lip sync stop", "face lip sync stop"}},
+      {false, 1, {"lip sync stop", "face lip sync stop"}},
+      {false, 0, {}},
+  };
+  for (const auto& stop : stops) {
+    SetConfigInt("/Config/Voice/CickEnd", stop.clickEnds);
+    journal.clear();
+    window_->StopVoice(0, stop.force);
+    EXPECT_EQ(journal, stop.journal) << stop.force << " " << stop.clickEnds;
+  }
 }

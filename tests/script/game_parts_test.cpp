@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -244,11 +245,28 @@ TEST_F(GamePartsTest, EachCreationStepThatFailsGivesItsMessage) {
     CSprite* GetSprite(uint32_t) override { return nullptr; }
     void Settle() override {}
   };
+  struct Stage : IEmoteCharacters {
+    void Show(const std::vector<std::string>&, int32_t, int32_t, int32_t, int32_t) override {}
+    void HideCharacter(int32_t, int32_t) override {}
+    bool HasSameFiles(int32_t, const std::vector<std::string>&, int32_t) override { return false; }
+    std::optional<EmoteTimelines> GetTimelines(int32_t) override { return std::nullopt; }
+    void SetFace(int32_t, int32_t, int32_t) override {}
+    void SetSubTimeline(int32_t, int32_t) override {}
+    void SetPose(int32_t, int32_t) override {}
+    void QueuePose(int32_t, int32_t) override {}
+    void RestartSteps(int32_t) override {}
+    bool UpdateSteps(int32_t) override { return false; }
+    void FinishSteps(int32_t) override {}
+    void RemoveHidden() override {}
+    void StartLipSync() override {}
+    void StopLipSync() override {}
+  };
   GamePartMakers makers;
   makers.infoManager = [] { return std::make_unique<Notices>(); };
   makers.messageFadeSprite = [] { return std::make_unique<FadeLines>(); };
   makers.faceVoice = [] { return std::make_unique<Sequence>(); };
   makers.standingCharacters = [] { return std::make_unique<Characters>(); };
+  makers.emoteCharacters = [] { return std::make_unique<Stage>(); };
   SetGamePartMakers(makers);
   for (size_t step = 0; step < std::size(messages); ++step) {
     SetGamePartsCreateFault(static_cast<int>(step + 1));
