@@ -23,7 +23,7 @@ start_game "$1" "$2/output.txt" --scene emote_scene.mes:emote_scene
 watch() {
   PYTHONPATH="$here" python3 -c "
 import shutil, subprocess, sys, time
-from game_window import read_xwd
+from game_window import read_xwd, near
 if '${4:-}' == 'click':
     subprocess.run(['xdotool', 'mousemove', '--window', '$window', '700', str($band + 300), 'click', '1'], check=True)
 mouths = []
@@ -49,8 +49,8 @@ here="$3"
 work="$2"
 # Each page is left to reveal its whole text; a click then turns it.
 next() { xdotool mousemove --window "$window" 700 $((band + 300)) click 1; }
-# A on stage with her first face (the blue tag); the voice of the line plays with it.
-watch standing 60 "picture(566, 480)[2] > 150 and picture(566, 480)[0] < 100"
+# A on stage, faded in, with her first face (the blue tag); the voice of the line plays with it.
+watch standing 60 "near(picture(566, 480), (0x3A, 0x5C, 0xC8), 12)"
 sleep 1
 next; sleep 2.5; shot smile "$2"
 next; sleep 2.5; shot angry "$2"
