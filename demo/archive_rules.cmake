@@ -2,7 +2,7 @@
 # from an explicit list, so that a member whose source was deleted leaves its archive with it. The
 # sample game's build uses these rules, and so does the test that builds a small game with them
 # (tests/demo_build/). The tools are the targets (or imported programs) sheetmaker, akbtool,
-# soundmaker, areatool, seqtool, patterntool and arcpack.
+# soundmaker, areatool, seqtool, patterntool, emotemaker, lipsync and arcpack.
 
 # vorlent_pack_archive(ARCHIVE STAGE [LZSS] MEMBERS file...)
 # Packs exactly the files given; each member is named after its file (arcpack upper-cases it).
@@ -111,17 +111,68 @@ function(vorlent_sound_archive archive source work)
   vorlent_pack_archive(${archive} ${work}/stage MEMBERS ${members})
 endfunction()
 
-# vorlent_data_archive(ARCHIVE AREAS WORK [SEQUENCES DIR] [PATTERNS DIR])
+# vorlent_emote_files(OUT_VAR SOURCE WORK)
+# The animated characters' data files: each description NAME.txt of SOURCE (tools/emotemaker)
+# becomes NAME.psb, from the pictures its recipes SOURCE/pictures/*.sheet draw. emotemaker finds
+# pictures beside the description, so the descriptions are copied among the drawn pictures.
+# OUT_VAR receives the files made, for the data archive.
+function(vorlent_emote_files out_var source work)
+  file(GLOB descriptions CONFIGURE_DEPENDS ${source}/*.txt)
+  file(GLOB recipes CONFIGURE_DEPENDS ${source}/pictures/*.sheet)
+  set(drawn_dir ${work}/pictures)
+  set(made_dir ${work}/made)
+  set(pictures)
+  foreach(recipe ${recipes})
+    get_filename_component(stem ${recipe} NAME_WE)
+    add_custom_command(
+      OUTPUT ${drawn_dir}/${stem}.png
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${drawn_dir}
+      COMMAND sheetmaker ${recipe} ${drawn_dir}/${stem}.png
+      DEPENDS sheetmaker ${recipe}
+      COMMENT "Drawing ${stem}.png")
+    list(APPEND pictures ${drawn_dir}/${stem}.png)
+  endforeach()
+  set(made)
+  foreach(description ${descriptions})
+    get_filename_component(stem ${description} NAME_WE)
+    add_custom_command(
+      OUTPUT ${made_dir}/${stem}.psb
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${drawn_dir} ${made_dir}
+      COMMAND ${CMAKE_COMMAND} -E copy ${description} ${drawn_dir}/${stem}.txt
+      COMMAND emotemaker ${drawn_dir}/${stem}.txt ${made_dir}/${stem}.psb
+      DEPENDS emotemaker ${description} ${pictures}
+      COMMENT "Making ${stem}.psb")
+    list(APPEND made ${made_dir}/${stem}.psb)
+  endforeach()
+  set(${out_var} ${made} PARENT_SCOPE)
+endfunction()
+
+# vorlent_lip_sync_text(TEXT VOICE)
+# The lip-sync text TEXT (tools/lipsync: one mouth value per 1/60 s) of the voice file VOICE, which
+# may be made by a sound archive's rule, for the data archive.
+function(vorlent_lip_sync_text text voice)
+  get_filename_component(text_dir ${text} DIRECTORY)
+  get_filename_component(text_name ${text} NAME)
+  add_custom_command(
+    OUTPUT ${text}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${text_dir}
+    COMMAND lipsync ${voice} ${text}
+    DEPENDS lipsync ${voice}
+    COMMENT "Writing the lip-sync text ${text_name}")
+endfunction()
+
+# vorlent_data_archive(ARCHIVE AREAS WORK [SEQUENCES DIR] [PATTERNS DIR] [MEMBERS file...])
 # The data archive (LZSS, as FileInfo.xml's Encode asks): each text NAME.txt of AREAS ("group
 # index left top right bottom" lines, tools/areatool) is written by areatool as the member
 # NAME.area, where the screens look their hit areas up. Each text NAME.txt of SEQUENCES is
 # written by seqtool as the expression sequence NAME.seq; each recipe NN.txt of PATTERNS (a shape,
-# patterntool's first argument) as the transition pattern NN.bin. WORK holds what is made.
+# patterntool's first argument) as the transition pattern NN.bin. MEMBERS are files made by other
+# rules (the characters' data files, lip-sync texts), packed as they are. WORK holds what is made.
 function(vorlent_data_archive archive areas work)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "SEQUENCES;PATTERNS" "")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "SEQUENCES;PATTERNS" "MEMBERS")
   file(GLOB area_texts CONFIGURE_DEPENDS ${areas}/*.txt)
   set(made_dir ${work}/made)
-  set(members)
+  set(members ${arg_MEMBERS})
   if(arg_SEQUENCES)
     file(GLOB sequence_texts CONFIGURE_DEPENDS ${arg_SEQUENCES}/*.txt)
     foreach(sequence_text ${sequence_texts})

@@ -10,8 +10,9 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: soundmaker wav OUT --seconds S [--tone HZ | --noise SEED] [--amplitude A] [--loop START END]\n"
-               "       soundmaker ogg OUT --seconds S [--tone HZ | --noise SEED] [--amplitude A]\n"
+               "usage: soundmaker wav OUT --seconds S [--tone HZ | --noise SEED] [--amplitude A] [--syllables N]\n"
+               "                      [--loop START END]\n"
+               "       soundmaker ogg OUT --seconds S [--tone HZ | --noise SEED] [--amplitude A] [--syllables N]\n"
                "                      [--loop-start N] [--loop-end M] [--comment TEXT]... [--quality Q]\n");
   return 2;
 }
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
       ok = ParseU32(text, &recipe.seed);
     } else if (option == "--amplitude") {
       ok = ParseDouble(text, &recipe.amplitude);
+    } else if (option == "--syllables") {
+      ok = ParseDouble(text, &recipe.syllablesPerSecond) && recipe.syllablesPerSecond >= 0;
     } else if (option == "--loop" && kind == "wav") {
       soundmaker::WavLoop loop;
       const char* end = value();

@@ -49,7 +49,10 @@ std::vector<float> Generate(const Recipe& recipe, uint32_t channels) {
         state ^= state << 5;
         value = static_cast<double>(state) / 2147483648.0 - 1.0;
       }
-      samples[i * channels + c] = static_cast<float>(value * recipe.amplitude);
+      double loudness = recipe.amplitude;
+      if (recipe.syllablesPerSecond > 0)
+        loudness *= std::fabs(std::sin(std::numbers::pi * recipe.syllablesPerSecond * static_cast<double>(i) / kRate));
+      samples[i * channels + c] = static_cast<float>(value * loudness);
     }
   }
   return samples;

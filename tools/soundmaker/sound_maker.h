@@ -21,6 +21,9 @@ struct Recipe {
   double toneHz = 440.0;
   uint32_t seed = 1;
   double amplitude = 0.5;  // peak, of full scale 1.0
+  // Above 0 the sound swells and fades this many times a second (the loudness |sin| of the time),
+  // like the syllables of speech; 0 keeps it steady.
+  double syllablesPerSecond = 0.0;
 };
 
 // The recipe's samples at kRate, channels interleaved (a tone is the same in every channel,
