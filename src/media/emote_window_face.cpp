@@ -130,8 +130,10 @@ void EmoteWindowFace::FinishSteps() {
 }
 
 void EmoteWindowFace::Settle() {
-  // The previous face has faded out with its steps; it goes with the next show or release.
+  // The previous face has faded out with its steps; it goes now, without the face's blocking finish
+  // (a sequence settles on the task thread).
   FinishSteps();
+  if (face_) face_->RemovePrevious();
 }
 
 void EmoteWindowFace::TakeLipSyncOf(int32_t characterId) {

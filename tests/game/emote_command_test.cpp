@@ -245,6 +245,20 @@ TEST_F(EmoteCommandTest, TheFaceCommandsReachTheFacesCharacter) {
   EXPECT_EQ(windowFace->GetCurrent(), nullptr);
 }
 
+// A sequence settles the window's face on the task thread: the replaced face goes there and then,
+// without the face's blocking finish, and the new one stays.
+TEST_F(EmoteCommandTest, SettlingTheWindowFaceRemovesTheReplacedFaceAtOnce) {
+  EmoteWindowFace* windowFace = FindEmoteWindowFace();
+  ASSERT_NE(windowFace, nullptr);
+  windowFace->Show({kRedFile});
+  windowFace->Show({kBlueFile});
+  ASSERT_NE(windowFace->GetFace()->GetPrevious(), nullptr);
+  windowFace->Settle();
+  EXPECT_EQ(windowFace->GetFace()->GetPrevious(), nullptr);
+  ASSERT_NE(windowFace->GetCurrent(), nullptr);
+  EXPECT_EQ(windowFace->GetCurrent()->GetFiles(), std::vector<std::string>{kBlueFile});
+}
+
 TEST_F(EmoteCommandTest, TheDataFilesGoWithTheGamePartsOfTheDocument) {
   Run(ToInt(GameCommand::kEmote), {Int(0), Int(0), Text(kRedFile), Text(""), Int(100), Int(0)});
   EXPECT_TRUE(EmoteFileManager::Instance().IsLoaded(kRedFile));
