@@ -4,6 +4,23 @@
 # (tests/demo_build/). The tools are the targets (or imported programs) sheetmaker, akbtool,
 # soundmaker, areatool, seqtool, patterntool, emotemaker, lipsync and arcpack.
 
+# vorlent_draw_recipes(OUT_VAR RECIPES DRAWN_DIR): a rule per sheet recipe drawing it into
+# DRAWN_DIR/STEM.png with sheetmaker; OUT_VAR gains the pictures.
+function(vorlent_draw_recipes out_var recipes drawn_dir)
+  set(pictures ${${out_var}})
+  foreach(recipe ${recipes})
+    get_filename_component(stem ${recipe} NAME_WE)
+    add_custom_command(
+      OUTPUT ${drawn_dir}/${stem}.png
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${drawn_dir}
+      COMMAND sheetmaker ${recipe} ${drawn_dir}/${stem}.png
+      DEPENDS sheetmaker ${recipe}
+      COMMENT "Drawing ${stem}.png")
+    list(APPEND pictures ${drawn_dir}/${stem}.png)
+  endforeach()
+  set(${out_var} ${pictures} PARENT_SCOPE)
+endfunction()
+
 # vorlent_pack_archive(ARCHIVE STAGE [LZSS] MEMBERS file...)
 # Packs exactly the files given; each member is named after its file (arcpack upper-cases it).
 # The files are copied into STAGE, emptied first, since arcpack packs a folder. The list is kept
@@ -60,16 +77,7 @@ function(vorlent_picture_archive archive source work)
     endif()
     list(APPEND stems ${stem})
   endforeach()
-  foreach(recipe ${recipes})
-    get_filename_component(stem ${recipe} NAME_WE)
-    add_custom_command(
-      OUTPUT ${drawn_dir}/${stem}.png
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${drawn_dir}
-      COMMAND sheetmaker ${recipe} ${drawn_dir}/${stem}.png
-      DEPENDS sheetmaker ${recipe}
-      COMMENT "Drawing ${stem}.png")
-    list(APPEND pictures ${drawn_dir}/${stem}.png)
-  endforeach()
+  vorlent_draw_recipes(pictures "${recipes}" ${drawn_dir})
   foreach(picture ${pictures})
     get_filename_component(stem ${picture} NAME_WE)
     add_custom_command(
@@ -122,16 +130,7 @@ function(vorlent_emote_files out_var source work)
   set(drawn_dir ${work}/pictures)
   set(made_dir ${work}/made)
   set(pictures)
-  foreach(recipe ${recipes})
-    get_filename_component(stem ${recipe} NAME_WE)
-    add_custom_command(
-      OUTPUT ${drawn_dir}/${stem}.png
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${drawn_dir}
-      COMMAND sheetmaker ${recipe} ${drawn_dir}/${stem}.png
-      DEPENDS sheetmaker ${recipe}
-      COMMENT "Drawing ${stem}.png")
-    list(APPEND pictures ${drawn_dir}/${stem}.png)
-  endforeach()
+  vorlent_draw_recipes(pictures "${recipes}" ${drawn_dir})
   set(made)
   foreach(description ${descriptions})
     get_filename_component(stem ${description} NAME_WE)
