@@ -315,6 +315,16 @@ void CEmote::UpdateMatrix() {
 }
 
 void CEmote::Render(CTextureLayer* target) {
+  ApplyTransform(target);
+  Draw(target);
+}
+
+bool CEmote::GetDrawnBounds(platform::Rect* bounds) {
+  CSectionLock hold(lock_);
+  return player_ && player_->GetDrawnBounds(bounds);
+}
+
+void CEmote::ApplyTransform(CTextureLayer* target) {
   if (CDirect3DApp* app = FindDirect3DApp(); app && app->GetDevice() && device_) {
     // The drawing object's view and projection put the character's origin at the middle of the
     // screen, y downward, in logical pixels. The driver takes one transform to the target's
@@ -340,7 +350,6 @@ void CEmote::Render(CTextureLayer* target) {
                               px[0],         py[0],         0, 1};
     device_->SetWorldTransform(matrix);
   }
-  Draw(target);
 }
 
 void CEmote::Draw(CTextureLayer* target) {

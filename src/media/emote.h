@@ -93,6 +93,11 @@ class CEmote {
   // Sets the device's transform from the world matrix and the drawing object's view and
   // projection, then Draw.
   void Render(CTextureLayer* target);
+  // The device's transform as Render sets it, without drawing.
+  void ApplyTransform(CTextureLayer* target);
+  // The part of the target the next Draw may touch (under the transform applied last); false
+  // when the player cannot tell or there is none.
+  bool GetDrawnBounds(platform::Rect* bounds);
   // The device's render target := the target's texture (none without one); the player draws.
   void Draw(CTextureLayer* target);
 

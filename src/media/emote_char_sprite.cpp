@@ -18,6 +18,22 @@ void Check(int32_t result) {
   if (result < 0) throw tagDirect3DException(result);
 }
 
+platform::Rect Intersection(const platform::Rect& a, const platform::Rect& b) {
+  platform::Rect both{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                      std::min(a.bottom, b.bottom)};
+  if (both.right < both.left) both.right = both.left;
+  if (both.bottom < both.top) both.bottom = both.top;
+  return both;
+}
+
+// The smallest rectangle holding both; an empty one adds nothing.
+platform::Rect Union(const platform::Rect& a, const platform::Rect& b) {
+  if (a.Width() <= 0 || a.Height() <= 0) return b;
+  if (b.Width() <= 0 || b.Height() <= 0) return a;
+  return platform::Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                        std::max(a.bottom, b.bottom)};
+}
+
 }  // namespace
 
 CEmoteCharSprite::CEmoteCharSprite(CAppTask* tasks) : tasks_(tasks) { SetInterval(kTaskInterval); }
@@ -303,6 +319,23 @@ void CEmoteCharSprite::Release() {
   players_.clear();
 }
 
+platform::Rect CEmoteCharSprite::DrawIntoTarget(platform::IRenderDevice* render, platform::TextureId texture,
+                                                CTextureLayer* target) {
+  const platform::Rect whole{0, 0, kTargetWidth, kTargetHeight};
+  Check(render->SetRenderTarget(texture));
+  current_->ApplyTransform(target);
+  platform::Rect now = whole;
+  if (current_->GetDrawnBounds(&now)) now = Intersection(now, whole);
+  // Blending the whole target every frame costs far more than the character itself: only what
+  // was drawn last time and what is drawn now are cleared.
+  const platform::Rect stale = drawnTexture_ == texture ? Union(drawnArea_, now) : whole;
+  if (stale.Width() > 0 && stale.Height() > 0) Check(render->ClearArea(stale, 0));
+  drawnTexture_ = texture;
+  drawnArea_ = now;
+  current_->Draw(target);
+  return now;
+}
+
 void CEmoteCharSprite::Draw(ILayer*) {
   if (deviceLost_ || !IsVisible() || !current_) return;
   CTextureLayer* target = GetTextureLayer();
@@ -312,15 +345,31 @@ void CEmoteCharSprite::Draw(ILayer*) {
   // Into the character's own target, then back to the target the frame draws into.
   const platform::TextureId frameTarget = render->GetRenderTarget();
   const platform::Rect frameViewport = render->GetViewport();
-  Check(render->SetRenderTarget(texture));
-  Check(render->Clear(0));
-  current_->Render(target);
+  const platform::Rect drawn = DrawIntoTarget(render, texture, target);
   Check(render->SetRenderTarget(frameTarget));
   Check(render->SetViewport(frameViewport));
   const int32_t alpha = std::clamp(GetAlpha(), 0, 255) * std::clamp(charAlpha_, 0, 255) / 255;
-  if (alpha <= 0) return;
+  if (alpha <= 0 || drawn.Width() <= 0 || drawn.Height() <= 0) return;
+  // Only the drawn area of the target, at the place the whole target's quad puts it.
+  platform::QuadCorner whole[4];
+  MakeQuad(static_cast<uint32_t>(alpha), whole);
+  const float width = static_cast<float>(kTargetWidth), height = static_cast<float>(kTargetHeight);
+  const float across[2] = {whole[1].x - whole[0].x, whole[1].y - whole[0].y};
+  const float down[2] = {whole[3].x - whole[0].x, whole[3].y - whole[0].y};
+  const float texels[4][2] = {{static_cast<float>(drawn.left), static_cast<float>(drawn.top)},
+                              {static_cast<float>(drawn.right), static_cast<float>(drawn.top)},
+                              {static_cast<float>(drawn.right), static_cast<float>(drawn.bottom)},
+                              {static_cast<float>(drawn.left), static_cast<float>(drawn.bottom)}};
   platform::QuadCorner quad[4];
-  MakeQuad(static_cast<uint32_t>(alpha), quad);
+  for (int i = 0; i < 4; ++i) {
+    const float u = texels[i][0], v = texels[i][1];
+    // Products before the division: a whole-pixel quad stays on whole pixels.
+    quad[i].x = whole[0].x + across[0] * u / width + down[0] * v / height;
+    quad[i].y = whole[0].y + across[1] * u / width + down[1] * v / height;
+    quad[i].u = whole[0].u + u;
+    quad[i].v = whole[0].v + v;
+    quad[i].colour = whole[0].colour;
+  }
   Check(render->DrawQuad(texture, quad, platform::QuadBlend::kAlpha));
 }
 

@@ -154,6 +154,9 @@ class CEmoteCharSprite : public CSpriteTexture, public IAppTask {
   // Main thread, while drawing: the target's texture, made on the drawing object's device when
   // not made yet, lost, or made on an earlier device; 0 when there is no device or it refuses.
   static platform::TextureId PrepareTargetTexture(CTextureLayer* target);
+  // The current player into the target, clearing only what it drew last time and what it may
+  // draw now; the area it may have drawn, within the target.
+  platform::Rect DrawIntoTarget(platform::IRenderDevice* render, platform::TextureId texture, CTextureLayer* target);
   void LoadPlayers(const EmoteCharParam& param);
   // A step of visible and alpha kinds, sliding the side characters.
   CSpriteStep FadeStep(int32_t frames, bool in) const;
@@ -181,6 +184,10 @@ class CEmoteCharSprite : public CSpriteTexture, public IAppTask {
   int32_t x_ = 0;
   int32_t y_ = 0;
   uint32_t deviceLost_ = 0;
+  // The render target whose pixels are clear outside drawnArea_ (what the last draw into it
+  // may have touched); any other target is cleared whole at its first draw.
+  platform::TextureId drawnTexture_ = 0;
+  platform::Rect drawnArea_;
   std::unique_ptr<ILayer> keptTarget_;
   platform::Rect keptRect_;
   // The scale kind of the running step.

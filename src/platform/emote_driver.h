@@ -90,6 +90,12 @@ class IEmotePlayer {
   // milliseconds × 0.06); 0 only applies what changed.
   virtual void Progress(float frames) = 0;
 
+  // The area of the render target, in target pixels, that Draw may touch under the device's
+  // current world transform, whatever timelines run or advance meanwhile: a caller that keeps a
+  // render target of its own clears and copies that area alone. False when the player cannot
+  // tell; the caller then takes the whole target.
+  virtual bool GetDrawnBounds(Rect* bounds) = 0;
+
   // Draws the character into the render target the device was given last (or the drawing
   // device's current target when none was given), through the device's world transform, with
   // the colour and opacity. Does not clear the target.

@@ -36,6 +36,15 @@ EmoteStandInPlayer::EmoteStandInPlayer(std::shared_ptr<EmoteDeviceShared> device
       drawn_(data_.timelines.size(), false) {
   for (uint32_t i = 0; i < data_.timelines.size(); ++i)
     (data_.timelines[i].kind == EmoteTimelineKind::kPose ? mainTimelines_ : diffTimelines_).push_back(i);
+  bool first = true;
+  for (const EmotePicture& picture : data_.pictures) {
+    const float left = static_cast<float>(int64_t{picture.x} - data_.anchorX);
+    const float top = static_cast<float>(int64_t{picture.y} - data_.anchorY);
+    const float box[4] = {left, top, left + static_cast<float>(picture.width), top + static_cast<float>(picture.height)};
+    for (int i = 0; i < 4; ++i)
+      pictureBox_[i] = first ? box[i] : i < 2 ? std::min(pictureBox_[i], box[i]) : std::max(pictureBox_[i], box[i]);
+    first = false;
+  }
 }
 
 EmoteStandInPlayer::~EmoteStandInPlayer() = default;
@@ -264,6 +273,36 @@ void EmoteStandInPlayer::DrawPicture(IRenderDevice* render, const float world[16
     for (QuadCorner& corner : corners) corner.colour = Argb(opacity * whiteness, 255, 255, 255);
     render->DrawQuad(textures.silhouette, corners, QuadBlend::kAlpha);
   }
+}
+
+bool EmoteStandInPlayer::GetDrawnBounds(Rect* bounds) {
+  device_->Log("GetDrawnBounds()");
+  if (!bounds) return false;
+  std::lock_guard<std::mutex> lock(device_->mutex);
+  const float* world = device_->world;
+  // The box at rest and at the deepest breath, so that the idle motion stays inside.
+  float lowX = 0.0f, lowY = 0.0f, highX = 0.0f, highY = 0.0f;
+  bool first = true;
+  for (float breath : {1.0f, 1.0f + kBreathDepth})
+    for (int corner = 0; corner < 4; ++corner) {
+      const float x = pictureBox_[corner == 1 || corner == 2 ? 2 : 0];
+      const float y = pictureBox_[corner >= 2 ? 3 : 1] * breath;
+      const float tx = x * world[0] + y * world[4] + world[12];
+      const float ty = x * world[1] + y * world[5] + world[13];
+      lowX = first ? tx : std::min(lowX, tx);
+      lowY = first ? ty : std::min(lowY, ty);
+      highX = first ? tx : std::max(highX, tx);
+      highY = first ? ty : std::max(highY, ty);
+      first = false;
+    }
+  if (!std::isfinite(lowX) || !std::isfinite(lowY) || !std::isfinite(highX) || !std::isfinite(highY)) return false;
+  // A pixel more on every side: a quad's edge through a pixel's centre may or may not take it.
+  auto clampOut = [](double value) {
+    return static_cast<int32_t>(std::clamp(value, -1073741824.0, 1073741824.0));
+  };
+  *bounds = Rect{clampOut(std::floor(lowX) - 1.0), clampOut(std::floor(lowY) - 1.0), clampOut(std::ceil(highX) + 1.0),
+                 clampOut(std::ceil(highY) + 1.0)};
+  return true;
 }
 
 void EmoteStandInPlayer::Draw() {

@@ -37,6 +37,7 @@ class EmoteStandInPlayer : public IEmotePlayer {
   void ResetIdleMotion() override;
   void FinishTimelines() override;
   void Progress(float frames) override;
+  bool GetDrawnBounds(Rect* bounds) override;
   void Draw() override;
 
  private:
@@ -69,6 +70,9 @@ class EmoteStandInPlayer : public IEmotePlayer {
   bool idleHeld_ = false;
   float idleFrames_ = 0.0f;
   float breathScale_ = 1.0f;  // this frame's vertical scale about the anchor
+  // Every picture's box together, about the anchor (left, top, right, bottom): what any state
+  // may draw, before the breathing and the world transform.
+  float pictureBox_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   std::vector<Textures> textures_;
   IRenderDevice* texturesOn_ = nullptr;
   uint64_t uploadedGeneration_ = 0;

@@ -122,6 +122,9 @@ class IRenderDevice {
 
   virtual int32_t SetViewport(const Rect& viewport) = 0;  // clips drawing; the target's pixels
   virtual int32_t Clear(uint32_t argb) = 0;               // the whole current target
+  // The area of the current target (within it), whatever the viewport: a drawing that keeps a
+  // target of its own from frame to frame clears only what it drew.
+  virtual int32_t ClearArea(const Rect& area, uint32_t argb) = 0;
   virtual int32_t BeginScene() = 0;
   virtual int32_t EndScene() = 0;
   // The viewport set last (a new render target sets its whole area).

@@ -205,18 +205,16 @@ class SdlRenderDevice final : public IRenderDevice {
 
   Rect GetViewport() override { return viewport_; }
 
-  int32_t Clear(uint32_t argb) override {
+  int32_t Clear(uint32_t argb) override { return Fill(nullptr, argb); }
+
+  int32_t ClearArea(const Rect& area, uint32_t argb) override {
     if (!Usable()) return kRenderFail;
-    if (!Bind()) return kRenderFail;
-    // A filled rectangle without the clip rather than SDL_RenderClear: SDL 2.26's software
-    // renderer on a dummy-driver window was seen to drop a clear where a fill landed.
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, argb >> 24);
-    const int cleared = SDL_RenderFillRect(renderer_, nullptr);
-    stateDirty_ = true;  // the clip comes back before the next drawing
-    Unbind();
-    return cleared == 0 ? kRenderOk : kRenderFail;
+    int32_t width = 0, height = 0;
+    TargetSize(&width, &height);
+    if (!Inside(area, width, height)) return kRenderInvalidCall;
+    if (area.Width() == 0 || area.Height() == 0) return kRenderOk;
+    const SDL_Rect rect{area.left, area.top, area.Width(), area.Height()};
+    return Fill(&rect, argb);
   }
 
   int32_t BeginScene() override {
@@ -469,6 +467,20 @@ class SdlRenderDevice final : public IRenderDevice {
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     return true;
+  }
+
+  // A filled rectangle without the clip rather than SDL_RenderClear: SDL 2.26's software
+  // renderer on a dummy-driver window was seen to drop a clear where a fill landed.
+  int32_t Fill(const SDL_Rect* area, uint32_t argb) {
+    if (!Usable()) return kRenderFail;
+    if (!Bind()) return kRenderFail;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, argb >> 24);
+    const int cleared = SDL_RenderFillRect(renderer_, area);
+    stateDirty_ = true;  // the clip comes back before the next drawing
+    Unbind();
+    return cleared == 0 ? kRenderOk : kRenderFail;
   }
 
   // Frees every texture of the device, those other threads gave up first (main thread, while

@@ -98,6 +98,10 @@ class FakeRenderDevice final : public platform::IRenderDevice {
     ++script_->clears;
     return inner_->Clear(argb);
   }
+  int32_t ClearArea(const platform::Rect& area, uint32_t argb) override {
+    CheckThread();
+    return inner_->ClearArea(area, argb);
+  }
   int32_t BeginScene() override {
     CheckThread();
     return inner_->BeginScene();

@@ -1,7 +1,8 @@
 // The character sprite on the driver stand-in and the drawing object's fake device, its task on
 // a task list of the test's run on the injected clock: faces and sub-timelines on the right
 // player, queued poses, lip-sync per 1/60 s, drawing through its own render target (also in a
-// capture, after a device reset and across the capture's swap of targets), and a character
+// capture, after a device reset and across the capture's swap of targets; only the part it
+// covers cleared and copied, with the pixels of the whole target), and a character
 // whose files all failed; set up on another thread, it calls the drawing device only when drawn.
 #include "media/emote_char_sprite.h"
 
@@ -176,6 +177,49 @@ TEST_F(EmoteCharSpriteTest, DrawsThroughItsTargetInFramesCapturesAndAfterADevice
   EXPECT_EQ(sprite->IsDeviceLost(), 0u);
   EXPECT_EQ(FramePixel(640, 300), kRed);
   EXPECT_EQ(FramePixel(690, 300), background);
+}
+
+// The whole frame (0xAARRGGBB, rows top-down).
+std::vector<uint32_t> WholeFrame() {
+  CDirect3DApp* app = GetDirect3DApp();
+  std::vector<uint32_t> pixels(1280 * 720);
+  EXPECT_EQ(app->GetDevice()->ReadPixels(platform::Rect{0, 0, 1280, 720}, reinterpret_cast<uint8_t*>(pixels.data()),
+                                         1280 * 4),
+            platform::kRenderOk);
+  return pixels;
+}
+
+TEST_F(EmoteCharSpriteTest, OnlyTheDrawnAreaOfTheTargetIsClearedAndCopiedWithTheSamePixelsAsTheWholeTarget) {
+  StartGame();
+  std::unique_ptr<CEmoteCharSprite> sprite = Character({"ta00_h0007.psb"});
+  sprite->SetPose(0);
+  platform::IRenderDevice* device = GetDirect3DApp()->GetDevice();
+  const struct {
+    int32_t x, y, alpha;
+  } places[] = {{0, 0, 255}, {-300, 100, 255}, {250, -40, 128}, {-600, 360, 255}};  // the last partly off screen
+  for (const auto& place : places) {
+    sprite->SetPosition(place.x, place.y);
+    sprite->SetAlpha(place.alpha);
+    ASSERT_EQ(GetDirect3DApp()->Render(), 0);
+    const std::vector<uint32_t> drawn = WholeFrame();
+    // The same frame with the whole target put on the screen: anything left over from the
+    // earlier places would show.
+    sprite->SetVisible(0);
+    ASSERT_EQ(GetDirect3DApp()->Render(), 0);
+    platform::QuadCorner whole[4];
+    const float corners[4][2] = {{0, 0}, {1280, 0}, {1280, 720}, {0, 720}};
+    for (int i = 0; i < 4; ++i)
+      whole[i] = {corners[i][0], corners[i][1], corners[i][0], corners[i][1],
+                  static_cast<uint32_t>(place.alpha) << 24 | 0xFFFFFF};
+    ASSERT_EQ(device->DrawQuad(sprite->GetTargetLayer()->GetTexture()->Get(), whole, platform::QuadBlend::kAlpha),
+              platform::kRenderOk);
+    const std::vector<uint32_t> expected = WholeFrame();
+    sprite->SetVisible(1);
+    EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [](uint32_t p) { return (p & 0xFFFFFF) == 0xFF0000; }) > 0,
+              place.alpha == 255)
+        << place.x;
+    EXPECT_TRUE(drawn == expected) << place.x << ", " << place.y;
+  }
 }
 
 TEST_F(EmoteCharSpriteTest, SetUpOnAnotherThreadItLeavesTheDrawingDeviceToTheNextFrame) {
