@@ -272,10 +272,9 @@ std::vector<uint32_t> ReadFrame() {
   return pixels;
 }
 
-// Both ways must show the same characters at the same places before either is timed. A partly
-// transparent pixel (a soft edge, a translucent label) is blended into the transparent render
-// target and then again onto the screen, which darkens it a little; a character out of place
-// differs by much more, over many pixels.
+// Both ways must show the same characters at the same places, soft edges alike, before either is
+// timed. Blending in another order rounds differently by a level or so; a character out of place,
+// or an edge darkened by blending twice, differs by much more.
 bool SameFrameBothWays() {
   if (bench::UseWindow()) return true;
   ShowStage(false);
@@ -294,14 +293,14 @@ bool SameFrameBothWays() {
   for (size_t i = 0; i < plain.size(); ++i) {
     characterPixels += (plain[i] & 0xFFFFFF) != (background[i] & 0xFFFFFF);
     for (int shift : {0, 8, 16})
-      if (std::abs(static_cast<int>(plain[i] >> shift & 0xFF) - static_cast<int>(stage[i] >> shift & 0xFF)) > 24) {
+      if (std::abs(static_cast<int>(plain[i] >> shift & 0xFF) - static_cast<int>(stage[i] >> shift & 0xFF)) > 4) {
         ++differing;
         break;
       }
   }
   std::fprintf(stderr, "the characters cover %zu pixels; the two frames differ in %zu of them\n", characterPixels,
                differing);
-  return characterPixels >= 100000 && differing * 100 <= characterPixels;
+  return characterPixels >= 100000 && differing * 1000 <= characterPixels;
 }
 
 BENCHMARK(BM_PlainSprites)->Unit(benchmark::kMillisecond);

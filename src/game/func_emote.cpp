@@ -11,7 +11,6 @@
 #include "media/emote_manager.h"
 #include "media/emote_stage.h"
 #include "media/emote_window_face.h"
-#include "meswnd/mes_wnd.h"
 #include "meswnd/scene_skip.h"
 #include "meswnd/screen_context.h"
 #include "script/game_parts.h"
@@ -174,7 +173,6 @@ void CFuncExec::MessageWindowFace(bool skipping) {
   const int32_t sub = PopInt();
   CGameParts* parts = FindGameParts();
   IMesWnd* window = parts ? parts->GetMessageWindow() : nullptr;
-  CMesWnd* messageWindow = dynamic_cast<CMesWnd*>(window);
   EmoteWindowFace* windowFace = FindEmoteWindowFace();
   EmoteFace* face = windowFace && !skipping ? windowFace->GetFace() : nullptr;
   CEmoteCharSprite* character = face ? face->GetCurrent() : nullptr;
@@ -212,7 +210,7 @@ void CFuncExec::MessageWindowFace(bool skipping) {
       }
       return;
     case MessageWindowFaceCommand::kClearText:
-      if (messageWindow) messageWindow->ClearTextLayer();
+      if (window) window->ClearTextLayer();
       return;
     case MessageWindowFaceCommand::kHideFace:
       if (EmoteFace* shown = windowFace ? windowFace->GetFace() : nullptr) {
@@ -234,7 +232,7 @@ void CFuncExec::MessageWindowFace(bool skipping) {
       return;
     }
     case MessageWindowFaceCommand::kHideWindowNow:
-      if (messageWindow) messageWindow->HideWindowNow();
+      if (window) window->HideWindowNow();
       return;
     case MessageWindowFaceCommand::kHoldIdleMotion:
       if (character) character->InvokePlayerOp65();

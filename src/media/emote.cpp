@@ -11,6 +11,7 @@
 #include "graphics/texture_layer.h"
 #include "media/emote_file_manager.h"
 #include "platform/debug_output.h"
+#include "platform/state_digest.h"
 #include "script/document.h"
 
 namespace {
@@ -322,6 +323,16 @@ void CEmote::Render(CTextureLayer* target) {
 bool CEmote::GetDrawnBounds(platform::Rect* bounds) {
   CSectionLock hold(lock_);
   return player_ && player_->GetDrawnBounds(bounds);
+}
+
+uint64_t CEmote::GetDrawnState() {
+  CSectionLock hold(lock_);
+  platform::StateDigest digest;
+  digest.Add(player_ ? player_->GetDrawnState() : uint64_t{0});
+  for (float value : {x_, y_, scalingCentreX_, scalingCentreY_, scaleX_, scaleY_, rotationCentreX_, rotationCentreY_,
+                      rotation_})
+    digest.Add(value);
+  return digest.Add(opacity_).Value();
 }
 
 void CEmote::ApplyTransform(CTextureLayer* target) {

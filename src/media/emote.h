@@ -98,6 +98,9 @@ class CEmote {
   // The part of the target the next Draw may touch (under the transform applied last); false
   // when the player cannot tell or there is none.
   bool GetDrawnBounds(platform::Rect* bounds);
+  // The player's drawn state with the placement: the same number while a drawing would look
+  // the same, another once it would not.
+  uint64_t GetDrawnState();
   // The device's render target := the target's texture (none without one); the player draws.
   void Draw(CTextureLayer* target);
 

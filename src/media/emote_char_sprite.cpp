@@ -10,6 +10,7 @@
 #include "graphics/texture_layer.h"
 #include "media/emote.h"
 #include "platform/clock.h"
+#include "platform/state_digest.h"
 #include "script/document.h"
 
 namespace {
@@ -450,10 +451,26 @@ void CEmoteCharSprite::Execute() {
   for (auto& player : players_) {
     if (player->IsLipSyncActive()) player->UpdateLipSync(elapsed);
   }
-  if (!IsVisible()) return;
+  if (!IsVisible()) {
+    drawnState_ = 0;  // shown again, it is drawn again
+    return;
+  }
   for (auto& player : players_) {
     player->Advance(elapsed);
     player->StartQueuedPose();
   }
-  SetChanged();
+  // The frame is drawn again only when the character would look different in it: one standing
+  // still between two breaths costs nothing.
+  const uint64_t drawn = DrawnState();
+  if (drawn != drawnState_) {
+    drawnState_ = drawn;
+    SetChanged();
+  }
+}
+
+uint64_t CEmoteCharSprite::DrawnState() {
+  platform::StateDigest digest;
+  digest.Add(current_ ? current_->GetDrawnState() : uint64_t{0});
+  digest.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(current_)));
+  return digest.Add(GetAlpha()).Add(charAlpha_).Add(deviceLost_).Value();
 }

@@ -158,6 +158,8 @@ class CEmoteCharSprite : public CSpriteTexture, public IAppTask {
   // draw now; the area it may have drawn, within the target.
   platform::Rect DrawIntoTarget(platform::IRenderDevice* render, platform::TextureId texture, CTextureLayer* target);
   void LoadPlayers(const EmoteCharParam& param);
+  // Everything the drawing reads, as one number (platform::StateDigest).
+  uint64_t DrawnState();
   // A step of visible and alpha kinds, sliding the side characters.
   CSpriteStep FadeStep(int32_t frames, bool in) const;
 
@@ -184,6 +186,7 @@ class CEmoteCharSprite : public CSpriteTexture, public IAppTask {
   int32_t x_ = 0;
   int32_t y_ = 0;
   uint32_t deviceLost_ = 0;
+  uint64_t drawnState_ = 0;  // DrawnState() when the task last asked for a new frame
   // The render target whose pixels are clear outside drawnArea_ (what the last draw into it
   // may have touched); any other target is cleared whole at its first draw.
   platform::TextureId drawnTexture_ = 0;

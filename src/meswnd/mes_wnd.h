@@ -60,9 +60,9 @@ class CMesWnd : public CMesButton {
   // The speaker's name of the newest message drawn at once.
   void RedrawLastLog();
   // Hides everything at once, without animation.
-  void HideWindowNow();
+  void HideWindowNow() override;
   // The text sprite emptied.
-  void ClearTextLayer();
+  void ClearTextLayer() override;
 
   bool IsRevealing() const { return revealing_ != 0; }
   bool IsPromptShown() const { return promptShown_ != 0; }

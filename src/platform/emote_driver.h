@@ -96,6 +96,11 @@ class IEmotePlayer {
   // tell; the caller then takes the whole target.
   virtual bool GetDrawnBounds(Rect* bounds) = 0;
 
+  // A number that stays the same while Draw would draw the same pictures the same way and
+  // changes when it would not (the world transform and the target are the caller's to watch): a
+  // caller may leave the frame of a character that did not change as it is.
+  virtual uint64_t GetDrawnState() = 0;
+
   // Draws the character into the render target the device was given last (or the drawing
   // device's current target when none was given), through the device's world transform, with
   // the colour and opacity. Does not clear the target.

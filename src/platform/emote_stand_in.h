@@ -7,10 +7,11 @@
 // they are started with, diff timelines at 60 frames a second; a looping one starts again at its
 // end); the current pose's layers, the current face's layers, the eyes and the mouth, then the
 // playing sub-timelines' layers are drawn through the world transform with the colour and
-// opacity into the render target; "face_talk" blends the open mouth over the closed one; a gentle
-// idle motion keeps a character alive (breathing: the body rises about its anchor by under one
-// per cent every 3.5 s; blinking: the eyes-closed picture for 8 frames every 4 s); every call is
-// logged.
+// opacity into the render target (the bottom picture replacing what lies under it there, as the
+// target is the character's own and cleared by its owner); "face_talk" blends the open mouth
+// over the closed one; a gentle idle motion keeps a character alive (breathing: the body rises
+// about its anchor by under one per cent every 3.5 s; blinking: the eyes-closed picture for 8
+// frames every 4 s); every call is logged.
 //
 // What it does not do, unlike the vendor's driver: no skeletal or mesh deformation, no physics
 // (hair, cloth, sway), no blending between poses or faces (a change shows at once), no keyframed

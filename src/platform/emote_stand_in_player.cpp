@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/state_digest.h"
+
 namespace platform {
 namespace {
 
@@ -45,6 +47,7 @@ EmoteStandInPlayer::EmoteStandInPlayer(std::shared_ptr<EmoteDeviceShared> device
       pictureBox_[i] = first ? box[i] : i < 2 ? std::min(pictureBox_[i], box[i]) : std::max(pictureBox_[i], box[i]);
     first = false;
   }
+  breathHeight_ = std::max(1.0f, -pictureBox_[1]);
 }
 
 EmoteStandInPlayer::~EmoteStandInPlayer() = default;
@@ -206,7 +209,10 @@ void EmoteStandInPlayer::Progress(float frames) {
   if (!idleHeld_) {
     // Wrapped at a common multiple of both periods so that the phase stays exact in a long run.
     idleFrames_ = std::fmod(idleFrames_ + frames, kBlinkPeriod * kBreathPeriod);
-    breathScale_ = 1.0f + kBreathDepth * 0.5f * (1.0f - std::cos(kTwoPi * idleFrames_ / kBreathPeriod));
+    // The top rises by whole pixels: between two steps the character looks the same, and a
+    // frame showing nothing else that moves need not be drawn again.
+    const float rise = kBreathDepth * 0.5f * (1.0f - std::cos(kTwoPi * idleFrames_ / kBreathPeriod));
+    breathScale_ = 1.0f + std::round(rise * breathHeight_) / breathHeight_;
   }
 }
 
@@ -266,7 +272,8 @@ void EmoteStandInPlayer::DrawPicture(IRenderDevice* render, const float world[16
   auto scale = [](uint32_t c) { return std::min<uint32_t>(c, 128) * 255 / 128; };
   const uint32_t multiply = Argb(opacity, scale(r), scale(g), scale(b));
   for (QuadCorner& corner : corners) corner.colour = multiply;
-  render->DrawQuad(textures.picture, corners, QuadBlend::kAlpha);
+  render->DrawQuad(textures.picture, corners, replaceNext_ ? QuadBlend::kOpaque : QuadBlend::kAlpha);
+  replaceNext_ = false;
   const uint32_t strongest = std::max({r, g, b});
   if (strongest > 128 && textures.silhouette) {
     const float whiteness = static_cast<float>(strongest - 128) / 127.0f;
@@ -305,6 +312,20 @@ bool EmoteStandInPlayer::GetDrawnBounds(Rect* bounds) {
   return true;
 }
 
+bool EmoteStandInPlayer::EyesClosed() const {
+  return !idleHeld_ && std::fmod(idleFrames_, kBlinkPeriod) >= kBlinkPeriod - kBlinkClosed;
+}
+
+uint64_t EmoteStandInPlayer::GetDrawnState() {
+  device_->Log("GetDrawnState()");
+  std::lock_guard<std::mutex> lock(device_->mutex);
+  StateDigest digest;
+  digest.Add(shown_).Add(pose_).Add(face_).Add(colour_).Add(talk_).Add(breathScale_).Add(EyesClosed());
+  for (size_t i = 0; i < data_.timelines.size(); ++i)
+    if (data_.timelines[i].kind == EmoteTimelineKind::kSub) digest.Add(static_cast<bool>(drawn_[i]));
+  return digest.Value();
+}
+
 void EmoteStandInPlayer::Draw() {
   device_->Log("Draw()");
   std::lock_guard<std::mutex> lock(device_->mutex);
@@ -314,6 +335,12 @@ void EmoteStandInPlayer::Draw() {
   if (!shown_) return;
   UploadTextures(render);
   const float* world = device_->world;
+  // A render target of the device is the character's own, cleared by its owner around what the
+  // character covers: the bottom picture replaces what lies there rather than blending over it.
+  // The target then holds the pictures' own colours at their soft edges, not colours already
+  // multiplied by their opacity, which blending the target onto the screen would darken again;
+  // and a copy costs a fraction of a blend.
+  replaceNext_ = device_->target != 0;
 
   const EmoteTimeline* pose = pose_ >= 0 ? &data_.timelines[pose_] : nullptr;
   const EmoteTimeline* face = face_ >= 0 ? &data_.timelines[face_] : nullptr;
@@ -326,7 +353,7 @@ void EmoteStandInPlayer::Draw() {
     if (face && face->*field != kEmoteNoPicture) return face->*field;
     return pose ? pose->*field : kEmoteNoPicture;
   };
-  if (!idleHeld_ && std::fmod(idleFrames_, kBlinkPeriod) >= kBlinkPeriod - kBlinkClosed)
+  if (EyesClosed())
     DrawPicture(render, world, pick(&EmoteTimeline::eyesClosed), 1.0f);
   DrawPicture(render, world, pick(&EmoteTimeline::mouthClosed), 1.0f);
   DrawPicture(render, world, pick(&EmoteTimeline::mouthOpen), talk_);

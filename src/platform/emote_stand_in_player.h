@@ -38,6 +38,7 @@ class EmoteStandInPlayer : public IEmotePlayer {
   void FinishTimelines() override;
   void Progress(float frames) override;
   bool GetDrawnBounds(Rect* bounds) override;
+  uint64_t GetDrawnState() override;
   void Draw() override;
 
  private:
@@ -55,6 +56,7 @@ class EmoteStandInPlayer : public IEmotePlayer {
   int Find(const char* label) const;  // timeline number, -1 for none
   void UploadTextures(IRenderDevice* render);
   void DrawPicture(IRenderDevice* render, const float world[16], uint32_t picture, float alpha);
+  bool EyesClosed() const;  // blinking
 
   std::shared_ptr<EmoteDeviceShared> device_;
   EmoteData data_;
@@ -69,7 +71,9 @@ class EmoteStandInPlayer : public IEmotePlayer {
   float talk_ = 0.0f;
   bool idleHeld_ = false;
   float idleFrames_ = 0.0f;
+  bool replaceNext_ = false;  // the next picture drawn replaces what lies under it
   float breathScale_ = 1.0f;  // this frame's vertical scale about the anchor
+  float breathHeight_ = 1.0f;  // pixels above the anchor at rest, at least 1
   // Every picture's box together, about the anchor (left, top, right, bottom): what any state
   // may draw, before the breathing and the world transform.
   float pictureBox_[4] = {0.0f, 0.0f, 0.0f, 0.0f};

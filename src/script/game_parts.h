@@ -36,6 +36,10 @@ class IMesWnd : public virtual IScreen {
   virtual void ShowNotebookHint() = 0;
   // The animated face beside the text; null when the game has no animated characters.
   virtual IEmoteFace* GetEmoteFace() { return nullptr; }
+  // Hides the window, its text and its buttons at once, without animation.
+  virtual void HideWindowNow() {}
+  // Empties the text shown in the window.
+  virtual void ClearTextLayer() {}
 };
 
 // The choice menu: for the system menu it hides its layers and its own message window and

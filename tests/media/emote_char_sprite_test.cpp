@@ -2,8 +2,9 @@
 // a task list of the test's run on the injected clock: faces and sub-timelines on the right
 // player, queued poses, lip-sync per 1/60 s, drawing through its own render target (also in a
 // capture, after a device reset and across the capture's swap of targets; only the part it
-// covers cleared and copied, with the pixels of the whole target), and a character
-// whose files all failed; set up on another thread, it calls the drawing device only when drawn.
+// covers cleared and copied, with the pixels of the whole target; soft edges as drawn), a new
+// frame asked for only when the character changed, and a character whose files all failed; set
+// up on another thread, it calls the drawing device only when drawn.
 #include "media/emote_char_sprite.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,51 @@ TEST_F(EmoteCharSpriteTest, DrawsThroughItsTargetInFramesCapturesAndAfterADevice
   EXPECT_EQ(sprite->IsDeviceLost(), 0u);
   EXPECT_EQ(FramePixel(640, 300), kRed);
   EXPECT_EQ(FramePixel(690, 300), background);
+}
+
+TEST_F(EmoteCharSpriteTest, APartlyTransparentPictureShowsAsDrawnNotDarkenedByTheTarget) {
+  // Through the target a half-transparent red must blend with what lies under it once, as a
+  // picture drawn straight onto the screen would; blended twice it comes out darker.
+  StartGame({{"tc00_h0007.psb", emote_test::Character(0x80FF0000)}});
+  const uint32_t background = FramePixel(640, 300);
+  std::unique_ptr<CEmoteCharSprite> sprite = Character({"tc00_h0007.psb"});
+  sprite->SetPose(0);
+  const uint32_t shown = FramePixel(640, 300);
+  for (int shift : {16, 8, 0}) {
+    const int under = static_cast<int>(background >> shift & 0xFF);
+    const int red = shift == 16 ? 255 : 0;
+    const int expected = (red * 0x80 + under * (255 - 0x80)) / 255;
+    EXPECT_NEAR(static_cast<int>(shown >> shift & 0xFF), expected, 2) << "channel at bit " << shift;
+  }
+}
+
+TEST_F(EmoteCharSpriteTest, ItsTaskAsksForAFrameOnlyWhenTheCharacterWouldLookDifferent) {
+  // A character standing still between two breaths leaves the frame as it is: a game waiting
+  // with one on the stage draws nothing new.
+  StartGame();
+  std::unique_ptr<CEmoteCharSprite> sprite = Character({"ta00_h0007.psb"});
+  sprite->SetPose(0);
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    bool asks;
+  } steps[] = {
+      {"first shown", [] {}, true},
+      {"standing still", [] {}, false},
+      {"a new face", [&] { sprite->SetFace(1, 0); }, true},
+      {"the face running on", [] {}, false},
+      {"moved", [&] { sprite->SetPosition(10, 0); }, true},
+      {"faded", [&] { sprite->SetAlpha(128); }, true},
+      {"standing faded", [] {}, false},
+      {"a drop of sweat", [&] { sprite->SetSubTimeline(1); }, true},
+      {"hidden", [&] { sprite->SetVisible(0); }, false},
+      {"shown again", [&] { sprite->SetVisible(1); }, true},
+  };
+  for (const auto& step : steps) {
+    step.act();
+    Pass(CEmoteCharSprite::kTaskInterval + 1);  // a run of the task each time
+    EXPECT_EQ(sprite->IsChanged() != 0, step.asks) << step.what;
+  }
 }
 
 // The whole frame (0xAARRGGBB, rows top-down).

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -306,6 +308,69 @@ TEST(EmoteStandIn, BreathesByRisingAboutTheAnchor) {
   player->HoldIdleMotion();
   stage.Draw(player, 10, 210);
   EXPECT_EQ(stage.Pixel(1, 9), kClear) << "held at rest";
+  player->Release();
+}
+
+TEST(EmoteStandIn, TheDrawnStateChangesWhenTheDrawingDoesAndOnlyThen) {
+  // The breathing of a 200-pixel body over one period, a frame at a time: the top rises and
+  // falls by whole pixels, and the state changes exactly at the frames whose drawing differs.
+  EmoteData data = Character();
+  data.canvasHeight = 200;
+  data.anchorY = 200;
+  data.pictures[0] = Solid(4, 200, 0, 0, kRed);
+  Stage stage;
+  IEmotePlayer* tall = stage.Load(platform::EncodeEmoteData(data));
+  ASSERT_NE(tall, nullptr);
+  tall->StartMainTimeline("pose_stand", 24.0f, 1.0f);
+  auto topRow = [&] {
+    stage.Draw(tall, 10, 210);
+    int32_t row = 0;
+    while (row < 32 && stage.Pixel(1, row) != kRed) ++row;
+    return row;
+  };
+  int32_t row = topRow();
+  uint64_t state = tall->GetDrawnState();
+  int changes = 0;
+  for (int frame = 1; frame <= 210; ++frame) {
+    tall->Progress(1);
+    const int32_t nowRow = topRow();
+    const uint64_t nowState = tall->GetDrawnState();
+    EXPECT_EQ(nowState != state, nowRow != row) << "frame " << frame;
+    EXPECT_LE(std::abs(nowRow - row), 1) << "frame " << frame;
+    changes += nowRow != row;
+    row = nowRow;
+    state = nowState;
+  }
+  EXPECT_EQ(changes, 4) << "up two pixels and down again";
+  tall->Release();
+
+  // Everything else that shows changes it; time that shows nothing new does not.
+  IEmotePlayer* player = stage.Load(platform::EncodeEmoteData(Character()));
+  ASSERT_NE(player, nullptr);
+  player->StartMainTimeline("pose_stand", 24.0f, 1.0f);
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    bool changes;
+  } steps[] = {
+      {"a frame of a short body's breath", [&] { player->Progress(1); }, false},
+      {"a face", [&] { player->PlayTimeline("face_smile", 1); }, true},
+      {"the face running on", [&] { player->Progress(20); }, false},
+      {"the mouth opening", [&] { player->SetVariable("face_talk", 0.5f, 0, 0); }, true},
+      {"the mouth as it was", [&] { player->SetVariable("face_talk", 0.5f, 0, 0); }, false},
+      {"a drop", [&] { player->PlayTimeline("sub_drop", 1); }, true},
+      {"the drop stopped", [&] { player->StopTimeline("sub_drop"); }, true},
+      {"a colour", [&] { player->SetColour(platform::kEmoteColourWhite, 0, 0); }, true},
+      {"hidden", [&] { player->Hide(); }, true},
+      {"shown", [&] { player->Show(); }, true},
+      {"the eyes closing in a blink", [&] { player->Progress(212); }, true},
+      {"the eyes opening", [&] { player->Progress(10); }, true},
+  };
+  for (const auto& step : steps) {
+    const uint64_t before = player->GetDrawnState();
+    step.act();
+    EXPECT_EQ(player->GetDrawnState() != before, step.changes) << step.what;
+  }
   player->Release();
 }
 
