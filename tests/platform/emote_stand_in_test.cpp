@@ -50,6 +50,16 @@ EmoteData Character() {
   return data;
 }
 
+// The character with a 4 x 200 body, for the breathing: drawn at (10, 210), its top is at row 10
+// of the stage at rest.
+EmoteData TallCharacter() {
+  EmoteData data = Character();
+  data.canvasHeight = 200;
+  data.anchorY = 200;
+  data.pictures[0] = Solid(4, 200, 0, 0, kRed);
+  return data;
+}
+
 struct Stage {
   std::unique_ptr<platform::IRenderDevice> render = platform::CreateSoftwareRenderDevice(32, 32);
   IEmoteDevice* device = platform::EmoteCreate(render.get());
@@ -289,13 +299,9 @@ TEST(EmoteStandIn, BlinksUnlessTheIdleMotionIsHeld) {
 }
 
 TEST(EmoteStandIn, BreathesByRisingAboutTheAnchor) {
-  // A 200-pixel body: at the deepest breath, half a period in, its top rises by 0.8 %.
-  EmoteData data = Character();
-  data.canvasHeight = 200;
-  data.anchorY = 200;
-  data.pictures[0] = Solid(4, 200, 0, 0, kRed);
+  // At the deepest breath, half a period in, the top rises by 0.8 %.
   Stage stage;
-  IEmotePlayer* player = stage.Load(platform::EncodeEmoteData(data));
+  IEmotePlayer* player = stage.Load(platform::EncodeEmoteData(TallCharacter()));
   ASSERT_NE(player, nullptr);
   player->StartMainTimeline("pose_stand", 24.0f, 1.0f);
   stage.Draw(player, 10, 210);
@@ -314,12 +320,8 @@ TEST(EmoteStandIn, BreathesByRisingAboutTheAnchor) {
 TEST(EmoteStandIn, TheDrawnStateChangesWhenTheDrawingDoesAndOnlyThen) {
   // The breathing of a 200-pixel body over one period, a frame at a time: the top rises and
   // falls by whole pixels, and the state changes exactly at the frames whose drawing differs.
-  EmoteData data = Character();
-  data.canvasHeight = 200;
-  data.anchorY = 200;
-  data.pictures[0] = Solid(4, 200, 0, 0, kRed);
   Stage stage;
-  IEmotePlayer* tall = stage.Load(platform::EncodeEmoteData(data));
+  IEmotePlayer* tall = stage.Load(platform::EncodeEmoteData(TallCharacter()));
   ASSERT_NE(tall, nullptr);
   tall->StartMainTimeline("pose_stand", 24.0f, 1.0f);
   auto topRow = [&] {
