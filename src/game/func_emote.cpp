@@ -151,8 +151,7 @@ void CFuncExec::PrepareLipSync(EmoteManager& manager, const std::string& voice) 
   CEmoteCharSprite* faces[] = {face ? face->GetCurrent() : nullptr, face ? face->GetPrevious() : nullptr};
   if (voice.size() <= kLipSyncMark || voice[kLipSyncMark] != 'a') {
     // Another speaker talks: no mouth moves with this voice.
-    for (const auto& character : manager.GetCharacters()) character->StopLipSync();
-    if (CEmoteCharSprite* replaced = manager.GetReplaced()) replaced->StopLipSync();
+    manager.StopLipSync();
     for (CEmoteCharSprite* character : faces) {
       if (character) character->StopLipSync();
     }

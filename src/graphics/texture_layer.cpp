@@ -44,15 +44,6 @@ int64_t AllocatedSide(int64_t request, bool powerOfTwo, int32_t maximum) {
 
 void ShowDeviceFailure(HRESULT code) { ShowAppError(tagDirect3DException(code).GetText(), 0); }
 
-bool IsEmpty(const platform::Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-// The smallest rectangle holding both; an empty one adds nothing.
-platform::Rect Union(const platform::Rect& a, const platform::Rect& b) {
-  if (IsEmpty(a)) return b;
-  if (IsEmpty(b)) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
 // Whether every pixel of the area has alpha 255: the pixels are and-ed together sixteen bytes at
 // a time, a row at a time, so that a clear pixel ends the look at the end of its row.
 bool AllOpaque(const uint8_t* first, intptr_t pitch, int32_t width, int32_t height) {
@@ -170,7 +161,7 @@ int CTextureLayer::Unlock() {
   if ((limitedLevels_ & level) == 0) nestChangesAll_ = true;
   limitedLevels_ &= ~level;
   if (lockCount_ == 0) {
-    changed_ = Union(changed_, nestChangesAll_ ? Whole() : nestArea_);
+    changed_ = platform::Union(changed_, nestChangesAll_ ? Whole() : nestArea_);
     nestArea_ = {};
     nestChangesAll_ = false;
   }
@@ -188,8 +179,8 @@ void CTextureLayer::LimitChange(int32_t x, int32_t y, int32_t w, int32_t h) {
   const int64_t right = std::min<int64_t>(int64_t{x} + std::max(w, 0), textureWidth_);
   const int64_t bottom = std::min<int64_t>(int64_t{y} + std::max(h, 0), textureHeight_);
   if (left >= right || top >= bottom) return;
-  nestArea_ = Union(nestArea_, platform::Rect{static_cast<int32_t>(left), static_cast<int32_t>(top),
-                                              static_cast<int32_t>(right), static_cast<int32_t>(bottom)});
+  nestArea_ = platform::Union(nestArea_, platform::Rect{static_cast<int32_t>(left), static_cast<int32_t>(top),
+                                                        static_cast<int32_t>(right), static_cast<int32_t>(bottom)});
 }
 
 platform::Rect CTextureLayer::Whole() const { return platform::Rect{0, 0, textureWidth_, textureHeight_}; }
@@ -223,7 +214,7 @@ platform::TextureId CTextureLayer::PrepareTexture(platform::IRenderDevice* devic
   }
   const uint64_t generation = device->GetTextureGeneration();
   if (generation != uploadedGeneration_) changed_ = Whole();
-  if (!IsEmpty(changed_)) {
+  if (!platform::IsEmpty(changed_)) {
     const uint8_t* first = pixels_.get() + GetOffset(changed_.left, changed_.top);
     if (device->UpdateTexture(texture_, changed_, first, pitch_) < 0) return 0;
     const bool whole =

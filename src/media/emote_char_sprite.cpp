@@ -19,22 +19,6 @@ void Check(int32_t result) {
   if (result < 0) throw tagDirect3DException(result);
 }
 
-platform::Rect Intersection(const platform::Rect& a, const platform::Rect& b) {
-  platform::Rect both{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                      std::min(a.bottom, b.bottom)};
-  if (both.right < both.left) both.right = both.left;
-  if (both.bottom < both.top) both.bottom = both.top;
-  return both;
-}
-
-// The smallest rectangle holding both; an empty one adds nothing.
-platform::Rect Union(const platform::Rect& a, const platform::Rect& b) {
-  if (a.Width() <= 0 || a.Height() <= 0) return b;
-  if (b.Width() <= 0 || b.Height() <= 0) return a;
-  return platform::Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                        std::max(a.bottom, b.bottom)};
-}
-
 }  // namespace
 
 CEmoteCharSprite::CEmoteCharSprite(CAppTask* tasks) : tasks_(tasks) { SetInterval(kTaskInterval); }
@@ -326,10 +310,10 @@ platform::Rect CEmoteCharSprite::DrawIntoTarget(platform::IRenderDevice* render,
   Check(render->SetRenderTarget(texture));
   current_->ApplyTransform(target);
   platform::Rect now = whole;
-  if (current_->GetDrawnBounds(&now)) now = Intersection(now, whole);
+  if (current_->GetDrawnBounds(&now)) now = platform::Intersection(now, whole);
   // Blending the whole target every frame costs far more than the character itself: only what
   // was drawn last time and what is drawn now are cleared.
-  const platform::Rect stale = drawnTexture_ == texture ? Union(drawnArea_, now) : whole;
+  const platform::Rect stale = drawnTexture_ == texture ? platform::Union(drawnArea_, now) : whole;
   if (stale.Width() > 0 && stale.Height() > 0) Check(render->ClearArea(stale, 0));
   drawnTexture_ = texture;
   drawnArea_ = now;

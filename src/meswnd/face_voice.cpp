@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "frame/archive_manager.h"
 #include "frame/exceptions.h"
@@ -65,11 +66,11 @@ std::string Describe(const Problem& problem) {
   return Format(platform::Sjis(text).c_str(), problem.record);
 }
 
-SaveDataRecord NameRecord(uint16_t group, uint16_t index, const std::string& name) {
+SaveDataRecord MakeRecord(uint16_t group, uint16_t index, ScriptValues values) {
   SaveDataRecord record;
   record.group = group;
   record.index = index;
-  record.values.push_back(CScriptValue(name));
+  record.values = std::move(values);
   return record;
 }
 
@@ -536,7 +537,7 @@ void CFaceVoice::SavePictures(const Record& record, CSaveData& table) {
   for (uint16_t k = 0; k < 3; ++k) {
     const uint16_t group = static_cast<uint16_t>(kPictureGroup + k);
     table.Remove(group, 0);
-    table.Set(NameRecord(group, 0, record.pictures[k]));
+    table.Set(MakeRecord(group, 0, {CScriptValue(record.pictures[k])}));
   }
 }
 
@@ -549,7 +550,7 @@ void CFaceVoice::SaveCharacter(const Record& record, CSaveData& table) {
   };
   for (const auto& [group, name] : names) {
     table.Remove(group, position);
-    table.Set(NameRecord(group, position, *name));
+    table.Set(MakeRecord(group, position, {CScriptValue(*name)}));
   }
 }
 
@@ -557,19 +558,9 @@ namespace {
 
 // The file names of an animated character's record as one save record.
 SaveDataRecord FilesRecord(uint16_t group, uint16_t index, const std::vector<std::string>& files) {
-  SaveDataRecord record;
-  record.group = group;
-  record.index = index;
-  for (const std::string& file : files) record.values.push_back(CScriptValue(file));
-  return record;
-}
-
-SaveDataRecord ValueRecord(uint16_t group, uint16_t index, int32_t value) {
-  SaveDataRecord record;
-  record.group = group;
-  record.index = index;
-  record.values.push_back(CScriptValue(value));
-  return record;
+  ScriptValues names;
+  for (const std::string& file : files) names.push_back(CScriptValue(file));
+  return MakeRecord(group, index, std::move(names));
 }
 
 }  // namespace
@@ -585,7 +576,7 @@ void CFaceVoice::SaveEmoteCharacter(const Record& record, CSaveData& table) {
   for (uint16_t k = 0; k < std::size(values); ++k) {
     const uint16_t group = static_cast<uint16_t>(kEmoteSettingsGroup + k);
     table.Remove(group, id);
-    table.Set(ValueRecord(group, id, values[k]));
+    table.Set(MakeRecord(group, id, {CScriptValue(values[k])}));
   }
 }
 
@@ -595,7 +586,7 @@ void CFaceVoice::SaveWindowFace(const Record& record, CSaveData& table) {
   const face_voice::EmoteSettings& settings = record.emote;
   const int32_t values[] = {settings.face, settings.subTimeline, settings.faceSub, settings.pose, settings.queuedPose};
   for (uint16_t k = 0; k < std::size(values); ++k) {
-    table.Set(ValueRecord(static_cast<uint16_t>(kFaceFilesGroup + 1 + k), 0, values[k]));
+    table.Set(MakeRecord(static_cast<uint16_t>(kFaceFilesGroup + 1 + k), 0, {CScriptValue(values[k])}));
   }
 }
 
@@ -603,11 +594,11 @@ void CFaceVoice::SaveScreenLayers(const Record& record, CSaveData& table) {
   // The screen image at index 0; each layer item that names a picture after it as {image, mode,
   // entry}, what the screen command takes to set it again.
   table.RemoveGroup(kScreenLayerGroup);
-  table.Set(NameRecord(kScreenLayerGroup, 0, record.screenImage));
+  table.Set(MakeRecord(kScreenLayerGroup, 0, {CScriptValue(record.screenImage)}));
   uint16_t index = 1;
   for (const face_voice::LayerItem& item : record.items) {
     if (item.image.empty()) continue;
-    SaveDataRecord saved = NameRecord(kScreenLayerGroup, index++, item.image);
+    SaveDataRecord saved = MakeRecord(kScreenLayerGroup, index++, {CScriptValue(item.image)});
     saved.values.push_back(CScriptValue(item.mode != 0 ? 1 : 0));
     saved.values.push_back(CScriptValue(item.entry));
     table.Set(saved);

@@ -3,6 +3,7 @@
 // tests) windows are plain records and tests post the messages themselves. Everything here is
 // for the main thread, except PostAppMessage and WakeMessageLoop.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,6 +28,23 @@ struct Rect {
   int32_t Width() const { return right - left; }
   int32_t Height() const { return bottom - top; }
 };
+
+inline bool IsEmpty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// The smallest rectangle holding both; an empty one adds nothing.
+inline Rect Union(const Rect& a, const Rect& b) {
+  if (IsEmpty(a)) return b;
+  if (IsEmpty(b)) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// What both cover; where they do not meet, an empty rectangle (never one of negative size).
+inline Rect Intersection(const Rect& a, const Rect& b) {
+  Rect both{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  both.right = std::max(both.right, both.left);
+  both.bottom = std::max(both.bottom, both.top);
+  return both;
+}
 
 struct Message {
   WindowHandle window = 0;
