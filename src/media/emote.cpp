@@ -277,6 +277,12 @@ void CEmote::UpdateLipSync(float elapsedMs) {
     if (!instant && player_)
       player_->SetVariable(kFaceTalk, static_cast<float>(lipSync_[static_cast<size_t>(index)]), 0, 0);
   } else {
+    // The updates come every 16 ms or later and may step over the table's last value: the mouth
+    // ends as the table ends, not half open at a value the update happened to send last.
+    const double before = std::trunc(static_cast<double>(lipSyncPosition_ - elapsedMs) * 0.06);
+    const double last = static_cast<double>(lipSync_.size()) - 1.0;
+    if (lipSyncActive_ != 0 && before < last && !lipSync_.empty() && !instant && player_)
+      player_->SetVariable(kFaceTalk, static_cast<float>(lipSync_.back()), 0, 0);
     lipSyncActive_ = 0;
   }
 }

@@ -153,14 +153,15 @@ TEST_F(EmoteTest, LipSyncSendsOneValuePerSixtiethOfASecond) {
   } cases[] = {
       {"0,0.5,1", {40}, {0, 0.5, 1}, {"0", "1"}, true},
       {"0,0.5,1", {16, 16, 16, 16}, {0, 0.5, 1}, {"0", "0", "0.5", "1"}, false},
-      {"0,0.5,1", {50}, {0, 0.5, 1}, {"0"}, false},
+      {"0,0.5,1", {50}, {0, 0.5, 1}, {"0", "1"}, false},  // past the end: the table's last value
+      {"0,1,0", {30, 30, 30}, {0, 1, 0}, {"0", "1", "0"}, false},  // the last value stepped over still sent
       {"0.25,", {17}, {0.25, 0.0}, {"0.25", "0"}, true},
       {"1,2\0,3", {}, {1, 2}, {"1"}, true},
       {",", {}, {0.0, 0.0}, {"0"}, true},
   };
   std::vector<ArchiveMember> members;
   for (size_t i = 0; i < std::size(cases); ++i) {
-    const std::string text = i == 4 ? std::string("1,2\0,3", 6) : cases[i].text;
+    const std::string text = i == 5 ? std::string("1,2\0,3", 6) : cases[i].text;
     members.push_back({"lip" + std::to_string(i) + ".txt", emote_test::Text(text)});
   }
   StartGame(members);
