@@ -21,10 +21,10 @@
 #include "frame/event_manager.h"
 #include "frame/input.h"
 #include "frame/talvir_app.h"
-#include "meswnd/select.h"
 #include "platform/window_host.h"
 #include "support/comparisons.h"
 #include "support/gameless_app.h"
+#include "ui/select.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "media/emote_stage.h"
 #include "media/emote_window_face.h"
 #include "meswnd/scene_skip.h"
-#include "meswnd/screen_context.h"
 #include "script/game_parts.h"
 #include "script/library_catalog.h"
+#include "ui/screen_context.h"
 
 namespace {
 

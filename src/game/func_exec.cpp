@@ -17,7 +17,6 @@
 #include "media/background_voice.h"
 #include "meswnd/key_wait.h"
 #include "meswnd/scene_skip.h"
-#include "meswnd/screen_context.h"
 #include "meswnd/screen_layers.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
@@ -33,6 +32,7 @@
 #include "script/script_flags.h"
 #include "script/slot_saves.h"
 #include "script/unbuilt_screens.h"
+#include "ui/screen_context.h"
 
 namespace {
 

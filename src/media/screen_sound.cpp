@@ -3,7 +3,7 @@
 #include "media/background_voice.h"
 #include "media/func_sound.h"
 #include "media/wave_manager.h"
-#include "meswnd/screen_context.h"
+#include "ui/screen_context.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "meswnd/select.h"
+#include "ui/select.h"
 
 class CAppTask;
 class CSpriteAnime;

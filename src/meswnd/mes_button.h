@@ -11,8 +11,8 @@
 
 #include "meswnd/mes_button_parts.h"
 #include "meswnd/mes_button_table.h"
-#include "meswnd/select.h"
 #include "script/game_parts.h"
+#include "ui/select.h"
 
 class CAppTask;
 class CSpriteAnime;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "meswnd/sheet_cut.h"
-#include "meswnd/text_table.h"
+#include "ui/sheet_cut.h"
+#include "ui/text_table.h"
 
 namespace mes_button {
 

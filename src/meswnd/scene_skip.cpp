@@ -9,12 +9,12 @@
 #include "graphics/fade_sprite.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/mes_button_parts.h"
-#include "meswnd/screen_context.h"
 #include "script/document.h"
 #include "script/func_flag.h"
 #include "script/script_document.h"
 #include "script/script_flags.h"
 #include "script/slot_reload.h"
+#include "ui/screen_context.h"
 
 namespace scene_skip {
 

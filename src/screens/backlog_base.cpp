@@ -5,13 +5,13 @@
 #include "frame/scan_codes.h"
 #include "frame/settings.h"
 #include "graphics/sprite_layer.h"
-#include "meswnd/hit_id.h"
 #include "screens/backlog_layout.h"
 #include "script/document.h"
 #include "script/history.h"
 #include "script/script_document.h"
 #include "script/script_engine.h"
 #include "script/text_run.h"
+#include "ui/hit_id.h"
 
 namespace {
 

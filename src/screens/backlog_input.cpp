@@ -8,11 +8,11 @@
 #include "frame/wait_turn.h"
 #include "frame/win_app.h"
 #include "graphics/direct3d_app.h"
-#include "meswnd/hit_id.h"
 #include "screens/backlog_screen.h"
 #include "script/game_parts.h"
 #include "script/history.h"
 #include "script/screen_registry.h"
+#include "ui/hit_id.h"
 
 using namespace backlog;
 

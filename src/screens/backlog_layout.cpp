@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "meswnd/hit_id.h"
-#include "meswnd/text_table.h"
 #include "platform/text_codec.h"
 #include "screens/system_frame.h"
+#include "ui/hit_id.h"
+#include "ui/text_table.h"
 
 namespace backlog {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "meswnd/sheet_cut.h"
+#include "ui/sheet_cut.h"
 
 namespace backlog {
 

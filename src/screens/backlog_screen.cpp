@@ -9,9 +9,9 @@
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_step.h"
-#include "meswnd/hit_id.h"
 #include "script/history.h"
 #include "script/screen_registry.h"
+#include "ui/hit_id.h"
 
 using namespace backlog;
 using system_frame::SharedParts;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "meswnd/text_table.h"
 #include "screens/system_frame.h"
+#include "ui/text_table.h"
 
 namespace config_page {
 

@@ -9,9 +9,9 @@
 #include <span>
 #include <string>
 
-#include "meswnd/hit_id.h"
 #include "platform/window_host.h"
 #include "screens/settings_page.h"
+#include "ui/hit_id.h"
 
 namespace config_page {
 

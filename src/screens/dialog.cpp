@@ -11,8 +11,8 @@
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_step.h"
-#include "meswnd/hit_id.h"
 #include "screens/dialog_arrows.h"
+#include "ui/hit_id.h"
 
 namespace dialog_box {
 

@@ -13,10 +13,10 @@
 #include <span>
 #include <vector>
 
-#include "meswnd/select.h"
-#include "meswnd/sheet_cut.h"
 #include "platform/window_host.h"
 #include "script/game_parts.h"
+#include "ui/select.h"
+#include "ui/sheet_cut.h"
 
 class CAppTask;
 class CSpriteLayer;

@@ -1,9 +1,9 @@
 #include "screens/save_load_help.h"
 
 #include "frame/text_util.h"
-#include "meswnd/text_table.h"
 #include "platform/text_codec.h"
 #include "screens/system_frame.h"
+#include "ui/text_table.h"
 
 namespace save_load {
 

@@ -13,7 +13,6 @@
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_step.h"
-#include "meswnd/hit_id.h"
 #include "platform/window_host.h"
 #include "screens/save_load_arrows.h"
 #include "screens/save_load_help.h"
@@ -22,6 +21,7 @@
 #include "script/screen_registry.h"
 #include "script/script_document.h"
 #include "script/script_flags.h"
+#include "ui/hit_id.h"
 
 using namespace save_load;
 using system_frame::SharedParts;

@@ -13,8 +13,8 @@
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_step.h"
-#include "meswnd/hit_id.h"
 #include "script/script_document.h"
+#include "ui/hit_id.h"
 
 using namespace settings_page;
 using system_frame::SharedParts;

@@ -3,10 +3,10 @@
 #include "graphics/direct3d_app.h"
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
-#include "meswnd/hit_id.h"
 #include "screens/sound_config_arrows.h"
 #include "screens/sound_config_layout.h"
 #include "screens/sound_volume.h"
+#include "ui/hit_id.h"
 
 using namespace sound_config;
 using settings_page::kHighlighted;

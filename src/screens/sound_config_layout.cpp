@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "meswnd/text_table.h"
 #include "platform/text_codec.h"
 #include "screens/system_frame.h"
+#include "ui/text_table.h"
 
 namespace sound_config {
 

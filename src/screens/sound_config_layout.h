@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "meswnd/hit_id.h"
-#include "meswnd/sheet_cut.h"
 #include "platform/window_host.h"
+#include "ui/hit_id.h"
+#include "ui/sheet_cut.h"
 
 namespace sound_config {
 

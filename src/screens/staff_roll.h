@@ -21,9 +21,9 @@
 #include <string>
 #include <thread>
 
-#include "meswnd/select.h"
 #include "platform/event.h"
 #include "script/called_screens.h"
+#include "ui/select.h"
 
 class CSpriteLayer;
 

@@ -2,7 +2,7 @@
 
 #include "graphics/glyph_font.h"
 #include "graphics/sprite_layer.h"
-#include "meswnd/text_table.h"
+#include "ui/text_table.h"
 
 namespace system_frame {
 

@@ -8,10 +8,10 @@
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_step.h"
-#include "meswnd/hit_id.h"
 #include "script/history.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
+#include "ui/hit_id.h"
 
 using namespace system_frame;
 

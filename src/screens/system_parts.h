@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "meswnd/select.h"
 #include "screens/system_frame.h"
 #include "screens/system_text.h"
+#include "ui/select.h"
 
 class CSpriteAnime;
 class ILayer;

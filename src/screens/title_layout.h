@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdint>
 
-#include "meswnd/hit_id.h"
-#include "meswnd/sheet_cut.h"
 #include "script/script_flags.h"
+#include "ui/hit_id.h"
+#include "ui/sheet_cut.h"
 
 namespace title {
 

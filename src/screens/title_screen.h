@@ -19,10 +19,10 @@
 #include <memory>
 
 #include "frame/app_task.h"
-#include "meswnd/select.h"
 #include "platform/critical_section.h"
 #include "screens/title_layout.h"
 #include "script/title_screen.h"
+#include "ui/select.h"
 
 class CAppTask;
 class CPrismEffect;

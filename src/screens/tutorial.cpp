@@ -10,8 +10,8 @@
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_step.h"
-#include "meswnd/hit_id.h"
 #include "platform/text_codec.h"
+#include "ui/hit_id.h"
 
 using namespace tutorial;
 

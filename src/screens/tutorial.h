@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "meswnd/select.h"
-#include "meswnd/sheet_cut.h"
 #include "script/called_screens.h"
+#include "ui/select.h"
+#include "ui/sheet_cut.h"
 
 class CAppTask;
 class CSpriteLayer;

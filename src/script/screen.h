@@ -3,7 +3,7 @@
 // step and ends with one script value as its result. Parts of the game's screen (the message
 // window, the choice menu) can also be shown and hidden around the system menu.
 //
-// The screens themselves derive from the screen base ISelect (meswnd/select.h), which gives the
+// The screens themselves derive from the screen base ISelect (ui/select.h), which gives the
 // loop, the input dispatch and the services. The interface lives here, below the screens, so
 // that the game parts can hold and run screens built by the subsystems above them; the
 // interfaces of particular screens derive from it virtually, so that one screen object is one

@@ -20,9 +20,9 @@
 
 #include "common/akb_writer.h"
 #include "frame/win_hook.h"
-#include "meswnd/sheet_cut.h"
 #include "platform/window_host.h"
 #include "script/document_fixture.h"
+#include "ui/sheet_cut.h"
 
 // What the player does during one frame.
 struct InputFrame {

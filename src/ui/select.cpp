@@ -1,4 +1,4 @@
-#include "meswnd/select.h"
+#include "ui/select.h"
 
 #include <algorithm>
 #include <iterator>

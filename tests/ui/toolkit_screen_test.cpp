@@ -10,12 +10,12 @@
 #include "frame/input.h"
 #include "frame/scan_codes.h"
 #include "graphics/sprite_layer.h"
-#include "meswnd/hit_id.h"
-#include "meswnd/select.h"
-#include "meswnd/sheet_cut.h"
-#include "meswnd/text_table.h"
 #include "platform/text_codec.h"
 #include "support/screen_fixture.h"
+#include "ui/hit_id.h"
+#include "ui/select.h"
+#include "ui/sheet_cut.h"
+#include "ui/text_table.h"
 
 namespace {
 

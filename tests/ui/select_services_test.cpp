@@ -17,11 +17,11 @@
 #include "frame/wait_turn.h"
 #include "frame/xml_document.h"
 #include "graphics/sprite_layer.h"
-#include "meswnd/select.h"
 #include "platform/text_codec.h"
 #include "script/script.h"
 #include "script/script_flags.h"
 #include "support/screen_fixture.h"
+#include "ui/select.h"
 
 namespace {
 

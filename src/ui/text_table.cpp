@@ -1,4 +1,4 @@
-#include "meswnd/text_table.h"
+#include "ui/text_table.h"
 
 #include "platform/text_codec.h"
 

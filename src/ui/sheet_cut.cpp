@@ -1,4 +1,4 @@
-#include "meswnd/sheet_cut.h"
+#include "ui/sheet_cut.h"
 
 #include "graphics/layer.h"
 

@@ -1,4 +1,4 @@
-#include "meswnd/screen_context.h"
+#include "ui/screen_context.h"
 
 #include "frame/input.h"
 #include "frame/view.h"

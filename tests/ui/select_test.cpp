@@ -1,6 +1,6 @@
 // The screen base: the modal loop's dispatch, its waits and modes, and the services screens use.
 // Screens built on the base rely on these tests instead of testing the loop again.
-#include "meswnd/select.h"
+#include "ui/select.h"
 
 #include <gtest/gtest.h>
 

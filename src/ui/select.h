@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "frame/hit_area.h"
-#include "meswnd/screen_context.h"
 #include "platform/window_host.h"
 #include "script/screen.h"
+#include "ui/screen_context.h"
 
 class CSprite;
 class CSpriteLayer;

@@ -1,5 +1,5 @@
 // Drawing a sheet cut: where the state's image comes from, how it lands, and what is refused.
-#include "meswnd/sheet_cut.h"
+#include "ui/sheet_cut.h"
 
 #include <gtest/gtest.h>
 
