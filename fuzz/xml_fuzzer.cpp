@@ -43,11 +43,11 @@ void ReadSettings() {
   CONFIG_STATE state;
   state.Read();
   state.Write();
-  IsSceneSkip();
-  GetMasterVolume();
-  for (int character = 0; character <= kVoiceCharacters; ++character) GetVoiceVolume(character);
+  UserSettings().IsSceneSkip();
+  UserSettings().GetMasterVolume();
+  for (int character = 0; character <= kVoiceCharacters; ++character) UserSettings().GetVoiceVolume(character);
   std::string voice = "rv_a0001_b0002.ogg";
-  GetPlayableVoiceName(voice);
+  UserSettings().GetPlayableVoiceName(voice);
   GetAppTitle();
   GetStartUpScriptName();
   GetScriptArchiveName();

@@ -31,7 +31,7 @@ std::string WithGamelessApp(const CTalvirApp::DocumentFactory& makeDocument, boo
   if (platform::StartVideo(&error)) {
     CTalvirApp app(makeDocument);
     app.LoadSettings();  // the folder has no game: its error box is answered at once
-    SetSceneSkip(sceneSkip);
+    UserSettings().SetSceneSkip(sceneSkip);
     if (app.InitInstance() == 1) {
       run(app);
     } else {

@@ -43,7 +43,7 @@ void CEventManager::Process() {
             screens->ConfirmReturnToTitle(0, 1);
             break;
           case kConfiguration: {
-            const int32_t page = GetTopPage();
+            const int32_t page = UserSettings().GetTopPage();
             if (page == 0 || page == 1) {
               screens->RunSystemMenu(page);
             } else {

@@ -4,31 +4,15 @@
 
 #include "frame/text_util.h"
 #include "frame/win_app.h"
+#include "frame/xml_document.h"
 
 namespace {
-
-std::string ConfigString(std::string_view key, const char* defaultValue) {
-  CXMLDocument* config = GetUserConfig();
-  return config ? std::string(config->GetString(key, defaultValue)) : std::string(defaultValue);
-}
 
 std::string CharVoiceKey(int character, const char* leaf) {
   return Format("/Config/CharVoice/%02u/%s", static_cast<unsigned>(character), leaf);
 }
 
 std::string DialogKey(int dialog) { return Format("/Config/Dialog/%02u/Enable", static_cast<unsigned>(dialog)); }
-
-// -5000 + trunc(5000 × master × category) in single precision, step by step as the sound
-// layer has always computed it (a category at 0 gives -5000, not silence).
-int32_t CategoryAttenuation(const char* volumeKey, int32_t volumeDefault, const char* enableKey) {
-  const float a = static_cast<float>(GetConfigInt(volumeKey, volumeDefault)) / 100.0f;
-  const float b = a * -5000.0f;
-  const float c = static_cast<float>(GetMasterVolume()) / 100.0f;
-  const float d = c * b;
-  const int32_t result = -5000 - static_cast<int32_t>(std::trunc(d));
-  if (GetConfigInt(enableKey, 1) == 0 || GetConfigInt("/Config/Sound/Enable", 1) == 0) return kSilence;
-  return result;
-}
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
@@ -64,74 +48,135 @@ int CharacterOfLetter(char letter) {
 
 }  // namespace
 
-bool IsSceneSkip() { return GetConfigInt("/Config/SceneSkip", 0) == 1; }
-void SetSceneSkip(bool skip) { SetConfigInt("/Config/SceneSkip", skip ? 1 : 0); }
-bool IsVSyncWait() { return GetConfigInt("/Direct3D/VSyncWait", 0) == 1; }
-int32_t GetTopPage() { return GetConfigInt("/Config/TopPage", 0); }
-int32_t GetMasterVolume() { return GetConfigInt("/Config/Master/Volume", 100); }
+CSettings::CSettings(CXMLDocument* (*document)()) : document_(document) {}
 
-std::string GetDecideSoundName() { return ConfigString("/Config/Sound/OK", "ses_001.wav"); }
-std::string GetCancelSoundName() { return ConfigString("/Config/Sound/Cancel", "ses_002.wav"); }
+const CSettings& UserSettings() {
+  static const CSettings settings(&GetUserConfig);
+  return settings;
+}
 
-int32_t GetMusicVolume() { return CategoryAttenuation("/Config/Music/Volume", 65, "/Config/Music/Enable"); }
-int32_t GetEffectVolume() { return CategoryAttenuation("/Config/Effect/Volume", 85, "/Config/Effect/Enable"); }
-int32_t GetHEffectVolume() { return CategoryAttenuation("/Config/HEffect/Volume", 85, "/Config/HEffect/Enable"); }
+int32_t CSettings::Int(std::string_view key, int32_t defaultValue) const {
+  CXMLDocument* config = document_ ? document_() : nullptr;
+  return config ? config->GetInt(key, defaultValue) : defaultValue;
+}
 
-int32_t GetVoiceVolume(int character) {
-  const float v = static_cast<float>(GetConfigInt("/Config/Voice/Volume", 100));
+void CSettings::SetInt(std::string_view key, int32_t value) const {
+  if (CXMLDocument* config = document_ ? document_() : nullptr) config->SetInt(key, value);
+}
+
+std::string CSettings::String(std::string_view key, const char* defaultValue) const {
+  CXMLDocument* config = document_ ? document_() : nullptr;
+  return config ? std::string(config->GetString(key, defaultValue)) : std::string(defaultValue);
+}
+
+// -5000 + trunc(5000 × master × category) in single precision, step by step as the sound
+// layer has always computed it (a category at 0 gives -5000, not silence).
+int32_t CSettings::CategoryAttenuation(const char* volumeKey, int32_t volumeDefault, const char* enableKey) const {
+  const float a = static_cast<float>(Int(volumeKey, volumeDefault)) / 100.0f;
+  const float b = a * -5000.0f;
+  const float c = static_cast<float>(GetMasterVolume()) / 100.0f;
+  const float d = c * b;
+  const int32_t result = -5000 - static_cast<int32_t>(std::trunc(d));
+  if (Int(enableKey, 1) == 0 || Int("/Config/Sound/Enable", 1) == 0) return kSilence;
+  return result;
+}
+
+bool CSettings::IsSceneSkip() const { return Int("/Config/SceneSkip", 0) == 1; }
+void CSettings::SetSceneSkip(bool skip) const { SetInt("/Config/SceneSkip", skip ? 1 : 0); }
+bool CSettings::IsVSyncWait() const { return Int("/Direct3D/VSyncWait", 0) == 1; }
+int32_t CSettings::GetTopPage() const { return Int("/Config/TopPage", 0); }
+void CSettings::SetTopPage(int32_t tab) const { SetInt("/Config/TopPage", tab); }
+int32_t CSettings::GetMasterVolume() const { return Int("/Config/Master/Volume", 100); }
+
+std::string CSettings::GetDecideSoundName() const { return String("/Config/Sound/OK", "ses_001.wav"); }
+std::string CSettings::GetCancelSoundName() const { return String("/Config/Sound/Cancel", "ses_002.wav"); }
+
+int32_t CSettings::GetMusicVolume() const {
+  return CategoryAttenuation("/Config/Music/Volume", 65, "/Config/Music/Enable");
+}
+int32_t CSettings::GetEffectVolume() const {
+  return CategoryAttenuation("/Config/Effect/Volume", 85, "/Config/Effect/Enable");
+}
+int32_t CSettings::GetHEffectVolume() const {
+  return CategoryAttenuation("/Config/HEffect/Volume", 85, "/Config/HEffect/Enable");
+}
+
+int32_t CSettings::GetVoiceVolume(int character) const {
+  const float v = static_cast<float>(Int("/Config/Voice/Volume", 100));
   const float m = static_cast<float>(GetMasterVolume());
   const float k = GetCharVoiceVolume(character);
   const float x = (m / 100.0f) * -5000.0f * (v / 100.0f);
   const float d = k * x;
   const int32_t result = -5000 - static_cast<int32_t>(std::trunc(d));
-  if (GetConfigInt("/Config/Voice/Enable", 1) == 0 || GetConfigInt("/Config/Sound/Enable", 1) == 0 ||
-      !IsCharVoiceEnabled(character)) {
-    return kSilence;
-  }
+  if (!IsVoiceEnabled() || Int("/Config/Sound/Enable", 1) == 0 || !IsCharVoiceEnabled(character)) return kSilence;
   return result;
 }
 
-bool IsVoiceLoop() { return GetConfigInt("/Config/Voice/Loop", 0) != 0; }
-bool IsCharVoiceEnabled(int character) { return GetConfigInt(CharVoiceKey(character, "Enable"), 1) != 0; }
-void SetCharVoiceEnabled(int32_t value, int character) { SetConfigInt(CharVoiceKey(character, "Enable"), value); }
+bool CSettings::IsVoiceEnabled() const { return Int("/Config/Voice/Enable", 1) != 0; }
+bool CSettings::IsVoiceLoop() const { return Int("/Config/Voice/Loop", 0) != 0; }
+void CSettings::SetVoiceLoop(bool loop) const { SetInt("/Config/Voice/Loop", loop ? 1 : 0); }
+// The key keeps the spelling the configuration files have always had.
+bool CSettings::IsVoiceClickEnd() const { return Int("/Config/Voice/CickEnd", 0) != 0; }
+bool CSettings::IsCharVoiceEnabled(int character) const { return Int(CharVoiceKey(character, "Enable"), 1) != 0; }
+void CSettings::SetCharVoiceEnabled(int32_t value, int character) const {
+  SetInt(CharVoiceKey(character, "Enable"), value);
+}
 
-float GetCharVoiceVolume(int character) {
+float CSettings::GetCharVoiceVolume(int character) const {
   if (character == kNoSingleCharacter) return 1.0f;
   const int32_t fallback = static_cast<int32_t>(GetConfigDefault(32 + static_cast<uint32_t>(character)));
-  return static_cast<float>(GetConfigInt(CharVoiceKey(character, "Volume"), fallback)) / 100.0f;
+  return static_cast<float>(Int(CharVoiceKey(character, "Volume"), fallback)) / 100.0f;
 }
 
-void SetCharVoiceVolume(int character, float volume) {
-  SetConfigInt(CharVoiceKey(character, "Volume"), static_cast<int32_t>(volume * 100.0f));
+void CSettings::SetCharVoiceVolume(int character, float volume) const {
+  SetInt(CharVoiceKey(character, "Volume"), static_cast<int32_t>(volume * 100.0f));
 }
 
-int32_t GetBackLogMode() { return GetConfigInt("/Config/BackLogMode", 100); }
-bool IsOneMes() { return GetConfigInt("/Config/OneMes", 0) == 1; }
-bool IsAutoRead() { return GetConfigInt("/Config/AutoRead", 0) == 1; }
-bool IsAutoVoiceWait() { return GetConfigInt("/Config/AutoVoiceWait", 0) == 1; }
-int32_t GetMesWndPos() { return GetConfigInt("/Config/MesWnd/Pos", 505); }
-bool IsMesWndFixed() { return GetConfigInt("/Config/MesWnd/IsMove", 1) == 1; }
-int32_t GetMesWndOpen() { return GetConfigInt("/Config/MesWnd/WndOpen", 1); }
-int32_t GetSystemSetting() { return GetConfigInt("/Config/System", 0); }
-bool IsDialogEnabled(int dialog) { return GetConfigInt(DialogKey(dialog), 1) != 0; }
-void SetDialogEnabled(int32_t value, int dialog) { SetConfigInt(DialogKey(dialog), value); }
-bool IsAutoSaveEnabled() { return GetConfigInt("/Config/AutoSave/Enable", 1) != 0; }
-void SetAutoSaveEnabled(int32_t value) { SetConfigInt("/Config/AutoSave/Enable", value); }
-bool IsAutoContinueEnabled() { return GetConfigInt("/Config/AutoContinue/Enable", 1) != 0; }
-void SetAutoContinueEnabled(int32_t value) { SetConfigInt("/Config/AutoContinue/Enable", value); }
-bool IsMesHelpEnabled() { return GetConfigInt("/Config/MesHelp/Enable", 1) != 0; }
-void SetMesHelpEnabled(int32_t value) { SetConfigInt("/Config/MesHelp/Enable", value); }
-bool IsMoveMovieEnabled() { return GetConfigInt("/Config/Movie/MoveMovie", 1) != 0; }
-void SetMoveMovieEnabled(int32_t value) { SetConfigInt("/Config/Movie/MoveMovie", value); }
-bool IsSkipContinueEnabled() { return GetConfigInt("/Config/SkipContinue/Enable", 1) != 0; }
-void SetSkipContinueEnabled(int32_t value) { SetConfigInt("/Config/SkipContinue/Enable", value); }
+int32_t CSettings::GetBackLogMode() const { return Int("/Config/BackLogMode", 100); }
+void CSettings::SetBackLogMode(int32_t mode) const { SetInt("/Config/BackLogMode", mode); }
+bool CSettings::IsOneMes() const { return Int("/Config/OneMes", 0) == 1; }
+void CSettings::SetOneMes(bool on) const { SetInt("/Config/OneMes", on ? 1 : 0); }
+bool CSettings::IsAutoRead() const { return Int("/Config/AutoRead", 0) == 1; }
+void CSettings::SetAutoRead(bool on) const { SetInt("/Config/AutoRead", on ? 1 : 0); }
+bool CSettings::IsAutoVoiceWait() const { return Int("/Config/AutoVoiceWait", 0) == 1; }
+
+int32_t CSettings::GetMesWndPos() const { return Int("/Config/MesWnd/Pos", 505); }
+void CSettings::SetMesWndPos(int32_t top) const { SetInt("/Config/MesWnd/Pos", top); }
+bool CSettings::IsMesWndFixed() const { return Int("/Config/MesWnd/IsMove", 1) == 1; }
+int32_t CSettings::GetMesWndOpen() const { return Int("/Config/MesWnd/WndOpen", 1); }
+void CSettings::SetMesWndOpen(int32_t open) const { SetInt("/Config/MesWnd/WndOpen", open); }
+int32_t CSettings::GetMesWndAlpha() const { return Int("/Config/MesWnd/Alpha", 40); }
+int32_t CSettings::GetMesWndRed() const { return Int("/Config/MesWnd/Red", 0); }
+int32_t CSettings::GetMesWndGreen() const { return Int("/Config/MesWnd/Green", 0); }
+int32_t CSettings::GetMesWndBlue() const { return Int("/Config/MesWnd/Blue", 0); }
+int32_t CSettings::GetMesWndSpeed() const { return Int("/Config/MesWnd/Speed", 50); }
+bool CSettings::IsShowSpeedEnabled() const { return Int("/Config/MesWnd/ShowSpeedEnable", 1) != 0; }
+// "Kutouten": the pause after a comma or a full stop.
+bool CSettings::IsPunctuationWait() const { return Int("/Config/MesWnd/KutoutenWait", 1) != 0; }
+int32_t CSettings::GetAutoMesSpeed() const { return Int("/Config/AutoMesSpeed", 50); }
+int32_t CSettings::GetOneMesSpeed() const { return Int("/Config/OneMesSpeed", 100); }
+int32_t CSettings::GetDisplayEffectSpeed() const { return Int("/Config/DisplayEffect/Speed", 0); }
+
+int32_t CSettings::GetSystemSetting() const { return Int("/Config/System", 0); }
+bool CSettings::IsDialogEnabled(int dialog) const { return Int(DialogKey(dialog), 1) != 0; }
+void CSettings::SetDialogEnabled(int32_t value, int dialog) const { SetInt(DialogKey(dialog), value); }
+bool CSettings::IsAutoSaveEnabled() const { return Int("/Config/AutoSave/Enable", 1) != 0; }
+void CSettings::SetAutoSaveEnabled(int32_t value) const { SetInt("/Config/AutoSave/Enable", value); }
+bool CSettings::IsAutoContinueEnabled() const { return Int("/Config/AutoContinue/Enable", 1) != 0; }
+void CSettings::SetAutoContinueEnabled(int32_t value) const { SetInt("/Config/AutoContinue/Enable", value); }
+bool CSettings::IsMesHelpEnabled() const { return Int("/Config/MesHelp/Enable", 1) != 0; }
+void CSettings::SetMesHelpEnabled(int32_t value) const { SetInt("/Config/MesHelp/Enable", value); }
+bool CSettings::IsMoveMovieEnabled() const { return Int("/Config/Movie/MoveMovie", 1) != 0; }
+void CSettings::SetMoveMovieEnabled(int32_t value) const { SetInt("/Config/Movie/MoveMovie", value); }
+bool CSettings::IsSkipContinueEnabled() const { return Int("/Config/SkipContinue/Enable", 1) != 0; }
+void CSettings::SetSkipContinueEnabled(int32_t value) const { SetInt("/Config/SkipContinue/Enable", value); }
 
 int GetVoiceCharIndex(const std::string& name) {
   if (name.size() < 4) return kNoSingleCharacter;
   return CharacterOfLetter(name[3]);
 }
 
-std::string FilterGroupVoiceName(std::string& name) {
+std::string CSettings::FilterGroupVoiceName(std::string& name) const {
   LowerInPlace(name);
   std::string base = GetPathFileName(name);
   if (base.size() < 4 || base[3] != 'x') return name;
@@ -148,8 +193,8 @@ std::string FilterGroupVoiceName(std::string& name) {
   return anyKept ? kept + ".ogg" : std::string();
 }
 
-std::string GetPlayableVoiceName(std::string& name) {
-  if (GetConfigInt("/Config/Voice/Enable", 1) == 0) return std::string();
+std::string CSettings::GetPlayableVoiceName(std::string& name) const {
+  if (!IsVoiceEnabled()) return std::string();
   const int character = GetVoiceCharIndex(name);
   if (character == kNoSingleCharacter) return FilterGroupVoiceName(name);
   if (!IsCharVoiceEnabled(character)) return std::string();
@@ -209,7 +254,7 @@ uint32_t GetConfigDefault(uint32_t number) {
 }
 
 float CONFIG_STATE::ReadPercentField(float* field, const char* key, int32_t defaultValue) {
-  const int32_t stored = GetConfigInt(key, defaultValue);
+  const int32_t stored = UserSettings().Int(key, defaultValue);
   *field = static_cast<float>(stored) / 100.0f;
   if (readPercentCount_ < kPercentFields) {
     const size_t offset = static_cast<size_t>(reinterpret_cast<const char*>(field) -
@@ -224,17 +269,18 @@ void CONFIG_STATE::WritePercentField(const float* field, const char* key) const 
                                             reinterpret_cast<const char*>(static_cast<const ConfigFields*>(this)));
   for (int i = 0; i < readPercentCount_; ++i) {
     if (readPercents_[i].offset == offset && readPercents_[i].fraction == *field) {
-      SetConfigInt(key, readPercents_[i].stored);
+      UserSettings().SetInt(key, readPercents_[i].stored);
       return;
     }
   }
-  SetConfigInt(key, static_cast<int32_t>(*field * 100.0f));
+  UserSettings().SetInt(key, static_cast<int32_t>(*field * 100.0f));
 }
 
 void CONFIG_STATE::Read() {
+  const CSettings& settings = UserSettings();
   readPercentCount_ = 0;
-  auto number = [](const char* key, int32_t defaultValue) {
-    return static_cast<uint32_t>(GetConfigInt(key, defaultValue));
+  auto number = [&settings](const char* key, int32_t defaultValue) {
+    return static_cast<uint32_t>(settings.Int(key, defaultValue));
   };
   soundEnable = number("/Config/Sound/Enable", 1);
   ReadPercentField(&masterVolume, "/Config/Master/Volume", 100);
@@ -265,23 +311,25 @@ void CONFIG_STATE::Read() {
   system = number("/Config/System", 0);
   backLogMode = number("/Config/BackLogMode", 100);
   voiceClickEnd = number("/Config/Voice/CickEnd", 0);
-  autoSave = IsAutoSaveEnabled() ? 1 : 0;
-  autoContinue = IsAutoContinueEnabled() ? 1 : 0;
-  skipContinue = IsSkipContinueEnabled() ? 1 : 0;
-  mesHelp = IsMesHelpEnabled() ? 1 : 0;
+  autoSave = settings.IsAutoSaveEnabled() ? 1 : 0;
+  autoContinue = settings.IsAutoContinueEnabled() ? 1 : 0;
+  skipContinue = settings.IsSkipContinueEnabled() ? 1 : 0;
+  mesHelp = settings.IsMesHelpEnabled() ? 1 : 0;
   mesWndFixed = number("/Config/MesWnd/IsMove", 1);
   emote = number("/Config/IsEmote", 1);
-  moveMovie = IsMoveMovieEnabled() ? 1 : 0;
+  moveMovie = settings.IsMoveMovieEnabled() ? 1 : 0;
   for (int character = 0; character < kVoiceCharacters; ++character) {
-    charVoiceEnable[character] = IsCharVoiceEnabled(character) ? 1 : 0;
+    charVoiceEnable[character] = settings.IsCharVoiceEnabled(character) ? 1 : 0;
     const int32_t fallback = static_cast<int32_t>(GetConfigDefault(32 + static_cast<uint32_t>(character)));
     ReadPercentField(&charVoiceVolume[character], CharVoiceKey(character, "Volume").c_str(), fallback);
   }
-  for (int dialog = 0; dialog < kConfirmDialogs; ++dialog) dialogEnable[dialog] = IsDialogEnabled(dialog) ? 1 : 0;
+  for (int dialog = 0; dialog < kConfirmDialogs; ++dialog)
+    dialogEnable[dialog] = settings.IsDialogEnabled(dialog) ? 1 : 0;
 }
 
 void CONFIG_STATE::Write() {
-  auto number = [](const char* key, uint32_t value) { SetConfigInt(key, static_cast<int32_t>(value)); };
+  const CSettings& settings = UserSettings();
+  auto number = [&settings](const char* key, uint32_t value) { settings.SetInt(key, static_cast<int32_t>(value)); };
   number("/Config/Sound/Enable", soundEnable);
   WritePercentField(&masterVolume, "/Config/Master/Volume");
   number("/Config/Music/Enable", musicEnable);
@@ -312,17 +360,17 @@ void CONFIG_STATE::Write() {
   number("/Config/System", system);
   number("/Config/BackLogMode", backLogMode);
   number("/Config/Voice/CickEnd", voiceClickEnd);
-  SetAutoSaveEnabled(static_cast<int32_t>(autoSave));
-  SetAutoContinueEnabled(static_cast<int32_t>(autoContinue));
-  SetSkipContinueEnabled(static_cast<int32_t>(skipContinue));
-  SetMesHelpEnabled(static_cast<int32_t>(mesHelp));
+  settings.SetAutoSaveEnabled(static_cast<int32_t>(autoSave));
+  settings.SetAutoContinueEnabled(static_cast<int32_t>(autoContinue));
+  settings.SetSkipContinueEnabled(static_cast<int32_t>(skipContinue));
+  settings.SetMesHelpEnabled(static_cast<int32_t>(mesHelp));
   number("/Config/MesWnd/IsMove", mesWndFixed);
-  SetMoveMovieEnabled(static_cast<int32_t>(moveMovie));
+  settings.SetMoveMovieEnabled(static_cast<int32_t>(moveMovie));
   for (int character = 0; character < kVoiceCharacters; ++character) {
-    SetCharVoiceEnabled(static_cast<int32_t>(charVoiceEnable[character]), character);
+    settings.SetCharVoiceEnabled(static_cast<int32_t>(charVoiceEnable[character]), character);
     WritePercentField(&charVoiceVolume[character], CharVoiceKey(character, "Volume").c_str());
   }
   for (int dialog = 0; dialog < kConfirmDialogs; ++dialog) {
-    SetDialogEnabled(static_cast<int32_t>(dialogEnable[dialog]), dialog);
+    settings.SetDialogEnabled(static_cast<int32_t>(dialogEnable[dialog]), dialog);
   }
 }

@@ -53,8 +53,8 @@ int CTalvirApp::LockSingleInstance(const std::string& name) {
   // Not a second copy: a save folder that cannot be made or locked could take the player's saves
   // with it, so the start ends and says why.
   const uint32_t error = folder ? platform::LastFileError() : platform::kErrorPathNotFound;
-  throw CExecException(Format(platform::Sjis("セーブフォルダーを使えません。\n%s\n%s").c_str(), platform::DisplayPath(saveFolder_).c_str(),
-                              FileErrorText(error).c_str()));
+  throw CExecException(Format(platform::Sjis("セーブフォルダーを使えません。\n%s\n%s").c_str(),
+                              platform::DisplayPath(saveFolder_).c_str(), FileErrorText(error).c_str()));
 }
 
 void CTalvirApp::UnlockSingleInstance() { instanceLock_.Release(); }
@@ -159,7 +159,7 @@ int CTalvirApp::Run() {
         return 0;
       }
     }
-    if (!IsSceneSkip()) WaitNextFrame();
+    if (!UserSettings().IsSceneSkip()) WaitNextFrame();
   }
 }
 

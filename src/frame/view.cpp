@@ -60,8 +60,8 @@ void OpenManual() {
   const std::string file = AddBackslash(folder) + "manual\\" + page;
   const auto host = platform::HostPath(file);
   if (!host || !platform::OpenWithDesktop(*host)) {
-    ShowAppError(platform::Sjis("マニュアルを開くことができませんでした。\nこのコンピューターには、マニュアル（") + file +
-                     platform::Sjis("）を開くプログラムが見つかりません。"),
+    ShowAppError(platform::Sjis("マニュアルを開くことができませんでした。\nこのコンピューターには、マニュアル（") +
+                     file + platform::Sjis("）を開くプログラムが見つかりません。"),
                  platform::kMbIconExclamation);
   }
 }
@@ -168,13 +168,13 @@ void CTalvirMenuEvent::UpdateDisplayState(uint32_t id, MenuHandle menu) {
 void CTalvirMenuEvent::UpdateConfigSwitch(uint32_t id, MenuHandle menu) {
   switch (id) {
     case ID_READ_SKIP:
-      SetCheck(menu, id, IsOneMes());
+      SetCheck(menu, id, UserSettings().IsOneMes());
       break;
     case ID_AUTO_READ:
-      SetCheck(menu, id, IsAutoRead());
+      SetCheck(menu, id, UserSettings().IsAutoRead());
       break;
     default:
-      SetCheck(menu, id, !IsMesWndFixed());
+      SetCheck(menu, id, !UserSettings().IsMesWndFixed());
       break;
   }
 }
@@ -214,10 +214,10 @@ void CTalvirMenuEvent::OnCommand(WindowHandle window, uint32_t id, intptr_t cont
       Request(CEventManager::kWindowSettings);
       break;
     case ID_READ_SKIP:
-      Toggle("/Config/OneMes", IsOneMes());
+      Toggle("/Config/OneMes", UserSettings().IsOneMes());
       break;
     case ID_AUTO_READ:
-      Toggle("/Config/AutoRead", IsAutoRead());
+      Toggle("/Config/AutoRead", UserSettings().IsAutoRead());
       break;
     case ID_CONFIGURATION:
       view->HidePopUpMenu();
@@ -230,7 +230,7 @@ void CTalvirMenuEvent::OnCommand(WindowHandle window, uint32_t id, intptr_t cont
       RunVersionDialog();
       break;
     case ID_TOGGLE_WINDOW_MOVE:
-      Toggle("/Config/MesWnd/IsMove", IsMesWndFixed());
+      Toggle("/Config/MesWnd/IsMove", UserSettings().IsMesWndFixed());
       break;
     default:
       break;

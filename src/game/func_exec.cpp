@@ -65,7 +65,7 @@ void CFuncExec::Release() {
 
 void CFuncExec::Execute(CScript* script) {
   const int32_t command = PopInt();
-  const bool skipping = IsSceneSkip();
+  const bool skipping = UserSettings().IsSceneSkip();
   switch (static_cast<GameCommand>(command)) {
     case GameCommand::kMessageWindowFace:
       MessageWindowFace(skipping);

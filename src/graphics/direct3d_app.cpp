@@ -272,7 +272,7 @@ int32_t CDirect3DApp::Enumerate() {
 }
 
 int32_t CDirect3DApp::ChooseInitialSettings() {
-  const bool vsyncWait = IsVSyncWait();
+  const bool vsyncWait = UserSettings().IsVSyncWait();
   for (int pass = 0; pass < 2; ++pass) {
     const uint32_t windowed = pass == 0 ? 0 : 1;
     DeviceSettings& settings = windowed ? d3d_->window : d3d_->fullScreen;
@@ -331,7 +331,7 @@ void CDirect3DApp::BuildPresentParameters() {
   present_.windowed = d3d_->settingsIndex == 0;
   present_.fullScreenMode = settings.mode;
   // The host cannot report the vertical blank, so waiting for it is the presenter's job.
-  present_.vsync = settings.presentInterval == kPresentIntervalOne || IsVSyncWait();
+  present_.vsync = settings.presentInterval == kPresentIntervalOne || UserSettings().IsVSyncWait();
   ComputeDestination();
 }
 
@@ -588,7 +588,7 @@ void CDirect3DApp::RepaintScene() {
 
 int32_t CDirect3DApp::Present() {
   if (!device_) return platform::kRenderFail;
-  if (IsVSyncWait()) {
+  if (UserSettings().IsVSyncWait()) {
     bool inVerticalBlank = false;
     if (device_->GetRasterStatus(&inVerticalBlank) >= 0 && !inVerticalBlank) return 0;
   }

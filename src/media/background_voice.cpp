@@ -116,14 +116,14 @@ uint32_t IBGVPlay::IsStarted() {
 std::string IBGVPlay::NextFile() {
   if (files_.size() == 1) {
     std::string only = files_[0];
-    return GetPlayableVoiceName(only);
+    return UserSettings().GetPlayableVoiceName(only);
   }
   const size_t next = static_cast<size_t>(index_ + 1);
   if (next >= files_.size()) return std::string();
   std::string result;
   for (size_t i = next; i < files_.size(); ++i) {
     std::string file = files_[i];
-    result = GetPlayableVoiceName(file);
+    result = UserSettings().GetPlayableVoiceName(file);
     if (!result.empty()) {
       index_ = static_cast<int32_t>(i);
       return result;
@@ -149,7 +149,7 @@ void IBGVPlay::Execute() {
     try {
       channel->SetVolume(kFadeInFrom);
       channel->Play(next);
-      channel->Fade(kFadeInSteps, GetVoiceVolume(GetVoiceCharIndex(next)), false);
+      channel->Fade(kFadeInSteps, UserSettings().GetVoiceVolume(GetVoiceCharIndex(next)), false);
     } catch (const CString&) {
       // A file the archive does not hold is skipped: the task thread must go on.
     } catch (const CExecException&) {

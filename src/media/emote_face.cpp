@@ -1,5 +1,6 @@
 #include "media/emote_face.h"
 
+#include "frame/settings.h"
 #include "frame/win_app.h"
 #include "graphics/sprite_step.h"
 #include "media/emote_char_sprite.h"
@@ -24,8 +25,6 @@ EmoteFace::~EmoteFace() {
   DeleteFace(std::move(current_));
 }
 
-bool EmoteFace::IsSceneSkip() { return GetConfigInt("/Config/SceneSkip", 0) == 1; }
-
 void EmoteFace::ClearAnimationSprites() {
   const std::vector<CSprite*> sprites = animation_.GetSprites();
   for (CSprite* sprite : sprites) animation_.RemoveSprite(sprite);
@@ -36,7 +35,7 @@ void EmoteFace::DeleteFace(std::unique_ptr<CEmoteCharSprite> face) {
 }
 
 void EmoteFace::Show(const std::vector<std::string>& files) {
-  if (IsSceneSkip()) return;
+  if (UserSettings().IsSceneSkip()) return;
   if (current_ && !HasSameFiles(files)) {
     // An earlier previous face the window did not finish has nothing left to show.
     DeleteFace(std::move(previous_));
@@ -69,14 +68,14 @@ void EmoteFace::Show(const std::vector<std::string>& files) {
 }
 
 void EmoteFace::FadeIn() {
-  if (IsSceneSkip() || !current_ || current_->IsVisible() != 0) return;
+  if (UserSettings().IsSceneSkip() || !current_ || current_->IsVisible() != 0) return;
   current_->AddStep(CSpriteStep::Fade(previous_ ? kFadeInAfterPrevious : kFrames, true));
   animation_.AddSprite(current_.get());
   if (previous_) animation_.AddSprite(previous_.get());
 }
 
 void EmoteFace::Appear() {
-  if (IsSceneSkip()) return;
+  if (UserSettings().IsSceneSkip()) return;
   if (previous_) {
     if (previous_->IsVisible() == 0) previous_->SetVisible(1);
   } else if (current_ && current_->IsVisible() == 0) {
@@ -86,25 +85,25 @@ void EmoteFace::Appear() {
 }
 
 void EmoteFace::FadeOut() {
-  if (IsSceneSkip() || !current_ || current_->IsVisible() == 0) return;
+  if (UserSettings().IsSceneSkip() || !current_ || current_->IsVisible() == 0) return;
   current_->AddStep(CSpriteStep::Fade(kFrames, false));
   animation_.AddSprite(current_.get());
 }
 
 void EmoteFace::Hide() {
-  if (IsSceneSkip()) return;
+  if (UserSettings().IsSceneSkip()) return;
   CEmoteCharSprite* face = previous_ ? previous_.get() : current_.get();
   if (face && face->IsVisible() != 0) face->SetVisible(0);
 }
 
 void EmoteFace::Finish() {
-  if (IsSceneSkip()) return;
+  if (UserSettings().IsSceneSkip()) return;
   animation_.Play(1, kFinishFlags, kFinishMask, 0);
   RemovePrevious();
 }
 
 void EmoteFace::RemovePrevious() {
-  if (IsSceneSkip()) return;
+  if (UserSettings().IsSceneSkip()) return;
   ClearAnimationSprites();
   DeleteFace(std::move(previous_));
 }
@@ -114,18 +113,18 @@ bool EmoteFace::HasSameFiles(const std::vector<std::string>& files) {
 }
 
 void EmoteFace::StopLipSync() {
-  if (IsSceneSkip()) return;
+  if (UserSettings().IsSceneSkip()) return;
   if (current_) current_->StopLipSync();
   if (previous_) previous_->StopLipSync();
 }
 
 void EmoteFace::FinishDeviceReset() {
-  if (IsSceneSkip()) return;
+  if (UserSettings().IsSceneSkip()) return;
   if (current_) current_->FinishDeviceReset();
 }
 
 void EmoteFace::Release() {
-  if (IsSceneSkip()) return;
+  if (UserSettings().IsSceneSkip()) return;
   ClearAnimationSprites();
   DeleteFace(std::move(previous_));
   DeleteFace(std::move(current_));

@@ -53,7 +53,6 @@ class EmoteFace {
   CSpriteAnime& GetAnimation() { return animation_; }
 
  private:
-  static bool IsSceneSkip();
   // Takes the face off the animation and deletes it.
   void DeleteFace(std::unique_ptr<CEmoteCharSprite> face);
   void ClearAnimationSprites();

@@ -25,13 +25,13 @@ struct LibraryTraits {
   const char* enableKey;
   const char* errorKey;
   std::string (*archive)();
-  int32_t (*volume)();
+  int32_t (CSettings::*volume)() const;
 };
 
 const std::array<LibraryTraits, 4> kTraits{{
-    {false, "/Config/Music/Enable", "/Config/Music/Error", GetMusicArchiveName, GetMusicVolume},
-    {false, "/Config/Effect/Enable", "/Config/Effect/Error", GetEffectArchiveName, GetEffectVolume},
-    {false, "/Config/HEffect/Enable", "/Config/HEffect/Error", GetEffectArchiveName, GetHEffectVolume},
+    {false, "/Config/Music/Enable", "/Config/Music/Error", GetMusicArchiveName, &CSettings::GetMusicVolume},
+    {false, "/Config/Effect/Enable", "/Config/Effect/Error", GetEffectArchiveName, &CSettings::GetEffectVolume},
+    {false, "/Config/HEffect/Enable", "/Config/HEffect/Error", GetEffectArchiveName, &CSettings::GetHEffectVolume},
     {true, "/Config/Voice/Enable", "/Config/Voice/Error", GetVoiceArchiveName, nullptr},  // per speaker
 }};
 
@@ -196,7 +196,7 @@ bool IFuncMusic::IsEnabled() { return GetConfigInt(Traits(library_).enableKey, 1
 
 int32_t IFuncMusic::GetVolume(int32_t) {
   const LibraryTraits& traits = Traits(library_);
-  return traits.volume ? traits.volume() : kSilence;
+  return traits.volume ? (UserSettings().*traits.volume)() : kSilence;
 }
 
 IWaveManager* IFuncMusic::GetChannel(int32_t ch) {
@@ -212,7 +212,7 @@ void CFuncVoice::Play(const std::string& name, int32_t ch, int32_t) {
   IWaveManager* channel = GetChannel(ch);
   if (!channel) return;
   std::string requested = name;
-  const std::string playable = GetPlayableVoiceName(requested);
+  const std::string playable = UserSettings().GetPlayableVoiceName(requested);
   if (playable.empty()) return;
   SetLastVoice(ch, playable);
   channel->SetVolume(GetVolume(ch));
@@ -248,14 +248,14 @@ void CFuncVoice::Replay(int32_t ch) {
   IWaveManager* channel = GetChannel(ch);
   if (!channel) return;
   std::string stored = channel->GetName();
-  const std::string playable = GetPlayableVoiceName(stored);
+  const std::string playable = UserSettings().GetPlayableVoiceName(stored);
   if (playable.empty()) return;
   SetLastVoice(ch, playable);
   channel->SetVolume(GetVolume(ch));
   channel->Play(playable);
 }
 
-int32_t CFuncVoice::GetVolume(int32_t ch) { return GetVoiceVolume(GetVoiceCharIndex(GetLastVoice(ch))); }
+int32_t CFuncVoice::GetVolume(int32_t ch) { return UserSettings().GetVoiceVolume(GetVoiceCharIndex(GetLastVoice(ch))); }
 
 std::string CFuncVoice::GetLastVoice(int32_t ch) {
   const auto& voices = Channels().lastVoices;

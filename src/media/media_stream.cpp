@@ -82,15 +82,14 @@ CMediaStream::~CMediaStream() {
 }
 
 void CMediaStream::Create() {
-  archive_ = std::make_unique<CArchiveManager>(GetMovieArchiveName(),
-                                               IsMovieArchiveEncoded() ? 1 : 0, 0);
+  archive_ = std::make_unique<CArchiveManager>(GetMovieArchiveName(), IsMovieArchiveEncoded() ? 1 : 0, 0);
   effect_ = std::make_unique<CMovieEffect>();
   layer_.reset(CreateSpriteLayer(0));
   const ScreenSize screen = GetOriginalScreenSize();
   if (!layer_ || !layer_->Create(0, 0, screen.width, screen.height, CSprite::kNoPriority)) {
     throw CExecException(platform::Sjis("Media File の作成に失敗しました"));
   }
-  volume_ = GetMusicVolume();
+  volume_ = UserSettings().GetMusicVolume();
   if (CTalvirView* view = FindView()) {
     view->GetHooks().Add(this);
     hookedWindow_ = view->GetHandle();

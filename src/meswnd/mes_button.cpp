@@ -514,7 +514,7 @@ bool CMesButton::VoiceTest(int32_t channel) {
   if (!name.empty()) voiceName_ = name;
   if (GetConfigInt("/Config/Voice/Enable", 1) == 0 || voiceName_.empty()) return false;
   std::string playable = voiceName_;
-  return !GetPlayableVoiceName(playable).empty();
+  return !UserSettings().GetPlayableVoiceName(playable).empty();
 }
 
 void CMesButton::PlayVoice(int32_t channel) {

@@ -130,7 +130,7 @@ void CMesWnd::ClearTextLayer() {
 }
 
 void CMesWnd::ResetWindow() {
-  if (IsSceneSkip()) return;
+  if (UserSettings().IsSceneSkip()) return;
   SetSystemValue(CScriptFlags::kTextLeft, kTextLeft);
   SetSystemValue(CScriptFlags::kTextTop, kTextTop);
   SetSystemValue(CScriptFlags::kTextRight, kTextRight);
@@ -165,7 +165,7 @@ void CMesWnd::ShowWindowAnimated(bool animated) {
 }
 
 bool CMesWnd::PlayOpenAnimation(CSpriteAnime& anime, bool animated) {
-  if (IsSceneSkip() || shown_ != 0 || !partsMade_) return false;
+  if (UserSettings().IsSceneSkip() || shown_ != 0 || !partsMade_) return false;
   PlaceWindow(GetConfigInt("/Config/MesWnd/Pos", mes_wnd_look::kLowestTop));
   CSpriteLayer* hide = Parts().buttons[kHideWindow].get();
   for (CSpriteLayer* sprite : {windowSprite_.get(), textSprite_.get(), hide}) {
@@ -268,7 +268,7 @@ bool CMesWnd::SkipInstant() {
 }
 
 void CMesWnd::Begin() {
-  if (IsSceneSkip()) {
+  if (UserSettings().IsSceneSkip()) {
     if (IsCurrentMessageRead()) {
       running_ = 0;
       return;
@@ -501,7 +501,7 @@ void CMesWnd::LoopVoice() {
   if (voiceState_ == 0) return;
   const bool looping = GetConfigInt("/Config/Voice/Loop", 0) != 0;
   std::string playable = voiceName_;
-  const bool stillPlayable = !GetPlayableVoiceName(playable).empty();
+  const bool stillPlayable = !UserSettings().GetPlayableVoiceName(playable).empty();
   if (!looping || ReadSkipHere()) {
     // The speaker's voice was switched off meanwhile: the sequence timed to it is applied at once.
     if (!stillPlayable) {
@@ -585,7 +585,7 @@ bool CMesWnd::CompletedOrOpened(bool waitAfterOpening) {
 void CMesWnd::OnDecide() {
   if (CompletedOrOpened(true)) return;
   if (hovered_ < kWindowBody || hovered_ > 511) HandleButtons(hovered_, false);
-  if (IsSceneSkip()) {
+  if (UserSettings().IsSceneSkip()) {
     SetConfigInt("/Config/SceneSkip", 0);
     Hide();
     SetConfigInt("/Config/SceneSkip", 1);

@@ -123,11 +123,11 @@ CScriptValue CNormalSelect::DoModal() {
   }
   hovered_ = kNoButton;
   SetCurrentMessageId(-1);
-  if (!IsSkipContinueEnabled()) {
+  if (!UserSettings().IsSkipContinueEnabled()) {
     SetConfigInt("/Config/OneMes", 0);
     SetSkipLatch(false);
   }
-  if (!IsAutoContinueEnabled()) SetConfigInt("/Config/AutoRead", 0);
+  if (!UserSettings().IsAutoContinueEnabled()) SetConfigInt("/Config/AutoRead", 0);
   ReadSwitches();
   DrawAllButtons(true);
   result_ = CScriptValue(-1);
@@ -141,7 +141,7 @@ CScriptValue CNormalSelect::DoModal() {
   }
   End();
   if (IMesWnd* window = MessageWindow()) window->ResetWindow();
-  if (IsSceneSkip() && Parts().skipIndicator) Parts().skipIndicator->Show();
+  if (UserSettings().IsSceneSkip() && Parts().skipIndicator) Parts().skipIndicator->Show();
   return result_;
 }
 
@@ -157,7 +157,7 @@ void CNormalSelect::Begin() {
   hovered_ = kNoButton;
   SetCurrentMessageId(-1);
   ReadSwitches();
-  if (IsSceneSkip()) {
+  if (UserSettings().IsSceneSkip()) {
     // Scene skip ends at a choice as at an unread message: the game restarts from its last
     // restore point with skipping off (or, when that restart cannot be made, stays here).
     scene_skip::EndAtUnreadMessage(context_);
@@ -239,8 +239,8 @@ int32_t CNormalSelect::EnableByteOfItem(int32_t id) {
 
 void CNormalSelect::DrawPage(int32_t page) {
   // The texts are drawn even while scenes are skipped.
-  const bool skipping = IsSceneSkip();
-  SetSceneSkip(false);
+  const bool skipping = UserSettings().IsSceneSkip();
+  UserSettings().SetSceneSkip(false);
   const ScreenSize screen = GetOriginalScreenSize();
   const int32_t count = static_cast<int32_t>(choices_.size());
   const layout::PageLayout plates = layout::LayoutPage(count, page, screen.width, screen.height);
@@ -270,7 +270,7 @@ void CNormalSelect::DrawPage(int32_t page) {
     DrawPlate(*rect, layout::TextBand(id), kNormal);
   }
   sprite_->Refresh();
-  SetSceneSkip(skipping);
+  UserSettings().SetSceneSkip(skipping);
 }
 
 void CNormalSelect::DrawPlateText(const std::vector<uint8_t>& code, int32_t id, uint32_t colour) {
@@ -350,7 +350,7 @@ void CNormalSelect::AutoSaveBeforeChoice() {
   for (size_t n : {kValueJumpDisabled, kValueNoSave, kValueAutoSaving, kValueScenePassage}) {
     if (ScriptValue(n) != 0) return;
   }
-  if (!IsAutoSaveEnabled() || !TestStatusBits(kStatusReturnToTitle)) return;
+  if (!UserSettings().IsAutoSaveEnabled() || !TestStatusBits(kStatusReturnToTitle)) return;
   SetScriptValue(kValueAutoSaving, 1);
   gameParts->CaptureScreen();
   if (ISaveScreen* saveScreen = gameParts->GetSaveScreen()) saveScreen->AutoSave();

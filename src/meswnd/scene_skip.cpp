@@ -38,7 +38,7 @@ void BlankScreen(CTalvirDoc& document) {
 }  // namespace
 
 void Stop(const ScreenContext& context) {
-  SetSceneSkip(false);
+  UserSettings().SetSceneSkip(false);
   if (context.input) context.input->SetSkipLatch(0);
   MesButtonParts& parts = SharedMesButtonParts();
   if (parts.skipIndicator) {
@@ -48,7 +48,7 @@ void Stop(const ScreenContext& context) {
 }
 
 void EndAtUnreadMessage(const ScreenContext& context) {
-  if (!IsSceneSkip()) return;
+  if (!UserSettings().IsSceneSkip()) return;
   Stop(context);
   CTalvirDoc* document = context.document;
   if (!document || !context.flags) return;

@@ -145,7 +145,7 @@ int32_t IBackLogBase::PlayVoice(int32_t i) {
   if (i < 0 || static_cast<size_t>(i) >= names.size()) return 0;
   const std::string name = names[static_cast<size_t>(i)].substr(0, kMaxVoiceName);
   std::string asked = name;
-  if (GetPlayableVoiceName(asked).empty()) return 0;
+  if (UserSettings().GetPlayableVoiceName(asked).empty()) return 0;
   context_.voice->Play(name, 0);
   return 2;
 }

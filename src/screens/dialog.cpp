@@ -224,7 +224,7 @@ void CDialogBox::OnKeyRight() { MoveByArrow(static_cast<int>(dialog_arrows::Arro
 CDialog::CDialog(const ScreenContext& context) : CDialogBox(context) {}
 
 int32_t CDialog::Create(int32_t kind, int32_t depth) {
-  if (!IsDialogEnabled(kind)) return 0;
+  if (!UserSettings().IsDialogEnabled(kind)) return 0;
   if (MessagePicture(kind) < 0) return -1;
   return Build(kind, depth);
 }
@@ -237,14 +237,14 @@ void CDialog::DrawBox() {
 
 void CDialog::DrawItem(int32_t item, int32_t state) {
   const auto kind = static_cast<int32_t>(kind_);
-  CDialogBox::DrawItem(item, item == dialog_arrows::kMark && !IsDialogEnabled(kind) ? kTicked : state);
+  CDialogBox::DrawItem(item, item == dialog_arrows::kMark && !UserSettings().IsDialogEnabled(kind) ? kTicked : state);
 }
 
 void CDialog::OnDecide() {
   if (DecideButton() || highlighted_ != dialog_arrows::kMark) return;
   const auto kind = static_cast<int32_t>(kind_);
   PlayDecideSound(0);
-  SetDialogEnabled(IsDialogEnabled(kind) ? 0 : 1, kind);
+  UserSettings().SetDialogEnabled(UserSettings().IsDialogEnabled(kind) ? 0 : 1, kind);
   DrawItem(dialog_arrows::kMark, kPressed);
   ISelect::OnDecide();
   DrawItem(dialog_arrows::kMark, kNormal);

@@ -79,7 +79,7 @@ CSaveNote::~CSaveNote() {
 
 int32_t CSaveNote::Run(const std::string& comment, bool used) {
   const int32_t kind = used ? 1 : 0;
-  if (!IsDialogEnabled(kind)) return 0;
+  if (!UserSettings().IsDialogEnabled(kind)) return 0;
   try {
     font_ = std::make_unique<CGlyphFont>();
     font_->Create(GetFontFace());
@@ -114,7 +114,8 @@ void CSaveNote::DrawBox() {
   DrawSheetCut(*layer_, *sheet_, MessageCut(MessagePicture(static_cast<int32_t>(kind_))), 0, CutBlend::kAlphaBlend);
   for (const SheetCut& cut : kNoteCuts) {
     const int32_t state =
-        cut.item == dialog_arrows::kMark && !IsDialogEnabled(static_cast<int32_t>(kind_)) ? kTicked : kNormal;
+        cut.item == dialog_arrows::kMark && !UserSettings().IsDialogEnabled(static_cast<int32_t>(kind_)) ? kTicked
+                                                                                                         : kNormal;
     DrawSheetCut(*layer_, *sheet_, cut, state, CutBlend::kOver);
   }
   DrawText();
@@ -122,7 +123,7 @@ void CSaveNote::DrawBox() {
 
 void CSaveNote::DrawItem(int32_t item, int32_t state) {
   const auto kind = static_cast<int32_t>(kind_);
-  CDialogBox::DrawItem(item, item == dialog_arrows::kMark && !IsDialogEnabled(kind) ? kTicked : state);
+  CDialogBox::DrawItem(item, item == dialog_arrows::kMark && !UserSettings().IsDialogEnabled(kind) ? kTicked : state);
 }
 
 void CSaveNote::DrawText() {
@@ -214,7 +215,7 @@ void CSaveNote::OnDecide() {
   if (highlighted_ == dialog_arrows::kMark) {
     const auto kind = static_cast<int32_t>(kind_);
     PlayDecideSound(0);
-    SetDialogEnabled(IsDialogEnabled(kind) ? 0 : 1, kind);
+    UserSettings().SetDialogEnabled(UserSettings().IsDialogEnabled(kind) ? 0 : 1, kind);
     DrawItem(dialog_arrows::kMark, kPressed);
     ISelect::OnDecide();
     DrawItem(dialog_arrows::kMark, kNormal);

@@ -4,8 +4,8 @@
 
 #include "frame/exceptions.h"
 #include "media/wave_manager.h"
-#include "script/movie_control.h"
 #include "screens/sound_config_layout.h"
+#include "script/movie_control.h"
 
 namespace sound_config {
 
@@ -142,8 +142,8 @@ void StopSample(int32_t target) {
 }
 
 void SettlePlayingSound() {
-  SettleFades(SoundLibrary::kMusic, GetMusicVolume());
-  SettleFades(SoundLibrary::kEffect, GetEffectVolume());
+  SettleFades(SoundLibrary::kMusic, UserSettings().GetMusicVolume());
+  SettleFades(SoundLibrary::kEffect, UserSettings().GetEffectVolume());
   StopAll(SoundLibrary::kVoice);
 }
 

@@ -417,12 +417,12 @@ void CTalvirDoc::RunCodeBlock(const std::vector<uint8_t>& code) {
 }
 
 uint32_t CTalvirDoc::RunMeasured(const std::vector<uint8_t>& code, uint32_t statusBit) {
-  const bool sceneSkip = IsSceneSkip();
-  SetSceneSkip(false);
+  const bool sceneSkip = UserSettings().IsSceneSkip();
+  UserSettings().SetSceneSkip(false);
   flags_->SetStatusBits(statusBit);
   ScopeExit restore([this, statusBit, sceneSkip] {
     flags_->ClearStatusBits(statusBit);
-    SetSceneSkip(sceneSkip);
+    UserSettings().SetSceneSkip(sceneSkip);
   });
   measureTotal_ = 0;
   RunCodeBlock(code);

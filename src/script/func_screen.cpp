@@ -6,8 +6,10 @@
 #include <optional>
 
 #include "frame/effect_wait.h"
+#include "frame/input.h"
 #include "frame/render_lock.h"
 #include "frame/settings.h"
+#include "frame/wait_turn.h"
 #include "frame/win_app.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/fade_sprite.h"
@@ -16,12 +18,10 @@
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_manager.h"
 #include "platform/text_codec.h"
-#include "frame/input.h"
-#include "frame/wait_turn.h"
 #include "script/document.h"
 #include "script/game_parts.h"
-#include "script/movie_control.h"
 #include "script/history.h"
+#include "script/movie_control.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
 #include "script/text_run.h"
@@ -49,7 +49,6 @@ void SetSystemInt(CScriptFlags* flags, size_t index, int32_t value) {
 
 // A fade time from a script: below 1 is 0.
 int32_t FadeTime(int32_t time) { return time < 1 ? 0 : time; }
-
 
 }  // namespace
 
@@ -245,25 +244,25 @@ void CFuncScreen::Execute(CScript*) {
     case ScreenFunction::kFadeOut: {
       const uint32_t colour = static_cast<uint32_t>(PopInt());
       const int32_t time = PopInt();
-      if (!IsSceneSkip() && fade) fade->FadeOut(colour, FadeTime(time));
+      if (!UserSettings().IsSceneSkip() && fade) fade->FadeOut(colour, FadeTime(time));
       break;
     }
     case ScreenFunction::kFadeIn: {
       const int32_t time = PopInt();
-      if (!IsSceneSkip() && fade) fade->FadeIn(FadeTime(time));
+      if (!UserSettings().IsSceneSkip() && fade) fade->FadeIn(FadeTime(time));
       break;
     }
     case ScreenFunction::kFadeOutPattern: {
       const uint32_t colour = static_cast<uint32_t>(PopInt());
       const int32_t pattern = PopInt();
       const int32_t time = PopInt();
-      if (!IsSceneSkip() && fade) fade->FadeOutColor(colour, pattern, time);
+      if (!UserSettings().IsSceneSkip() && fade) fade->FadeOutColor(colour, pattern, time);
       break;
     }
     case ScreenFunction::kFadePattern: {
       const int32_t pattern = PopInt();
       const int32_t time = PopInt();
-      if (!IsSceneSkip() && fade) fade->FadePattern(pattern, time);
+      if (!UserSettings().IsSceneSkip() && fade) fade->FadePattern(pattern, time);
       break;
     }
     case ScreenFunction::kIsFading:
@@ -281,19 +280,19 @@ void CFuncMovie::Execute(CScript*) {
   switch (static_cast<MovieFunction>(PopInt())) {
     case MovieFunction::kPlay: {
       const std::string name = PopValue().text;
-      if (IsSceneSkip() || !player) break;
+      if (UserSettings().IsSceneSkip() || !player) break;
       // A movie played whole follows the music's volume until a game command says otherwise.
       if (CGameParts* parts = FindGameParts(); parts && parts->GetMovieVolume()) {
         *parts->GetMovieVolume() = MovieVolume{1, 0};
       }
-      player->SetVolume(GetMusicVolume());
+      player->SetVolume(UserSettings().GetMusicVolume());
       player->PlayWhole(name);
       break;
     }
     case MovieFunction::kStart: {
       const std::string name = PopValue().text;
       const int32_t segment = PopInt();
-      if (!IsSceneSkip() && player) player->Start(name, segment);
+      if (!UserSettings().IsSceneSkip() && player) player->Start(name, segment);
       break;
     }
     case MovieFunction::kStop:

@@ -206,7 +206,7 @@ void CFuncSprite::CreateLayer() {
 void CFuncSprite::LoadPicture() {
   const CScriptValue name = PopValue();
   const int32_t n = PopInt();
-  if (IsSceneSkip()) return;
+  if (UserSettings().IsSceneSkip()) return;
   CSpriteLayer* layer = Layer(n);
   if (!layer || !layerFile_) return;
   platform::Rect rect;
@@ -224,7 +224,7 @@ void CFuncSprite::TwoLayerOperation(SpriteFunction function) {
   const int32_t x = PopInt(), y = PopInt(), w = PopInt(), h = PopInt(), dst = PopInt();
   const int32_t sx = PopInt(), sy = PopInt(), src = PopInt();
   const int32_t last = function == SpriteFunction::kAlphaBlend ? 0 : PopInt();  // flag, key or opacity
-  if (function == SpriteFunction::kCopy && IsSceneSkip()) return;
+  if (function == SpriteFunction::kCopy && UserSettings().IsSceneSkip()) return;
   CSpriteLayer* to = Layer(dst);
   CSpriteLayer* from = to ? Layer(src) : nullptr;
   if (!to || !from) return;

@@ -327,7 +327,7 @@ void CGameParts::RunSystemMenu(int32_t page) {
   }
 }
 
-void CGameParts::OpenTopMenu() { RunSystemMenu(GetTopPage()); }
+void CGameParts::OpenTopMenu() { RunSystemMenu(UserSettings().GetTopPage()); }
 
 namespace {
 

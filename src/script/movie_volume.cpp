@@ -7,8 +7,8 @@ void MovieVolume::Set(int32_t newKind, int32_t newValue) {
   value = newValue;
   IMovieControl* player = GetMovieControl();
   if (!player) return;
-  if (kind == kMusic) player->SetVolume(GetMusicVolume());
-  if (kind == kEffect) player->SetVolume(GetEffectVolume());
+  if (kind == kMusic) player->SetVolume(UserSettings().GetMusicVolume());
+  if (kind == kEffect) player->SetVolume(UserSettings().GetEffectVolume());
 }
 
 void MovieVolume::Apply(bool enabled, int32_t volume) const {

@@ -967,7 +967,7 @@ void CScriptEngine::TextInstruction(CScript* script, bool textCode) {
       for (char byte : text) entry->AppendTextByte(static_cast<uint8_t>(byte));
     }
   }
-  if (IsSceneSkip()) return;
+  if (UserSettings().IsSceneSkip()) return;
 
   TextRun run;
   run.text = text;
@@ -1036,7 +1036,7 @@ void CScriptEngine::TextEscape(CScript* script) {
       }
     }
     recordFetch();
-    if (IsSceneSkip()) return;
+    if (UserSettings().IsSceneSkip()) return;
     SetSv(CScriptFlags::kPenX, Sv(CScriptFlags::kTextLeft));
     SetSv(CScriptFlags::kPenY, WrapAdd(Sv(CScriptFlags::kPenY), Sv(CScriptFlags::kLineHeight)));
     lineStartFlag_ = false;

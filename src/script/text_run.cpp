@@ -39,7 +39,7 @@ void ApplyLineStartRule(uint16_t character, int32_t* penX, int32_t* penY, int32_
 }
 
 void DrawTextRun(TextRun& run, CGlyphFont* font, bool* lineStartFlag) {
-  if (IsSceneSkip()) return;
+  if (UserSettings().IsSceneSkip()) return;
   if (!font) {
     CTalvirDoc* document = GetTalvirDoc();
     font = document ? document->GetFont(0) : nullptr;

@@ -108,7 +108,7 @@ void ISelect::ModalLoop() {
       if (clickedMode_ != 0 && clickedModeFrames_ != 0 && --clickedModeFrames_ == 0) clickedMode_ = 0;
     } while (PumpFrame() != 0);
   }
-  if (!IsSceneSkip()) WaitNextFrame();
+  if (!UserSettings().IsSceneSkip()) WaitNextFrame();
   if (IMouse* mouse = context_.input ? context_.input->GetMouse() : nullptr) mouse->ClearClicks();
 }
 
@@ -164,11 +164,11 @@ void ISelect::OnCancel() {
 }
 
 void ISelect::PlayDecideSound(int32_t channel) {
-  if (context_.sound) context_.sound->PlayEffect(GetDecideSoundName(), channel);
+  if (context_.sound) context_.sound->PlayEffect(UserSettings().GetDecideSoundName(), channel);
 }
 
 void ISelect::PlayCancelSound(int32_t channel) {
-  if (context_.sound) context_.sound->PlayEffect(GetCancelSoundName(), channel);
+  if (context_.sound) context_.sound->PlayEffect(UserSettings().GetCancelSoundName(), channel);
 }
 
 // --- Input -------------------------------------------------------------------------------------

@@ -29,46 +29,46 @@ TEST_F(Settings, CategoryVolumesBecomeAttenuations) {
     Set("/Config/Music/Volume", c.music);
     Set("/Config/Music/Enable", c.musicEnable);
     Set("/Config/Sound/Enable", c.soundEnable);
-    EXPECT_EQ(GetMusicVolume(), c.attenuation) << c.master << " " << c.music;
+    EXPECT_EQ(UserSettings().GetMusicVolume(), c.attenuation) << c.master << " " << c.music;
   }
 }
 
 TEST_F(Settings, DefaultsGiveTheDefaultAttenuations) {
-  EXPECT_EQ(GetMusicVolume(), -1750);
-  EXPECT_EQ(GetEffectVolume(), -750);
-  EXPECT_EQ(GetHEffectVolume(), -750);
-  EXPECT_EQ(GetVoiceVolume(0), -500);  // character 0 defaults to 90
-  EXPECT_EQ(GetVoiceVolume(1), -750);  // character 1 defaults to 85
-  EXPECT_EQ(GetVoiceVolume(6), 0);     // no single character: full volume
+  EXPECT_EQ(UserSettings().GetMusicVolume(), -1750);
+  EXPECT_EQ(UserSettings().GetEffectVolume(), -750);
+  EXPECT_EQ(UserSettings().GetHEffectVolume(), -750);
+  EXPECT_EQ(UserSettings().GetVoiceVolume(0), -500);  // character 0 defaults to 90
+  EXPECT_EQ(UserSettings().GetVoiceVolume(1), -750);  // character 1 defaults to 85
+  EXPECT_EQ(UserSettings().GetVoiceVolume(6), 0);     // no single character: full volume
 }
 
 TEST_F(Settings, VoiceVolumeUsesTheCharacterVolumeAndSwitches) {
-  SetCharVoiceVolume(2, 0.85f);
+  UserSettings().SetCharVoiceVolume(2, 0.85f);
   EXPECT_EQ(GetUserConfig()->GetInt("/Config/CharVoice/02/Volume", 0), 85);
-  EXPECT_EQ(GetVoiceVolume(2), -750);
-  SetCharVoiceEnabled(0, 2);
-  EXPECT_EQ(GetVoiceVolume(2), -10000);
-  EXPECT_EQ(GetVoiceVolume(3), -750);
+  EXPECT_EQ(UserSettings().GetVoiceVolume(2), -750);
+  UserSettings().SetCharVoiceEnabled(0, 2);
+  EXPECT_EQ(UserSettings().GetVoiceVolume(2), -10000);
+  EXPECT_EQ(UserSettings().GetVoiceVolume(3), -750);
   Set("/Config/CharVoice/06/Enable", 0);
-  EXPECT_EQ(GetVoiceVolume(6), -10000);
+  EXPECT_EQ(UserSettings().GetVoiceVolume(6), -10000);
   Set("/Config/Voice/Enable", 0);
-  EXPECT_EQ(GetVoiceVolume(3), -10000);
+  EXPECT_EQ(UserSettings().GetVoiceVolume(3), -10000);
 }
 
 TEST_F(Settings, SwitchesAnswerTrueForOneOrForAnyNonZero) {
   Set("/Config/OneMes", 2);
   Set("/Config/AutoSave/Enable", 2);
   Set("/Config/MesWnd/IsMove", 2);
-  EXPECT_FALSE(IsOneMes());
-  EXPECT_TRUE(IsAutoSaveEnabled());
-  EXPECT_FALSE(IsMesWndFixed());
-  EXPECT_TRUE(IsDialogEnabled(8));
-  SetDialogEnabled(0, 8);
-  EXPECT_FALSE(IsDialogEnabled(8));
+  EXPECT_FALSE(UserSettings().IsOneMes());
+  EXPECT_TRUE(UserSettings().IsAutoSaveEnabled());
+  EXPECT_FALSE(UserSettings().IsMesWndFixed());
+  EXPECT_TRUE(UserSettings().IsDialogEnabled(8));
+  UserSettings().SetDialogEnabled(0, 8);
+  EXPECT_FALSE(UserSettings().IsDialogEnabled(8));
   EXPECT_EQ(GetUserConfig()->GetInt("/Config/Dialog/08/Enable", 1), 0);
-  EXPECT_EQ(GetMesWndPos(), 505);
-  EXPECT_EQ(GetBackLogMode(), 100);
-  EXPECT_EQ(GetDecideSoundName(), "ses_001.wav");
+  EXPECT_EQ(UserSettings().GetMesWndPos(), 505);
+  EXPECT_EQ(UserSettings().GetBackLogMode(), 100);
+  EXPECT_EQ(UserSettings().GetDecideSoundName(), "ses_001.wav");
 }
 
 TEST_F(Settings, VoiceNamesFollowTheCharacterSwitches) {
@@ -79,7 +79,7 @@ TEST_F(Settings, VoiceNamesFollowTheCharacterSwitches) {
                  {"rv_f0001", 5}, {"rv_g0001", 5}, {"rv_z0001", 6}, {"rv_x0001", 6}, {"rv", 6}};
   for (const Index& c : indices) EXPECT_EQ(GetVoiceCharIndex(c.name), c.character) << c.name;
 
-  SetCharVoiceEnabled(0, 1);  // character b is off
+  UserSettings().SetCharVoiceEnabled(0, 1);  // character b is off
   struct Play {
     const char* name;
     const char* plays;
@@ -90,22 +90,22 @@ TEST_F(Settings, VoiceNamesFollowTheCharacterSwitches) {
   };
   for (const Play& c : plays) {
     std::string name = c.name;
-    EXPECT_EQ(GetPlayableVoiceName(name), c.plays) << c.name;
+    EXPECT_EQ(UserSettings().GetPlayableVoiceName(name), c.plays) << c.name;
   }
-  SetCharVoiceEnabled(0, 0);
-  SetCharVoiceEnabled(0, 4);
+  UserSettings().SetCharVoiceEnabled(0, 0);
+  UserSettings().SetCharVoiceEnabled(0, 4);
   std::string group = "rv_x0001_abd.ogg";
-  EXPECT_EQ(FilterGroupVoiceName(group), "");
+  EXPECT_EQ(UserSettings().FilterGroupVoiceName(group), "");
   Set("/Config/Voice/Enable", 0);
   std::string single = "rv_c0001.ogg";
-  EXPECT_EQ(GetPlayableVoiceName(single), "");
+  EXPECT_EQ(UserSettings().GetPlayableVoiceName(single), "");
 }
 
 TEST_F(Settings, CharacterVoiceAndDialogDefaults) {
   const uint32_t voiceDefaults[kVoiceCharacters] = {90, 85, 90, 85, 85, 90};
   for (int character = 0; character < kVoiceCharacters; ++character) {
     EXPECT_EQ(GetConfigDefault(32 + character), voiceDefaults[character]);
-    EXPECT_FLOAT_EQ(GetCharVoiceVolume(character), voiceDefaults[character] / 100.0f);
+    EXPECT_FLOAT_EQ(UserSettings().GetCharVoiceVolume(character), voiceDefaults[character] / 100.0f);
   }
   EXPECT_EQ(GetConfigDefault(49), 1u);
   EXPECT_EQ(GetConfigDefault(48), 0u);

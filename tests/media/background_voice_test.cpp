@@ -56,7 +56,7 @@ TEST_F(BackgroundVoiceTest, PlaysItsListInOrderFadingEachFileIn) {
   Tick();
   const std::vector<std::string> firstCalls = {
       "volume -5000", "play rv_a001.ogg",
-      "fade 70 " + std::to_string(GetVoiceVolume(GetVoiceCharIndex("rv_a001.ogg")))};
+      "fade 70 " + std::to_string(UserSettings().GetVoiceVolume(GetVoiceCharIndex("rv_a001.ogg")))};
   EXPECT_EQ(first_.calls, firstCalls);
   Tick();  // still playing: nothing more
   EXPECT_EQ(Plays(first_).size(), 1u);
@@ -69,7 +69,7 @@ TEST_F(BackgroundVoiceTest, PlaysItsListInOrderFadingEachFileIn) {
 }
 
 TEST_F(BackgroundVoiceTest, SkipsSpeakersWhoseVoiceIsOff) {
-  SetCharVoiceEnabled(0, GetVoiceCharIndex("rv_b002.ogg"));
+  UserSettings().SetCharVoiceEnabled(0, GetVoiceCharIndex("rv_b002.ogg"));
   StartBGV("rv_a001.ogg", 1);
   AddBGVFile("rv_b002.ogg", 1);
   AddBGVFile("rv_c003.ogg", 1);

@@ -66,14 +66,14 @@ struct LibraryCase {
   int32_t id;
   SoundLibrary library;
   std::string member;
-  int32_t (*volume)();
+  int32_t (CSettings::*volume)() const;
   const char* enableKey;
 };
 
 const LibraryCase kPcmLibraries[] = {
-    {15, SoundLibrary::kMusic, "bgm01.wav", GetMusicVolume, "/Config/Music/Enable"},
-    {16, SoundLibrary::kEffect, "se01.wav", GetEffectVolume, "/Config/Effect/Enable"},
-    {17, SoundLibrary::kHEffect, "se01.wav", GetHEffectVolume, "/Config/HEffect/Enable"},
+    {15, SoundLibrary::kMusic, "bgm01.wav", &CSettings::GetMusicVolume, "/Config/Music/Enable"},
+    {16, SoundLibrary::kEffect, "se01.wav", &CSettings::GetEffectVolume, "/Config/Effect/Enable"},
+    {17, SoundLibrary::kHEffect, "se01.wav", &CSettings::GetHEffectVolume, "/Config/HEffect/Enable"},
 };
 
 TEST_F(FuncSoundTest, CreationAppendsChannelsOfTheLibrarysKind) {
@@ -114,7 +114,7 @@ TEST_F(FuncSoundTest, EachFunctionWorksItsChannel) {
 
     ASSERT_TRUE(doc_.CallLibrary(c.id, 1, Args(c.member, 1)));  // play
     EXPECT_EQ(channel->IsPlaying(), 1);
-    EXPECT_EQ(channel->GetPlayer()->GetVolume(), c.volume());
+    EXPECT_EQ(channel->GetPlayer()->GetVolume(), (UserSettings().*c.volume)());
     EXPECT_EQ(Query(c.id, 7, 1), 1);
     EXPECT_EQ(Query(c.id, 7, 0), 0);  // the other channel stays silent
 
@@ -138,7 +138,7 @@ TEST_F(FuncSoundTest, EachFunctionWorksItsChannel) {
     ASSERT_TRUE(doc_.CallLibrary(c.id, 6, {0}));
     EXPECT_EQ(Query(c.id, 7, 0), 1);
     EXPECT_EQ(Query(c.id, 8, 0), 0);
-    EXPECT_EQ(Channel(c.library, 0)->GetPlayer()->GetVolume(), c.volume());
+    EXPECT_EQ(Channel(c.library, 0)->GetPlayer()->GetVolume(), (UserSettings().*c.volume)());
   }
   EXPECT_TRUE(messages_.empty());
 }
@@ -209,22 +209,22 @@ TEST_F(FuncSoundTest, FadeInWithoutAReservedNameOnlyFadesTheCurrentSound) {
 }
 
 TEST_F(FuncSoundTest, VoicesPlayOnlyWhatTheSwitchesAllowAtTheSpeakersVolume) {
-  SetCharVoiceVolume(1, 0.5f);
+  UserSettings().SetCharVoiceVolume(1, 0.5f);
   const struct {
     std::string name;
     int32_t charAEnabled;
     bool plays;
     int32_t volume;  // expected channel volume when it plays
   } cases[] = {
-      {"rv_a001.ogg", 1, true, GetVoiceVolume(0)},
-      {"rv_b001.ogg", 1, true, GetVoiceVolume(1)},
+      {"rv_a001.ogg", 1, true, UserSettings().GetVoiceVolume(0)},
+      {"rv_b001.ogg", 1, true, UserSettings().GetVoiceVolume(1)},
       {"rv_a001.ogg", 0, false, 0},
   };
   ASSERT_TRUE(doc_.CallLibrary(18, 0, {1}));
   IWaveManager* channel = Channel(SoundLibrary::kVoice, 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name + " " + std::to_string(c.charAEnabled));
-    SetCharVoiceEnabled(c.charAEnabled, 0);
+    UserSettings().SetCharVoiceEnabled(c.charAEnabled, 0);
     ASSERT_TRUE(doc_.CallLibrary(18, 2, {0}));
     EXPECT_EQ(CFuncVoice::GetLastVoice(0), "");
     ASSERT_TRUE(doc_.CallLibrary(18, 1, Args(c.name, 0)));
@@ -235,7 +235,7 @@ TEST_F(FuncSoundTest, VoicesPlayOnlyWhatTheSwitchesAllowAtTheSpeakersVolume) {
       EXPECT_EQ(channel->GetPlayer()->GetVolume(), c.volume);
     }
   }
-  EXPECT_NE(GetVoiceVolume(0), GetVoiceVolume(1));
+  EXPECT_NE(UserSettings().GetVoiceVolume(0), UserSettings().GetVoiceVolume(1));
 }
 
 TEST_F(FuncSoundTest, VoiceStopMutesFirstOnlyWhileTheMainVoicePlays) {
@@ -249,7 +249,7 @@ TEST_F(FuncSoundTest, VoiceStopMutesFirstOnlyWhileTheMainVoicePlays) {
     ASSERT_TRUE(doc_.CallLibrary(18, 1, Args("rv_b001.ogg", 1)));
     ASSERT_TRUE(doc_.CallLibrary(18, 2, {1}));
     EXPECT_EQ(second->IsPlaying(), 0);
-    EXPECT_EQ(second->GetPlayer()->GetVolume(), mainPlays ? kSilence : GetVoiceVolume(1));
+    EXPECT_EQ(second->GetPlayer()->GetVolume(), mainPlays ? kSilence : UserSettings().GetVoiceVolume(1));
     EXPECT_EQ(CFuncVoice::GetLastVoice(1), "");
   }
 }

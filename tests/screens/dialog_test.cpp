@@ -76,7 +76,7 @@ class DialogTest : public ScreenFixture {
   }
   void TearDown() override {
     onPump_ = nullptr;
-    for (int kind = 0; kind < 17; ++kind) SetDialogEnabled(1, kind);
+    for (int kind = 0; kind < 17; ++kind) UserSettings().SetDialogEnabled(1, kind);
     ScreenFixture::TearDown();
   }
 
@@ -120,7 +120,7 @@ TEST_F(DialogTest, EachKindShowsItsMessagePictureOverTheFrame) {
 
 TEST_F(DialogTest, ASwitchedOffKindAnswersAtOnceAndAFailureSaysSo) {
   for (int32_t kind : {0, 4, 6, 8}) {
-    SetDialogEnabled(0, kind);
+    UserSettings().SetDialogEnabled(0, kind);
     auto box = Make<CDialog>();
     EXPECT_EQ(box->Create(kind, 200), 0) << kind;
     EXPECT_EQ(box->GetLayer(), nullptr) << "nothing drawn for kind " << kind;
@@ -185,7 +185,7 @@ TEST_F(DialogTest, InputGivesItsAnswerAndTheMarkTogglesTheSwitch) {
        {"ses_001.wav", "ses_002.wav"}},
   };
   for (const Case& c : cases) {
-    SetDialogEnabled(1, 4);
+    UserSettings().SetDialogEnabled(1, 4);
     journal_.clear();
     auto box = Make<CDialog>();
     ASSERT_EQ(box->Create(4, 200), 1);
@@ -194,7 +194,7 @@ TEST_F(DialogTest, InputGivesItsAnswerAndTheMarkTogglesTheSwitch) {
     Script(frames);
     const CScriptValue result = box->DoModal();
     EXPECT_EQ(result.integer, c.result) << c.what;
-    EXPECT_EQ(IsDialogEnabled(4) ? 1 : 0, c.switchAfter) << c.what;
+    EXPECT_EQ(UserSettings().IsDialogEnabled(4) ? 1 : 0, c.switchAfter) << c.what;
     EXPECT_EQ(journal_, c.sounds) << c.what;
     EXPECT_EQ(box->GetLayer()->IsVisible(), 0) << c.what << ": the box is hidden at its end";
     const uint32_t mark = RegionColour(kMarkCell, c.switchAfter == 0 ? dialog_box::kTicked : dialog_box::kNormal);
@@ -206,7 +206,7 @@ TEST_F(DialogTest, InputGivesItsAnswerAndTheMarkTogglesTheSwitch) {
 
 TEST_F(DialogTest, TheExtrasBoxHasAHeaderNoMarkAndNoSwitch) {
   for (int32_t kind = 0; kind < 6; ++kind) {
-    SetDialogEnabled(0, kind);
+    UserSettings().SetDialogEnabled(0, kind);
     auto box = Make<CDialogEx>();
     ASSERT_EQ(box->Create(kind, 3), 1) << "a switched-off kind " << kind << " still asks";
     EXPECT_EQ(Pixel(*box, kInExHeader), Flat(kExHeaderCell));
@@ -217,7 +217,7 @@ TEST_F(DialogTest, TheExtrasBoxHasAHeaderNoMarkAndNoSwitch) {
   EXPECT_EQ(Make<CDialogEx>()->Create(6, 3), -1);
 
   // The mark's area does nothing in this box; up goes to yes.
-  SetDialogEnabled(1, 2);
+  UserSettings().SetDialogEnabled(1, 2);
   journal_.clear();
   auto box = Make<CDialogEx>();
   ASSERT_EQ(box->Create(2, 3), 1);
@@ -229,7 +229,7 @@ TEST_F(DialogTest, TheExtrasBoxHasAHeaderNoMarkAndNoSwitch) {
   }
   Script(frames);
   EXPECT_EQ(box->DoModal().integer, 0);
-  EXPECT_TRUE(IsDialogEnabled(2));
+  EXPECT_TRUE(UserSettings().IsDialogEnabled(2));
   EXPECT_EQ(journal_, std::vector<std::string>{"ses_001.wav"});
 }
 

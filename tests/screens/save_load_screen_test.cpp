@@ -627,14 +627,14 @@ TEST_F(SaveLoadScreenTest, AMissingSheetFailsThePartsAndSaysWhich) {
 
 TEST_F(SaveLoadScreenTest, OnTheGamesOwnSlotsACardSavesIntoFlagFileZerosDirectory) {
   // The note box for an empty slot switched off: the card saves at once, without a note.
-  SetDialogEnabled(0, 0);
+  UserSettings().SetDialogEnabled(0, 0);
   MakeScreenContext().flags->values.resize(80);
   auto save = std::make_unique<CSaveDialog>(MakeScreenContext());
   save->SetAnimationTaskList(&tasks_);
   save->SetSlots(MakeDocumentSaveLoadSlots());
   Script(Join({Click(CentreOf(Id(kCards, 5))), Key(kScanEscape)}));
   EXPECT_EQ(save->DoModal().integer, -1);
-  SetDialogEnabled(1, 0);
+  UserSettings().SetDialogEnabled(1, 0);
   EXPECT_TRUE(messages_.empty()) << messages_.front();
   std::vector<uint8_t> bytes;
   ASSERT_EQ(ReadWholeFile(MakeFlagFileName(0), &bytes), WholeFileRead::kRead);

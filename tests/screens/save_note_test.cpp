@@ -13,8 +13,8 @@
 #include "frame/input.h"
 #include "frame/scan_codes.h"
 #include "frame/settings.h"
-#include "graphics/sprite_layer.h"
 #include "frame/view.h"
+#include "graphics/sprite_layer.h"
 #include "platform/input_method.h"
 #include "platform/text_codec.h"
 #include "support/screen_fixture.h"
@@ -75,8 +75,8 @@ class SaveNoteTest : public ScreenFixture {
   }
   void TearDown() override {
     onPump_ = nullptr;
-    SetDialogEnabled(1, 0);
-    SetDialogEnabled(1, 1);
+    UserSettings().SetDialogEnabled(1, 0);
+    UserSettings().SetDialogEnabled(1, 1);
     ScreenFixture::TearDown();
   }
 
@@ -115,12 +115,12 @@ TEST_F(SaveNoteTest, EachSlotAsksWithItsKindAndASwitchedOffKindSavesWithoutAskin
     EXPECT_EQ(LayerPixel(box->GetLayer(), kOnClear.x, kOnClear.y), RegionColour(kClearCell, 0));
     EXPECT_EQ(box->GetText(), Sjis("港にて"));
   }
-  SetDialogEnabled(0, 1);
+  UserSettings().SetDialogEnabled(0, 1);
   auto box = Make();
   EXPECT_EQ(box->Run(Sjis("港にて"), true), 0);
   EXPECT_EQ(box->GetLayer(), nullptr) << "nothing shown";
   // A comment from a file longer than the field is cut at a whole character.
-  SetDialogEnabled(1, 1);
+  UserSettings().SetDialogEnabled(1, 1);
   auto longer = Make();
   ASSERT_EQ(longer->Run(std::string(31, 'a') + Sjis("あ"), true), 1);
   EXPECT_EQ(longer->GetText(), std::string(31, 'a'));
@@ -206,7 +206,8 @@ TEST_F(SaveNoteTest, TheCompositionShowsInTheFieldAndItsResultIsAdded) {
     ++frame;
     if (frame == 22) platform::PostCompositionText(0, "みなと", 1, 2);
     if (frame == 25) {
-      during.emplace_back(LayerPixel(box->GetTextLayer(), kFirstCell, 0), LayerPixel(box->GetTextLayer(), kSecondCell, 0));
+      during.emplace_back(LayerPixel(box->GetTextLayer(), kFirstCell, 0),
+                          LayerPixel(box->GetTextLayer(), kSecondCell, 0));
     }
     if (frame == 27) platform::PostResultText(0, "港");
     DispatchWindowMessages();
@@ -231,12 +232,12 @@ TEST_F(SaveNoteTest, TheMarkSwitchesTheQuestionOffAndTheCaretBlinks) {
       InputFrame::At(kOnYes),  InputFrame::At(kOnYes, {CInput::kLeftButton}),  InputFrame::At(kOnYes)};
   Script(Frames(frames));
   EXPECT_EQ(box->DoModal().integer, 0);
-  EXPECT_FALSE(IsDialogEnabled(0)) << "later saves into empty slots ask no more";
-  EXPECT_TRUE(IsDialogEnabled(1));
+  EXPECT_FALSE(UserSettings().IsDialogEnabled(0)) << "later saves into empty slots ask no more";
+  EXPECT_TRUE(UserSettings().IsDialogEnabled(1));
 
   // The caret: a white bar at the text's end, on and off every 300 ms, and the box waits for
   // its next blink rather than turning.
-  SetDialogEnabled(1, 0);
+  UserSettings().SetDialogEnabled(1, 0);
   auto blinking = Make();
   ASSERT_EQ(blinking->Run("ab", false), 1);
   std::vector<uint32_t> caret;

@@ -396,7 +396,7 @@ TEST_F(SoundConfigTest, AMovieFollowingTheMusicTakesThePagesMusicVolumeAndSilenc
 TEST_F(SoundConfigTest, TheDefaultsButtonSetsThePlayingMusicAtOnce) {
   Store({{"/Config/Master/Volume", 50}, {"/Config/Music/Volume", 30}, {"/Config/Music/Enable", 1}});
   IWaveManager* music = Channel(SoundLibrary::kMusic, 1);
-  music->SetVolume(GetMusicVolume());
+  music->SetVolume(UserSettings().GetMusicVolume());
   ASSERT_EQ(music->Play("bgm01.wav"), 1);
   ASSERT_EQ(VolumeOf(SoundLibrary::kMusic, 1), -4250);
   auto screen = Make();

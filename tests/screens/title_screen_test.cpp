@@ -85,7 +85,9 @@ class RecordingSound : public IScreenSound {
  public:
   explicit RecordingSound(std::vector<std::string>* journal) : journal_(journal) {}
   void PlayEffect(const std::string& name, int32_t) override {
-    journal_->push_back(name == GetDecideSoundName() ? "decide" : name == GetCancelSoundName() ? "cancel" : name);
+    journal_->push_back(name == UserSettings().GetDecideSoundName()   ? "decide"
+                        : name == UserSettings().GetCancelSoundName() ? "cancel"
+                                                                      : name);
   }
 
  private:

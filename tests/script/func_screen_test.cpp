@@ -11,8 +11,8 @@
 #include "frame/app_task.h"
 #include "frame/input.h"
 #include "frame/settings.h"
-#include "frame/win_hook.h"
 #include "frame/win_app.h"
+#include "frame/win_hook.h"
 #include "graphics/fade_sprite.h"
 #include "graphics/glyph_font.h"
 #include "graphics/sprite_layer.h"
@@ -246,14 +246,21 @@ TEST_F(FuncScreenTest, MovieFunctionsGoToThePlayer) {
     std::vector<std::string> journal;
   } cases[] = {
       {"23/0 and 23/1 only take their arguments while scenes are skipped",
-       Call(23, 0, {"\"op.mpg\""}) + Call(23, 1, {"\"op.mpg\"", "2"}), true, {}},
-      {"23/0 plays the whole movie at the music's volume", Call(23, 0, {"\"op.mpg\""}), false,
-       {"volume " + std::to_string(GetMusicVolume()), "play op.mpg"}},
-      {"23/1, 23/6 and 23/2", Call(23, 1, {"\"op.mpg\"", "2"}) + Call(23, 6, {"\"ed.mpg\"", "1"}) + Call(23, 2),
-       false, {"start op.mpg 2", "open ed.mpg 1", "stop"}},
+       Call(23, 0, {"\"op.mpg\""}) + Call(23, 1, {"\"op.mpg\"", "2"}),
+       true,
+       {}},
+      {"23/0 plays the whole movie at the music's volume",
+       Call(23, 0, {"\"op.mpg\""}),
+       false,
+       {"volume " + std::to_string(UserSettings().GetMusicVolume()), "play op.mpg"}},
+      {"23/1, 23/6 and 23/2",
+       Call(23, 1, {"\"op.mpg\"", "2"}) + Call(23, 6, {"\"ed.mpg\"", "1"}) + Call(23, 2),
+       false,
+       {"start op.mpg 2", "open ed.mpg 1", "stop"}},
       {"23/4 and 23/5 pause and run the current stream",
-       Call(23, 0, {"\"op.mpg\""}) + Call(23, 4) + Call(23, 5), false,
-       {"volume " + std::to_string(GetMusicVolume()), "play op.mpg", "pause", "run"}},
+       Call(23, 0, {"\"op.mpg\""}) + Call(23, 4) + Call(23, 5),
+       false,
+       {"volume " + std::to_string(UserSettings().GetMusicVolume()), "play op.mpg", "pause", "run"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
