@@ -45,6 +45,8 @@ void WaitForChange(uint32_t timeoutMs) {
   CWinApp* app = GetApp();
   // Nothing to wait on; or the program ends, and nothing more may come to end a block.
   if (!app || app->IsEndSeen()) return;
+  // What the loop changed since its last turn is on screen while it waits.
+  ServePendingRedraw();
   timeoutMs = UntilFirstMoment(*app, timeoutMs);
   if (timeoutMs != 0) app->WaitMessage(timeoutMs);
 }

@@ -17,10 +17,11 @@ constexpr uint32_t kNoDeadline = 0xFFFFFFFFu;
 // Without an application object there is nothing to pump and the turn goes on.
 bool PumpWaitTurn(AppRequests requests = AppRequests::kServe);
 
-// Blocks until a window message, a host event or a wake-up from another thread is waiting (a
-// redraw, a finished task or sound, a movie frame: whoever changes what a wait waits for wakes
-// the main thread), or until timeoutMs pass or a moment given to WakeAt comes. Returns at once
-// when one is waiting already, and once a turn has found the program ending.
+// Shows the frame asked for, if any, then blocks until a window message, a host event or a
+// wake-up from another thread is waiting (a redraw, a finished task or sound, a movie frame:
+// whoever changes what a wait waits for wakes the main thread), or until timeoutMs pass or a
+// moment given to WakeAt comes. Returns at once when one is waiting already, and once a turn has
+// found the program ending.
 void WaitForChange(uint32_t timeoutMs);
 
 // A moment at which what a wait reads changes without any message (a click or a tap stops

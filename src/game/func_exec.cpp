@@ -11,6 +11,7 @@
 #include "frame/settings.h"
 #include "frame/text_util.h"
 #include "frame/win_app.h"
+#include "game/screen_command.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
@@ -285,18 +286,9 @@ void CFuncExec::Information(bool skipping) {
 
 void CFuncExec::Title() {
   const int32_t menu = PopInt();
-  std::unique_ptr<ITitleScreen> title = MakeScreen<ScreenId::kTitle>();
-  if (!title) {
-    ReportUnbuiltScreen("タイトル画面");
-    PushInt(-1);
-    return;
-  }
-  // A screen whose parts cannot be made has said so; the script still finds its result.
-  if (title->CreateParts() == 0) {
-    PushInt(-1);
-    return;
-  }
-  PushValue(title->Run(menu));
+  PushValue(RunCommandScreen(
+      MakeScreen<ScreenId::kTitle>(), "タイトル画面", [](ITitleScreen& title) { return title.CreateParts() != 0; },
+      [menu](ITitleScreen& title) { return title.Run(menu); }));
 }
 
 void CFuncExec::BackgroundVoice() {
@@ -328,14 +320,10 @@ void CFuncExec::BackgroundVoice() {
 void CFuncExec::StaffRoll() {
   // The roll runs also while the scene is skipped: the game ends with it.
   const int32_t kind = PopInt();
-  std::unique_ptr<IStaffRoll> roll = MakeScreen<ScreenId::kStaffRoll>();
-  if (!roll) {
-    ReportUnbuiltScreen("スタッフロール");
-    PushInt(-1);
-    return;
-  }
-  roll->CreateParts(kind);
-  PushValue(roll->DoModal());
+  PushValue(RunCommandScreen(
+      MakeScreen<ScreenId::kStaffRoll>(), "スタッフロール",
+      [kind](IStaffRoll& roll) { return roll.CreateParts(kind) != 0; },
+      [](IStaffRoll& roll) { return roll.DoModal(); }));
 }
 
 void CFuncExec::KeyWait(bool skipping) {

@@ -31,6 +31,11 @@ struct Rect {
 
 inline bool IsEmpty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
+// Whether the point lies in the rectangle (its right and bottom edges outside).
+inline bool Contains(const Rect& r, Point p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
 // The smallest rectangle holding both; an empty one adds nothing.
 inline Rect Union(const Rect& a, const Rect& b) {
   if (IsEmpty(a)) return b;

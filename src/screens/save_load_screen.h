@@ -21,23 +21,6 @@ class CAppTask;
 class CSpriteLayer;
 class IConfirmDialog;
 
-// The operations on the slots that the screens run.
-class ISaveLoadSlots {
- public:
-  virtual ~ISaveLoadSlots() = default;
-  // Takes the directory and the save-state values from flag file 0 into the variable store.
-  virtual bool ReloadDirectory() = 0;
-  // Saves into the slot with a note (null: none).
-  virtual bool SaveSlot(uint32_t slot, const std::string* note) = 0;
-  virtual bool QuickSave(bool reload) = 0;
-  // Loads the slot; does not return when the load happens.
-  virtual bool LoadSlot(uint32_t slot) = 0;
-  virtual bool DeleteSlot(uint32_t slot) = 0;
-  virtual bool DeleteAll() = 0;
-  // The slot's 192 by 108 picture (B, G, R, A rows from the top); false when there is none.
-  virtual bool ReadThumbnail(uint32_t slot, std::vector<uint8_t>* pixels) = 0;
-};
-
 // The box in which the player confirms a save and types its note; the game's own (save_note.h)
 // unless the screen is given another.
 class ISaveNote {

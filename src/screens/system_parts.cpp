@@ -229,7 +229,7 @@ void ISystemParts::DrawHelpText(std::string_view text, ILayer* target, uint32_t 
   CGlyphFont* font = SharedParts().font.get();
   if (text.empty() || !font) return;
   font->SetSize(size, size);
-  DrawGlyphs(text, system_text::LayoutHelpText(text, size, left, top, right, bottom), target, colour);
+  DrawGlyphs(text, text_layout::LayoutHelpText(text, size, left, top, right, bottom), target, colour);
 }
 
 int32_t ISystemParts::DrawSampleText(std::string_view text, ILayer* target) {

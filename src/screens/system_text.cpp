@@ -1,14 +1,11 @@
 #include "screens/system_text.h"
 
-#include <algorithm>
-
 namespace system_text {
 
 namespace {
 
-constexpr uint8_t kLineFeed = 10;
-
-bool IsLeadByte(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xEF); }
+using text_layout::IsLeadByte;
+using text_layout::kLineFeed;
 
 // A two-byte character needs its second byte within the text.
 bool IsWideAt(std::string_view text, size_t i) {
@@ -16,49 +13,6 @@ bool IsWideAt(std::string_view text, size_t i) {
 }
 
 }  // namespace
-
-std::vector<Glyph> LayoutHelpText(std::string_view text, int32_t size, int32_t left, int32_t top, int32_t right,
-                                  int32_t bottom) {
-  std::vector<Glyph> glyphs;
-  const int32_t half = size / 2;
-  if (text.empty() || half <= 0) return glyphs;
-  const int32_t columns = (right - left) / half;
-  if (columns <= 0) return glyphs;
-  const int32_t rows = (bottom - top) / size;
-
-  const auto length = static_cast<int64_t>(text.size());
-  int64_t lines = (length + columns - 1) / columns;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<uint8_t>(text[i]);
-    if (IsLeadByte(byte)) {
-      ++i;
-    } else if (byte == kLineFeed) {
-      ++lines;
-    }
-  }
-
-  const int32_t lineWidth = columns * half;
-  int32_t x = left;
-  int32_t y = top + size * static_cast<int32_t>(std::max<int64_t>(0, rows - lines));
-  for (size_t i = 0; i < text.size();) {
-    if (static_cast<uint8_t>(text[i]) == kLineFeed) {
-      y += size;
-      x = left;
-      ++i;
-      continue;
-    }
-    const bool wide = IsWideAt(text, i);
-    const int32_t advance = wide ? size : half;
-    if (x - left + advance > lineWidth) {
-      y += size;
-      x = left;
-    }
-    glyphs.push_back({i, wide, x, y});
-    x += advance;
-    i += wide ? 2 : 1;
-  }
-  return glyphs;
-}
 
 SampleLayout LayoutSampleText(std::string_view text) {
   SampleLayout layout{{}, kSampleCell};

@@ -1,11 +1,17 @@
 // What a screen works with: the document and its variable store, the script engine, the input
-// object, the main view, the game parts, the layer archive, and the sound effects of the system
-// sounds. The screen base fills one context when a screen is made; screens reach their services
-// through it and look nothing else up.
+// object, the main view, the game parts, the layer archive, the sound effects of the system
+// sounds and the voices, the program's host (drawing, the clock and the waits, error reports,
+// the task list, fonts), the player's settings and the save slots. A screen is made with one
+// context; it reaches everything it uses through it and looks nothing else up. A context made
+// by hand starts with the program's host and the user configuration's settings, so that a test
+// or a tool sets only what it replaces.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "frame/settings.h"
+#include "ui/screen_host.h"
 
 class CGameParts;
 class CInput;
@@ -49,6 +55,25 @@ class IScreenVoice {
 };
 void SetScreenVoice(IScreenVoice* voice);
 
+// The operations on the save slots that screens run: the running document's, registered by the
+// subsystem that keeps the slots.
+class ISaveLoadSlots {
+ public:
+  virtual ~ISaveLoadSlots() = default;
+  // Takes the directory and the save-state values from flag file 0 into the variable store.
+  virtual bool ReloadDirectory() = 0;
+  // Saves into the slot with a note (null: none).
+  virtual bool SaveSlot(uint32_t slot, const std::string* note) = 0;
+  virtual bool QuickSave(bool reload) = 0;
+  // Loads the slot; does not return when the load happens.
+  virtual bool LoadSlot(uint32_t slot) = 0;
+  virtual bool DeleteSlot(uint32_t slot) = 0;
+  virtual bool DeleteAll() = 0;
+  // The slot's 192 by 108 picture (B, G, R, A rows from the top); false when there is none.
+  virtual bool ReadThumbnail(uint32_t slot, std::vector<uint8_t>* pixels) = 0;
+};
+void SetScreenSaveSlots(ISaveLoadSlots* slots);
+
 struct ScreenContext {
   CTalvirDoc* document = nullptr;
   CTalvirView* view = nullptr;
@@ -60,9 +85,12 @@ struct ScreenContext {
   CLayerFile* secondLayerFile = nullptr;  // set by a screen that loads from a second picture file
   IScreenSound* sound = nullptr;
   IScreenVoice* voice = nullptr;
+  IScreenHost* host = &EngineScreenHost();
+  const CSettings* settings = &UserSettings();
+  ISaveLoadSlots* saveSlots = nullptr;
 };
 
 // The context of the running engine: the document, view, input object and game parts through
-// their getters (each made on first use, as a screen's construction always did), and what the
-// document holds.
+// their getters (each made on first use, as a screen's construction always did), what the
+// document holds, and the services the subsystems above registered.
 ScreenContext MakeScreenContext();

@@ -6,16 +6,13 @@
 
 #include "frame/archive_manager.h"
 #include "frame/input.h"
-#include "frame/render_lock.h"
 #include "frame/scan_codes.h"
-#include "frame/screen_mapping.h"
-#include "frame/settings.h"
 #include "frame/wait_turn.h"
-#include "frame/win_app.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "platform/clock.h"
 #include "script/document.h"
+#include "script/history.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
 
@@ -75,7 +72,7 @@ void ISelect::ModalLoop() {
   Begin();
   if (clickedMode_ == 1) clickedModeFrames_ = 1;
   if (PumpFrame() != 0) {
-    uint32_t arrivals = CountArrivals();
+    uint32_t arrivals = context_.host->CountArrivals();
     bool waited = true;  // the first frame reads everything anew
     do {
       repeatDelayCame_ = false;
@@ -100,7 +97,7 @@ void ISelect::ModalLoop() {
         break;
       }
       if (!handled) handled = OnNoKey();
-      const uint32_t arrivedBy = CountArrivals();
+      const uint32_t arrivedBy = context_.host->CountArrivals();
       const bool changed = waited || repeatDelayCame_ || arrivedBy != arrivals;
       arrivals = arrivedBy;
       waited = WaitAfterFrame(handled, changed);
@@ -108,7 +105,7 @@ void ISelect::ModalLoop() {
       if (clickedMode_ != 0 && clickedModeFrames_ != 0 && --clickedModeFrames_ == 0) clickedMode_ = 0;
     } while (PumpFrame() != 0);
   }
-  if (!UserSettings().IsSceneSkip()) WaitNextFrame();
+  if (!context_.settings->IsSceneSkip()) context_.host->WaitNextFrame();
   if (IMouse* mouse = context_.input ? context_.input->GetMouse() : nullptr) mouse->ClearClicks();
 }
 
@@ -120,7 +117,7 @@ bool ISelect::WaitAfterFrame(bool handled, bool changed) {
   // What a handler did on new input is shown by the next Update; a handler that runs again on
   // the same input with nothing new has nothing more to show.
   if (handled && changed) return false;
-  WaitForChange(UntilNextDeadline());
+  context_.host->WaitForChange(UntilNextDeadline());
   return true;
 }
 
@@ -128,14 +125,14 @@ uint32_t ISelect::UntilNextDeadline() {
   uint32_t timeout = kNoDeadline;
   if (clickedMode_ != 0 && clickedModeFrames_ != 0) timeout = kClickedModeFrameMs;
   if (const std::optional<uint32_t> deadline = GetNextDeadline()) {
-    const int32_t left = platform::Elapsed(*deadline, GetTime());
+    const int32_t left = platform::Elapsed(*deadline, context_.host->GetTime());
     timeout = std::min(timeout, static_cast<uint32_t>(std::max(left, 0)));
   }
   return timeout;
 }
 
 int ISelect::PumpFrame() {
-  if (!PumpWaitTurn()) return 0;
+  if (!context_.host->PumpWaitTurn()) return 0;
   return static_cast<int>(running_);
 }
 
@@ -148,8 +145,12 @@ void ISelect::OnKeyRight() { WaitKeyRepeat(kScanRight); }
 
 void ISelect::OnWheel(int32_t) { SetWheel(0); }
 
-void ISelect::OnDecide() {
+void ISelect::WaitDecideRelease() {
   for (uint32_t code : decideKeys_) WaitKeyRelease(code);
+}
+
+void ISelect::WaitCancelRelease() {
+  for (uint32_t code : cancelKeys_) WaitKeyRelease(code);
 }
 
 int ISelect::IsDecideHeld() {
@@ -159,16 +160,12 @@ int ISelect::IsDecideHeld() {
   return 0;
 }
 
-void ISelect::OnCancel() {
-  for (uint32_t code : cancelKeys_) WaitKeyRelease(code);
-}
-
 void ISelect::PlayDecideSound(int32_t channel) {
-  if (context_.sound) context_.sound->PlayEffect(UserSettings().GetDecideSoundName(), channel);
+  if (context_.sound) context_.sound->PlayEffect(context_.settings->GetDecideSoundName(), channel);
 }
 
 void ISelect::PlayCancelSound(int32_t channel) {
-  if (context_.sound) context_.sound->PlayEffect(UserSettings().GetCancelSoundName(), channel);
+  if (context_.sound) context_.sound->PlayEffect(context_.settings->GetCancelSoundName(), channel);
 }
 
 // --- Input -------------------------------------------------------------------------------------
@@ -180,22 +177,22 @@ uint32_t ISelect::GetButton(uint32_t code) {
 void ISelect::WaitKeyRelease(uint32_t code) {
   // Asked once a turn: asking takes a tap.
   for (bool first = true; GetButton(code) != 0; first = false) {
-    if (!first) WaitForChange(kNoDeadline);
-    if (!PumpWaitTurn()) return;
+    if (!first) context_.host->WaitForChange(kNoDeadline);
+    if (!context_.host->PumpWaitTurn()) return;
   }
 }
 
 int ISelect::WaitKeyRepeat(uint32_t code) {
-  const uint32_t start = GetTime();
+  const uint32_t start = context_.host->GetTime();
   for (;;) {
-    if (!PumpWaitTurn()) return 1;
-    const int32_t waited = platform::Elapsed(GetTime(), start);
+    if (!context_.host->PumpWaitTurn()) return 1;
+    const int32_t waited = platform::Elapsed(context_.host->GetTime(), start);
     if (waited >= static_cast<int32_t>(keyRepeatDelay_)) {
       repeatDelayCame_ = true;
       return 1;
     }
     if (GetButton(code) == 0) return 0;
-    WaitForChange(static_cast<uint32_t>(static_cast<int32_t>(keyRepeatDelay_) - waited));
+    context_.host->WaitForChange(static_cast<uint32_t>(static_cast<int32_t>(keyRepeatDelay_) - waited));
   }
 }
 
@@ -205,7 +202,32 @@ void ISelect::SetWheel(int32_t value) {
 
 platform::Point ISelect::GetCursorPoint() {
   IMouse* mouse = context_.input ? context_.input->GetMouse() : nullptr;
-  return mouse ? WindowToLogical(mouse->GetPos()) : platform::Point{};
+  return mouse ? context_.host->WindowToLogical(mouse->GetPos()) : platform::Point{};
+}
+
+void ISelect::MovePointerTo(platform::Point logical) {
+  IMouse* mouse = context_.input ? context_.input->GetMouse() : nullptr;
+  if (!mouse) return;
+  const platform::Point client = context_.host->LogicalToWindow(logical);
+  mouse->SetPos(client.x, client.y);
+}
+
+void ISelect::DragWhileHeld(const std::function<void()>& pass, DragHold hold,
+                            const std::function<std::optional<uint32_t>()>& nextDeadline) {
+  const auto held = [this, hold] {
+    return GetButton(CInput::kDecide) != 0 || (hold == DragHold::kDecideOrTouch && GetButton(CInput::kTouchDrag) != 0);
+  };
+  while (held() && PumpFrame() != 0) {
+    pass();
+    uint32_t timeout = kNoDeadline;
+    if (nextDeadline) {
+      if (const std::optional<uint32_t> deadline = nextDeadline()) {
+        const int32_t left = platform::Elapsed(*deadline, context_.host->GetTime());
+        timeout = static_cast<uint32_t>(std::max(left, 0));
+      }
+    }
+    context_.host->WaitForChange(timeout);
+  }
 }
 
 int32_t ISelect::HitTestCursor() {
@@ -263,6 +285,23 @@ void ISelect::SetFlagByte(int32_t n, int8_t value) {
   context_.flags->byteFlags[static_cast<size_t>(n)] = static_cast<uint8_t>(value);
 }
 
+uint32_t ISelect::GetTextStyleFlags() {
+  const CScriptFlags* flags = context_.flags;
+  if (!flags || flags->systemValues.size() <= CScriptFlags::kTextStyle) return 0;
+  return static_cast<uint32_t>(flags->systemValues[CScriptFlags::kTextStyle].integer);
+}
+
+int32_t ISelect::CountBacklogEntries() {
+  CHistoryBuffer* history = context_.engine ? context_.engine->GetHistory() : nullptr;
+  if (!history) return 0;
+  int32_t count = 0;
+  for (int32_t n = 0; n < history->GetEntryCount(); ++n) {
+    const CHistoryEntry* entry = history->GetEntry(n);
+    if (entry && !entry->text.empty()) ++count;
+  }
+  return count;
+}
+
 // --- Sprites and pictures ----------------------------------------------------------------------
 
 CSpriteLayer* ISelect::CreateSprite(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t priority, int type) {
@@ -292,13 +331,13 @@ CSpriteLayer* ISelect::FindSpriteLayer(int32_t number) {
 }
 
 void ISelect::LockRender() {
-  if (!IsDrawingReady()) return;
-  GetRenderLock().Enter();
+  if (!context_.host->IsDrawingReady()) return;
+  context_.host->GetRenderLock().Enter();
   ++renderLocks_;
 }
 
 void ISelect::UnlockRender() {
   if (renderLocks_ == 0) return;
   --renderLocks_;
-  GetRenderLock().Leave();
+  context_.host->GetRenderLock().Leave();
 }

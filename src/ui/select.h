@@ -19,6 +19,7 @@
 // again until the player does something.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -86,11 +87,11 @@ class ISelect : public virtual IScreen {
   virtual void OnWheel(int32_t value);
   virtual void ModalLoop();
   // Waits until each decide key is released, in the list's order.
-  virtual void OnDecide();
+  virtual void OnDecide() { WaitDecideRelease(); }
   // 1 as soon as a decide key is held through the repeat delay, else 0.
   virtual int IsDecideHeld();
   // Waits until each cancel key is released.
-  virtual void OnCancel();
+  virtual void OnCancel() { WaitCancelRelease(); }
   virtual void PlayDecideSound(int32_t channel);
   virtual void PlayCancelSound(int32_t channel);
   // One turn of the pump: 0 when the program is ending, else the running flag.
@@ -114,9 +115,17 @@ class ISelect : public virtual IScreen {
   // Byte flag n as a signed byte; 0 for a flag the store does not hold (writes to one are dropped).
   virtual int8_t GetFlagByte(int32_t n);
   virtual void SetFlagByte(int32_t n, int8_t value);
+  // The script's text style (system value 29), the flags every screen text is drawn with.
+  uint32_t GetTextStyleFlags();
+  // The entries of the script's history that hold text: what the backlog would show.
+  int32_t CountBacklogEntries();
   virtual uint32_t GetButton(uint32_t code);
   // Pumps until the button is off, or the program ends.
   virtual void WaitKeyRelease(uint32_t code);
+  // WaitKeyRelease of each decide key, in the list's order; of each cancel key. The base's
+  // OnDecide and OnCancel, for a screen whose own handlers end the same way.
+  void WaitDecideRelease();
+  void WaitCancelRelease();
   // Pumps until the button is off (0) or the repeat delay has passed (1; also when the program
   // ends).
   virtual int WaitKeyRepeat(uint32_t code);
@@ -138,12 +147,27 @@ class ISelect : public virtual IScreen {
 
   // The pointer on the logical screen.
   platform::Point GetCursorPoint();
+  // Puts the pointer on a point of the logical screen.
+  void MovePointerTo(platform::Point logical);
+
+  // What holds a drag: the decide button alone, or also a touch dragging across the window.
+  enum class DragHold { kDecide, kDecideOrTouch };
+  // A drag: while it is held and the loop goes on, runs pass once a turn and then blocks until
+  // input arrives or the next moment comes (nextDeadline, engine clock: a screen that animates
+  // meanwhile names its next step), so that a drag held still costs nothing. What pass drew is
+  // on screen before the loop blocks.
+  void DragWhileHeld(const std::function<void()>& pass, DragHold hold = DragHold::kDecideOrTouch,
+                     const std::function<std::optional<uint32_t>()>& nextDeadline = {});
 
   const CScriptValue& GetResult() const { return result_; }
   uint32_t IsRunning() const { return running_; }
   const ScreenContext& GetContext() const { return context_; }
 
  protected:
+  // The program's services and the player's settings, as the context gives them.
+  IScreenHost& Host() const { return *context_.host; }
+  const CSettings& Settings() const { return *context_.settings; }
+
   // The keys the loop tests each frame, in order; the first one on is the frame's only one.
   virtual std::span<const KeyBinding> GetKeyTable() const;
   // A frame in which no key of the table was on; true when the screen acted on it, so that the

@@ -1,0 +1,67 @@
+// A row of buttons under one hit-id group (the system screens' tabs, the investigation screens'
+// system buttons), each cut from a sheet in a state: 0 normal, 1 under the pointer, 2 pressed
+// (for a tab: the screen that is open), 3 unavailable. The row's rule may hold a button in a state
+// of its own: that state is drawn whatever state is asked for, and a button held unavailable
+// neither sounds nor acts when it is decided.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "platform/window_host.h"
+#include "ui/sheet_cut.h"
+
+class ILayer;
+class ISelect;
+
+class ButtonRow {
+ public:
+  enum State : int32_t { kNormal = 0, kPointed = 1, kPressed = 2, kUnavailable = 3 };
+
+  struct Look {
+    uint32_t group = 0;
+    // One cut per button, its item the button's index; x and y on the button's target, the sheet
+    // position from the row's sheet origin.
+    std::span<const SheetCut> cuts;
+    CutBlend blend = CutBlend::kCopy;
+    // Translucent images laid over the target (kOver) need the place cleared first, or one
+    // state would show through the next.
+    bool clearFirst = false;
+  };
+  // rule(index): 0 to draw the state asked for, or the state the button is held in.
+  // target(index): the layer the button is drawn on (its own sprite, or the screen's button
+  // layer); null draws nothing.
+  ButtonRow(const Look& look, std::function<int32_t(uint32_t)> rule, std::function<ILayer*(uint32_t)> target);
+
+  // Where the images of state 0 start in the sheet (each screen's sheet holds them elsewhere).
+  void SetSheet(ILayer* sheet, platform::Point origin) {
+    sheet_ = sheet;
+    origin_ = origin;
+  }
+  ILayer* GetSheet() const { return sheet_; }
+
+  // The button of a hit id of this row, or none.
+  std::optional<uint32_t> IndexOf(int32_t id) const;
+  const SheetCut* FindCut(uint32_t index) const;
+  // The rule's state of the button, 0 when it leaves the state to the caller.
+  int32_t HeldState(uint32_t index) const { return rule_ ? rule_(index) : kNormal; }
+  bool IsUnavailable(uint32_t index) const { return HeldState(index) == kUnavailable; }
+
+  // Draws the button in the state asked for, or in the state the rule holds it in. False for an
+  // index the row has not.
+  bool Draw(ISelect& screen, uint32_t index, int32_t state) const;
+  // Every button in the state asked for (held ones in theirs).
+  void DrawAll(ISelect& screen, int32_t state) const;
+
+  // The decide on a button: false (nothing drawn, nothing played) when it is unavailable; else
+  // sound(), the button drawn pressed, and a wait until the decide keys are let go; true.
+  bool Press(ISelect& screen, uint32_t index, const std::function<void()>& sound) const;
+
+ private:
+  Look look_;
+  std::function<int32_t(uint32_t)> rule_;
+  std::function<ILayer*(uint32_t)> target_;
+  ILayer* sheet_ = nullptr;
+  platform::Point origin_{};
+};

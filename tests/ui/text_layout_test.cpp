@@ -1,0 +1,56 @@
+// Where the screens' help texts put each character.
+#include "ui/text_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/text_codec.h"
+
+namespace {
+
+using text_layout::Glyph;
+
+// "offset@x,y" per character, two-byte characters marked with a "w".
+std::string Describe(const std::vector<Glyph>& glyphs) {
+  std::string text;
+  for (const Glyph& glyph : glyphs) {
+    if (!text.empty()) text += " ";
+    text += std::to_string(glyph.offset) + (glyph.wide ? "w" : "") + "@" + std::to_string(glyph.x) + "," +
+            std::to_string(glyph.y);
+  }
+  return text;
+}
+
+TEST(TextLayoutTest, HelpTextsWrapAndStandOnTheBoxBottom) {
+  struct Case {
+    const char* what;
+    std::string text;  // Shift-JIS
+    int32_t size, left, top, right, bottom;
+    const char* glyphs;
+  };
+  const Case cases[] = {
+      // 20-pixel cells, box 100 wide (10 half columns) and 60 high (3 rows).
+      {"one short line stands on the bottom row", "ab", 20, 0, 0, 100, 60, "0@0,40 1@10,40"},
+      {"a line feed adds a line and goes back to the left", "a\nb", 20, 0, 0, 100, 60, "0@0,20 2@0,40"},
+      {"a wide character takes a full cell", platform::Sjis("あa"), 20, 10, 5, 110, 65, "0w@10,45 2@30,45"},
+      // 11 bytes in 10 columns: two lines; the 11th byte wraps.
+      {"a line wraps at the box's last whole column", "abcdefghijk", 20, 0, 0, 100, 60,
+       "0@0,20 1@10,20 2@20,20 3@30,20 4@40,20 5@50,20 6@60,20 7@70,20 8@80,20 9@90,20 10@0,40"},
+      // A wide character that would pass the right edge moves to the next line first.
+      {"a wide character does not straddle the edge", platform::Sjis("abcdefghiあ"), 20, 0, 0, 100, 60,
+       "0@0,20 1@10,20 2@20,20 3@30,20 4@40,20 5@50,20 6@60,20 7@70,20 8@80,20 9w@0,40"},
+      // Four line feeds in a three-row box: the text starts at the top and runs past the bottom.
+      {"too many lines start at the top", "a\nb\nc\nd", 20, 0, 100, 100, 160, "0@0,100 2@0,120 4@0,140 6@0,160"},
+      {"an empty text draws nothing", "", 20, 0, 0, 100, 60, ""},
+      {"a box narrower than a column draws nothing", "ab", 20, 0, 0, 9, 60, ""},
+      {"a cell below two pixels draws nothing", "ab", 1, 0, 0, 100, 60, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Describe(text_layout::LayoutHelpText(c.text, c.size, c.left, c.top, c.right, c.bottom)), c.glyphs)
+        << c.what;
+  }
+}
+
+}  // namespace
