@@ -334,7 +334,7 @@ void CFuncExec::KeyWait(bool skipping) {
   const int32_t pattern = PopInt();
   const int32_t ticks = PopInt();
   const int32_t timeout = PopInt();
-  CKeyWait wait;
+  CKeyWait wait(MakeScreenContext());
   wait.Create(rectangle[0], rectangle[1], rectangle[2], rectangle[3], pattern, ticks);
   wait.Wait(static_cast<uint32_t>(timeout));
 }

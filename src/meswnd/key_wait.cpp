@@ -16,8 +16,6 @@ constexpr uint32_t kTickMs = 15;
 
 }  // namespace
 
-CKeyWait::CKeyWait() : anime_(std::make_unique<CSpriteAnime>()) {}
-
 CKeyWait::CKeyWait(const ScreenContext& context) : ISelect(context), anime_(std::make_unique<CSpriteAnime>()) {}
 
 CKeyWait::~CKeyWait() {

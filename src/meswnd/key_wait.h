@@ -16,7 +16,6 @@ class CStringAnime;
 
 class CKeyWait final : public ISelect {
  public:
-  CKeyWait();
   explicit CKeyWait(const ScreenContext& context);
   ~CKeyWait() override;
 

@@ -42,7 +42,6 @@ CSpriteStep SlideStep(int32_t x, bool in) {
 
 }  // namespace
 
-ISystemParts::ISystemParts() = default;
 ISystemParts::ISystemParts(const ScreenContext& context) : ISelect(context) {}
 
 ISystemParts::~ISystemParts() { ISystemParts::ReleaseParts(); }

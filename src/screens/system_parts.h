@@ -20,7 +20,6 @@ class ILayer;
 
 class ISystemParts : public ISelect {
  public:
-  ISystemParts();
   explicit ISystemParts(const ScreenContext& context);
   ~ISystemParts() override;
 

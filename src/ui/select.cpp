@@ -47,8 +47,6 @@ constexpr ISelect::KeyBinding kKeyTable[] = {
 
 }  // namespace
 
-ISelect::ISelect() : ISelect(MakeScreenContext()) {}
-
 ISelect::ISelect(const ScreenContext& context)
     : decideKeys_{kScanEnter, kScanKeypadEnter, CInput::kLeftButton},
       cancelKeys_{kScanEscape, kScanDelete, CInput::kRightButton, kScanKeypad0},

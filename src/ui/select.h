@@ -45,8 +45,7 @@ class ISelect : public virtual IScreen {
   };
   static constexpr uint32_t kWheelCode = 0xFFFFFFFF;
 
-  // From the running engine (MakeScreenContext), or from the context given (tests, tools).
-  ISelect();
+  // A screen works with what its context gives (MakeScreenContext: the running program's).
   explicit ISelect(const ScreenContext& context);
   ~ISelect() override;
   ISelect(const ISelect&) = delete;

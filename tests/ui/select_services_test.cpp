@@ -67,7 +67,7 @@ class SelectServicesTest : public ScreenFixture {
 };
 
 TEST_F(SelectServicesTest, StatusWordAndByteFlagsOfTheScript) {
-  ServiceScreen screen;
+  ServiceScreen screen(MakeScreenContext());
   CScriptFlags& flags = document_->GetFlags();
   flags.byteFlags.assign(4, 0);
   EXPECT_FALSE(screen.TestStatusBits(0x2000));
@@ -92,7 +92,7 @@ TEST_F(SelectServicesTest, StatusWordAndByteFlagsOfTheScript) {
 }
 
 TEST_F(SelectServicesTest, ValueStackAndCodeBlocksOfTheScript) {
-  ServiceScreen screen;
+  ServiceScreen screen(MakeScreenContext());
   screen.PushScriptValue(CScriptValue(7));
   EXPECT_EQ(screen.PopScriptValue().integer, 7);
   EXPECT_EQ(screen.PopScriptValue().integer, 0);
@@ -121,7 +121,7 @@ TEST_F(SelectServicesTest, ValueStackAndCodeBlocksOfTheScript) {
 }
 
 TEST_F(SelectServicesTest, DataFilesAreReadWhole) {
-  ServiceScreen screen;
+  ServiceScreen screen(MakeScreenContext());
   std::vector<uint8_t> bytes(2, 0xEE);
   screen.ReadDataFile("notes.dat", bytes);
   EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3, 250}));
@@ -129,7 +129,7 @@ TEST_F(SelectServicesTest, DataFilesAreReadWhole) {
 }
 
 TEST_F(SelectServicesTest, HitTestingFollowsThePictureOnTheWindow) {
-  ServiceScreen screen;
+  ServiceScreen screen(MakeScreenContext());
   screen.SetAreas(MakeAreaFile({{0x0102, 100, 100, 200, 150}, {0x0F03, 150, 120, 300, 300}}));
   // The picture drawn at twice its size, 10 and 20 pixels into the window.
   SetScreenMapping({0.5f, 0.5f, 10.0f, 20.0f});
@@ -151,7 +151,7 @@ TEST_F(SelectServicesTest, HitTestingFollowsThePictureOnTheWindow) {
 }
 
 TEST_F(SelectServicesTest, SpritesAndPicturesOfTheLayerArchive) {
-  ServiceScreen screen;
+  ServiceScreen screen(MakeScreenContext());
   std::unique_ptr<CSpriteLayer> made(screen.CreateSprite(40, 50, 64, 32, 120, 0));
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->GetRect()->left, 40);
@@ -197,7 +197,7 @@ TEST_F(SelectServicesTest, TheRenderLockIsHeldOnlyWhatTheScreenTook) {
     return taken.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
   };
   {
-    ServiceScreen screen;
+    ServiceScreen screen(MakeScreenContext());
     screen.LockRender();
     screen.LockRender();
     screen.UnlockRender();

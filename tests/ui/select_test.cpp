@@ -35,7 +35,7 @@ class JournalScreen : public ISelect {
  public:
   explicit JournalScreen(std::vector<std::string>* journal, std::set<std::string> stopAt = {},
                          std::set<std::string> quiet = {})
-      : journal_(journal), stopAt_(std::move(stopAt)), quiet_(std::move(quiet)) {}
+      : ISelect(MakeScreenContext()), journal_(journal), stopAt_(std::move(stopAt)), quiet_(std::move(quiet)) {}
 
   void SetClickedMode() { clickedMode_ = 1; }
 
