@@ -56,13 +56,13 @@ std::array<int32_t, 4> CheckMoves(int32_t r, const VoicedRows& voiced) {
 }  // namespace
 
 std::optional<int32_t> ArrowTarget(int32_t hovered, ArrowKey key, const VoicedRows& voiced) {
-  if (hovered < 0) hovered = kNothing;
+  if (HitId::IsNone(hovered)) hovered = kNothing;
   std::array<int32_t, 4> moves{kStay, kStay, kStay, kStay};
-  const int32_t group = hovered >> 8;
-  const int32_t index = hovered & 0xFF;
-  if (hovered >= 0 && group == static_cast<int32_t>(kRows) && index < kPageSize) {
+  const HitId hit = HitId::Of(hovered);
+  const auto index = static_cast<int32_t>(hit.index);
+  if (!HitId::IsNone(hovered) && hit.group == kRows && index < kPageSize) {
     moves = RowMoves(index, voiced);
-  } else if (hovered >= 0 && group == static_cast<int32_t>(kCheckBoxes) && index < kPageSize) {
+  } else if (!HitId::IsNone(hovered) && hit.group == kCheckBoxes && index < kPageSize) {
     moves = CheckMoves(index, voiced);
   } else {
     for (const Move& move : kMoves) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "frame/scan_codes.h"
-#include "frame/settings.h"
 #include "graphics/sprite_layer.h"
 #include "screens/backlog_layout.h"
 #include "script/document.h"
@@ -51,7 +50,7 @@ CScriptValue IBackLogBase::Run(int32_t startPosition) {
 void IBackLogBase::Begin() {
   SetStatusBits(CScriptFlags::kStatusNoVoiceMark);
   running_ = 1;
-  hovered_ = -1;
+  hover_.Forget();
   closeMode_ = 0;
   modeWord_ = 2;
   SetRegister(CScriptFlags::kTextLayer, backlog::kTextLayer);
@@ -61,13 +60,7 @@ void IBackLogBase::Begin() {
     ScreenRenderLock lock(*this);
     layer->FillRect(0, 0, system_frame::kScreenWidth, system_frame::kScreenHeight, 0, 1);
   }
-  entryCount_ = 0;
-  if (CHistoryBuffer* history = History()) {
-    for (int32_t n = 0; n < history->GetEntryCount(); ++n) {
-      const CHistoryEntry* entry = history->GetEntry(n);
-      if (entry && !entry->text.empty()) ++entryCount_;
-    }
-  }
+  entryCount_ = ISelect::CountBacklogEntries();
   maximumScroll_ = std::max(0, entryCount_ - GetPageSize());
   position_ = std::clamp(position_, 0, maximumScroll_);
 }
@@ -97,13 +90,14 @@ void IBackLogBase::WriteBackRegisters() {
 
 // --- Input ----------------------------------------------------------------------------------------
 
-void IBackLogBase::Update() {
-  const int32_t hit = HitTestCursor();
-  if (hit == hovered_) return;
-  const int32_t old = hovered_;
-  hovered_ = hit;
-  if (!HitId::IsNone(old)) SetHighlight(old, backlog::kNormal, true);
-  if (!HitId::IsNone(hit)) SetHighlight(hit, backlog::kHighlighted, true);
+void IBackLogBase::Update() { TrackHover(HitTestCursor()); }
+
+bool IBackLogBase::TrackHover(int32_t hit) {
+  const std::optional<HoverTracker::Change> change = hover_.Track(hit);
+  if (!change) return false;
+  if (!HitId::IsNone(change->from)) SetHighlight(change->from, backlog::kNormal, true);
+  if (!HitId::IsNone(change->to)) SetHighlight(change->to, backlog::kHighlighted, true);
+  return true;
 }
 
 void IBackLogBase::OnKeyBackspace() {
@@ -145,7 +139,7 @@ int32_t IBackLogBase::PlayVoice(int32_t i) {
   if (i < 0 || static_cast<size_t>(i) >= names.size()) return 0;
   const std::string name = names[static_cast<size_t>(i)].substr(0, kMaxVoiceName);
   std::string asked = name;
-  if (UserSettings().GetPlayableVoiceName(asked).empty()) return 0;
+  if (Settings().GetPlayableVoiceName(asked).empty()) return 0;
   context_.voice->Play(name, 0);
   return 2;
 }

@@ -17,6 +17,7 @@
 #include "screens/system_parts.h"
 #include "script/game_parts.h"
 #include "script/script_flags.h"
+#include "ui/hover.h"
 
 class CHistoryBuffer;
 
@@ -64,13 +65,17 @@ class IBackLogBase : public ISystemParts, public IBackLog {
 
   int32_t GetMaximumScroll() const { return maximumScroll_; }
   int32_t GetEntryCount() const { return entryCount_; }
-  int32_t GetHovered() const { return hovered_; }
+  int32_t GetHovered() const { return hover_.Current(); }
   const CScriptFlags& GetSnapshot() const { return snapshot_; }
 
  protected:
   void Begin() override;
   void End() override;
   void Update() override;
+  // The hover rule: when the hit id under the pointer is not the one hovered, the one left is
+  // drawn normal and the new one highlighted, each with its help text and a frame. True when the
+  // hovered id changed.
+  bool TrackHover(int32_t hit);
   void OnKeyBackspace() override;
   void OnWheel(int32_t value) override;
   void OnCancel() override;
@@ -84,7 +89,7 @@ class IBackLogBase : public ISystemParts, public IBackLog {
 
   uint32_t shown_ = 0;
   uint32_t modeWord_ = 0;
-  int32_t hovered_ = -1;
+  HoverTracker hover_;
   int32_t position_ = 0;
   int32_t entryCount_ = 0;
   int32_t maximumScroll_ = 0;

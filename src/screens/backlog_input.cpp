@@ -4,15 +4,12 @@
 
 #include "frame/input.h"
 #include "frame/scan_codes.h"
-#include "frame/screen_mapping.h"
-#include "frame/wait_turn.h"
-#include "frame/win_app.h"
-#include "graphics/direct3d_app.h"
 #include "screens/backlog_screen.h"
 #include "script/game_parts.h"
 #include "script/history.h"
 #include "script/screen_registry.h"
 #include "ui/hit_id.h"
+#include "ui/scroll_bar.h"
 
 using namespace backlog;
 
@@ -25,23 +22,13 @@ constexpr uint32_t kVoicePollMs = 16;
 
 // --- Input ----------------------------------------------------------------------------------------
 
-void CBacklogScreen::Update() {
-  const int32_t hit = HitTestCursor();
-  if (hit == hovered_) return;
-  DrawHelpLine(std::string());
-  IBackLogBase::Update();
-  if (HitId::IsNone(hit)) Redraw();
-}
-
 void CBacklogScreen::MoveByArrow(ArrowKey key, uint32_t scanCode) {
   const VoicedRows voiced = {RowHasVoice(0), RowHasVoice(1), RowHasVoice(2)};
-  if (const std::optional<int32_t> target = ArrowTarget(hovered_, key, voiced)) {
+  if (const std::optional<int32_t> target = ArrowTarget(hover_.Current(), key, voiced)) {
     const HitAreaRecord* area = hitAreas_.Find(static_cast<uint32_t>(*target));
-    IMouse* mouse = context_.input ? context_.input->GetMouse() : nullptr;
-    if (HitId::Of(*target).group == kRows && area && mouse) {
+    if (HitId::Of(*target).group == kRows && area) {
       // Onto the row's text rather than its centre.
-      const platform::Point point = LogicalToWindow({area->left + kRowPointX, area->top + kRowPointY});
-      mouse->SetPos(point.x, point.y);
+      MovePointerTo({area->left + kRowPointX, area->top + kRowPointY});
     } else {
       hitAreas_.MoveCursorToArea(static_cast<uint32_t>(*target));
     }
@@ -56,22 +43,22 @@ void CBacklogScreen::OnKeyLeft() { MoveByArrow(ArrowKey::kLeft, kScanLeft); }
 void CBacklogScreen::OnKeyRight() { MoveByArrow(ArrowKey::kRight, kScanRight); }
 
 void CBacklogScreen::OnMouseDrag() {
-  if (hovered_ != kThumb) return;
+  if (hover_.Current() != kThumb) return;
   DragThumb();
   DrawElement(kOneOlder, kNormal);
   DrawElement(kOneNewer, kNormal);
-  Redraw();
-  hovered_ = -1;
+  Host().Redraw();
+  hover_.Forget();
 }
 
 void CBacklogScreen::OnDecide() {
-  if (HitId::IsNone(hovered_)) return;
-  const int32_t id = hovered_;
+  if (HitId::IsNone(hover_.Current())) return;
+  const int32_t id = hover_.Current();
   const HitId hit = HitId::Of(id);
   const auto row = static_cast<int32_t>(hit.index);
   switch (hit.group) {
     case kRows:
-      if (row < kPageSize && GetConfigInt("/Config/Voice/Enable", 1) != 0 && RowHasVoice(row)) {
+      if (row < kPageSize && Settings().IsVoiceEnabled() && RowHasVoice(row)) {
         DecideRow(row);
         return;
       }
@@ -110,14 +97,14 @@ void CBacklogScreen::DecideRow(int32_t row) {
   DrawEntry(row, kPressed);
   DrawElement(RowId(row), kPressed);
   DrawHelpLine(std::string());
-  Redraw();
+  Host().Redraw();
   WaitKeyRelease(CInput::kDecide);
   PlayEntryVoices();
   DrawEntry(row, kNormal);
   DrawElement(RowId(row), kNormal);
   DrawHelpLine(std::string());
-  Redraw();
-  hovered_ = -1;
+  Host().Redraw();
+  hover_.Forget();
 }
 
 void CBacklogScreen::DecideCheckBox(int32_t row) {
@@ -135,7 +122,7 @@ void CBacklogScreen::DecideResume(int32_t row) {
   ISelect::OnDecide();
   if (!ConfirmResume()) {
     // Answered no: the backlog stays where it was, the button under the pointer drawn anew.
-    hovered_ = -1;
+    hover_.Forget();
     return;
   }
   if (IMesWnd* window = context_.gameParts ? context_.gameParts->GetMessageWindow() : nullptr) window->ResetWindow();
@@ -156,8 +143,8 @@ void CBacklogScreen::DecideScroll(uint32_t index, int32_t id) {
     DrawElement(kOneOlder, kNormal);
     DrawElement(kOneNewer, kNormal);
     DrawThumb(kNormal);
-    Redraw();
-    hovered_ = -1;
+    Host().Redraw();
+    hover_.Forget();
     return;
   }
   if (index > kNewer) return;
@@ -167,7 +154,7 @@ void CBacklogScreen::DecideScroll(uint32_t index, int32_t id) {
   SetHighlight(id, kPressed, true);
   position_ += older ? 1 : -1;
   DrawPage(kNormal, true);
-  hovered_ = -1;
+  hover_.Forget();
 }
 
 void CBacklogScreen::DecidePage(uint32_t index, int32_t id) {
@@ -179,7 +166,7 @@ void CBacklogScreen::DecidePage(uint32_t index, int32_t id) {
   ISelect::OnDecide();
   position_ = older ? std::min(position_ + kPageSize, maximumScroll_) : std::max(position_ - kPageSize, 0);
   DrawPage(kNormal, true);
-  hovered_ = -1;
+  hover_.Forget();
 }
 
 void CBacklogScreen::DecideTab(int32_t tab, int32_t id) {
@@ -208,7 +195,7 @@ void CBacklogScreen::DecideTab(int32_t tab, int32_t id) {
   }
   PlayDecideSound(0);
   DrawTab(id, kPressed);
-  Redraw();
+  Host().Redraw();
   ISelect::OnDecide();
   result_ = CScriptValue(tab == system_frame::kTabLeave ? -1 : tab);
   running_ = 0;
@@ -225,7 +212,7 @@ bool CBacklogScreen::PlayEntryVoices() {
         interrupted = true;
         break;
       }
-      WaitForChange(kVoicePollMs);
+      Host().WaitForChange(kVoicePollMs);
     }
   }
   WaitKeyRelease(CInput::kDecide);
@@ -255,32 +242,43 @@ void CBacklogScreen::PlayCheckedVoices() {
     SetHighlight(RowId(row), kNormal, true);
   }
   SetHighlight(kPlayCheckedId, kNormal, true);
-  hovered_ = -1;
+  hover_.Forget();
 }
 
 // --- The scroll bar -------------------------------------------------------------------------------
 
+// The backlog's arithmetic of the thumb's drag: the thumb keeps where it was grabbed and stays in
+// the track; the scroll position is the one whose thumb centre lies nearest.
+class CBacklogScreen::ThumbDrag final : public IScrollBarOwner {
+ public:
+  explicit ThumbDrag(CBacklogScreen& screen) : screen_(screen) {}
+
+  platform::Rect ThumbRect() override {
+    const int32_t top = ThumbY(screen_.position_, screen_.maximumScroll_);
+    return {kTrackX, top, kTrackX + kTrackWidth, top + kThumbHeight};
+  }
+  void JumpTo(int32_t y) override {
+    // A press on the track: the thumb's centre comes to the pointer.
+    screen_.position_ = ThumbPosition(y, screen_.maximumScroll_);
+    screen_.DrawPage(kPressed, true);
+  }
+  void Grab(int32_t y) override { grab_ = y - ThumbY(screen_.position_, screen_.maximumScroll_); }
+  void DragTo(int32_t y) override {
+    const int32_t top = std::clamp(y - grab_, kTrackY, kThumbBottomY);
+    const int32_t moved = ThumbPosition(top + kThumbHeight / 2, screen_.maximumScroll_);
+    if (moved == screen_.position_) return;
+    screen_.position_ = moved;
+    screen_.DrawPage(kPressed, true);
+  }
+  void LetGo() override { screen_.DrawThumb(kNormal); }
+
+ private:
+  CBacklogScreen& screen_;
+  int32_t grab_ = 0;
+};
+
 void CBacklogScreen::DragThumb() {
   if (maximumScroll_ == 0) return;
-  const platform::Point pointer = GetCursorPoint();
-  int32_t top = ThumbY(position_, maximumScroll_);
-  const bool onThumb =
-      pointer.x >= kTrackX && pointer.x < kTrackX + kTrackWidth && pointer.y >= top && pointer.y < top + kThumbHeight;
-  if (!onThumb) {
-    // A press on the track: the thumb's centre comes to the pointer.
-    position_ = ThumbPosition(pointer.y, maximumScroll_);
-    DrawPage(kPressed, true);
-    top = ThumbY(position_, maximumScroll_);
-  }
-  const int32_t grab = pointer.y - top;
-  while (PumpFrame() != 0 && (GetButton(CInput::kDecide) || GetButton(CInput::kTouchDrag))) {
-    top = std::clamp(GetCursorPoint().y - grab, kTrackY, kThumbBottomY);
-    const int32_t moved = ThumbPosition(top + kThumbHeight / 2, maximumScroll_);
-    if (moved != position_) {
-      position_ = moved;
-      DrawPage(kPressed, true);
-    }
-    WaitForChange(kNoDeadline);
-  }
-  DrawThumb(kNormal);
+  ThumbDrag drag(*this);
+  DragScrollBar(*this, drag);
 }

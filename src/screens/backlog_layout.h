@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "ui/help_line.h"
+#include "ui/hit_id.h"
 #include "ui/sheet_cut.h"
 
 namespace backlog {
@@ -15,7 +17,7 @@ constexpr const char* kSheetName = "log_p.akb";
 constexpr const char* kCoverName = "log_cover.akb";
 constexpr const char* kAreaName = "backlog00.area";
 
-// Hit-area groups; an id is group * 256 + index.
+// Hit-area groups of the ids (HitId).
 enum Group : uint32_t {
   kRows = 0,         // entry row r: clicking replays its voices
   kCheckBoxes = 2,   // the check box of row r
@@ -28,7 +30,7 @@ enum Group : uint32_t {
 };
 enum ScrollIndex : uint32_t { kOlder = 0, kNewer = 1, kScrollBar = 2 };
 
-constexpr int32_t Id(uint32_t group, uint32_t index) { return static_cast<int32_t>(group << 8 | index); }
+constexpr int32_t Id(uint32_t group, uint32_t index) { return HitId{group, index}.Value(); }
 constexpr int32_t RowId(int32_t row) { return Id(kRows, static_cast<uint32_t>(row)); }
 constexpr int32_t CheckId(int32_t row) { return Id(kCheckBoxes, static_cast<uint32_t>(row)); }
 constexpr int32_t ResumeId(int32_t row) { return Id(kResume, static_cast<uint32_t>(row)); }
@@ -40,6 +42,8 @@ constexpr int32_t kPageOlder = Id(kPages, kOlder);
 constexpr int32_t kPageNewer = Id(kPages, kNewer);
 constexpr int32_t kPlayCheckedId = Id(kPlayChecked, 0);
 constexpr int32_t kRightStartId = Id(kRightStart, 0);
+// The tab numbers the screen draws (those without a tab draw nothing).
+constexpr int32_t kLastTabNumber = 10;
 
 // Element states, also the image row in the sheet.
 enum State : int32_t { kNormal = 0, kHighlighted = 1, kPressed = 2, kUnavailable = 3 };
@@ -82,15 +86,21 @@ constexpr int32_t kThumbTravel = 497;   // from there to the track's top
 constexpr int32_t kCheckedSheetX = 98;
 constexpr int32_t kCheckedSheetY = 251;
 
-// The help line: drawn into the help sprite and copied into the help bar's place on the upper
-// layer.
+// The help line: 16-pixel white text drawn into the help sprite, bottom-aligned in 432 by 24, of
+// which 432 by 18 is copied into the help bar's place on the upper layer.
 constexpr int32_t kHelpWidth = 522;
 constexpr int32_t kHelpHeight = 24;
-constexpr int32_t kHelpShownX = 505;
-constexpr int32_t kHelpShownY = 695;
-constexpr int32_t kHelpShownWidth = 432;
-constexpr int32_t kHelpShownHeight = 18;
-constexpr int32_t kHelpSize = 16;
+constexpr HelpLineLook kHelpLook = {.wrap = HelpLineLook::Wrap::kBottomAligned,
+                                    .boxWidth = 432,
+                                    .boxHeight = kHelpHeight,
+                                    .textSize = 16,
+                                    .colour = 0xFFFFFF,
+                                    .cleared = {432, 18},
+                                    .copied = {432, 18},
+                                    .at = {505, 695}};
+
+// What the backlog leaves in the player's backlog mode as it opens.
+constexpr int32_t kBackLogMode = 100;
 
 // Where the help bar's background lies in the sheet, and the tab images' origin.
 constexpr int32_t kHelpBarSheetX = 520;

@@ -3,40 +3,36 @@
 #include <algorithm>
 
 #include "frame/exceptions.h"
-#include "frame/win_app.h"
-#include "graphics/direct3d_app.h"
 #include "graphics/layer.h"
-#include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
-#include "graphics/sprite_step.h"
 #include "script/history.h"
-#include "script/screen_registry.h"
 #include "ui/hit_id.h"
+#include "ui/screen_animation.h"
 
 using namespace backlog;
 using system_frame::SharedParts;
 
 namespace {
 
-constexpr uint32_t kAnimationFlags = 0x70;
-constexpr uint32_t kAnimationParameter = 15;
-constexpr uint32_t kWhite = 0xFFFFFF;
-
-// The fade of both work layers as the screen opens or closes.
-void QueueWorkLayers(CSpriteAnime& anime, bool in) {
+// The open or close animation: both work layers fade, the frame slides.
+void PlayOpenOrClose(ISystemParts& screen, CAppTask* tasks, bool open) {
   system_frame::Parts& frame = SharedParts();
-  for (CSpriteLayer* work : {frame.upperWork.get(), frame.lowerWork.get()}) {
-    if (!work) continue;
-    work->AddStep(CSpriteStep::Fade(system_frame::kSlideTicks, in));
-    anime.AddSprite(work);
+  ScreenAnimation animation(tasks);
+  animation.Fade(frame.upperWork.get(), open);
+  animation.Fade(frame.lowerWork.get(), open);
+  if (open) {
+    screen.AnimateOpen(animation.GetAnime());
+  } else {
+    screen.AnimateClose(animation.GetAnime());
   }
+  animation.Play();
 }
 
 void Clear(ILayer& layer, const SheetCut& cut) { layer.SetAlphaRect(cut.x, cut.y, cut.width, cut.height, 0); }
 
 }  // namespace
 
-CBacklogScreen::CBacklogScreen(const ScreenContext& context) : IBackLogBase(context) {
+CBacklogScreen::CBacklogScreen(const ScreenContext& context) : IBackLogBase(context), helpLine_(kHelpLook) {
   ownTab_ = system_frame::kTabBacklog;
 }
 
@@ -51,7 +47,7 @@ int CBacklogScreen::CreateParts() {
     cover_.reset(LoadPictureSprite(kCoverName, nullptr, ILayer::kTexture, CSprite::kNoPriority, nullptr, 0, 0));
   } catch (const CString& missing) {
     // The screen still runs; what the missing picture would show is not drawn.
-    ShowAppError(missing.GetText(), 0);
+    Host().ShowError(missing.GetText(), 0);
   }
   help_.reset(CreateSprite(0, 0, kHelpWidth, kHelpHeight, CSprite::kNoPriority, ILayer::kDib));
   partsMade_ = true;
@@ -78,7 +74,7 @@ void CBacklogScreen::Begin() {
     ReadDataFile(kAreaName, areas);
     hitAreas_.Parse(areas.data(), areas.size());
   } catch (const CString& missing) {
-    ShowAppError(missing.GetText(), 0);
+    Host().ShowError(missing.GetText(), 0);
   }
   system_frame::Parts& frame = SharedParts();
   {
@@ -86,6 +82,8 @@ void CBacklogScreen::Begin() {
     if (frame.upperWork)
       frame.upperWork->SetAlphaRect(0, 0, system_frame::kScreenWidth, system_frame::kScreenHeight, 0);
   }
+  // The help line went with the upper layer: the next one is drawn whatever it says.
+  helpLine_.Forget();
   checks_.assign(static_cast<size_t>(entryCount_), 0);
   SetRegister(CScriptFlags::kTextLeft, kTextLeft);
   SetRegister(CScriptFlags::kTextTop, kTextTop);
@@ -96,34 +94,26 @@ void CBacklogScreen::Begin() {
   AttachSheet(sheet_.get(), kTabSheetX, kTabSheetY, 0, 0, kHelpBarSheetX, kHelpBarSheetY);
   DrawPage(kNormal, false);
   Show();
-  SetConfigInt("/Config/BackLogMode", 100);
+  Settings().SetBackLogMode(kBackLogMode);
 }
 
 void CBacklogScreen::Show() {
   if (shown_ != 0) return;
-  CSpriteAnime anime;
-  anime.SetTaskList(animationTasks_);
-  QueueWorkLayers(anime, true);
-  AnimateOpen(anime);
-  anime.Play(1, kAnimationFlags, kAnimationParameter, 0);
+  PlayOpenOrClose(*this, Host().GetTaskList(), true);
   shown_ = 1;
 }
 
 void CBacklogScreen::CloseAnimation(bool animated) {
   system_frame::Parts& frame = SharedParts();
   if (animated) {
-    CSpriteAnime anime;
-    anime.SetTaskList(animationTasks_);
-    QueueWorkLayers(anime, false);
-    AnimateClose(anime);
-    anime.Play(1, kAnimationFlags, kAnimationParameter, 0);
+    PlayOpenOrClose(*this, Host().GetTaskList(), false);
     shown_ = 0;
   }
   if (frame.upperWork) frame.upperWork->Hide();
   if (frame.lowerWork) frame.lowerWork->Hide();
   ISystemParts::Hide();
   shown_ = 0;
-  Redraw();
+  Host().Redraw();
 }
 
 // --- Drawing --------------------------------------------------------------------------------------
@@ -140,7 +130,7 @@ bool CBacklogScreen::AnyChecked() const {
 }
 
 void CBacklogScreen::DrawPage(int32_t thumbState, bool redraw) {
-  hovered_ = -1;
+  hover_.Forget();
   SetRegister(CScriptFlags::kTextColour, static_cast<int32_t>(kTextColour));
   SetRegister(CScriptFlags::kEdgeColour, 0);
   system_frame::Parts& frame = SharedParts();
@@ -161,8 +151,8 @@ void CBacklogScreen::DrawPage(int32_t thumbState, bool redraw) {
     frame.upperWork->SetAlphaRect(kTrackX, kTrackY, kTrackWidth, kTrackHeight, 0);
   }
   DrawThumb(thumbState);
-  for (int32_t tab = 0; tab <= 10; ++tab) DrawElement(TabId(tab), kNormal);
-  if (redraw) Redraw();
+  for (int32_t tab = 0; tab <= kLastTabNumber; ++tab) DrawElement(TabId(tab), kNormal);
+  if (redraw) Host().Redraw();
 }
 
 void CBacklogScreen::DrawEntry(int32_t row, int32_t state) {
@@ -276,20 +266,9 @@ void CBacklogScreen::SetHighlight(int32_t id, int32_t state, bool redraw) {
   DrawElement(id, state);
   if (!redraw) return;
   DrawHelpLine(HelpText(id));
-  Redraw();
+  Host().Redraw();
 }
 
 void CBacklogScreen::DrawHelpLine(const std::string& text) {
-  CSpriteLayer* upper = SharedParts().upperWork.get();
-  if (!help_ || !upper) return;
-  ScreenRenderLock lock(*this);
-  help_->SetAlphaRect(0, 0, kHelpShownWidth, kHelpShownHeight, 0);
-  DrawHelpText(text, help_.get(), kWhite, kHelpSize, 0, 0, kHelpShownWidth, kHelpHeight);
-  upper->Copy(kHelpShownX, kHelpShownY, kHelpShownWidth, kHelpShownHeight, help_.get(), 0, 0, 1);
-}
-
-// --- Registration ---------------------------------------------------------------------------------
-
-void RegisterBacklogScreen() {
-  RegisterScreen<ScreenId::kBacklog>([] { return std::make_unique<CBacklogScreen>(MakeScreenContext()); });
+  helpLine_.Show(*this, SharedParts().font.get(), help_.get(), SharedParts().upperWork.get(), text);
 }

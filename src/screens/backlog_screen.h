@@ -17,8 +17,8 @@
 
 #include "screens/backlog_arrows.h"
 #include "screens/backlog_base.h"
+#include "ui/help_line.h"
 
-class CAppTask;
 class CSpriteLayer;
 class IConfirmDialog;
 
@@ -44,13 +44,10 @@ class CBacklogScreen final : public IBackLogBase {
 
   // The confirmation asked before a resume (null: the game's own box). For tests.
   void SetConfirmMaker(ConfirmMaker maker) { confirmMaker_ = std::move(maker); }
-  // The task list of the open and close animations (null: the application's). For tests.
-  void SetAnimationTaskList(CAppTask* tasks) { animationTasks_ = tasks; }
   const std::vector<int32_t>& GetCheckFlags() const { return checks_; }
 
  protected:
   void Begin() override;
-  void Update() override;
   void OnKeyUp() override;
   void OnKeyDown() override;
   void OnKeyLeft() override;
@@ -77,6 +74,7 @@ class CBacklogScreen final : public IBackLogBase {
   // short with decide or cancel.
   bool PlayEntryVoices();
   void PlayCheckedVoices();
+  // The thumb's drag, when there is anything to scroll.
   void DragThumb();
   // Yes to a resume: the confirmation answered yes or switched off.
   bool ConfirmResume();
@@ -87,8 +85,7 @@ class CBacklogScreen final : public IBackLogBase {
   // One per entry, by display index: 1 checked.
   std::vector<int32_t> checks_;
   ConfirmMaker confirmMaker_;
-  CAppTask* animationTasks_ = nullptr;
-};
+  HelpLine helpLine_;
 
-// Registers the backlog as the game's backlog screen.
-void RegisterBacklogScreen();
+  class ThumbDrag;
+};

@@ -1,42 +1,58 @@
 #include "screens/document_slots.h"
 
-#include "screens/save_screen.h"
+#include "frame/settings.h"
+#include "graphics/sprite_layer.h"
 #include "screens/save_slots.h"
 #include "screens/save_thumbnail.h"
+#include "script/document.h"
 
-namespace {
+std::unique_ptr<CSaveSlots> MakeDocumentSaveSlots(CTalvirDoc* document, const CSettings* settings) {
+  if (!document) return nullptr;
+  SaveSlotStores stores;
+  stores.document = document;
+  stores.choices = document->GetChoiceSave();
+  stores.thumbnail = [document] { return ThumbnailOfLayer(document->GetCaptureLayer()); };
+  stores.settings = settings;
+  return std::make_unique<CSaveSlots>(std::move(stores));
+}
 
-// The document can change between two runs of a screen (a load replaces its stores), so each
-// operation takes the slots of the document that runs now.
-class DocumentSaveLoadSlots final : public ISaveLoadSlots {
- public:
-  bool ReloadDirectory() override {
-    auto slots = MakeDocumentSaveSlots();
-    return slots && slots->ReloadDirectory();
-  }
-  bool SaveSlot(uint32_t slot, const std::string* note) override {
-    auto slots = MakeDocumentSaveSlots();
-    return slots && slots->SaveSlot(slot, note);
-  }
-  bool QuickSave(bool reload) override {
-    auto slots = MakeDocumentSaveSlots();
-    return slots && slots->QuickSave(reload);
-  }
-  bool LoadSlot(uint32_t slot) override {
-    auto slots = MakeDocumentSaveSlots();
-    return slots && slots->LoadSlot(slot);
-  }
-  bool DeleteSlot(uint32_t slot) override {
-    auto slots = MakeDocumentSaveSlots();
-    return slots && slots->DeleteSlot(slot);
-  }
-  bool DeleteAll() override {
-    auto slots = MakeDocumentSaveSlots();
-    return slots && slots->DeleteAll();
-  }
-  bool ReadThumbnail(uint32_t slot, std::vector<uint8_t>* pixels) override { return ReadSlotThumbnail(slot, pixels); }
-};
+CDocumentSaveSlots::CDocumentSaveSlots(CTalvirDoc* (*runningDocument)(), const CSettings& (*settings)())
+    : runningDocument_(runningDocument), settings_(settings) {}
 
-}  // namespace
+std::unique_ptr<CSaveSlots> CDocumentSaveSlots::Slots() const {
+  return MakeDocumentSaveSlots(runningDocument_(), &settings_());
+}
 
-std::unique_ptr<ISaveLoadSlots> MakeDocumentSaveLoadSlots() { return std::make_unique<DocumentSaveLoadSlots>(); }
+bool CDocumentSaveSlots::ReloadDirectory() {
+  const auto slots = Slots();
+  return slots && slots->ReloadDirectory();
+}
+
+bool CDocumentSaveSlots::SaveSlot(uint32_t slot, const std::string* note) {
+  const auto slots = Slots();
+  return slots && slots->SaveSlot(slot, note);
+}
+
+bool CDocumentSaveSlots::QuickSave(bool reload) {
+  const auto slots = Slots();
+  return slots && slots->QuickSave(reload);
+}
+
+bool CDocumentSaveSlots::LoadSlot(uint32_t slot) {
+  const auto slots = Slots();
+  return slots && slots->LoadSlot(slot);
+}
+
+bool CDocumentSaveSlots::DeleteSlot(uint32_t slot) {
+  const auto slots = Slots();
+  return slots && slots->DeleteSlot(slot);
+}
+
+bool CDocumentSaveSlots::DeleteAll() {
+  const auto slots = Slots();
+  return slots && slots->DeleteAll();
+}
+
+bool CDocumentSaveSlots::ReadThumbnail(uint32_t slot, std::vector<uint8_t>* pixels) {
+  return ReadSlotThumbnail(slot, pixels);
+}

@@ -1,7 +1,36 @@
-// The save and load screens' slot operations on the running document's save slots.
+// The save slots of the running document: the slot operations on its stores, its thumbnail taken
+// from its capture layer. The save and load screens reach them through their context (registered
+// once with the screens); the save screen object runs them for the button bar, the game commands
+// and the title.
 #pragma once
 #include <memory>
 
-#include "screens/save_load_screen.h"
+#include "ui/screen_context.h"
 
-std::unique_ptr<ISaveLoadSlots> MakeDocumentSaveLoadSlots();
+class CSaveSlots;
+class CSettings;
+class CTalvirDoc;
+
+// The slot operations on the document; none without one.
+std::unique_ptr<CSaveSlots> MakeDocumentSaveSlots(CTalvirDoc* document, const CSettings* settings);
+
+// The context's save slots: each operation runs on the document that runs at that moment, since
+// the screens are registered before the document is made.
+class CDocumentSaveSlots final : public ISaveLoadSlots {
+ public:
+  CDocumentSaveSlots(CTalvirDoc* (*runningDocument)(), const CSettings& (*settings)());
+
+  bool ReloadDirectory() override;
+  bool SaveSlot(uint32_t slot, const std::string* note) override;
+  bool QuickSave(bool reload) override;
+  bool LoadSlot(uint32_t slot) override;
+  bool DeleteSlot(uint32_t slot) override;
+  bool DeleteAll() override;
+  bool ReadThumbnail(uint32_t slot, std::vector<uint8_t>* pixels) override;
+
+ private:
+  std::unique_ptr<CSaveSlots> Slots() const;
+
+  CTalvirDoc* (*runningDocument_)();
+  const CSettings& (*settings_)();
+};

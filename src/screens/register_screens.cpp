@@ -10,21 +10,20 @@
 #include "screens/save_screen.h"
 #include "screens/sound_config.h"
 #include "screens/staff_roll.h"
-#include "screens/tutorial.h"
 #include "screens/title_screen.h"
+#include "screens/tutorial.h"
+#include "script/document.h"
 #include "script/screen_registry.h"
 
 void RegisterSystemScreens() {
   RegisterScreen<ScreenId::kConfirmDialog>(
       [] { return std::unique_ptr<IConfirmDialog>(std::make_unique<CDialog>(MakeScreenContext())); });
-  RegisterScreen<ScreenId::kSave>([] { return std::make_unique<CSaveScreen>(); });
-  RegisterScreen<ScreenId::kLoad>([] {
-    auto screen = std::make_unique<CLoadDialog>(MakeScreenContext());
-    screen->SetSlots(MakeDocumentSaveLoadSlots());
-    return std::unique_ptr<IScreen>(std::move(screen));
-  });
+  static CDocumentSaveSlots documentSlots(&GetTalvirDoc, &UserSettings);
+  SetScreenSaveSlots(&documentSlots);
+  RegisterScreen<ScreenId::kSave>([] { return std::make_unique<CSaveScreen>(MakeScreenContext()); });
+  RegisterScreen<ScreenId::kLoad>([] { return std::make_unique<CLoadDialog>(MakeScreenContext()); });
   RegisterScreen<ScreenId::kSoundConfiguration>([] { return std::make_unique<CSoundConfig>(MakeScreenContext()); });
-  RegisterBacklogScreen();
+  RegisterScreen<ScreenId::kBacklog>([] { return std::make_unique<CBacklogScreen>(MakeScreenContext()); });
   RegisterScreen<ScreenId::kConfiguration>(
       [] { return std::unique_ptr<IScreen>(std::make_unique<CConfig>(MakeScreenContext())); });
   RegisterScreen<ScreenId::kStaffRoll>(

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/window_host.h"
+#include "ui/help_line.h"
 #include "ui/hit_id.h"
 #include "ui/sheet_cut.h"
 
@@ -46,6 +47,32 @@ constexpr uint32_t kDeleteMode = 0;
 constexpr uint32_t kDeleteAll = 1;
 
 constexpr int32_t Id(uint32_t group, uint32_t index) { return HitId{group, index}.Value(); }
+
+// The drawing states of every item, also the image row of its cuts.
+enum State : int32_t { kNormal = 0, kHighlighted = 1, kPressed = 2, kUnavailable = 3 };
+
+// The drawing surfaces both screens share: the card layer holds the twelve card places, the
+// caption layer one card's caption, the help canvas one help line, the thumbnail one slot's
+// picture.
+constexpr int32_t kCardLayerWidth = 1134;
+constexpr int32_t kCardLayerHeight = 780;
+constexpr int32_t kCaptionWidth = 304;
+constexpr int32_t kCaptionHeight = 62;
+constexpr int32_t kHelpWidth = 522;
+constexpr int32_t kHelpHeight = 24;
+constexpr int32_t kThumbWidth = 192;
+constexpr int32_t kThumbHeight = 108;
+
+// The help line: 16-pixel text, bottom-aligned in 432 by 24, of which 432 by 18 is shown at
+// (505, 695) of the upper work layer.
+constexpr HelpLineLook kHelpLook = {.wrap = HelpLineLook::Wrap::kBottomAligned,
+                                    .boxWidth = 432,
+                                    .boxHeight = kHelpHeight,
+                                    .textSize = 16,
+                                    .colour = 0xFFFFFF,
+                                    .cleared = {432, 18},
+                                    .copied = {432, 18},
+                                    .at = {505, 695}};
 
 // --- The list of cards -------------------------------------------------------------------------
 

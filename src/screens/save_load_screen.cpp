@@ -1,68 +1,37 @@
+// The save and load screens' parts, run, input and decide (their drawing: save_load_draw.cpp).
 #include "screens/save_load_screen.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "frame/exceptions.h"
-#include "frame/input.h"
-#include "frame/render_lock.h"
 #include "frame/scan_codes.h"
-#include "frame/win_app.h"
-#include "graphics/direct3d_app.h"
 #include "graphics/layer.h"
-#include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
-#include "graphics/sprite_step.h"
-#include "platform/window_host.h"
 #include "screens/save_load_arrows.h"
-#include "screens/save_load_help.h"
 #include "screens/save_note.h"
 #include "script/game_parts.h"
 #include "script/screen_registry.h"
 #include "script/script_document.h"
 #include "script/script_flags.h"
 #include "ui/hit_id.h"
+#include "ui/screen_animation.h"
+#include "ui/scroll_bar.h"
 
 using namespace save_load;
-using system_frame::SharedParts;
 
 namespace {
 
-constexpr int32_t kStates = 4;
-constexpr int32_t kNormal = 0;
-constexpr int32_t kHighlighted = 1;
-constexpr int32_t kPressed = 2;
-constexpr int32_t kUnavailable = 3;
-
-constexpr int32_t kCardLayerWidth = 1134;
-constexpr int32_t kCardLayerHeight = 780;
-constexpr int32_t kCaptionWidth = 304;
-constexpr int32_t kCaptionHeight = 62;
-constexpr int32_t kHelpWidth = 522;
-constexpr int32_t kHelpHeight = 24;
-constexpr int32_t kHelpShownWidth = 432;
-constexpr int32_t kHelpShownHeight = 18;
-constexpr platform::Point kHelpAt = {505, 695};
-constexpr int32_t kHelpSize = 16;
-constexpr int32_t kCaptionSize = 30;
 constexpr uint32_t kShadeColour = 0x80000000;
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kCaptionColour = 0xFFFFFF;
-constexpr uint32_t kSelectedCaptionColour = 0xFF8400;
-constexpr int32_t kThumbWidth = 192;
-constexpr int32_t kThumbHeight = 108;
 
 // The delete buttons ride on two spare tab sprites.
 constexpr size_t kDeleteSprites[2] = {10, 11};
 constexpr int32_t kDeleteButtonX[2] = {887, 947};
 
-// The list area and scroll column of the upper work layer, cleared when the list is redrawn.
-constexpr platform::Rect kListArea = {6, 149, 6 + 1134, 149 + 519};
-constexpr platform::Rect kScrollColumn = {1214, 115, 1214 + 54, 115 + 511};
-
-constexpr uint32_t kAnimationFlags = 0x70;
-constexpr uint32_t kAnimationParameter = 15;
-constexpr int32_t kAnimationTicks = 12;
+// Where the sheet holds the tab images and the help bar's background.
+constexpr int32_t kTabSheetX = 832;
+constexpr int32_t kTabSheetY = 547;
+constexpr int32_t kHelpBarSheetX = 832;
+constexpr int32_t kHelpBarSheetY = 830;
 
 // The game's own note box.
 class SaveNoteBox final : public ISaveNote {
@@ -76,60 +45,37 @@ class SaveNoteBox final : public ISaveNote {
   CSaveNote box_;
 };
 
-// Parts both screens share while the sheet exists.
-struct SharedSaveLoadParts {
-  std::unique_ptr<CSpriteLayer> sheet;
-  std::unique_ptr<CSpriteLayer> cards;
-  std::unique_ptr<CSpriteLayer> caption;
-  std::unique_ptr<CSpriteLayer> shade;
-  std::unique_ptr<CSpriteLayer> help;
-  std::unique_ptr<CSpriteLayer> thumbnail;
-  // The screens that built or share these parts; the last one to let go frees them.
-  uint32_t holders = 0;
-
-  void Free() {
-    if (system_frame::SharedParts().sheet == sheet.get()) system_frame::SharedParts().sheet = nullptr;
-    thumbnail.reset();
-    help.reset();
-    shade.reset();
-    caption.reset();
-    cards.reset();
-    sheet.reset();
-  }
-};
-
-SharedSaveLoadParts& Shared() {
-  static SharedSaveLoadParts parts;
+SharedParts<SharedSaveLoadParts>& SharedSaveLoad() {
+  static SharedParts<SharedSaveLoadParts> parts;
   return parts;
-}
-
-int32_t Width(const platform::Rect& r) { return r.right - r.left; }
-int32_t Height(const platform::Rect& r) { return r.bottom - r.top; }
-
-CSpriteStep FadeStep(bool in) { return CSpriteStep::Fade(kAnimationTicks, in); }
-
-CSpriteStep SlideStep(int32_t x, bool in) {
-  return CSpriteStep::Slide(kAnimationTicks, x, in ? system_frame::kTabHiddenY : system_frame::kTabShownY,
-                            in ? system_frame::kTabShownY : system_frame::kTabHiddenY, in);
 }
 
 }  // namespace
 
-ISaveLoad::ISaveLoad(const ScreenContext& context, ScreenKind kind) : ISystemParts(context), kind_(kind) {}
+// --- Parts ------------------------------------------------------------------------------------------
+
+SharedSaveLoadParts::SharedSaveLoadParts() = default;
+SharedSaveLoadParts::~SharedSaveLoadParts() = default;
+
+void SharedSaveLoadParts::Free() {
+  if (system_frame::SharedParts().sheet == sheet.get()) system_frame::SharedParts().sheet = nullptr;
+  thumbnail.reset();
+  help.reset();
+  shade.reset();
+  caption.reset();
+  cards.reset();
+  sheet.reset();
+}
+
+ISaveLoad::ISaveLoad(const ScreenContext& context, ScreenKind kind)
+    : ISystemParts(context), kind_(kind), helpLine_(kHelpLook), parts_(SharedSaveLoad()) {}
 
 ISaveLoad::~ISaveLoad() { ISaveLoad::ReleaseParts(); }
 
-// --- Parts ------------------------------------------------------------------------------------------
-
 int ISaveLoad::CreateParts() {
   if (ISystemParts::CreateParts() == 0) return 0;
-  SharedSaveLoadParts& parts = Shared();
-  if (parts.sheet) {
-    if (!holdsParts_) ++parts.holders;
-    holdsParts_ = true;
-    return 1;
-  }
-  try {
+  const bool first = SharedSaveLoad().CountHolders() == 0;
+  const auto build = [this](SharedSaveLoadParts& parts) {
     parts.sheet.reset(LoadPictureSprite(kSheetName, nullptr, ILayer::kTexture, CSprite::kNoPriority, nullptr, 0, 0));
     const auto make = [this](int32_t w, int32_t h) {
       return std::unique_ptr<CSpriteLayer>(CreateSprite(0, 0, w, h, CSprite::kNoPriority, ILayer::kTexture));
@@ -139,43 +85,33 @@ int ISaveLoad::CreateParts() {
     parts.shade = make(kCardWidth, kCardHeight);
     parts.help = make(kHelpWidth, kHelpHeight);
     parts.thumbnail = make(kThumbWidth, kThumbHeight);
-    if (!parts.sheet || !parts.cards || !parts.caption || !parts.shade || !parts.help || !parts.thumbnail) {
-      parts.Free();
-      ISystemParts::ReleaseParts();
-      return 0;
-    }
+    if (!parts.sheet || !parts.cards || !parts.caption || !parts.shade || !parts.help || !parts.thumbnail) return false;
     ScreenRenderLock lock(*this);
     parts.shade->FillRect(0, 0, kCardWidth, kCardHeight, kShadeColour, 1);
+    return true;
+  };
+  bool held = false;
+  try {
+    held = parts_.Take(build);
   } catch (const CExecException&) {
-    parts.Free();
-    ISystemParts::ReleaseParts();
-    return 0;
   } catch (const CString& missing) {
-    ShowAppError(missing.GetText(), 0);
-    parts.Free();
+    Host().ShowError(missing.GetText(), 0);
+  }
+  if (!held) {
     ISystemParts::ReleaseParts();
     return 0;
   }
-  if (!holdsParts_) ++parts.holders;
-  holdsParts_ = true;
-  AttachSheet(parts.sheet.get(), 832, 547, 0, 0, 832, 830);
+  if (first) AttachSheet(parts_.Get().sheet.get(), kTabSheetX, kTabSheetY, 0, 0, kHelpBarSheetX, kHelpBarSheetY);
   return 1;
 }
 
 void ISaveLoad::ReleaseParts() {
-  SharedSaveLoadParts& parts = Shared();
-  if (holdsParts_) {
-    holdsParts_ = false;
-    if (--parts.holders == 0) {
-      ScreenRenderLock lock(*this);
-      parts.Free();
-    }
-  }
+  parts_.Release(*this);
   ISystemParts::ReleaseParts();
 }
 
 CScriptValue ISaveLoad::DoModal() {
-  if (!holdsParts_ && CreateParts() == 0) return CScriptValue(-1);
+  if (!parts_.IsHeld() && CreateParts() == 0) return CScriptValue(-1);
   try {
     return ISelect::DoModal();
   } catch (const tagDOCUMENT_CODE&) {
@@ -186,10 +122,10 @@ CScriptValue ISaveLoad::DoModal() {
   }
 }
 
-CSpriteLayer* ISaveLoad::GetCardLayer() const { return Shared().cards.get(); }
+CSpriteLayer* ISaveLoad::GetCardLayer() const { return SharedSaveLoad().Get().cards.get(); }
 
 CSpriteLayer* ISaveLoad::GetDeleteButton(uint32_t index) const {
-  return index < 2 ? SharedParts().tabs[kDeleteSprites[index]].get() : nullptr;
+  return index < 2 ? system_frame::SharedParts().tabs[kDeleteSprites[index]].get() : nullptr;
 }
 
 SaveSlotEntry ISaveLoad::Slot(int32_t slot) const {
@@ -214,9 +150,9 @@ void ISaveLoad::UpdateAnythingToDelete() {
 void ISaveLoad::Begin() {
   running_ = 1;
   deleteMode_ = 0;
-  highlighted_ = -1;
+  hover_.Forget();
   closeMode_ = 0;
-  if (slots_) slots_->ReloadDirectory();
+  if (Slots()) Slots()->ReloadDirectory();
   selectedSlot_ = LastOrdinarySlot();
   UpdateAnythingToDelete();
   for (uint32_t i = 0; i < 2; ++i) {
@@ -237,50 +173,39 @@ void ISaveLoad::Begin() {
     hitAreas_.Parse(areas.data(), areas.size());
   } catch (const CExecException&) {
   } catch (const CString& missing) {
-    ShowAppError(missing.GetText(), 0);
+    Host().ShowError(missing.GetText(), 0);
   }
-  AttachSheet(Shared().sheet.get(), 832, 547, 0, 0, 832, 830);
+  AttachSheet(parts_.Get().sheet.get(), kTabSheetX, kTabSheetY, 0, 0, kHelpBarSheetX, kHelpBarSheetY);
   DrawScreen(0, StartingTopRow(kind_, selectedSlot_, IsUsed(selectedSlot_)));
   Show();
 }
 
 void ISaveLoad::Show() {
-  system_frame::Parts& frame = SharedParts();
-  CSpriteAnime anime;
-  anime.SetTaskList(animationTasks_);
-  for (CSpriteLayer* work : {frame.upperWork.get(), frame.lowerWork.get()}) {
-    if (!work) continue;
-    work->AddStep(FadeStep(true));
-    anime.AddSprite(work);
-  }
+  system_frame::Parts& frame = system_frame::SharedParts();
+  ScreenAnimation animation(Host().GetTaskList());
+  animation.Fade(frame.upperWork.get(), true);
+  animation.Fade(frame.lowerWork.get(), true);
   for (uint32_t i = 0; i < 2; ++i) {
     CSpriteLayer* button = GetDeleteButton(i);
-    if (!button || button->IsVisible()) continue;
-    button->AddStep(SlideStep(kDeleteButtonX[i], true));
-    anime.AddSprite(button);
+    if (button && !button->IsVisible())
+      animation.Slide(button, kDeleteButtonX[i], system_frame::kTabHiddenY, system_frame::kTabShownY, true);
   }
-  AnimateOpen(anime);
-  anime.Play(1, kAnimationFlags, kAnimationParameter, 0);
+  AnimateOpen(animation.GetAnime());
+  animation.Play();
 }
 
 void ISaveLoad::End() {
-  system_frame::Parts& frame = SharedParts();
+  system_frame::Parts& frame = system_frame::SharedParts();
   if (closeMode_ != 0) {
-    CSpriteAnime anime;
-    anime.SetTaskList(animationTasks_);
-    for (CSpriteLayer* work : {frame.upperWork.get(), frame.lowerWork.get()}) {
-      if (!work) continue;
-      work->AddStep(FadeStep(false));
-      anime.AddSprite(work);
-    }
+    ScreenAnimation animation(Host().GetTaskList());
+    animation.Fade(frame.upperWork.get(), false);
+    animation.Fade(frame.lowerWork.get(), false);
     for (uint32_t i = 0; i < 2; ++i) {
-      CSpriteLayer* button = GetDeleteButton(i);
-      if (!button) continue;
-      button->AddStep(SlideStep(kDeleteButtonX[i], false));
-      anime.AddSprite(button);
+      animation.Slide(GetDeleteButton(i), kDeleteButtonX[i], system_frame::kTabShownY, system_frame::kTabHiddenY,
+                      false);
     }
-    AnimateClose(anime);
-    anime.Play(1, kAnimationFlags, kAnimationParameter, 0);
+    AnimateClose(animation.GetAnime());
+    animation.Play();
   }
   if (frame.upperWork) frame.upperWork->Hide();
   if (frame.lowerWork) frame.lowerWork->Hide();
@@ -289,42 +214,39 @@ void ISaveLoad::End() {
 }
 
 void ISaveLoad::Update() {
-  const int32_t hit = HitTestCursor();
-  if (hit != highlighted_) {
-    const int32_t old = highlighted_;
-    highlighted_ = hit;
-    DrawItem(old, kNormal, true);
-    DrawItem(hit, kHighlighted, true);
-  }
-  if (HitId::IsNone(hit)) {
-    DrawHelpLine(-1);
-    Redraw();
-  }
+  const std::optional<HoverTracker::Change> change = hover_.Track(HitTestCursor());
+  if (!change) return;
+  bool drew = DrawItem(change->from, kNormal, false);
+  drew = DrawItem(change->to, kHighlighted, false) || drew;
+  if (HitId::IsNone(change->to)) drew = DrawHelpLine(HitId::kNone) || drew;
+  if (drew) Host().Redraw();
 }
+
+// --- Input ----------------------------------------------------------------------------------------
 
 void ISaveLoad::ScrollTo(int32_t row) {
   row = std::clamp(row, 0, LastTopRow(kind_));
   if (row == topRow_) return;
   DrawList(0, row, false);
-  Redraw();
+  Host().Redraw();
 }
 
 void ISaveLoad::OnWheel(int32_t value) {
   ISelect::OnWheel(value);
-  DrawHelpLine(-1);
+  DrawHelpLine(HitId::kNone);
   if (value > 0) ScrollTo(topRow_ - 1);
   if (value < 0) ScrollTo(topRow_ + 1);
   ISelect::OnWheel(0);
 }
 
 void ISaveLoad::OnMouseDrag() {
-  if (highlighted_ != Id(kScroll, kScrollBar)) return;
+  if (hover_.Current() != Id(kScroll, kScrollBar)) return;
   DragScrollBar();
-  highlighted_ = -1;
+  hover_.Forget();
 }
 
 void ISaveLoad::MoveByArrow(int arrow, uint32_t scanCode) {
-  const std::optional<int32_t> target = ArrowTarget(highlighted_, static_cast<ArrowKey>(arrow));
+  const std::optional<int32_t> target = ArrowTarget(hover_.Current(), static_cast<ArrowKey>(arrow));
   if (target) hitAreas_.MoveCursorToArea(static_cast<uint32_t>(*target));
   Update();
   WaitKeyRelease(scanCode);
@@ -340,7 +262,7 @@ void ISaveLoad::LeaveDeleteMode() {
   DrawItem(Id(kDeleteButtons, kDeleteMode), kNormal, false);
   DrawItem(Id(kDeleteButtons, kDeleteAll), kNormal, false);
   DrawList(0, topRow_, true);
-  Redraw();
+  Host().Redraw();
 }
 
 void ISaveLoad::OnCancel() {
@@ -368,17 +290,17 @@ bool ISaveLoad::Confirm(int32_t kind, bool goOnWhenNotShown) {
 // --- Decide ---------------------------------------------------------------------------------------
 
 void ISaveLoad::OnDecide() {
-  if (HitId::IsNone(highlighted_)) {
+  if (HitId::IsNone(hover_.Current())) {
     ISelect::OnDecide();
     return;
   }
-  const int32_t id = highlighted_;
-  const auto group = static_cast<uint32_t>(id / 256);
-  const auto index = static_cast<uint32_t>(id % 256);
-  switch (group) {
+  const int32_t id = hover_.Current();
+  const HitId hit = HitId::Of(id);
+  const uint32_t index = hit.index;
+  switch (hit.group) {
     case kCards:
     case kNewest:
-      DecideOwn(group, index);
+      DecideOwn(hit.group, index);
       return;
     case kTabs: {
       const auto tab = static_cast<int32_t>(index);
@@ -397,7 +319,7 @@ void ISaveLoad::OnDecide() {
         PlayDecideSound(0);
       }
       DrawTab(id, kPressed);
-      Redraw();
+      Host().Redraw();
       ISelect::OnDecide();
       result_ = CScriptValue(tab == system_frame::kTabLeave ? -1 : tab);
       running_ = 0;
@@ -409,7 +331,7 @@ void ISaveLoad::OnDecide() {
       DrawItem(id, kPressed, true);
       ISelect::OnDecide();
       DrawList(static_cast<int32_t>(index), 0, false);
-      Redraw();
+      Host().Redraw();
       return;
     }
     case kScroll: {
@@ -422,19 +344,19 @@ void ISaveLoad::OnDecide() {
       DrawItem(id, kPressed, true);
       ISelect::OnDecide();
       DrawList(0, topRow_ + (up ? -1 : 1), false);
-      Redraw();
+      Host().Redraw();
       return;
     }
     case kDeleteButtons: {
       if (!anythingToDelete_) break;
       if (index == kDeleteMode) {
         PlayDecideSound(0);
-        highlighted_ = -1;
+        hover_.Forget();
         deleteMode_ = deleteMode_ ? 0 : 1;
         DrawItem(Id(kDeleteButtons, kDeleteMode), kNormal, false);
         DrawItem(Id(kDeleteButtons, kDeleteAll), kNormal, false);
         DrawList(0, topRow_, true);
-        Redraw();
+        Host().Redraw();
         ISelect::OnDecide();
         return;
       }
@@ -457,328 +379,83 @@ void ISaveLoad::DeleteSlot(int32_t slot) {
     return;
   }
   PlayDecideSound(0);
-  DrawItem(highlighted_, kPressed, true);
+  DrawItem(hover_.Current(), kPressed, true);
   ISelect::OnDecide();
-  if (Confirm(kConfirmDelete, false) && slots_) slots_->DeleteSlot(static_cast<uint32_t>(slot));
+  if (Confirm(kConfirmDelete, false) && Slots()) Slots()->DeleteSlot(static_cast<uint32_t>(slot));
   UpdateAnythingToDelete();
   if (!anythingToDelete_) deleteMode_ = 0;
-  highlighted_ = -1;
+  hover_.Forget();
   DrawItem(Id(kDeleteButtons, kDeleteMode), kNormal, false);
   DrawItem(Id(kDeleteButtons, kDeleteAll), kNormal, false);
   DrawList(0, topRow_, true);
-  Redraw();
+  Host().Redraw();
 }
 
 void ISaveLoad::DeleteAll() {
   if (!Confirm(kConfirmDeleteAll, true)) return;
-  if (slots_) slots_->DeleteAll();
+  if (Slots()) Slots()->DeleteAll();
   UpdateAnythingToDelete();
   deleteMode_ = 0;
   DrawItem(Id(kDeleteButtons, kDeleteMode), kNormal, false);
   DrawItem(Id(kDeleteButtons, kDeleteAll), kNormal, false);
   DrawItem(Id(system_frame::kTabGroup, static_cast<uint32_t>(ownTab_)), kNormal, false);
   DrawList(0, topRow_, true);
-  Redraw();
-}
-
-// --- Drawing --------------------------------------------------------------------------------------
-
-void ISaveLoad::DrawHelpLine(int32_t id) {
-  CSpriteLayer* help = Shared().help.get();
-  CSpriteLayer* upper = SharedParts().upperWork.get();
-  if (!help || !upper) return;
-  ScreenRenderLock lock(*this);
-  help->SetAlphaRect(0, 0, kHelpShownWidth, kHelpShownHeight, 0);
-  DrawHelpText(HelpText(kind_, id, deleteMode_ != 0, topRow_), help, kCaptionColour, kHelpSize, 0, 0, kHelpShownWidth,
-               kHelpHeight);
-  upper->Copy(kHelpAt.x, kHelpAt.y, kHelpShownWidth, kHelpShownHeight, help, 0, 0, 1);
-}
-
-void ISaveLoad::DrawDigits(ILayer* target, int32_t x, int32_t y, const std::string& text) {
-  CSpriteLayer* sheet = Shared().sheet.get();
-  if (!target || !sheet) return;
-  for (const SheetGlyph& glyph : SmallDigitGlyphs(text, x, y)) {
-    target->Over(glyph.at.x, glyph.at.y, Width(glyph.source), Height(glyph.source), sheet, glyph.source.left,
-                 glyph.source.top);
-  }
-}
-
-void ISaveLoad::DrawCard(int32_t slot, int32_t place, int32_t state) {
-  SharedSaveLoadParts& parts = Shared();
-  const int32_t listed = kind_ == ScreenKind::kSave ? kPlayerSlots : kSlotCount;
-  if (slot < 0 || slot >= listed || !parts.cards || !parts.sheet) return;
-  const bool autoSlot = slot >= kFirstAutoSlot;
-  if (autoSlot && deleteMode_) state = kNormal;
-  const SaveSlotEntry entry = Slot(slot);
-  const bool selected = entry.used && slot == selectedSlot_;
-  const int32_t picture = !entry.used ? kEmptyCard : selected ? kSelectedCard : kUsedCard;
-  const SheetCut* cut = FindSheetCut(SheetCuts(kind_), picture);
-  const platform::Point at = CardPlace(place);
-  CSpriteLayer* cards = parts.cards.get();
-  ScreenRenderLock lock(*this);
-  if (cut) {
-    SheetCut placed = *cut;
-    placed.x = at.x;
-    placed.y = at.y;
-    DrawSheetCut(*cards, *parts.sheet, placed, state, CutBlend::kCopy);
-  }
-  for (const SheetGlyph& glyph : SlotNumberGlyphs(slot)) {
-    cards->Over(at.x + glyph.at.x, at.y + glyph.at.y, Width(glyph.source), Height(glyph.source), parts.sheet.get(),
-                glyph.source.left, glyph.source.top);
-  }
-  if (!entry.used) return;
-  DrawDigits(cards, at.x + kCardDate.x, at.y + kCardDate.y, DateText(entry.year, entry.month, entry.day));
-  DrawDigits(cards, at.x + kCardTime.x, at.y + kCardTime.y, TimeText(entry.hour, entry.minute, entry.second));
-  const int32_t captionWidth = Width(kCardCaption);
-  const int32_t captionHeight = Height(kCardCaption);
-  parts.caption->FillRect(0, 0, kCaptionWidth, kCaptionHeight, kBlack, 1);
-  cards->FillRect(at.x + kCardCaption.left, at.y + kCardCaption.top, captionWidth, captionHeight, kBlack, 1);
-  DrawHelpText(SlotCaption(slot, entry.note), parts.caption.get(), selected ? kSelectedCaptionColour : kCaptionColour,
-               kCaptionSize, 0, 0, 244, 60);
-  cards->AlphaBlend(at.x + kCardCaption.left, at.y + kCardCaption.top, captionWidth, captionHeight, parts.caption.get(),
-                    0, 0);
-  if (ReadThumbnail(slot)) {
-    cards->Copy(at.x + kCardThumbnail.x, at.y + kCardThumbnail.y, kThumbWidth, kThumbHeight, parts.thumbnail.get(), 0,
-                0, 1);
-  }
-  if (autoSlot && deleteMode_) cards->Over(at.x, at.y, kCardWidth, kCardHeight, parts.shade.get(), 0, 0);
-}
-
-bool ISaveLoad::ReadThumbnail(int32_t slot) {
-  CSpriteLayer* thumbnail = Shared().thumbnail.get();
-  std::vector<uint8_t> pixels;
-  const size_t rowBytes = static_cast<size_t>(kThumbWidth) * 4;
-  if (!thumbnail || !slots_ || !slots_->ReadThumbnail(static_cast<uint32_t>(slot), &pixels) ||
-      pixels.size() < rowBytes * kThumbHeight || thumbnail->Lock() != 0) {
-    return false;
-  }
-  for (int32_t row = 0; row < kThumbHeight; ++row) {
-    std::memcpy(thumbnail->GetPixelAddress(0, row), pixels.data() + static_cast<size_t>(row) * rowBytes, rowBytes);
-  }
-  thumbnail->Unlock();
-  thumbnail->SetAlphaRect(0, 0, kThumbWidth, kThumbHeight, 255);
-  return true;
-}
-
-void ISaveLoad::DrawNewestButton(uint32_t index, int32_t state, int32_t slot, platform::Point date,
-                                 platform::Point time, platform::Point thumbnail) {
-  SharedSaveLoadParts& parts = Shared();
-  CSpriteLayer* lower = SharedParts().lowerWork.get();
-  const SheetCut* cut = FindSheetCut(SheetCuts(kind_), Id(kNewest, index));
-  if (!lower || !parts.sheet || !cut) return;
-  ScreenRenderLock lock(*this);
-  DrawSheetCut(*lower, *parts.sheet, *cut, NewestButtonState(state), CutBlend::kCopy);
-  if (slot < 0) return;
-  const SaveSlotEntry entry = Slot(slot);
-  DrawDigits(lower, date.x, date.y, DateText(entry.year, entry.month, entry.day));
-  DrawDigits(lower, time.x, time.y, TimeText(entry.hour, entry.minute, entry.second));
-  if (ReadThumbnail(slot))
-    lower->Copy(thumbnail.x, thumbnail.y, kThumbWidth, kThumbHeight, parts.thumbnail.get(), 0, 0, 1);
-}
-
-void ISaveLoad::DrawQuickButton(int32_t state) {
-  int32_t newest = -1;
-  for (int32_t slot = kFirstQuickSlot; slot < kFirstAutoSlot && newest < 0; ++slot) {
-    if (IsUsed(slot)) newest = slot;
-  }
-  DrawNewestButton(kNewestQuick, state, newest, kQuickDate, kQuickTime, kQuickThumbnail);
-}
-
-void ISaveLoad::DrawAutoButton(int32_t state) {
-  DrawNewestButton(kNewestAuto, state, IsUsed(kFirstAutoSlot) ? kFirstAutoSlot : -1, kAutoDate, kAutoTime,
-                   kAutoThumbnail);
-}
-
-void ISaveLoad::DrawScrollThumb(int32_t state, bool redraw) {
-  CSpriteLayer* upper = SharedParts().upperWork.get();
-  const SheetCut* cut = FindSheetCut(SheetCuts(kind_), Id(kScroll, kScrollBar));
-  if (!upper || !Shared().sheet || !cut) return;
-  SheetCut placed = *cut;
-  const platform::Point at = ThumbOrigin(kind_, topRow_);
-  placed.x = at.x;
-  placed.y = at.y;
-  {
-    ScreenRenderLock lock(*this);
-    DrawSheetCut(*upper, *Shared().sheet, placed, state, CutBlend::kCopy);
-  }
-  if (redraw) Redraw();
-}
-
-void ISaveLoad::DrawItem(int32_t id, int32_t state, bool redraw) {
-  if (HitId::IsNone(id)) return;
-  const auto group = static_cast<uint32_t>(id / 256);
-  const auto index = static_cast<int32_t>(id % 256);
-  const bool load = kind_ == ScreenKind::kLoad;
-  const auto nothingShown = [this, redraw] {
-    DrawHelpLine(-1);
-    if (redraw) Redraw();
-  };
-  CSpriteLayer* sheet = Shared().sheet.get();
-  CSpriteLayer* upper = SharedParts().upperWork.get();
-  CSpriteLayer* lower = SharedParts().lowerWork.get();
-  const auto drawCut = [&](ILayer* target, int32_t cutState) {
-    const SheetCut* cut = FindSheetCut(SheetCuts(kind_), id);
-    if (!target || !sheet || !cut) return;
-    ScreenRenderLock lock(*this);
-    DrawSheetCut(*target, *sheet, *cut, cutState, CutBlend::kCopy);
-  };
-  switch (group) {
-    case kCards: {
-      if (index >= kShownCards) return;
-      const int32_t slot = SlotOfCard(index, topRow_);
-      if (!IsUsed(slot) && (deleteMode_ || load)) return nothingShown();
-      DrawCard(slot, index + 2, state);
-      if (!lower || !GetCardLayer()) break;
-      const platform::Point from = CardPlace(index + 2);
-      const platform::Point to = ShownCardOrigin(index);
-      ScreenRenderLock lock(*this);
-      lower->Copy(to.x, to.y, kCardWidth, kCardHeight, GetCardLayer(), from.x, from.y, 1);
-      break;
-    }
-    case kNewest:
-      if (index == static_cast<int32_t>(kNewestQuick)) {
-        if (!IsUsed(kFirstQuickSlot) && (deleteMode_ || load)) return nothingShown();
-        DrawQuickButton(state);
-      } else if (index == static_cast<int32_t>(kNewestAuto)) {
-        if (deleteMode_) return;
-        if (load && !IsUsed(kFirstAutoSlot)) return nothingShown();
-        if (load) DrawAutoButton(state);
-      } else {
-        return;
-      }
-      break;
-    case kPages:
-      drawCut(upper, !load && (index == kQuickPage || index == kAutoPage) ? kUnavailable : state);
-      break;
-    case kScroll:
-      if (index == static_cast<int32_t>(kScrollUp)) {
-        drawCut(upper, topRow_ == 0 ? kUnavailable : state);
-      } else if (index == static_cast<int32_t>(kScrollDown)) {
-        drawCut(upper, topRow_ == LastTopRow(kind_) ? kUnavailable : state);
-      } else if (index == static_cast<int32_t>(kScrollBar)) {
-        DrawScrollThumb(state, redraw);
-      } else {
-        return;
-      }
-      break;
-    case kDeleteButtons: {
-      CSpriteLayer* button = GetDeleteButton(static_cast<uint32_t>(index));
-      if (!button) return;
-      int32_t shown = state;
-      if (!anythingToDelete_) {
-        shown = kUnavailable;
-      } else if (index == static_cast<int32_t>(kDeleteMode) && deleteMode_) {
-        shown = kPressed;
-      } else if (index == static_cast<int32_t>(kDeleteAll) && deleteMode_) {
-        shown = kUnavailable;
-      }
-      {
-        ScreenRenderLock lock(*this);
-        button->FillRect(0, 0, system_frame::kTabWidth, system_frame::kTabHeight, 0, 1);
-      }
-      drawCut(button, shown);
-      break;
-    }
-    case system_frame::kTabGroup: {
-      const int32_t tabState = GetTabState(id);
-      DrawTab(id, tabState != 0 ? tabState : state);
-      break;
-    }
-    default:
-      return;
-  }
-  DrawHelpLine(highlighted_);
-  if (redraw) Redraw();
-}
-
-void ISaveLoad::DrawRows() {
-  SharedSaveLoadParts& parts = Shared();
-  for (int32_t place = 0; place < kCardPlaces; ++place) DrawCard(2 * topRow_ - 2 + place, place, kNormal);
-  CSpriteLayer* lower = SharedParts().lowerWork.get();
-  if (!lower || !parts.cards) return;
-  ScreenRenderLock lock(*this);
-  lower->Copy(kListOrigin.x, kListOrigin.y, Width(kShownRows), Height(kShownRows), parts.cards.get(), kShownRows.left,
-              kShownRows.top, 1);
-}
-
-void ISaveLoad::DrawNewestButtons() {
-  DrawQuickButton(kNormal);
-  DrawAutoButton(kind_ == ScreenKind::kSave || deleteMode_ ? kUnavailable : kNormal);
-}
-
-void ISaveLoad::DrawScreen(int32_t page, int32_t rowInPage) {
-  CSpriteLayer* upper = SharedParts().upperWork.get();
-  {
-    ScreenRenderLock lock(*this);
-    if (upper) upper->SetAlphaRect(0, 0, system_frame::kScreenWidth, system_frame::kScreenHeight, 0);
-    if (Shared().cards) Shared().cards->SetAlphaRect(0, 0, kCardLayerWidth, kCardLayerHeight, 0);
-  }
-  topRow_ = kRowsPerPage * page + rowInPage;
-  DrawScrollThumb(kNormal, false);
-  for (uint32_t tab = 0; tab <= 10; ++tab) DrawItem(Id(kTabs, tab), kNormal, false);
-  DrawItem(Id(kDeleteButtons, kDeleteMode), kNormal, false);
-  DrawItem(Id(kDeleteButtons, kDeleteAll), kNormal, false);
-  for (uint32_t pageButton = 0; pageButton < kPageCount; ++pageButton) DrawItem(Id(kPages, pageButton), kNormal, false);
-  DrawItem(Id(kScroll, kScrollUp), kNormal, false);
-  DrawItem(Id(kScroll, kScrollDown), kNormal, false);
-  DrawRows();
-  DrawNewestButtons();
-}
-
-void ISaveLoad::DrawList(int32_t page, int32_t rowInPage, bool withButtons) {
-  CSpriteLayer* upper = SharedParts().upperWork.get();
-  {
-    ScreenRenderLock lock(*this);
-    if (upper) {
-      upper->SetAlphaRect(kListArea.left, kListArea.top, Width(kListArea), Height(kListArea), 0);
-      upper->SetAlphaRect(kScrollColumn.left, kScrollColumn.top, Width(kScrollColumn), Height(kScrollColumn), 0);
-    }
-    if (Shared().cards) Shared().cards->SetAlphaRect(0, 0, kCardLayerWidth, kCardLayerHeight, 0);
-  }
-  topRow_ = kRowsPerPage * page + rowInPage;
-  DrawScrollThumb(kNormal, false);
-  DrawItem(Id(kScroll, kScrollUp), kNormal, false);
-  DrawItem(Id(kScroll, kScrollDown), kNormal, false);
-  DrawRows();
-  if (withButtons) DrawNewestButtons();
+  Host().Redraw();
 }
 
 // --- The scroll bar -------------------------------------------------------------------------------
 
-int32_t ISaveLoad::RowFromPointer() { return save_load::RowFromPointer(kind_, GetCursorPoint().y); }
+// The list's arithmetic of the thumb's drag: the thumb moves by whole rows, unit pixels a row; the
+// drag counts the pointer's moves into an offset from the bar's top that has no upper limit, so
+// that after running past the bar's end the pointer must come back as far before the thumb
+// moves again. Each change of row shows the list half a row on first.
+class ISaveLoad::ThumbDrag final : public IScrollBarOwner {
+ public:
+  explicit ThumbDrag(ISaveLoad& screen) : screen_(screen) {}
 
-void ISaveLoad::DragScrollBar() {
-  const platform::Point pointer = GetCursorPoint();
-  const platform::Rect thumb = ThumbHitRect(kind_, topRow_);
-  const bool onThumb =
-      pointer.x >= thumb.left && pointer.x < thumb.right && pointer.y >= thumb.top && pointer.y < thumb.bottom;
-  if (!onThumb) {
-    DrawScreen(0, RowFromPointer());
-    DrawScrollThumb(kPressed, true);
+  platform::Rect ThumbRect() override { return ThumbHitRect(screen_.kind_, screen_.topRow_); }
+  void JumpTo(int32_t y) override {
+    screen_.DrawScreen(0, save_load::RowFromPointer(screen_.kind_, y));
+    screen_.DrawScrollThumb(kPressed, true);
   }
-  const int32_t unit = ThumbUnit(kind_);
-  int32_t offset = unit * topRow_;
-  int32_t lastY = pointer.y;
-  while ((GetButton(CInput::kDecide) || GetButton(CInput::kTouchDrag)) && PumpFrame()) {
-    const int32_t y = GetCursorPoint().y;
-    offset = std::max(0, offset + y - lastY);
-    lastY = y;
-    const int32_t row = RowFromDragOffset(kind_, offset);
-    if (row == topRow_) continue;
-    CSpriteLayer* lower = SharedParts().lowerWork.get();
-    if (lower && Shared().cards) {
-      ScreenRenderLock lock(*this);
-      lower->Copy(kListOrigin.x, kListOrigin.y, Width(kShownRows), Height(kShownRows), Shared().cards.get(), 0,
-                  row < topRow_ ? kHalfRowUp : kHalfRowDown, 1);
+  void Grab(int32_t y) override {
+    offset_ = ThumbUnit(screen_.kind_) * screen_.topRow_;
+    lastY_ = y;
+  }
+  void DragTo(int32_t y) override {
+    offset_ = std::max(0, offset_ + y - lastY_);
+    lastY_ = y;
+    const int32_t row = RowFromDragOffset(screen_.kind_, offset_);
+    if (row == screen_.topRow_) return;
+    CSpriteLayer* lower = system_frame::SharedParts().lowerWork.get();
+    CSpriteLayer* cards = screen_.GetCardLayer();
+    if (lower && cards) {
+      ScreenRenderLock lock(screen_);
+      lower->Copy(kListOrigin.x, kListOrigin.y, kShownRows.right - kShownRows.left, kShownRows.bottom - kShownRows.top,
+                  cards, 0, row < screen_.topRow_ ? kHalfRowUp : kHalfRowDown, 1);
     }
     // The half step is a frame of its own: a frame only asked for would be drawn after the list
     // below has already moved to the new row.
-    RedrawAtOnce();
-    DrawList(0, row, false);
-    DrawScrollThumb(kPressed, true);
+    screen_.Host().RedrawAtOnce();
+    screen_.DrawList(0, row, false);
+    screen_.DrawScrollThumb(kPressed, true);
   }
-  DrawList(0, topRow_, false);
-  Redraw();
+  void LetGo() override {
+    screen_.DrawList(0, screen_.topRow_, false);
+    screen_.Host().Redraw();
+  }
+
+ private:
+  ISaveLoad& screen_;
+  int32_t offset_ = 0;
+  int32_t lastY_ = 0;
+};
+
+int32_t ISaveLoad::RowFromPointer() { return save_load::RowFromPointer(kind_, GetCursorPoint().y); }
+
+void ISaveLoad::DragScrollBar() {
+  ThumbDrag drag(*this);
+  ::DragScrollBar(*this, drag);
 }
 
 // --- The two screens ------------------------------------------------------------------------------
@@ -802,10 +479,10 @@ void CSaveDialog::DecideOwn(uint32_t group, uint32_t index) {
       DeleteSlot(kFirstQuickSlot);
       return;
     }
-    if (slots_) slots_->QuickSave(false);
-    highlighted_ = -1;
+    if (Slots()) Slots()->QuickSave(false);
+    hover_.Forget();
     DrawScreen(0, topRow_);
-    Redraw();
+    Host().Redraw();
     ISelect::OnDecide();
     return;
   }
@@ -827,10 +504,10 @@ void CSaveDialog::SaveCard(int32_t slot, int32_t index) {
   const int32_t shown = note ? note->Run(entry.note, entry.used) : -1;
   bool saved = false;
   if (shown == 0) {
-    saved = slots_ && slots_->SaveSlot(static_cast<uint32_t>(slot), nullptr);
+    saved = Slots() && Slots()->SaveSlot(static_cast<uint32_t>(slot), nullptr);
   } else if (shown == 1 && note->DoModal().integer == 0) {
     const std::string text = note->GetText();
-    saved = slots_ && slots_->SaveSlot(static_cast<uint32_t>(slot), &text);
+    saved = Slots() && Slots()->SaveSlot(static_cast<uint32_t>(slot), &text);
   }
   if (!saved) {
     DrawItem(card, kNormal, true);
@@ -839,7 +516,7 @@ void CSaveDialog::SaveCard(int32_t slot, int32_t index) {
   selectedSlot_ = slot;
   UpdateAnythingToDelete();
   DrawScreen(0, topRow_);
-  Redraw();
+  Host().Redraw();
 }
 
 CLoadDialog::CLoadDialog(const ScreenContext& context) : ISaveLoad(context, ScreenKind::kLoad) {
@@ -858,7 +535,7 @@ void CLoadDialog::DecideOwn(uint32_t group, uint32_t index) {
       DeleteSlot(slot);
       return;
     }
-    if (!deleteMode_ && IsUsed(slot) && slots_) slots_->LoadSlot(static_cast<uint32_t>(slot));
+    if (!deleteMode_ && IsUsed(slot) && Slots()) Slots()->LoadSlot(static_cast<uint32_t>(slot));
     ISelect::OnDecide();
     return;
   }
@@ -874,6 +551,6 @@ void CLoadDialog::DecideOwn(uint32_t group, uint32_t index) {
   PlayDecideSound(0);
   DrawItem(Id(kCards, index), kPressed, true);
   ISelect::OnDecide();
-  if (Confirm(kConfirmLoad, false) && slots_) slots_->LoadSlot(static_cast<uint32_t>(slot));
+  if (Confirm(kConfirmLoad, false) && Slots()) Slots()->LoadSlot(static_cast<uint32_t>(slot));
   DrawItem(Id(kCards, index), kNormal, true);
 }

@@ -4,8 +4,12 @@
 // saves into the player's slots 0-99 and CLoadDialog loads any of the 120 slots.
 //
 // The screens read the save directory straight from the variable store's raw bytes and change
-// the slots only through ISaveLoadSlots, so that what they draw is what the slot operations
-// have written. The save screen asks for the player's note through ISaveNote.
+// the slots only through the context's save slots, so that what they draw is what the slot
+// operations have written. The save screen asks for the player's note through ISaveNote.
+//
+// What is drawn changes only with what the player does: the item under the pointer is drawn
+// highlighted when the pointer comes onto it and the help line says what it does, so a pointer
+// resting anywhere draws nothing; the thumb's drag blocks between the pointer's moves.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -16,8 +20,10 @@
 #include "screens/save_directory.h"
 #include "screens/save_load_layout.h"
 #include "screens/system_parts.h"
+#include "ui/help_line.h"
+#include "ui/hover.h"
+#include "ui/shared_parts.h"
 
-class CAppTask;
 class CSpriteLayer;
 class IConfirmDialog;
 
@@ -46,6 +52,22 @@ constexpr int32_t kConfirmLoad = 2;
 constexpr int32_t kConfirmDeleteAll = 3;
 constexpr int32_t kConfirmDelete = 5;
 
+// The parts both screens share while either holds them: the sheet, the card layer (six rows of
+// two cards), the caption layer, the shade, the help line's canvas and the thumbnail.
+struct SharedSaveLoadParts {
+  std::unique_ptr<CSpriteLayer> sheet;
+  std::unique_ptr<CSpriteLayer> cards;
+  std::unique_ptr<CSpriteLayer> caption;
+  std::unique_ptr<CSpriteLayer> shade;
+  std::unique_ptr<CSpriteLayer> help;
+  std::unique_ptr<CSpriteLayer> thumbnail;
+
+  SharedSaveLoadParts();
+  ~SharedSaveLoadParts();
+  // Frees every part, and takes the sheet off the frame when it stands there.
+  void Free();
+};
+
 }  // namespace save_load
 
 class ISaveLoad : public ISystemParts {
@@ -70,18 +92,14 @@ class ISaveLoad : public ISystemParts {
   void OnCancel() override;
   void OnDecide() override;
 
-  void SetSlots(ISaveLoadSlots* slots) { slots_ = slots; }
-  void SetSlots(std::unique_ptr<ISaveLoadSlots> slots) {
-    ownedSlots_ = std::move(slots);
-    slots_ = ownedSlots_.get();
-  }
+  // The confirmation boxes asked before a load and a deletion (none: the game's own).
   void SetConfirmMaker(ConfirmMaker maker) { confirmMaker_ = std::move(maker); }
-  // The task list of the open and close animations (null: the application's). For tests.
-  void SetAnimationTaskList(CAppTask* tasks) { animationTasks_ = tasks; }
 
   void DrawScreen(int32_t page, int32_t rowInPage);
   void DrawList(int32_t page, int32_t rowInPage, bool withButtons);
-  void DrawItem(int32_t id, int32_t state, bool redraw);
+  // Draws the item of a hit id in a state, and the help line for the item under the pointer;
+  // true when anything was drawn (with redraw, a frame is asked for then).
+  bool DrawItem(int32_t id, int32_t state, bool redraw);
   void DrawCard(int32_t slot, int32_t place, int32_t state);
   void DrawQuickButton(int32_t state);
   void DrawAutoButton(int32_t state);
@@ -93,7 +111,7 @@ class ISaveLoad : public ISystemParts {
   void DeleteAll();
 
   int32_t GetTopRow() const { return topRow_; }
-  int32_t GetHighlighted() const { return highlighted_; }
+  int32_t GetHighlighted() const { return hover_.Current(); }
   bool IsDeleteMode() const { return deleteMode_ != 0; }
   int32_t GetSelectedSlot() const { return selectedSlot_; }
   save_load::ScreenKind GetKind() const { return kind_; }
@@ -113,7 +131,8 @@ class ISaveLoad : public ISystemParts {
   bool IsUsed(int32_t slot) const { return Slot(slot).used; }
   // Asks the confirmation of the kind: true to go on.
   bool Confirm(int32_t kind, bool goOnWhenNotShown);
-  void DrawHelpLine(int32_t id);
+  // Shows the help text of the item (none: the text for no item); true when the line changed.
+  bool DrawHelpLine(int32_t id);
   // Fills the thumbnail bitmap with the slot's picture: false when it has none.
   bool ReadThumbnail(int32_t slot);
   void DrawNewestButton(uint32_t index, int32_t state, int32_t slot, platform::Point date, platform::Point time,
@@ -128,19 +147,23 @@ class ISaveLoad : public ISystemParts {
   // Leaves the delete mode with the buttons redrawn.
   void LeaveDeleteMode();
 
+  // The context's save slots (none: nothing is saved, loaded or deleted).
+  ISaveLoadSlots* Slots() const { return context_.saveSlots; }
+
   save_load::ScreenKind kind_;
-  int32_t highlighted_ = -1;
+  // The item under the pointer, drawn highlighted.
+  HoverTracker hover_;
+  HelpLine helpLine_;
   int32_t topRow_ = 0;
   uint32_t anythingToDelete_ = 0;
   uint32_t deleteMode_ = 0;
   int32_t selectedSlot_ = -1;
-  ISaveLoadSlots* slots_ = nullptr;
-  std::unique_ptr<ISaveLoadSlots> ownedSlots_;
   ConfirmMaker confirmMaker_;
   std::unique_ptr<CSpriteLayer> background_;
-  CAppTask* animationTasks_ = nullptr;
-  // Whether this screen counts among the holders of the parts both screens share.
-  bool holdsParts_ = false;
+  PartsHold<save_load::SharedSaveLoadParts> parts_;
+
+ private:
+  class ThumbDrag;
 };
 
 class CSaveDialog final : public ISaveLoad {

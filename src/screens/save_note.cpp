@@ -6,8 +6,6 @@
 #include "frame/scan_codes.h"
 #include "frame/settings.h"
 #include "frame/text_util.h"
-#include "frame/win_app.h"
-#include "graphics/direct3d_app.h"
 #include "graphics/glyph_font.h"
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
@@ -79,13 +77,11 @@ CSaveNote::~CSaveNote() {
 
 int32_t CSaveNote::Run(const std::string& comment, bool used) {
   const int32_t kind = used ? 1 : 0;
-  if (!UserSettings().IsDialogEnabled(kind)) return 0;
+  if (!Settings().IsDialogEnabled(kind)) return 0;
   try {
-    font_ = std::make_unique<CGlyphFont>();
-    font_->Create(GetFontFace());
-    font_->SetSize(kFontCell, kFontCell);
+    font_ = Host().MakeFont(kFontCell);
   } catch (const CExecException& failure) {
-    ShowAppError(failure.GetMessage(), 0);
+    Host().ShowError(failure.GetMessage(), 0);
     return -1;
   }
   if (!ime_.CreateFont()) return -1;
@@ -113,9 +109,9 @@ void CSaveNote::DrawBox() {
   layer_->FillRect(kField.left, kField.top, kField.Width(), kField.Height(), kFieldColour, 1);
   DrawSheetCut(*layer_, *sheet_, MessageCut(MessagePicture(static_cast<int32_t>(kind_))), 0, CutBlend::kAlphaBlend);
   for (const SheetCut& cut : kNoteCuts) {
-    const int32_t state =
-        cut.item == dialog_arrows::kMark && !UserSettings().IsDialogEnabled(static_cast<int32_t>(kind_)) ? kTicked
-                                                                                                         : kNormal;
+    const int32_t state = cut.item == dialog_arrows::kMark && !Settings().IsDialogEnabled(static_cast<int32_t>(kind_))
+                              ? kTicked
+                              : kNormal;
     DrawSheetCut(*layer_, *sheet_, cut, state, CutBlend::kOver);
   }
   DrawText();
@@ -123,7 +119,7 @@ void CSaveNote::DrawBox() {
 
 void CSaveNote::DrawItem(int32_t item, int32_t state) {
   const auto kind = static_cast<int32_t>(kind_);
-  CDialogBox::DrawItem(item, item == dialog_arrows::kMark && !UserSettings().IsDialogEnabled(kind) ? kTicked : state);
+  CDialogBox::DrawItem(item, item == dialog_arrows::kMark && !Settings().IsDialogEnabled(kind) ? kTicked : state);
 }
 
 void CSaveNote::DrawText() {
@@ -170,7 +166,7 @@ void CSaveNote::Begin() {
   // Entry is open while the box fades in: what the player types then is kept.
   RestartEntry();
   CDialogBox::Begin();
-  caretTime_ = GetTime() + kCaretBlinkMs;
+  caretTime_ = Host().GetTime() + kCaretBlinkMs;
 }
 
 void CSaveNote::End() {
@@ -188,20 +184,20 @@ void CSaveNote::TakeComposition() {
     ScreenRenderLock lock(*this);
     DrawText();
   }
-  Redraw();
+  Host().Redraw();
   RestartEntry();
   WaitKeyRelease(kScanBackspace);
 }
 
 void CSaveNote::Update() {
-  if (platform::Elapsed(GetTime(), caretTime_) >= 0) {
+  if (platform::Elapsed(Host().GetTime(), caretTime_) >= 0) {
     caretOn_ = !caretOn_;
     {
       ScreenRenderLock lock(*this);
       DrawCaret();
     }
-    Redraw();
-    caretTime_ = GetTime() + kCaretBlinkMs;
+    Host().Redraw();
+    caretTime_ = Host().GetTime() + kCaretBlinkMs;
   }
   // Letters typed without a composition finish in the turn they arrive in: they are taken too.
   if ((ime_.IsComposing() || ime_.GetState() == CIme::kDone) && static_cast<int32_t>(text_.size()) <= kTextLimit) {
@@ -215,7 +211,7 @@ void CSaveNote::OnDecide() {
   if (highlighted_ == dialog_arrows::kMark) {
     const auto kind = static_cast<int32_t>(kind_);
     PlayDecideSound(0);
-    UserSettings().SetDialogEnabled(UserSettings().IsDialogEnabled(kind) ? 0 : 1, kind);
+    Settings().SetDialogEnabled(Settings().IsDialogEnabled(kind) ? 0 : 1, kind);
     DrawItem(dialog_arrows::kMark, kPressed);
     ISelect::OnDecide();
     DrawItem(dialog_arrows::kMark, kNormal);
@@ -227,7 +223,7 @@ void CSaveNote::OnDecide() {
       ScreenRenderLock lock(*this);
       DrawText();
     }
-    Redraw();
+    Host().Redraw();
     RestartEntry();
     ISelect::OnDecide();
     DrawItem(kClear, kHighlighted);
@@ -242,7 +238,7 @@ void CSaveNote::OnKeyBackspace() {
       ScreenRenderLock lock(*this);
       DrawText();
     }
-    Redraw();
+    Host().Redraw();
     RestartEntry();
   }
   WaitKeyRelease(kScanBackspace);

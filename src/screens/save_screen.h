@@ -1,17 +1,18 @@
 // The save screen as the game parts keep it: the save operations that the button bar, the game
-// commands and the title call (CSaveSlots on the running document, the thumbnail from its
-// capture layer), and the save screen's pages themselves (CSaveDialog), made on their first run.
+// commands and the title call (the slots of the context's document), and the save screen's pages
+// themselves (CSaveDialog), made on their first run.
 #pragma once
 #include <memory>
 
 #include "script/game_parts.h"
+#include "ui/screen_context.h"
 
 class CSaveDialog;
 class CSaveSlots;
 
 class CSaveScreen final : public ISaveScreen {
  public:
-  CSaveScreen();
+  explicit CSaveScreen(const ScreenContext& context);
   ~CSaveScreen() override;
   CScriptValue DoModal() override;
   void AutoSave() override;
@@ -20,8 +21,8 @@ class CSaveScreen final : public ISaveScreen {
   void Continue() override;
 
  private:
+  std::unique_ptr<CSaveSlots> Slots() const;
+
+  ScreenContext context_;
   std::unique_ptr<CSaveDialog> pages_;
 };
-
-// The save slots of the running document; none while there is no document.
-std::unique_ptr<CSaveSlots> MakeDocumentSaveSlots();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "frame/file.h"
+#include "frame/settings.h"
 #include "frame/slot_commit.h"
 #include "frame/text_util.h"
 #include "frame/win_app.h"
@@ -376,7 +377,7 @@ bool CSaveSlots::LoadSlot(uint32_t slot) {
   document.GetSavePointData().Assign(saveData);
   document.GetSaveData().Assign(std::move(saveData));
   flags = std::move(loaded);
-  SetConfigInt("/Config/OneMes", 0);
+  if (stores_.settings) stores_.settings->SetOneMes(false);
   throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kRestoreScriptStack};
 }
 

@@ -21,6 +21,7 @@
 
 class CChoiceSave;
 class CScriptFlags;
+class CSettings;
 class CSlotCommit;
 class IScriptDocument;
 
@@ -29,6 +30,7 @@ struct SaveSlotStores {
   IScriptDocument* document = nullptr;  // the variable store, the save-data tables, the script stack
   CChoiceSave* choices = nullptr;
   std::function<std::vector<uint8_t>()> thumbnail;  // the screen as the save shows it
+  const CSettings* settings = nullptr;              // the player's: a load switches read skip off
 };
 
 class CSaveSlots {

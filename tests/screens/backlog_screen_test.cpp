@@ -16,6 +16,7 @@
 #include "frame/input.h"
 #include "frame/scan_codes.h"
 #include "frame/settings.h"
+#include "frame/wait_turn.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "platform/clock.h"
@@ -27,6 +28,7 @@
 #include "script/script_engine.h"
 #include "script/script_flags.h"
 #include "support/screen_fixture.h"
+#include "test_screen_host.h"
 
 namespace {
 
@@ -263,8 +265,8 @@ class BacklogScreenTest : public ScreenFixture {
     ScreenContext context = MakeScreenContext();
     context.voice = &voice_;
     context.sound = &sound_;
+    context.host = &host_;
     screen_ = std::make_unique<CBacklogScreen>(context);
-    screen_->SetAnimationTaskList(&tasks_);
     screen_->SetConfirmMaker(
         [this, made, answer] { return std::unique_ptr<IConfirmDialog>(new FakeConfirm(&events_, made, answer)); });
     return *screen_;
@@ -305,6 +307,7 @@ class BacklogScreenTest : public ScreenFixture {
   }
 
   CAppTask tasks_;
+  TestScreenHost host_{&tasks_};
   std::vector<std::string> events_;
   FakeVoice voice_{&now_, &events_};
   RecordingSound sound_{&events_};
@@ -439,6 +442,46 @@ TEST_F(BacklogScreenTest, TheThumbJumpsToThePointerAndFollowsTheDrag) {
 // Clicking a voiced row replays its voices one after another, its text in the replay colour while
 // they play; decide stops the voice at once and the rest is not played. A row without voices, or
 // voices switched off, plays nothing; a voice the player switched off ends the replay.
+// Left alone the backlog asks for no frame and waits for the player: with the pointer resting on
+// nothing, resting on a button, and holding the thumb still, every turn blocks without a time-out
+// and draws nothing once the pointer has come to rest.
+TEST_F(BacklogScreenTest, RestingAndHoldingTheThumbStillDrawNothingAndBlock) {
+  Record(Plain(10));
+  CBacklogScreen& screen = Screen();
+  struct Turn {
+    int redraws;
+    size_t blocks;
+  };
+  std::vector<Turn> turns;
+  onPump_ = [&] {
+    tasks_.RunDue();
+    turns.push_back({host_.CountRedraws(), blocks_.size()});
+  };
+  constexpr size_t kRest = 8;
+  const platform::Point thumb = {1100, ThumbY(0, 7) + kThumbHeight / 2};
+  std::vector<F> frames = Opening();
+  const auto rest = [&frames](F frame) {
+    const size_t from = frames.size() + 2;  // the pointer arrives and is answered first
+    frames.insert(frames.end(), kRest + 2, frame);
+    return from;
+  };
+  const size_t onNothing = rest(F::At(kAway));
+  const size_t onButton = rest(F::At(kPageOlderPoint));
+  frames.push_back(F::At(thumb));
+  const size_t holding = rest(F::At(thumb, {CInput::kLeftButton}));
+  frames.insert(frames.end(), 20, F::At(thumb));
+  Script(frames);
+  screen.Run(0);
+  for (const size_t from : {onNothing, onButton, holding}) {
+    for (size_t turn = from; turn + 1 < from + kRest; ++turn) {
+      EXPECT_EQ(turns[turn + 1].redraws, turns[turn].redraws) << "a frame asked for at turn " << turn;
+      EXPECT_EQ(turns[turn + 1].blocks, turns[turn].blocks + 1) << "no block at turn " << turn;
+      EXPECT_EQ(blocks_[turns[turn].blocks].timeoutMs, kNoDeadline) << turn;
+    }
+  }
+  EXPECT_EQ(screen.GetScrollPosition(), 0);
+}
+
 TEST_F(BacklogScreenTest, AReplayPlaysTheEntrysVoicesAndStopsOnDecide) {
   const std::string ok = kDecideSound;
   struct Case {

@@ -18,6 +18,7 @@
 #include "frame/render_lock.h"
 #include "frame/scan_codes.h"
 #include "frame/settings.h"
+#include "frame/wait_turn.h"
 #include "frame/win_app.h"
 #include "graphics/sprite_layer.h"
 #include "screens/document_slots.h"
@@ -26,6 +27,7 @@
 #include "script/script_document.h"
 #include "script/script_flags.h"
 #include "support/screen_fixture.h"
+#include "test_screen_host.h"
 
 namespace {
 
@@ -231,11 +233,7 @@ class SaveLoadScreenTest : public ScreenFixture {
 
   template <typename Screen>
   std::unique_ptr<Screen> Make(int32_t noteShown = 1, int32_t noteAnswer = 0, int32_t confirmAnswer = 0) {
-    ScreenContext context = MakeScreenContext();
-    context.sound = &sound_;
-    auto screen = std::make_unique<Screen>(context);
-    screen->SetAnimationTaskList(&tasks_);
-    screen->SetSlots(&slots_);
+    auto screen = std::make_unique<Screen>(Context());
     screen->SetConfirmMaker(
         [this, confirmAnswer] { return std::unique_ptr<IConfirmDialog>(new FakeConfirm(&journal_, confirmAnswer)); });
     if constexpr (std::is_same_v<Screen, CSaveDialog>) {
@@ -245,6 +243,14 @@ class SaveLoadScreenTest : public ScreenFixture {
     }
     EXPECT_EQ(screen->CreateParts(), 1);
     return screen;
+  }
+
+  ScreenContext Context() {
+    ScreenContext context = MakeScreenContext();
+    context.sound = &sound_;
+    context.host = &host_;
+    context.saveSlots = &slots_;
+    return context;
   }
 
   static std::vector<F> Opening() { return std::vector<F>(20, F::At(kAway)); }
@@ -259,6 +265,7 @@ class SaveLoadScreenTest : public ScreenFixture {
   }
 
   CAppTask tasks_;
+  TestScreenHost host_{&tasks_};
   RecordingSound sound_{&journal_};
   FakeSlots slots_{&journal_, [this]() -> std::vector<uint8_t>& { return Raw(); }};
 };
@@ -615,6 +622,47 @@ TEST_F(SaveLoadScreenTest, DraggingShowsTheHalfRowStepBeforeTheNewRow) {
   EXPECT_NE(std::find(half, shown.end(), kCardRowStep), shown.end());
 }
 
+// Left alone the screen asks for no frame and waits for the player: with the pointer resting on
+// nothing, resting on a card, and holding the scroll thumb still, every turn blocks without a
+// time-out and draws nothing once the pointer has come to rest.
+TEST_F(SaveLoadScreenTest, RestingAndHoldingTheThumbStillDrawNothingAndBlock) {
+  Use(0);
+  auto save = Make<CSaveDialog>();
+  struct Turn {
+    int redraws;
+    size_t blocks;
+  };
+  std::vector<Turn> turns;
+  onPump_ = [&] {
+    tasks_.RunDue();
+    turns.push_back({host_.CountRedraws(), blocks_.size()});
+  };
+  constexpr size_t kRest = 8;
+  const platform::Point thumb = {1240, ThumbOrigin(ScreenKind::kSave, 0).y + 15};
+  std::vector<F> frames = Opening();
+  const auto rest = [&frames](F frame) {
+    const size_t from = frames.size() + 2;  // the pointer arrives and is answered first
+    frames.insert(frames.end(), kRest + 2, frame);
+    return from;
+  };
+  const size_t onNothing = rest(F::At(kAway));
+  const size_t onCard = rest(F::At(CentreOf(Id(kCards, 0))));
+  frames.push_back(F::At(thumb));
+  const size_t holding = rest(F::At(thumb, {CInput::kLeftButton}));
+  frames.push_back(F::At(thumb));
+  for (const F& frame : Key(kScanEscape)) frames.push_back(frame);
+  Script(frames);
+  EXPECT_EQ(save->DoModal().integer, -1);
+  for (const size_t from : {onNothing, onCard, holding}) {
+    for (size_t turn = from; turn + 1 < from + kRest; ++turn) {
+      EXPECT_EQ(turns[turn + 1].redraws, turns[turn].redraws) << "a frame asked for at turn " << turn;
+      EXPECT_EQ(turns[turn + 1].blocks, turns[turn].blocks + 1) << "no block at turn " << turn;
+      EXPECT_EQ(blocks_[turns[turn].blocks].timeoutMs, kNoDeadline) << turn;
+    }
+  }
+  EXPECT_EQ(save->GetTopRow(), 0);
+}
+
 TEST_F(SaveLoadScreenTest, AMissingSheetFailsThePartsAndSaysWhich) {
   const SheetCut base = {kBaseItem, 0, 0, 1280, 720, 0, 0, 0, 0};
   Start({{"start.mes", "end\n"}}, {{"system_base.akb", MakeRegionSheet({&base, 1}, 1, 1280, 720)}});
@@ -629,9 +677,10 @@ TEST_F(SaveLoadScreenTest, OnTheGamesOwnSlotsACardSavesIntoFlagFileZerosDirector
   // The note box for an empty slot switched off: the card saves at once, without a note.
   UserSettings().SetDialogEnabled(0, 0);
   MakeScreenContext().flags->values.resize(80);
-  auto save = std::make_unique<CSaveDialog>(MakeScreenContext());
-  save->SetAnimationTaskList(&tasks_);
-  save->SetSlots(MakeDocumentSaveLoadSlots());
+  CDocumentSaveSlots documentSlots(&GetTalvirDoc, &UserSettings);
+  ScreenContext context = Context();
+  context.saveSlots = &documentSlots;
+  auto save = std::make_unique<CSaveDialog>(context);
   Script(Join({Click(CentreOf(Id(kCards, 5))), Key(kScanEscape)}));
   EXPECT_EQ(save->DoModal().integer, -1);
   UserSettings().SetDialogEnabled(1, 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/file.h"
+#include "frame/settings.h"
 #include "frame/win_app.h"
 #include "platform/file_system.h"
 #include "screens/save_directory.h"
@@ -58,7 +59,7 @@ class SaveSlotsFixture : public AppFixture {
   }
 
   CSaveSlots Slots() {
-    return CSaveSlots({document_.get(), &choices_, [this] { return thumbnail_; }});
+    return CSaveSlots({document_.get(), &choices_, [this] { return thumbnail_; }, &UserSettings()});
   }
 
   // Loads the slot as the game would: the version loaded, or "refused" when the load returned.
