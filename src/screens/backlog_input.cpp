@@ -130,7 +130,7 @@ void CBacklogScreen::DecideResume(int32_t row) {
 }
 
 bool CBacklogScreen::ConfirmResume() {
-  std::unique_ptr<IConfirmDialog> box = confirmMaker_ ? confirmMaker_() : MakeScreen<ScreenId::kConfirmDialog>();
+  std::unique_ptr<IConfirmDialog> box = MakeScreen<ScreenId::kConfirmDialog>();
   const int32_t made = box ? box->Create(kConfirmKind, kConfirmDepth) : -1;
   if (made == 0) return true;  // the player switched the question off
   if (made < 0) return false;  // never asked, never confirmed

@@ -10,7 +10,6 @@
 // never comes back.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,11 +19,9 @@
 #include "ui/help_line.h"
 
 class CSpriteLayer;
-class IConfirmDialog;
 
 class CBacklogScreen final : public IBackLogBase {
  public:
-  using ConfirmMaker = std::function<std::unique_ptr<IConfirmDialog>()>;
   static constexpr int32_t kConfirmKind = 8;
   static constexpr int32_t kConfirmDepth = 102;
 
@@ -42,8 +39,6 @@ class CBacklogScreen final : public IBackLogBase {
   // Redraws row r's entry (state 2: the entry whose voices play), collecting its voices.
   void DrawEntry(int32_t row, int32_t state);
 
-  // The confirmation asked before a resume (null: the game's own box). For tests.
-  void SetConfirmMaker(ConfirmMaker maker) { confirmMaker_ = std::move(maker); }
   const std::vector<int32_t>& GetCheckFlags() const { return checks_; }
 
  protected:
@@ -84,7 +79,6 @@ class CBacklogScreen final : public IBackLogBase {
   std::unique_ptr<CSpriteLayer> help_;
   // One per entry, by display index: 1 checked.
   std::vector<int32_t> checks_;
-  ConfirmMaker confirmMaker_;
   HelpLine helpLine_;
 
   class ThumbDrag;

@@ -279,7 +279,7 @@ void ISaveLoad::OnCancel() {
 }
 
 bool ISaveLoad::Confirm(int32_t kind, bool goOnWhenNotShown) {
-  std::unique_ptr<IConfirmDialog> box = confirmMaker_ ? confirmMaker_() : MakeScreen<ScreenId::kConfirmDialog>();
+  std::unique_ptr<IConfirmDialog> box = MakeScreen<ScreenId::kConfirmDialog>();
   if (!box) return goOnWhenNotShown;
   const int32_t made = box->Create(kind, kConfirmDepth);
   if (made == 0) return true;

@@ -25,7 +25,6 @@
 #include "ui/shared_parts.h"
 
 class CSpriteLayer;
-class IConfirmDialog;
 
 // The box in which the player confirms a save and types its note; the game's own (save_note.h)
 // unless the screen is given another.
@@ -40,7 +39,6 @@ class ISaveNote {
 };
 
 using SaveNoteMaker = std::function<std::unique_ptr<ISaveNote>()>;
-using ConfirmMaker = std::function<std::unique_ptr<IConfirmDialog>()>;
 
 namespace save_load {
 
@@ -91,9 +89,6 @@ class ISaveLoad : public ISystemParts {
   void OnKeyRight() override;
   void OnCancel() override;
   void OnDecide() override;
-
-  // The confirmation boxes asked before a load and a deletion (none: the game's own).
-  void SetConfirmMaker(ConfirmMaker maker) { confirmMaker_ = std::move(maker); }
 
   void DrawScreen(int32_t page, int32_t rowInPage);
   void DrawList(int32_t page, int32_t rowInPage, bool withButtons);
@@ -158,7 +153,6 @@ class ISaveLoad : public ISystemParts {
   uint32_t anythingToDelete_ = 0;
   uint32_t deleteMode_ = 0;
   int32_t selectedSlot_ = -1;
-  ConfirmMaker confirmMaker_;
   std::unique_ptr<CSpriteLayer> background_;
   PartsHold<save_load::SharedSaveLoadParts> parts_;
 

@@ -267,7 +267,7 @@ class BacklogScreenTest : public ScreenFixture {
     context.sound = &sound_;
     context.host = &host_;
     screen_ = std::make_unique<CBacklogScreen>(context);
-    screen_->SetConfirmMaker(
+    RegisterScreen<ScreenId::kConfirmDialog>(
         [this, made, answer] { return std::unique_ptr<IConfirmDialog>(new FakeConfirm(&events_, made, answer)); });
     return *screen_;
   }

@@ -24,6 +24,7 @@
 #include "screens/document_slots.h"
 #include "screens/save_directory.h"
 #include "script/game_parts.h"
+#include "script/screen_registry.h"
 #include "script/script_document.h"
 #include "script/script_flags.h"
 #include "support/screen_fixture.h"
@@ -215,6 +216,7 @@ class SaveLoadScreenTest : public ScreenFixture {
   }
   void TearDown() override {
     onPump_ = nullptr;
+    ClearScreenRegistry();
     ScreenFixture::TearDown();
   }
 
@@ -234,7 +236,7 @@ class SaveLoadScreenTest : public ScreenFixture {
   template <typename Screen>
   std::unique_ptr<Screen> Make(int32_t noteShown = 1, int32_t noteAnswer = 0, int32_t confirmAnswer = 0) {
     auto screen = std::make_unique<Screen>(Context());
-    screen->SetConfirmMaker(
+    RegisterScreen<ScreenId::kConfirmDialog>(
         [this, confirmAnswer] { return std::unique_ptr<IConfirmDialog>(new FakeConfirm(&journal_, confirmAnswer)); });
     if constexpr (std::is_same_v<Screen, CSaveDialog>) {
       screen->SetSaveNoteMaker([this, noteShown, noteAnswer] {
