@@ -60,7 +60,7 @@ void IBackLogBase::Begin() {
     ScreenRenderLock lock(*this);
     layer->FillRect(0, 0, system_frame::kScreenWidth, system_frame::kScreenHeight, 0, 1);
   }
-  entryCount_ = ISelect::CountBacklogEntries();
+  entryCount_ = CountBacklogEntries();
   maximumScroll_ = std::max(0, entryCount_ - GetPageSize());
   position_ = std::clamp(position_, 0, maximumScroll_);
 }

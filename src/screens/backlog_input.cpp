@@ -83,7 +83,9 @@ void CBacklogScreen::OnDecide() {
       }
       break;
     case kTabs:
-      DecideTab(row, id);
+      // The sound settings tab is closed while the second mode word is 1.
+      if (hit.index == system_frame::kTabSoundSettings && modeWord_ == 1) break;
+      DecideTab(hit.index, [this] { PlayDecideSound(0); });
       break;
     default:
       break;
@@ -167,38 +169,6 @@ void CBacklogScreen::DecidePage(uint32_t index, int32_t id) {
   position_ = older ? std::min(position_ + kPageSize, maximumScroll_) : std::max(position_ - kPageSize, 0);
   DrawPage(kNormal, true);
   hover_.Forget();
-}
-
-void CBacklogScreen::DecideTab(int32_t tab, int32_t id) {
-  if (!system_frame::FindTabPlace(tab)) return;
-  const bool unavailable = GetTabState(id) == system_frame::kUnavailable;
-  switch (tab) {
-    case system_frame::kTabSettings:
-      closeMode_ = 2;
-      break;
-    case system_frame::kTabSoundSettings:
-      if (modeWord_ == 1) return;
-      closeMode_ = 2;
-      break;
-    case system_frame::kTabSave:
-    case system_frame::kTabLoad:
-      if (unavailable) return;
-      closeMode_ = 2;
-      break;
-    case system_frame::kTabBacklog:
-    case system_frame::kTabNotebook:
-    case system_frame::kTabTitle:
-      if (unavailable) return;
-      break;
-    default:
-      break;
-  }
-  PlayDecideSound(0);
-  DrawTab(id, kPressed);
-  Host().Redraw();
-  ISelect::OnDecide();
-  result_ = CScriptValue(tab == system_frame::kTabLeave ? -1 : tab);
-  running_ = 0;
 }
 
 // --- Voices ---------------------------------------------------------------------------------------

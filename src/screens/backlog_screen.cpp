@@ -10,13 +10,13 @@
 #include "ui/screen_animation.h"
 
 using namespace backlog;
-using system_frame::SharedParts;
+using system_frame::FrameParts;
 
 namespace {
 
 // The open or close animation: both work layers fade, the frame slides.
 void PlayOpenOrClose(ISystemParts& screen, CAppTask* tasks, bool open) {
-  system_frame::Parts& frame = SharedParts();
+  system_frame::Parts& frame = FrameParts();
   ScreenAnimation animation(tasks);
   animation.Fade(frame.upperWork.get(), open);
   animation.Fade(frame.lowerWork.get(), open);
@@ -59,7 +59,7 @@ void CBacklogScreen::ReleaseParts() {
   partsMade_ = false;
   ISystemParts::ReleaseParts();
   ScreenRenderLock lock(*this);
-  if (SharedParts().sheet == sheet_.get()) SharedParts().sheet = nullptr;
+  if (FrameParts().sheet == sheet_.get()) FrameParts().sheet = nullptr;
   help_.reset();
   cover_.reset();
   sheet_.reset();
@@ -76,7 +76,7 @@ void CBacklogScreen::Begin() {
   } catch (const CString& missing) {
     Host().ShowError(missing.GetText(), 0);
   }
-  system_frame::Parts& frame = SharedParts();
+  system_frame::Parts& frame = FrameParts();
   {
     ScreenRenderLock lock(*this);
     if (frame.upperWork)
@@ -104,7 +104,7 @@ void CBacklogScreen::Show() {
 }
 
 void CBacklogScreen::CloseAnimation(bool animated) {
-  system_frame::Parts& frame = SharedParts();
+  system_frame::Parts& frame = FrameParts();
   if (animated) {
     PlayOpenOrClose(*this, Host().GetTaskList(), false);
     shown_ = 0;
@@ -133,7 +133,7 @@ void CBacklogScreen::DrawPage(int32_t thumbState, bool redraw) {
   hover_.Forget();
   SetRegister(CScriptFlags::kTextColour, static_cast<int32_t>(kTextColour));
   SetRegister(CScriptFlags::kEdgeColour, 0);
-  system_frame::Parts& frame = SharedParts();
+  system_frame::Parts& frame = FrameParts();
   if (frame.lowerWork) {
     ScreenRenderLock lock(*this);
     if (cover_) {
@@ -156,7 +156,7 @@ void CBacklogScreen::DrawPage(int32_t thumbState, bool redraw) {
 }
 
 void CBacklogScreen::DrawEntry(int32_t row, int32_t state) {
-  system_frame::Parts& frame = SharedParts();
+  system_frame::Parts& frame = FrameParts();
   const int32_t top = kRowTop + kRowPitch * row;
   if (frame.upperWork) {
     ScreenRenderLock lock(*this);
@@ -200,7 +200,7 @@ void CBacklogScreen::DrawEntry(int32_t row, int32_t state) {
 }
 
 void CBacklogScreen::DrawThumb(int32_t state) {
-  CSpriteLayer* upper = SharedParts().upperWork.get();
+  CSpriteLayer* upper = FrameParts().upperWork.get();
   const SheetCut* cut = FindSheetCut(SheetCuts(), kThumb);
   if (maximumScroll_ == 0 || !upper || !sheet_ || !cut) return;
   SheetCut placed = *cut;
@@ -214,15 +214,14 @@ void CBacklogScreen::DrawElement(int32_t id, int32_t state) {
   const HitId hit = HitId::Of(id);
   const auto row = static_cast<int32_t>(hit.index);
   if (hit.group == kTabs) {
-    const int32_t tabState = GetTabState(id);
-    DrawTab(id, tabState != 0 ? tabState : state);
+    DrawTabItem(id, state);
     return;
   }
   if (hit.group == kScroll && hit.index == kScrollBar) {
     DrawThumb(state);
     return;
   }
-  CSpriteLayer* upper = SharedParts().upperWork.get();
+  CSpriteLayer* upper = FrameParts().upperWork.get();
   const SheetCut* cut = FindSheetCut(SheetCuts(), id);
   if (!upper || !cut) return;
   ScreenRenderLock lock(*this);
@@ -270,5 +269,5 @@ void CBacklogScreen::SetHighlight(int32_t id, int32_t state, bool redraw) {
 }
 
 void CBacklogScreen::DrawHelpLine(const std::string& text) {
-  helpLine_.Show(*this, SharedParts().font.get(), help_.get(), SharedParts().upperWork.get(), text);
+  helpLine_.Show(*this, FrameParts().font.get(), help_.get(), FrameParts().upperWork.get(), text);
 }

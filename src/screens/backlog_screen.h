@@ -64,7 +64,6 @@ class CBacklogScreen final : public IBackLogBase {
   void DecideResume(int32_t row);
   void DecideScroll(uint32_t index, int32_t id);
   void DecidePage(uint32_t index, int32_t id);
-  void DecideTab(int32_t tab, int32_t id);
   // The entry's voices one after another: true when all played, false when the player cut them
   // short with decide or cancel.
   bool PlayEntryVoices();

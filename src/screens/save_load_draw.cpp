@@ -31,13 +31,13 @@ constexpr uint32_t kLastTabNumber = 10;
 int32_t Width(const platform::Rect& r) { return r.right - r.left; }
 int32_t Height(const platform::Rect& r) { return r.bottom - r.top; }
 
-CSpriteLayer* UpperWork() { return system_frame::SharedParts().upperWork.get(); }
-CSpriteLayer* LowerWork() { return system_frame::SharedParts().lowerWork.get(); }
+CSpriteLayer* UpperWork() { return system_frame::FrameParts().upperWork.get(); }
+CSpriteLayer* LowerWork() { return system_frame::FrameParts().lowerWork.get(); }
 
 }  // namespace
 
 bool ISaveLoad::DrawHelpLine(int32_t id) {
-  return helpLine_.Show(*this, system_frame::SharedParts().font.get(), parts_.Get().help.get(), UpperWork(),
+  return helpLine_.Show(*this, system_frame::FrameParts().font.get(), parts_.Get().help.get(), UpperWork(),
                         HelpText(kind_, id, deleteMode_ != 0, topRow_));
 }
 
@@ -231,11 +231,9 @@ bool ISaveLoad::DrawItem(int32_t id, int32_t state, bool redraw) {
       drawCut(button, shown);
       break;
     }
-    case system_frame::kTabGroup: {
-      const int32_t tabState = GetTabState(id);
-      DrawTab(id, tabState != 0 ? tabState : state);
+    case kTabs:
+      DrawTabItem(id, state);
       break;
-    }
     default:
       return false;
   }

@@ -58,7 +58,7 @@ SharedSaveLoadParts::SharedSaveLoadParts() = default;
 SharedSaveLoadParts::~SharedSaveLoadParts() = default;
 
 void SharedSaveLoadParts::Free() {
-  if (system_frame::SharedParts().sheet == sheet.get()) system_frame::SharedParts().sheet = nullptr;
+  if (system_frame::FrameParts().sheet == sheet.get()) system_frame::FrameParts().sheet = nullptr;
   thumbnail.reset();
   help.reset();
   shade.reset();
@@ -125,7 +125,7 @@ CScriptValue ISaveLoad::DoModal() {
 CSpriteLayer* ISaveLoad::GetCardLayer() const { return SharedSaveLoad().Get().cards.get(); }
 
 CSpriteLayer* ISaveLoad::GetDeleteButton(uint32_t index) const {
-  return index < 2 ? system_frame::SharedParts().tabs[kDeleteSprites[index]].get() : nullptr;
+  return index < 2 ? system_frame::FrameParts().tabs[kDeleteSprites[index]].get() : nullptr;
 }
 
 SaveSlotEntry ISaveLoad::Slot(int32_t slot) const {
@@ -181,7 +181,7 @@ void ISaveLoad::Begin() {
 }
 
 void ISaveLoad::Show() {
-  system_frame::Parts& frame = system_frame::SharedParts();
+  system_frame::Parts& frame = system_frame::FrameParts();
   ScreenAnimation animation(Host().GetTaskList());
   animation.Fade(frame.upperWork.get(), true);
   animation.Fade(frame.lowerWork.get(), true);
@@ -195,7 +195,7 @@ void ISaveLoad::Show() {
 }
 
 void ISaveLoad::End() {
-  system_frame::Parts& frame = system_frame::SharedParts();
+  system_frame::Parts& frame = system_frame::FrameParts();
   if (closeMode_ != 0) {
     ScreenAnimation animation(Host().GetTaskList());
     animation.Fade(frame.upperWork.get(), false);
@@ -303,26 +303,8 @@ void ISaveLoad::OnDecide() {
       DecideOwn(hit.group, index);
       return;
     case kTabs: {
-      const auto tab = static_cast<int32_t>(index);
-      if (tab == ownTab_) break;
-      if (tab == system_frame::kTabSave || tab == system_frame::kTabLoad || tab == system_frame::kTabBacklog) {
-        if (GetTabState(id) == system_frame::kUnavailable) break;
-        closeMode_ = tab == system_frame::kTabBacklog ? 2 : 1;
-      } else if (tab == system_frame::kTabSettings || tab == system_frame::kTabSoundSettings) {
-        closeMode_ = 2;
-      } else if (tab == system_frame::kTabTitle && GetTabState(id) == system_frame::kUnavailable) {
-        break;
-      }
-      if (tab == system_frame::kTabLeave) {
-        PlayCancelSound(0);
-      } else {
-        PlayDecideSound(0);
-      }
-      DrawTab(id, kPressed);
-      Host().Redraw();
-      ISelect::OnDecide();
-      result_ = CScriptValue(tab == system_frame::kTabLeave ? -1 : tab);
-      running_ = 0;
+      const bool leave = index == static_cast<uint32_t>(system_frame::kTabLeave);
+      if (!DecideTab(index, [this, leave] { leave ? PlayCancelSound(0) : PlayDecideSound(0); })) break;
       return;
     }
     case kPages: {
@@ -427,7 +409,7 @@ class ISaveLoad::ThumbDrag final : public IScrollBarOwner {
     lastY_ = y;
     const int32_t row = RowFromDragOffset(screen_.kind_, offset_);
     if (row == screen_.topRow_) return;
-    CSpriteLayer* lower = system_frame::SharedParts().lowerWork.get();
+    CSpriteLayer* lower = system_frame::FrameParts().lowerWork.get();
     CSpriteLayer* cards = screen_.GetCardLayer();
     if (lower && cards) {
       ScreenRenderLock lock(screen_);

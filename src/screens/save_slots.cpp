@@ -71,8 +71,7 @@ void ReportUnreadable(const std::string& name) {
 // Reads one file of a slot into `into`; a missing file is refused unless `missingIsEmpty`. False
 // after a script error.
 template <typename Store>
-bool ReadSlotFile(CSlotFileReader& reader, uint32_t number, const std::string& name, Store& into,
-                  bool missingIsEmpty) {
+bool ReadSlotFile(CSlotFileReader& reader, uint32_t number, const std::string& name, Store& into, bool missingIsEmpty) {
   std::vector<uint8_t> bytes;
   switch (reader.Read(number, name, &bytes)) {
     case CSlotFileReader::Result::kRead:

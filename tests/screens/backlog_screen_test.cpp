@@ -652,11 +652,9 @@ TEST_F(BacklogScreenTest, TheTabsHandOverToTheirScreens) {
     int32_t result;  // 0 with nothing chosen: the frames ran out
     uint32_t closeMode;
   };
-  const Case cases[] = {{system_frame::kTabLeave, -1, 0},
-                        {system_frame::kTabSettings, 0, 2},
-                        {system_frame::kTabSave, 3, 2},
-                        {system_frame::kTabLoad, 0, 0},
-                        {system_frame::kTabQuit, 9, 0}};
+  const Case cases[] = {{system_frame::kTabLeave, -1, 0},  {system_frame::kTabSettings, 0, 2},
+                        {system_frame::kTabSave, 3, 2},    {system_frame::kTabLoad, 0, 0},
+                        {system_frame::kTabBacklog, 0, 0}, {system_frame::kTabQuit, 9, 0}};
   for (const Case& c : cases) {
     Record(Plain(1));
     CBacklogScreen& screen = Screen();
@@ -664,7 +662,8 @@ TEST_F(BacklogScreenTest, TheTabsHandOverToTheirScreens) {
     events_.clear();
     EXPECT_EQ(screen.Run(0).integer, c.result) << "tab " << c.tab;
     EXPECT_EQ(screen.GetCloseMode(), c.closeMode) << "tab " << c.tab;
-    const bool chosen = c.tab != system_frame::kTabLoad;  // no save exists
+    // No save exists for the load tab; the backlog's own tab is the screen that runs.
+    const bool chosen = c.tab != system_frame::kTabLoad && c.tab != system_frame::kTabBacklog;
     EXPECT_EQ(events_, chosen ? std::vector<std::string>{kDecideSound} : std::vector<std::string>{}) << "tab " << c.tab;
     screen_.reset();
     document_.reset();
