@@ -90,14 +90,11 @@ void IBackLogBase::WriteBackRegisters() {
 
 // --- Input ----------------------------------------------------------------------------------------
 
-void IBackLogBase::Update() { TrackHover(HitTestCursor()); }
-
-bool IBackLogBase::TrackHover(int32_t hit) {
-  const std::optional<HoverTracker::Change> change = hover_.Track(hit);
-  if (!change) return false;
+void IBackLogBase::Update() {
+  const std::optional<HoverTracker::Change> change = hover_.Track(HitTestCursor());
+  if (!change) return;
   if (!HitId::IsNone(change->from)) SetHighlight(change->from, backlog::kNormal, true);
   if (!HitId::IsNone(change->to)) SetHighlight(change->to, backlog::kHighlighted, true);
-  return true;
 }
 
 void IBackLogBase::OnKeyBackspace() {

@@ -71,11 +71,10 @@ class IBackLogBase : public ISystemParts, public IBackLog {
  protected:
   void Begin() override;
   void End() override;
-  void Update() override;
   // The hover rule: when the hit id under the pointer is not the one hovered, the one left is
-  // drawn normal and the new one highlighted, each with its help text and a frame. True when the
-  // hovered id changed.
-  bool TrackHover(int32_t hit);
+  // drawn normal and the new one highlighted, each with its help text and a frame (the line is
+  // left with the text of the one left when the pointer comes onto nothing).
+  void Update() override;
   void OnKeyBackspace() override;
   void OnWheel(int32_t value) override;
   void OnCancel() override;

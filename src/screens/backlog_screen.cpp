@@ -21,9 +21,9 @@ void PlayOpenOrClose(ISystemParts& screen, CAppTask* tasks, bool open) {
   animation.Fade(frame.upperWork.get(), open);
   animation.Fade(frame.lowerWork.get(), open);
   if (open) {
-    screen.AnimateOpen(animation.GetAnime());
+    screen.AnimateOpen(animation);
   } else {
-    screen.AnimateClose(animation.GetAnime());
+    screen.AnimateClose(animation);
   }
   animation.Play();
 }

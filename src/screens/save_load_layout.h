@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/window_host.h"
+#include "screens/save_thumbnail.h"
 #include "ui/help_line.h"
 #include "ui/hit_id.h"
 #include "ui/sheet_cut.h"
@@ -60,8 +61,8 @@ constexpr int32_t kCaptionWidth = 304;
 constexpr int32_t kCaptionHeight = 62;
 constexpr int32_t kHelpWidth = 522;
 constexpr int32_t kHelpHeight = 24;
-constexpr int32_t kThumbWidth = 192;
-constexpr int32_t kThumbHeight = 108;
+constexpr int32_t kThumbWidth = save_thumbnail::kWidth;
+constexpr int32_t kThumbHeight = save_thumbnail::kHeight;
 
 // The help line: 16-pixel text, bottom-aligned in 432 by 24, of which 432 by 18 is shown at
 // (505, 695) of the upper work layer.

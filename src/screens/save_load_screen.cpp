@@ -190,7 +190,7 @@ void ISaveLoad::Show() {
     if (button && !button->IsVisible())
       animation.Slide(button, kDeleteButtonX[i], system_frame::kTabHiddenY, system_frame::kTabShownY, true);
   }
-  AnimateOpen(animation.GetAnime());
+  AnimateOpen(animation);
   animation.Play();
 }
 
@@ -204,7 +204,7 @@ void ISaveLoad::End() {
       animation.Slide(GetDeleteButton(i), kDeleteButtonX[i], system_frame::kTabShownY, system_frame::kTabHiddenY,
                       false);
     }
-    AnimateClose(animation.GetAnime());
+    AnimateClose(animation);
     animation.Play();
   }
   if (frame.upperWork) frame.upperWork->Hide();
@@ -257,12 +257,16 @@ void ISaveLoad::OnKeyDown() { MoveByArrow(static_cast<int>(ArrowKey::kDown), kSc
 void ISaveLoad::OnKeyLeft() { MoveByArrow(static_cast<int>(ArrowKey::kLeft), kScanLeft); }
 void ISaveLoad::OnKeyRight() { MoveByArrow(static_cast<int>(ArrowKey::kRight), kScanRight); }
 
-void ISaveLoad::LeaveDeleteMode() {
-  deleteMode_ = 0;
+void ISaveLoad::DrawDeleteState() {
   DrawItem(Id(kDeleteButtons, kDeleteMode), kNormal, false);
   DrawItem(Id(kDeleteButtons, kDeleteAll), kNormal, false);
   DrawList(0, topRow_, true);
   Host().Redraw();
+}
+
+void ISaveLoad::LeaveDeleteMode() {
+  deleteMode_ = 0;
+  DrawDeleteState();
 }
 
 void ISaveLoad::OnCancel() {
@@ -335,10 +339,7 @@ void ISaveLoad::OnDecide() {
         PlayDecideSound(0);
         hover_.Forget();
         deleteMode_ = deleteMode_ ? 0 : 1;
-        DrawItem(Id(kDeleteButtons, kDeleteMode), kNormal, false);
-        DrawItem(Id(kDeleteButtons, kDeleteAll), kNormal, false);
-        DrawList(0, topRow_, true);
-        Host().Redraw();
+        DrawDeleteState();
         ISelect::OnDecide();
         return;
       }
@@ -367,10 +368,7 @@ void ISaveLoad::DeleteSlot(int32_t slot) {
   UpdateAnythingToDelete();
   if (!anythingToDelete_) deleteMode_ = 0;
   hover_.Forget();
-  DrawItem(Id(kDeleteButtons, kDeleteMode), kNormal, false);
-  DrawItem(Id(kDeleteButtons, kDeleteAll), kNormal, false);
-  DrawList(0, topRow_, true);
-  Host().Redraw();
+  DrawDeleteState();
 }
 
 void ISaveLoad::DeleteAll() {
@@ -378,11 +376,8 @@ void ISaveLoad::DeleteAll() {
   if (Slots()) Slots()->DeleteAll();
   UpdateAnythingToDelete();
   deleteMode_ = 0;
-  DrawItem(Id(kDeleteButtons, kDeleteMode), kNormal, false);
-  DrawItem(Id(kDeleteButtons, kDeleteAll), kNormal, false);
-  DrawItem(Id(system_frame::kTabGroup, static_cast<uint32_t>(ownTab_)), kNormal, false);
-  DrawList(0, topRow_, true);
-  Host().Redraw();
+  DrawItem(Id(kTabs, static_cast<uint32_t>(ownTab_)), kNormal, false);
+  DrawDeleteState();
 }
 
 // --- The scroll bar -------------------------------------------------------------------------------

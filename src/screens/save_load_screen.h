@@ -139,6 +139,9 @@ class ISaveLoad : public ISystemParts {
   void MoveByArrow(int arrow, uint32_t scanCode);
   void ScrollTo(int32_t row);
   void UpdateAnythingToDelete();
+  // The delete buttons and the list with the newest buttons as the delete mode and the slots
+  // are now, and a frame.
+  void DrawDeleteState();
   // Leaves the delete mode with the buttons redrawn.
   void LeaveDeleteMode();
 
