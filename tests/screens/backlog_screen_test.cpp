@@ -68,7 +68,7 @@ int32_t CellOf(int32_t item) {
     default:
       break;
   }
-  switch (item >> 8) {
+  switch (HitId::Of(item).group) {
     case kRows:
       return kRowCell;
     case kCheckBoxes:

@@ -95,7 +95,7 @@ std::vector<uint8_t> AreaFile() {
     areas.push_back({Id(kCards, static_cast<uint32_t>(i)), at.x, at.y, at.x + kCardWidth, at.y + kCardHeight});
   }
   for (const SheetCut& cut : SheetCuts(ScreenKind::kSave)) {
-    if (cut.item < 0 || cut.item / 256 == static_cast<int32_t>(kDeleteButtons)) continue;
+    if (HitId::IsNone(cut.item) || HitId::Of(cut.item).group == kDeleteButtons) continue;
     if (cut.item == Id(kScroll, kScrollBar)) continue;
     areas.push_back({cut.item, cut.x, cut.y, cut.x + cut.width, cut.y + cut.height});
   }
@@ -109,13 +109,14 @@ std::vector<uint8_t> AreaFile() {
 }
 
 platform::Point CentreOf(int32_t id) {
-  if (id / 256 == static_cast<int32_t>(kCards)) {
-    const platform::Point at = ShownCardOrigin(id % 256);
+  const HitId hit = HitId::Of(id);
+  if (hit.group == kCards) {
+    const platform::Point at = ShownCardOrigin(static_cast<int32_t>(hit.index));
     return {at.x + 100, at.y + 60};
   }
   if (id == Id(kDeleteButtons, kDeleteMode)) return {900, 690};
   if (id == Id(kDeleteButtons, kDeleteAll)) return {960, 690};
-  if (id / 256 == static_cast<int32_t>(kTabs)) return {system_frame::FindTabPlace(id % 256)->x + 10, 690};
+  if (hit.group == kTabs) return {system_frame::FindTabPlace(static_cast<int32_t>(hit.index))->x + 10, 690};
   const SheetCut* cut = FindSheetCut(SheetCuts(ScreenKind::kSave), id);
   return {cut->x + 5, cut->y + 5};
 }
