@@ -42,8 +42,7 @@ constexpr int32_t kLastDigitX = 1126;
 constexpr platform::Point kPercentSignInSheet = {430, 686};
 constexpr int32_t kDigitsInSheetY = 686;  // digit d at x = kDigitWidth * d
 
-// Where every extras screen shows its help line, on the layer it draws the bar on.
-constexpr platform::Rect kHelpBar = {782, 700, 1166, 716};
+// The help line's cells.
 constexpr int32_t kHelpTextCell = 16;
 
 }  // namespace omake_parts
