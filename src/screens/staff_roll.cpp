@@ -6,7 +6,6 @@
 #include "frame/render_lock.h"
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
-#include "media/func_sound.h"
 #include "meswnd/screen_layers.h"
 #include "platform/clock.h"
 #include "platform/window_host.h"
@@ -27,6 +26,7 @@ constexpr RollLook kLooks[2] = {
 };
 constexpr const char* kBackdrop = "staff00.akb";
 
+constexpr int32_t kMusicChannel = 0;  // of the music library
 constexpr uint32_t kRollPriority = 0;
 constexpr uint32_t kCoverPriority = 1;
 constexpr uint32_t kBlack = 0xFF000000u;
@@ -38,8 +38,7 @@ void FillBlack(ILayer* layer) {
 
 }  // namespace
 
-CStaff::CStaff(const ScreenContext& context)
-    : ISelect(context), playMusic_([](const std::string& name) { CFuncMusic().Play(name, 0, 1); }) {}
+CStaff::CStaff(const ScreenContext& context) : ISelect(context) {}
 
 CStaff::~CStaff() {
   StopThread();
@@ -162,7 +161,7 @@ void CStaff::Begin() {
   threadEnded_.store(false);
   if (cover_) cover_->Show();
   StartTimeline();
-  if (playMusic_) playMusic_(kLooks[kind_].music);
+  if (context_.sound) context_.sound->PlayMusic(kLooks[kind_].music, kMusicChannel);
   thread_ = std::thread(&CStaff::ThreadProc, this);
   turn_.Set();
 }

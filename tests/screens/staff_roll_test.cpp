@@ -79,6 +79,21 @@ uint32_t Blend(uint32_t base, uint32_t colour, uint32_t a) {
   return result;
 }
 
+// The roll's music, with its channel.
+class MusicJournal final : public IScreenSound {
+ public:
+  explicit MusicJournal(std::vector<std::string>* journal) : journal_(journal) {}
+  void PlayEffect(const std::string& name, int32_t channel) override {
+    journal_->push_back("effect " + name + " " + std::to_string(channel));
+  }
+  void PlayMusic(const std::string& name, int32_t channel) override {
+    journal_->push_back("music " + name + " " + std::to_string(channel));
+  }
+
+ private:
+  std::vector<std::string>* journal_;
+};
+
 class StaffRollTest : public ScreenFixture {
  protected:
   void SetUp() override {
@@ -111,8 +126,8 @@ class StaffRollTest : public ScreenFixture {
   std::unique_ptr<CStaff> Make(int32_t kind) {
     ScreenContext context = MakeScreenContext();
     context.host = &host_;
+    context.sound = &sound_;
     auto roll = std::make_unique<CStaff>(context);
-    roll->SetMusicPlayer([this](const std::string& name) { Log("music " + name); });
     EXPECT_EQ(roll->CreateParts(kind), 1);
     return roll;
   }
@@ -128,6 +143,7 @@ class StaffRollTest : public ScreenFixture {
 
   std::atomic<uint32_t> clock_{kStart};
   TestScreenHost host_{nullptr};
+  MusicJournal sound_{&journal_};
 };
 
 TEST_F(StaffRollTest, EachKindHasItsCreditsCoverAndMusicOverTheBackdrop) {
@@ -137,9 +153,9 @@ TEST_F(StaffRollTest, EachKindHasItsCreditsCoverAndMusicOverTheBackdrop) {
     uint32_t cover;
     const char* music;
   };
-  const Case cases[] = {{0, 0, 0xFF000000u, "music quor_22.wav"},
-                        {1, 1, 0xFFFFFFFFu, "music quor_24.wav"},
-                        {5, 0, 0xFF000000u, "music quor_22.wav"}};
+  const Case cases[] = {{0, 0, 0xFF000000u, "music quor_22.wav 0"},
+                        {1, 1, 0xFFFFFFFFu, "music quor_24.wav 0"},
+                        {5, 0, 0xFF000000u, "music quor_22.wav 0"}};
   for (const Case& c : cases) {
     SCOPED_TRACE("kind " + std::to_string(c.kind));
     journal_.clear();
