@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   RegisterSoundLibraries();
   RegisterScreenSound();
   RegisterMessageWindowScreens();
-  RegisterSystemScreens();
+  RegisterSystemScreens(MakeScreenContext);
   RegisterGameLibraries();
   RegisterMessageWindowParts();
   RegisterEmoteParts();

@@ -3,7 +3,7 @@
 // pushes a command's arguments and its number; Execute pops the number and runs the command,
 // which pops its own arguments (the one pushed last first).
 //
-// While "/Config/SceneSkip" is 1 the player is fast-forwarding: commands still take their
+// While the scene-skip setting is on the player is fast-forwarding: commands still take their
 // arguments, so the script's stack stays as the script expects, but most of them change nothing
 // that would be seen or waited for.
 //

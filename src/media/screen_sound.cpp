@@ -11,6 +11,7 @@ class CScreenSound final : public IScreenSound {
  public:
   // At the channel's configured volume, as the effect library plays for a script.
   void PlayEffect(const std::string& name, int32_t channel) override { CFuncEffect().Play(name, channel, 1); }
+  void PlayMusic(const std::string& name, int32_t channel) override { CFuncMusic().Play(name, channel, 1); }
 };
 
 class CScreenVoice final : public IScreenVoice {

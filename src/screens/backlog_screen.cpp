@@ -287,9 +287,3 @@ void CBacklogScreen::DrawHelpLine(const std::string& text) {
   DrawHelpText(text, help_.get(), kWhite, kHelpSize, 0, 0, kHelpShownWidth, kHelpHeight);
   upper->Copy(kHelpShownX, kHelpShownY, kHelpShownWidth, kHelpShownHeight, help_.get(), 0, 0, 1);
 }
-
-// --- Registration ---------------------------------------------------------------------------------
-
-void RegisterBacklogScreen() {
-  RegisterScreen<ScreenId::kBacklog>([] { return std::make_unique<CBacklogScreen>(MakeScreenContext()); });
-}

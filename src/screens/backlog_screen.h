@@ -89,6 +89,3 @@ class CBacklogScreen final : public IBackLogBase {
   ConfirmMaker confirmMaker_;
   CAppTask* animationTasks_ = nullptr;
 };
-
-// Registers the backlog as the game's backlog screen.
-void RegisterBacklogScreen();

@@ -10,26 +10,27 @@
 #include "screens/save_screen.h"
 #include "screens/sound_config.h"
 #include "screens/staff_roll.h"
-#include "screens/tutorial.h"
 #include "screens/title_screen.h"
+#include "screens/tutorial.h"
 #include "script/screen_registry.h"
 
-void RegisterSystemScreens() {
+void RegisterSystemScreens(const ScreenContextMaker& makeContext) {
   RegisterScreen<ScreenId::kConfirmDialog>(
-      [] { return std::unique_ptr<IConfirmDialog>(std::make_unique<CDialog>(MakeScreenContext())); });
+      [makeContext] { return std::unique_ptr<IConfirmDialog>(std::make_unique<CDialog>(makeContext())); });
   RegisterScreen<ScreenId::kSave>([] { return std::make_unique<CSaveScreen>(); });
-  RegisterScreen<ScreenId::kLoad>([] {
-    auto screen = std::make_unique<CLoadDialog>(MakeScreenContext());
+  RegisterScreen<ScreenId::kLoad>([makeContext] {
+    auto screen = std::make_unique<CLoadDialog>(makeContext());
     screen->SetSlots(MakeDocumentSaveLoadSlots());
     return std::unique_ptr<IScreen>(std::move(screen));
   });
-  RegisterScreen<ScreenId::kSoundConfiguration>([] { return std::make_unique<CSoundConfig>(MakeScreenContext()); });
-  RegisterBacklogScreen();
+  RegisterScreen<ScreenId::kSoundConfiguration>(
+      [makeContext] { return std::make_unique<CSoundConfig>(makeContext()); });
+  RegisterScreen<ScreenId::kBacklog>([makeContext] { return std::make_unique<CBacklogScreen>(makeContext()); });
   RegisterScreen<ScreenId::kConfiguration>(
-      [] { return std::unique_ptr<IScreen>(std::make_unique<CConfig>(MakeScreenContext())); });
+      [makeContext] { return std::unique_ptr<IScreen>(std::make_unique<CConfig>(makeContext())); });
   RegisterScreen<ScreenId::kStaffRoll>(
-      [] { return std::unique_ptr<IStaffRoll>(std::make_unique<CStaff>(MakeScreenContext())); });
+      [makeContext] { return std::unique_ptr<IStaffRoll>(std::make_unique<CStaff>(makeContext())); });
   RegisterScreen<ScreenId::kTutorial>(
-      [] { return std::unique_ptr<ITutorial>(std::make_unique<CTutorial>(MakeScreenContext())); });
-  RegisterScreen<ScreenId::kTitle>([] { return std::make_unique<CTitle>(MakeScreenContext()); });
+      [makeContext] { return std::unique_ptr<ITutorial>(std::make_unique<CTutorial>(makeContext())); });
+  RegisterScreen<ScreenId::kTitle>([makeContext] { return std::make_unique<CTitle>(makeContext()); });
 }

@@ -23,11 +23,14 @@ class CTalvirDoc;
 class CTalvirView;
 
 // The sound effects a screen plays (the decide and cancel sounds) on a channel of the scripts'
-// sound-effect library at that channel's volume. The sound subsystem registers it.
+// sound-effect library at that channel's volume, and the music a screen plays on a channel of the
+// music library at that channel's volume. The sound subsystem registers it.
 class IScreenSound {
  public:
   virtual ~IScreenSound() = default;
   virtual void PlayEffect(const std::string& name, int32_t channel) = 0;
+  // Only the screens that play music call it (the staff roll).
+  virtual void PlayMusic(const std::string& /*name*/, int32_t /*channel*/) {}
 };
 void SetScreenSound(IScreenSound* sound);
 
