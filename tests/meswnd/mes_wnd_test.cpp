@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bar_fixture.h"
+#include "emote_journal.h"
 #include "frame/app_task.h"
 #include "frame/input.h"
 #include "frame/scan_codes.h"
@@ -20,8 +22,6 @@
 #include "graphics/sprite_layer.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
-#include "bar_fixture.h"
-#include "emote_journal.h"
 #include "script/document.h"
 #include "script/history.h"
 #include "script/read_buffer.h"
@@ -78,10 +78,11 @@ class MesWndTest : public BarFixture {
  protected:
   void SetUp() override {
     BarFixture::SetUp();
-    dataMembers_ = {{"mes_o.area", MakeAreaFile({{kBacklog, kRowX + kRowStep * kBacklog, kRowY,
-                                                  kRowX + kRowStep * kBacklog + 44, kRowY + 36},
-                                                 {kWindowBody, 0, 0, 1280, 220}})},
-                    {"mes_c.area", MakeAreaFile({{kWindowBody, 0, 0, 1280, 220}})}};
+    dataMembers_ = {
+        {"mes_o.area",
+         MakeAreaFile({{kBacklog, kRowX + kRowStep * kBacklog, kRowY, kRowX + kRowStep * kBacklog + 44, kRowY + 36},
+                       {kWindowBody, 0, 0, 1280, 220}})},
+        {"mes_c.area", MakeAreaFile({{kWindowBody, 0, 0, 1280, 220}})}};
     Start({{"start.mes", "end\n"}}, {{"message_p.akb", MakeRegionSheet(ButtonCuts(), 4, 1449, 720)}});
     CScriptFlags* flags = MakeScreenContext().flags;
     flags->systemValues[CScriptFlags::kCellWidth] = CScriptValue(40);
@@ -306,8 +307,8 @@ TEST_F(MesWndTest, OpeningAndClosingFadeTheWindow) {
 // menu button with it and brings it back.
 TEST_F(MesWndTest, OpeningAndClosingStepTheFadeAndTheBarTickByTick) {
   CSpriteLayer* window = window_->GetWindowSprite();
-  CSpriteLayer* menu = SharedMesButtonParts().buttons[kMenu].get();
-  CSpriteLayer* save = SharedMesButtonParts().buttons[0].get();
+  CSpriteLayer* menu = SharedMesButtonParts().Get().buttons[kMenu].get();
+  CSpriteLayer* save = SharedMesButtonParts().Get().buttons[0].get();
   ASSERT_EQ(menu->IsVisible(), 1);
   std::vector<int32_t> alphas;
   std::vector<int32_t> saveRows;

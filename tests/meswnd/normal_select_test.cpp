@@ -161,7 +161,7 @@ class NormalSelectTest : public BarFixture {
   void SetUp() override {
     BarFixture::SetUp();
     SetScreenSound(&sound_);
-    RegisterMessageWindowScreens();
+    RegisterMessageWindowScreens(MakeScreenContext);
     RegisterScreen<ScreenId::kSave>([this] { return std::make_unique<FakeSaveScreen>(&journal_); });
     RegisterScreen<ScreenId::kLoad>([this] { return std::make_unique<FakeScreen>(&journal_, "load"); });
     RegisterScreen<ScreenId::kConfiguration>(
