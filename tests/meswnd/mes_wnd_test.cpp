@@ -252,7 +252,7 @@ TEST_F(MesWndTest, RightClickFollowsTheSystemSetting) {
   const struct {
     int32_t system;
     const char* what;
-  } cases[] = {{0, "hidden"}, {1, "auto"}, {2, "menu"}, {3, "read-skip"}, {4, "menu"}, {5, "menu"}};
+  } cases[] = {{0, "hidden"}, {1, "auto"}, {2, "menu"}, {3, "read-skip"}, {4, "menu"}, {5, "menu"}, {6, "nothing"}};
   for (const auto& c : cases) {
     SetConfigInt("/Config/System", c.system);
     SetConfigInt("/Config/AutoRead", 0);
@@ -268,6 +268,32 @@ TEST_F(MesWndTest, RightClickFollowsTheSystemSetting) {
     EXPECT_EQ(!messages_.empty(), what == "menu") << c.system << ": the system menu's screens are stand-ins";
     if (!window_->IsShown()) window_->ShowWindowAnimated(false);
   }
+}
+
+// The menu button opens the closed bar and the message waits on: only the bar changed.
+TEST_F(MesWndTest, TheMenuButtonOpensTheClosedBarWithoutAdvancing) {
+  constexpr platform::Point kOnMenu = {kMenuX + 10, kRowY + 10};
+  window_->Parts().SetAreas(
+      MakeAreaFile({{kWindowBody, 0, 0, 1280, 220}}),
+      MakeAreaFile({{kMenu, kMenuX, kRowY, kMenuX + 40, kRowY + 36}, {kWindowBody, 0, 0, 1280, 220}}),
+      window_->GetWindowTop());
+  SetConfigInt("/Config/MesWnd/WndOpen", 0);
+  SetConfigInt("/Config/MesWnd/Speed", 100);
+  NewPage();
+  ASSERT_EQ(window_->Parts().barOpen, 0);
+  CAppTask tasks;
+  window_->SetAnimationTaskList(&tasks);
+  onPump_ = [&] { tasks.RunDue(); };
+  Record(4);
+  std::vector<InputFrame> frames = {InputFrame::At(kOnMenu), InputFrame::At(kOnMenu, {CInput::kLeftButton})};
+  frames.insert(frames.end(), 30, InputFrame::At(kOnMenu));
+  Wait(frames);
+  EXPECT_EQ(FramesLeft(), 0u) << "the message waits on";
+  EXPECT_EQ(window_->Parts().barOpen, 1);
+  EXPECT_EQ(GetConfigInt("/Config/MesWnd/WndOpen", 0), 1);
+  EXPECT_EQ(LayerPixel(window_->GetTextSprite(), 1100, 150), kInk) << "the page stays";
+  onPump_ = nullptr;
+  window_->SetAnimationTaskList(nullptr);
 }
 
 TEST_F(MesWndTest, TheWindowTakesItsColourFromTheSettings) {
