@@ -7,11 +7,7 @@
 
 #include "frame/archive_manager.h"
 #include "frame/exceptions.h"
-#include "frame/render_lock.h"
-#include "frame/talvir_app.h"
 #include "frame/text_util.h"
-#include "frame/win_app.h"
-#include "graphics/direct3d_app.h"
 #include "graphics/sprite.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/drawing_lock.h"
@@ -21,7 +17,6 @@
 #include "platform/text_codec.h"
 #include "script/document.h"
 #include "script/save_data.h"
-#include "script/script_document.h"
 
 namespace {
 

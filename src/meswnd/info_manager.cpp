@@ -4,17 +4,13 @@
 #include <optional>
 
 #include "frame/exceptions.h"
-#include "frame/render_lock.h"
-#include "frame/talvir_app.h"
 #include "frame/text_util.h"
-#include "frame/win_app.h"
 #include "graphics/glyph_font.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
 #include "script/document.h"
-#include "script/script_document.h"
 #include "script/script_flags.h"
 
 namespace {

@@ -1,12 +1,10 @@
 #include "meswnd/key_wait.h"
 
-#include "frame/win_app.h"
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/string_anime.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
-#include "script/script_document.h"
 
 namespace {
 

@@ -19,7 +19,6 @@
 #include "script/func_flag.h"
 #include "script/history.h"
 #include "script/read_buffer.h"
-#include "script/script_document.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
 #include "script/unbuilt_screens.h"

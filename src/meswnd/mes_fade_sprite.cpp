@@ -4,14 +4,12 @@
 
 #include "frame/effect_wait.h"
 #include "frame/text_util.h"
-#include "frame/win_app.h"
 #include "graphics/fade_sprite.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
 #include "platform/text_codec.h"
 #include "script/document.h"
-#include "script/script_document.h"
 #include "script/script_flags.h"
 
 namespace {

@@ -18,7 +18,6 @@
 #include "platform/text_codec.h"
 #include "script/history.h"
 #include "script/screen_registry.h"
-#include "script/script_document.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
 #include "script/text_run.h"

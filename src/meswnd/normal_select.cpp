@@ -20,7 +20,6 @@
 #include "script/document.h"
 #include "script/func_flag.h"
 #include "script/screen_registry.h"
-#include "script/script_document.h"
 #include "script/script_flags.h"
 #include "ui/screen_animation.h"
 

@@ -8,7 +8,6 @@
 #include "meswnd/mes_button_parts.h"
 #include "script/document.h"
 #include "script/func_flag.h"
-#include "script/script_document.h"
 #include "script/script_flags.h"
 #include "script/slot_reload.h"
 #include "ui/screen_context.h"

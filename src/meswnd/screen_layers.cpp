@@ -11,7 +11,6 @@
 #include "graphics/sprite_step.h"
 #include "meswnd/drawing_lock.h"
 #include "script/document.h"
-#include "script/script_document.h"
 
 namespace {
 
