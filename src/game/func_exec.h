@@ -18,6 +18,7 @@
 #include "script/ifunc.h"
 
 class EmoteManager;
+struct ScreenLayerState;
 
 class CFuncExec final : public IFunc {
  public:
@@ -67,3 +68,7 @@ class CFuncExec final : public IFunc {
 
 // Registers library 29 (the script engine then makes its object at its Init).
 void RegisterGameLibraries();
+
+// The game's one screen-layer state, for the whole run: the screen command (12) sets it, the
+// expression sequences restore it (the entry hands it to their maker).
+ScreenLayerState& GameScreenLayerState();

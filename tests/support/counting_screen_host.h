@@ -7,34 +7,20 @@
 #include <string>
 
 #include "frame/exceptions.h"
-#include "graphics/glyph_font.h"
-#include "ui/screen_host.h"
+#include "support/forwarding_screen_host.h"
 
-class CountingScreenHost final : public IScreenHost {
+class CountingScreenHost final : public ForwardingScreenHost {
  public:
   void Redraw() override {
     ++redraws;
-    host_.Redraw();
+    engine_.Redraw();
   }
-  void RedrawAtOnce() override { host_.RedrawAtOnce(); }
-  bool IsDrawingReady() override { return host_.IsDrawingReady(); }
-  CCriticalSection& GetRenderLock() override { return host_.GetRenderLock(); }
-  platform::Point GetScreenSize() override { return host_.GetScreenSize(); }
-  platform::Point WindowToLogical(platform::Point client) override { return host_.WindowToLogical(client); }
-  platform::Point LogicalToWindow(platform::Point logical) override { return host_.LogicalToWindow(logical); }
-  uint32_t GetTime() override { return host_.GetTime(); }
-  bool PumpWaitTurn() override { return host_.PumpWaitTurn(); }
-  void WaitForChange(uint32_t timeoutMs) override { host_.WaitForChange(timeoutMs); }
-  uint32_t CountArrivals() override { return host_.CountArrivals(); }
-  void WaitNextFrame() override { host_.WaitNextFrame(); }
-  int ShowError(const std::string& text, uint32_t flags) override { return host_.ShowError(text, flags); }
-  void ShowScriptError(const std::string& message) override { host_.ShowScriptError(message); }
-  CAppTask* GetTaskList() override { return tasks ? tasks : host_.GetTaskList(); }
+  CAppTask* GetTaskList() override { return tasks ? tasks : engine_.GetTaskList(); }
   std::unique_ptr<CGlyphFont> MakeFont(int32_t cell) override {
     ++fontsAsked;
     if (fonts == Fonts::kRefused) return nullptr;
     if (fonts == Fonts::kFailing) throw CExecException("no font");
-    return host_.MakeFont(cell);
+    return engine_.MakeFont(cell);
   }
 
   uint32_t redraws = 0;
@@ -42,7 +28,4 @@ class CountingScreenHost final : public IScreenHost {
   enum class Fonts { kMade, kRefused, kFailing };
   Fonts fonts = Fonts::kMade;
   CAppTask* tasks = nullptr;  // null: the program's
-
- private:
-  IScreenHost& host_ = EngineScreenHost();
 };

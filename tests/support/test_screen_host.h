@@ -4,13 +4,10 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include <memory>
-#include <string>
 
-#include "graphics/glyph_font.h"
-#include "ui/screen_host.h"
+#include "support/forwarding_screen_host.h"
 
-class TestScreenHost final : public IScreenHost {
+class TestScreenHost final : public ForwardingScreenHost {
  public:
   explicit TestScreenHost(CAppTask* tasks) : tasks_(tasks) {}
 
@@ -25,23 +22,9 @@ class TestScreenHost final : public IScreenHost {
     ++redraws_;
     engine_.RedrawAtOnce();
   }
-  bool IsDrawingReady() override { return engine_.IsDrawingReady(); }
-  CCriticalSection& GetRenderLock() override { return engine_.GetRenderLock(); }
-  platform::Point GetScreenSize() override { return engine_.GetScreenSize(); }
-  platform::Point WindowToLogical(platform::Point client) override { return engine_.WindowToLogical(client); }
-  platform::Point LogicalToWindow(platform::Point logical) override { return engine_.LogicalToWindow(logical); }
-  uint32_t GetTime() override { return engine_.GetTime(); }
-  bool PumpWaitTurn() override { return engine_.PumpWaitTurn(); }
-  void WaitForChange(uint32_t timeoutMs) override { engine_.WaitForChange(timeoutMs); }
-  uint32_t CountArrivals() override { return engine_.CountArrivals(); }
-  void WaitNextFrame() override { engine_.WaitNextFrame(); }
-  int ShowError(const std::string& text, uint32_t flags) override { return engine_.ShowError(text, flags); }
-  void ShowScriptError(const std::string& message) override { engine_.ShowScriptError(message); }
   CAppTask* GetTaskList() override { return tasks_; }
-  std::unique_ptr<CGlyphFont> MakeFont(int32_t cell) override { return engine_.MakeFont(cell); }
 
  private:
-  IScreenHost& engine_ = EngineScreenHost();
   CAppTask* tasks_;
   std::atomic<uint32_t> redraws_{0};
 };
