@@ -2,6 +2,7 @@
 
 #include "graphics/glyph_font.h"
 #include "graphics/sprite_layer.h"
+#include "ui/shared_parts.h"
 #include "ui/text_table.h"
 
 namespace system_frame {
@@ -15,7 +16,17 @@ constexpr ScreenText kTabHelpTexts[] = {
     {kTabTitle, "タイトル画面に戻ります"},    {kTabQuit, "ゲームを終了します"},
 };
 
+constexpr std::array<SheetCut, kTabCount> MakeTabCuts() {
+  std::array<SheetCut, kTabCount> cuts{};
+  for (size_t n = 0; n < kTabCount; ++n) {
+    cuts[n] = {kTabPlaces[n].tab, 0, 0, kTabWidth, kTabHeight, kTabPlaces[n].column, 0, 0, kTabHeight};
+  }
+  return cuts;
+}
+
 }  // namespace
+
+const std::array<SheetCut, kTabCount> kTabCuts = MakeTabCuts();
 
 std::string TabHelpText(int32_t tab) { return FindScreenText(kTabHelpTexts, tab); }
 
@@ -41,9 +52,21 @@ void Parts::Free() {
   sheet = nullptr;
 }
 
-Parts& SharedParts() {
-  static Parts parts;
-  return parts;
+namespace {
+
+::SharedParts<Parts>& Frame() {
+  static ::SharedParts<Parts> frame;
+  return frame;
 }
+
+}  // namespace
+
+Parts& FrameParts() { return Frame().Get(); }
+
+Parts& SharedParts() { return FrameParts(); }
+
+std::unique_ptr<PartsHold<Parts>> MakeFrameHold() { return std::make_unique<PartsHold<Parts>>(Frame()); }
+
+uint32_t CountFrameHolders() { return Frame().CountHolders(); }
 
 }  // namespace system_frame

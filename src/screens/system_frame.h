@@ -1,16 +1,22 @@
 // The frame every in-game system screen (settings, sound settings, backlog, save, load,
 // notebook) stands in: a full-screen base picture, the tab bar along the bottom edge, a help
 // bar, two full-screen work layers, an untouched copy of the base and one glyph font. The frame
-// exists once for all of these screens and is shared through a reference count; ISystemParts
-// (system_parts.h) builds, shares and frees it.
+// exists once for all of these screens: the first screen that takes it builds it, and the last
+// one that lets go frees it (SharedParts, ui/shared_parts.h). ISystemParts (system_parts.h)
+// takes, draws and slides it.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "ui/screen_animation.h"
+#include "ui/sheet_cut.h"
+
 class CGlyphFont;
 class CSpriteLayer;
+template <class>
+class PartsHold;
 
 namespace system_frame {
 
@@ -34,7 +40,8 @@ constexpr int32_t kTabWidth = 52;
 constexpr int32_t kTabHeight = 38;
 constexpr int32_t kTabShownY = 679;   // the row of the bar
 constexpr int32_t kTabHiddenY = 720;  // just below the screen, where the slide starts and ends
-constexpr int32_t kSlideTicks = 12;
+// The frame slides in the screens' open and close steps.
+constexpr int32_t kSlideTicks = kScreenStepTicks;
 
 // The tabs: what a tab number opens, which sprite shows it, where the sprite stands, and the
 // column of its images in the screen's sheet (from the sheet's tab origin). Columns 7 and 8 are
@@ -61,8 +68,12 @@ constexpr TabPlace kTabPlaces[] = {
     {kTabSave, 220, 156},   {kTabLoad, 280, 208},         {kTabNotebook, 340, 260},
     {kTabLeave, 1067, 416}, {kTabTitle, 1127, 364},       {kTabQuit, 1187, 468},
 };
+constexpr size_t kTabCount = std::size(kTabPlaces);
 // The place of a tab number, or null for a number the bar does not show.
 const TabPlace* FindTabPlace(int32_t tab);
+// Each tab's images as a cut (item: the tab number), drawn at (0, 0) of the tab's own sprite from
+// its column, one state below the other.
+extern const std::array<SheetCut, kTabCount> kTabCuts;
 // The help line, in Shift-JIS, of a tab that means the same on every system screen (the screens,
 // the title and quitting); "" for the defaults and leave tabs, whose lines each screen words itself.
 std::string TabHelpText(int32_t tab);
@@ -79,11 +90,10 @@ struct Parts {
   Parts(const Parts&) = delete;
   Parts& operator=(const Parts&) = delete;
 
-  // Frees every part and forgets the sheet; the count is left alone.
+  // Frees every part and forgets the sheet.
   void Free();
   bool IsBuilt() const { return basePicture != nullptr; }
 
-  uint32_t references = 0;
   std::unique_ptr<CGlyphFont> font;
   std::unique_ptr<CSpriteLayer> basePicture;
   std::unique_ptr<CSpriteLayer> baseCopy;  // never drawn: for restoring backgrounds
@@ -95,6 +105,13 @@ struct Parts {
 };
 
 // The one frame of the program.
+Parts& FrameParts();
+// The same, by the name the screens have used.
 Parts& SharedParts();
+// A screen's hold on the frame (ui/shared_parts.h): the first hold taken builds it, the last one
+// let go frees it.
+std::unique_ptr<PartsHold<Parts>> MakeFrameHold();
+// The screens that hold the frame now.
+uint32_t CountFrameHolders();
 
 }  // namespace system_frame

@@ -1,17 +1,16 @@
 #include "screens/system_parts.h"
 
 #include "frame/exceptions.h"
-#include "frame/win_app.h"
-#include "graphics/direct3d_app.h"
 #include "graphics/glyph_font.h"
 #include "graphics/layer.h"
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_step.h"
-#include "script/history.h"
-#include "script/script_engine.h"
 #include "script/script_flags.h"
 #include "ui/hit_id.h"
+#include "ui/screen_animation.h"
+#include "ui/shared_parts.h"
+#include "ui/text_layout.h"
 
 using namespace system_frame;
 
@@ -34,26 +33,43 @@ void QueueStep(CSpriteAnime& anime, CSpriteLayer* sprite, const CSpriteStep& ste
   anime.AddSprite(sprite);
 }
 
-CSpriteStep FadeStep(bool in) { return CSpriteStep::Fade(kSlideTicks, in); }
+CSpriteStep FadeStep(bool in) { return CSpriteStep::Fade(kScreenStepTicks, in); }
 
 CSpriteStep SlideStep(int32_t x, bool in) {
-  return CSpriteStep::Slide(kSlideTicks, x, in ? kTabHiddenY : kTabShownY, in ? kTabShownY : kTabHiddenY, in);
+  return CSpriteStep::Slide(kScreenStepTicks, x, in ? kTabHiddenY : kTabShownY, in ? kTabShownY : kTabHiddenY, in);
 }
+
+// The screens of the bar that come in pairs sharing more than the frame.
+bool AreSiblings(int32_t a, int32_t b) {
+  const auto pair = [](int32_t tab) {
+    if (tab == kTabSettings || tab == kTabSoundSettings) return 1;
+    if (tab == kTabSave || tab == kTabLoad) return 2;
+    return 0;
+  };
+  return a != b && pair(a) != 0 && pair(a) == pair(b);
+}
+
+bool IsSystemScreen(int32_t tab) { return tab >= kTabSettings && tab <= kTabLoad; }
 
 }  // namespace
 
-ISystemParts::ISystemParts(const ScreenContext& context) : ISelect(context) {}
+ISystemParts::ISystemParts(const ScreenContext& context)
+    : ISelect(context),
+      hold_(MakeFrameHold()),
+      tabRow_(
+          {kTabGroup, kTabCuts, CutBlend::kOver, true},
+          [this](uint32_t n) {
+            // Current and unavailable tabs show so whatever is asked.
+            return GetTabState(HitId{kTabGroup, n}.Value());
+          },
+          [](uint32_t n) -> ILayer* { return n < kTabSprites ? FrameParts().tabs[n].get() : nullptr; }) {}
 
 ISystemParts::~ISystemParts() { ISystemParts::ReleaseParts(); }
 
 // --- The shared frame -----------------------------------------------------------------------------
 
 bool ISystemParts::BuildParts(Parts& parts) {
-  if (!parts.font) {
-    parts.font = std::make_unique<CGlyphFont>();
-    parts.font->Create(GetFontFace());
-    parts.font->SetSize(kFontCell, kFontCell);
-  }
+  parts.font = Host().MakeFont(kFontCell);
   parts.baseCopy.reset(CreateSprite(0, 0, kScreenWidth, kScreenHeight, CSprite::kNoPriority, ILayer::kTexture));
   if (!parts.baseCopy) return false;
   parts.basePicture.reset(
@@ -79,30 +95,22 @@ bool ISystemParts::BuildParts(Parts& parts) {
 }
 
 int ISystemParts::CreateParts() {
-  Parts& parts = SharedParts();
-  if (parts.references++ != 0) return 1;
-  bool built = false;
   try {
-    built = BuildParts(parts);
+    return hold_->Take([this](Parts& parts) { return BuildParts(parts); }) ? 1 : 0;
   } catch (const CExecException&) {
-    built = false;
+    return 0;
   } catch (const CString& missing) {
     // A picture the archive does not hold: the loader's message.
-    ShowAppError(missing.GetText(), 0);
-    built = false;
-  }
-  if (!built) {
-    parts.Free();
-    parts.references = 0;
+    Host().ShowError(missing.GetText(), 0);
     return 0;
   }
-  ++parts.references;
-  return 1;
 }
+
+bool ISystemParts::HoldsParts() const { return hold_->IsHeld(); }
 
 int ISystemParts::AttachSheet(CSpriteLayer* sheet, int32_t tabX, int32_t tabY, int32_t, int32_t, int32_t helpX,
                               int32_t helpY) {
-  Parts& parts = SharedParts();
+  Parts& parts = Frame();
   parts.sheet = sheet;
   tabImageX_ = tabX;
   tabImageY_ = tabY;
@@ -112,16 +120,10 @@ int ISystemParts::AttachSheet(CSpriteLayer* sheet, int32_t tabX, int32_t tabY, i
   return 1;
 }
 
-void ISystemParts::ReleaseParts() {
-  Parts& parts = SharedParts();
-  if (parts.references == 0) return;
-  if (parts.references-- != 1) return;
-  ScreenRenderLock lock(*this);
-  parts.Free();
-}
+void ISystemParts::ReleaseParts() { hold_->Release(*this); }
 
 void ISystemParts::Hide() {
-  Parts& parts = SharedParts();
+  Parts& parts = Frame();
   if (closeMode_ == 0) {
     for (auto& tab : parts.tabs) {
       if (tab) tab->Hide();
@@ -129,13 +131,17 @@ void ISystemParts::Hide() {
     if (parts.basePicture) parts.basePicture->Hide();
     if (parts.helpBar) parts.helpBar->Hide();
   }
-  Redraw();
+  Host().Redraw();
 }
 
 // --- Slides ---------------------------------------------------------------------------------------
 
+void ISystemParts::AnimateOpen(ScreenAnimation& animation) { AnimateOpen(animation.GetAnime()); }
+
+void ISystemParts::AnimateClose(ScreenAnimation& animation) { AnimateClose(animation.GetAnime()); }
+
 void ISystemParts::AnimateOpen(CSpriteAnime& anime) {
-  Parts& parts = SharedParts();
+  Parts& parts = Frame();
   if (parts.basePicture && !parts.basePicture->IsVisible()) QueueStep(anime, parts.basePicture.get(), FadeStep(true));
   for (const TabPlace& place : kTabPlaces) {
     CSpriteLayer* tab = parts.tabs[static_cast<size_t>(place.tab)].get();
@@ -145,7 +151,7 @@ void ISystemParts::AnimateOpen(CSpriteAnime& anime) {
 }
 
 void ISystemParts::AnimateClose(CSpriteAnime& anime) {
-  Parts& parts = SharedParts();
+  Parts& parts = Frame();
   for (const TabPlace& place : kTabPlaces) {
     CSpriteLayer* tab = parts.tabs[static_cast<size_t>(place.tab)].get();
     if (tab) QueueStep(anime, tab, SlideStep(tab->GetPosition().x, false));
@@ -155,17 +161,6 @@ void ISystemParts::AnimateClose(CSpriteAnime& anime) {
 }
 
 // --- Tabs -----------------------------------------------------------------------------------------
-
-int32_t ISystemParts::CountBacklogEntries() {
-  CHistoryBuffer* history = context_.engine ? context_.engine->GetHistory() : nullptr;
-  if (!history) return 0;
-  int32_t count = 0;
-  for (int32_t n = 0; n < history->GetEntryCount(); ++n) {
-    const CHistoryEntry* entry = history->GetEntry(n);
-    if (entry && !entry->text.empty()) ++count;
-  }
-  return count;
-}
 
 int32_t ISystemParts::GetTabState(int32_t id) {
   const int32_t tab = id % 256;
@@ -192,50 +187,62 @@ int32_t ISystemParts::GetTabState(int32_t id) {
   }
 }
 
+const ButtonRow& ISystemParts::TabRow() {
+  tabRow_.SetSheet(Frame().sheet, {tabImageX_, tabImageY_});
+  return tabRow_;
+}
+
 void ISystemParts::DrawTab(int32_t id, int32_t state) {
-  if (HitId::IsNone(id) || id / 256 != static_cast<int32_t>(kTabGroup)) return;
-  const TabPlace* place = FindTabPlace(id % 256);
-  Parts& parts = SharedParts();
-  if (!place || !parts.sheet) return;
-  CSpriteLayer* sprite = parts.tabs[static_cast<size_t>(place->tab)].get();
+  const std::optional<uint32_t> tab = TabRow().IndexOf(id);
+  CSpriteLayer* sheet = Frame().sheet;
+  if (!tab || !sheet) return;
+  CSpriteLayer* sprite = Frame().tabs[*tab].get();
+  const SheetCut* cut = TabRow().FindCut(*tab);
   if (!sprite) return;
+  SheetCut placed = *cut;
+  placed.sheetX += tabImageX_;
+  placed.sheetY += tabImageY_;
   ScreenRenderLock lock(*this);
-  sprite->Over(0, 0, kTabWidth, kTabHeight, parts.sheet, tabImageX_ + place->column, tabImageY_ + kTabHeight * state);
+  DrawSheetCut(*sprite, *sheet, placed, state, CutBlend::kOver);
+}
+
+void ISystemParts::DrawTabItem(int32_t id, int32_t state) {
+  if (const std::optional<uint32_t> tab = TabRow().IndexOf(id)) TabRow().Draw(*this, *tab, state);
+}
+
+uint32_t ISystemParts::CloseModeFor(int32_t tab) const {
+  if (AreSiblings(ownTab_, tab)) return 1;
+  return IsSystemScreen(tab) ? 2 : 0;
+}
+
+bool ISystemParts::DecideTab(uint32_t n, const std::function<void()>& sound) {
+  const auto tab = static_cast<int32_t>(n);
+  if (tab == ownTab_ || !TabRow().FindCut(n)) return false;
+  if (!TabRow().Press(*this, n, sound)) return false;
+  closeMode_ = CloseModeFor(tab);
+  result_ = CScriptValue(tab == kTabLeave ? -1 : tab);
+  running_ = 0;
+  return true;
 }
 
 // --- Texts ----------------------------------------------------------------------------------------
 
-uint32_t ISystemParts::TextFlags() {
-  const CScriptFlags* flags = context_.flags;
-  if (!flags || flags->systemValues.size() <= CScriptFlags::kTextStyle) return 0;
-  return static_cast<uint32_t>(flags->systemValues[CScriptFlags::kTextStyle].integer);
-}
-
-void ISystemParts::DrawGlyphs(std::string_view text, const std::vector<system_text::Glyph>& glyphs, ILayer* target,
-                              uint32_t colour) {
-  CGlyphFont* font = SharedParts().font.get();
-  if (!font || !target) return;
-  const uint32_t textFlags = TextFlags();
-  ScreenRenderLock lock(*this);
-  for (const system_text::Glyph& glyph : glyphs) {
-    const char character[3] = {text[glyph.offset], glyph.wide ? text[glyph.offset + 1] : '\0', '\0'};
-    font->DrawText(character, glyph.x, glyph.y, colour, 0, target, textFlags);
-  }
-}
-
 void ISystemParts::DrawHelpText(std::string_view text, ILayer* target, uint32_t colour, int32_t size, int32_t left,
                                 int32_t top, int32_t right, int32_t bottom) {
-  CGlyphFont* font = SharedParts().font.get();
-  if (text.empty() || !font) return;
+  CGlyphFont* font = Frame().font.get();
+  if (text.empty() || !font || !target) return;
+  ScreenRenderLock lock(*this);
   font->SetSize(size, size);
-  DrawGlyphs(text, text_layout::LayoutHelpText(text, size, left, top, right, bottom), target, colour);
+  text_layout::DrawGlyphs(*font, text, text_layout::LayoutHelpText(text, size, left, top, right, bottom), *target,
+                          colour, GetTextStyleFlags());
 }
 
 int32_t ISystemParts::DrawSampleText(std::string_view text, ILayer* target) {
   const system_text::SampleLayout layout = system_text::LayoutSampleText(text);
-  CGlyphFont* font = SharedParts().font.get();
-  if (layout.glyphs.empty() || !font) return layout.height;
+  CGlyphFont* font = Frame().font.get();
+  if (layout.glyphs.empty() || !font || !target) return layout.height;
+  ScreenRenderLock lock(*this);
   font->SetSize(system_text::kSampleCell, system_text::kSampleCell);
-  DrawGlyphs(text, layout.glyphs, target, kWhite);
+  text_layout::DrawGlyphs(*font, text, layout.glyphs, *target, kWhite, GetTextStyleFlags());
   return layout.height;
 }

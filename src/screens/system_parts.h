@@ -1,50 +1,70 @@
-// The base of the in-game system screens, between the screen base and each screen: it builds or
+// The base of the in-game system screens, between the screen base and each screen: it takes or
 // shares the common frame (system_frame.h), slides it in and out, tells and draws the state of
-// each tab, and draws help texts and the settings screen's sample text.
+// each tab, decides on a tab, and draws help texts and the settings screen's sample text.
 //
-// The frame is counted: the first successful CreateParts leaves the count at 2 and later ones
-// add 1 without building anything; ReleaseParts takes 1 off and frees the frame on the call that
-// finds the count at 1. Each level of a screen's destructor releases once, so a screen with
-// three levels gives three releases; a count at 0 stays at 0, so a frame is freed once only.
+// Each screen holds the frame once however often it asks (CreateParts) or lets go
+// (ReleaseParts, also once per level of a screen's destructor); the first to take it builds it
+// and the last to let go frees it.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "screens/system_frame.h"
 #include "screens/system_text.h"
+#include "ui/button_row.h"
 #include "ui/select.h"
 
 class CSpriteAnime;
 class ILayer;
+class ScreenAnimation;
 
 class ISystemParts : public ISelect {
  public:
   explicit ISystemParts(const ScreenContext& context);
   ~ISystemParts() override;
 
-  // 1 when the frame is there, 0 when it could not be built. A failed first build leaves
-  // nothing behind and the count at 0, so the next screen tries again.
+  // 1 when the frame is there, 0 when it could not be built. A failed build leaves nothing
+  // behind and nothing held, so the next screen tries again.
   virtual int CreateParts();
   // Takes the screen's sheet for the tab images (tab origin tabX, tabY) and copies its help
   // bar background (at helpX, helpY) into the help bar. 1 when the copy was made.
   virtual int AttachSheet(CSpriteLayer* sheet, int32_t tabX, int32_t tabY, int32_t unusedA, int32_t unusedB,
                           int32_t helpX, int32_t helpY);
+  // Lets go of the frame; again and again is the same as once.
   virtual void ReleaseParts();
+  bool HoldsParts() const;
 
   // With close mode 0, hides the tabs, the base picture and the help bar at once; with a close
   // mode the close animation has done so and the frame stays for the next screen.
   void Hide() override;
 
   // Queue the frame's slide into the caller's animation, which plays it.
+  void AnimateOpen(ScreenAnimation& animation);
+  void AnimateClose(ScreenAnimation& animation);
   void AnimateOpen(CSpriteAnime& anime);
   void AnimateClose(CSpriteAnime& anime);
 
   // The state of a tab's hit id for the game's state: available, current or unavailable (never
   // highlighted).
   int32_t GetTabState(int32_t id);
-  // Draws the tab of a hit id (group 15) in a state into its sprite; other ids draw nothing.
+  // Draws the tab of a hit id (group 15) in exactly the state into its sprite, laid over what
+  // the sprite holds; other ids draw nothing.
   void DrawTab(int32_t id, int32_t state);
+  // Draws a tab as a screen shows it: in its own state when it is current or unavailable, else
+  // in the state asked for, on a cleared sprite. Ids that are no tab of the bar draw nothing.
+  void DrawTabItem(int32_t id, int32_t state);
+  // The decide on tab n of the bar: the screen's own tab, a number the bar has not and an
+  // unavailable tab do nothing (false). Else the close mode for handing over (CloseModeFor),
+  // sound(), the tab drawn pressed, a wait until the decide keys are let go, and the result: the
+  // tab's number, or -1 for the leave tab; the loop ends. True.
+  bool DecideTab(uint32_t n, const std::function<void()>& sound);
+  // How this screen ends when it hands over to the tab's screen: 1 for its sibling (the other
+  // settings page; the other of save and load), whose frame stays as it is; 2 for any other
+  // system screen, which slides the frame out and in; 0 for the rest (the notebook, the title,
+  // quitting, leaving), which hides it at once.
+  uint32_t CloseModeFor(int32_t tab) const;
 
   // A Shift-JIS text in the box (left, top) - (right, bottom) of the target, in cells of size by
   // size (half as wide for one-byte characters), wrapped at the box's width and aligned to its
@@ -61,6 +81,9 @@ class ISystemParts : public ISelect {
   void SetOwnTab(int32_t tab) { ownTab_ = tab; }
 
  protected:
+  // The frame's parts (built or not).
+  static system_frame::Parts& Frame() { return system_frame::FrameParts(); }
+
   uint32_t closeMode_ = 0;
   int32_t ownTab_ = -1;
   int32_t tabImageX_ = 0;
@@ -68,10 +91,9 @@ class ISystemParts : public ISelect {
 
  private:
   bool BuildParts(system_frame::Parts& parts);
-  void DrawGlyphs(std::string_view text, const std::vector<system_text::Glyph>& glyphs, ILayer* target,
-                  uint32_t colour);
-  // The text flags of the script's text style (system value 29).
-  uint32_t TextFlags();
-  // Entries of the script's history that hold text.
-  int32_t CountBacklogEntries();
+  // The tab row on the sheet attached last.
+  const ButtonRow& TabRow();
+
+  std::unique_ptr<PartsHold<system_frame::Parts>> hold_;
+  ButtonRow tabRow_;
 };

@@ -41,6 +41,8 @@ bool ButtonRow::Press(ISelect& screen, uint32_t index, const std::function<void(
   if (!FindCut(index) || IsUnavailable(index)) return false;
   if (sound) sound();
   Draw(screen, index, kPressed);
+  // The pressed button shows while the keys are held.
+  screen.GetContext().host->Redraw();
   screen.WaitDecideRelease();
   return true;
 }

@@ -55,7 +55,8 @@ class ButtonRow {
   void DrawAll(ISelect& screen, int32_t state) const;
 
   // The decide on a button: false (nothing drawn, nothing played) when it is unavailable; else
-  // sound(), the button drawn pressed, and a wait until the decide keys are let go; true.
+  // sound(), the button drawn pressed (and a frame asked for), and a wait until the decide keys
+  // are let go; true.
   bool Press(ISelect& screen, uint32_t index, const std::function<void()>& sound) const;
 
  private:

@@ -1,5 +1,6 @@
-// The system screens' shared frame: its reference count, the tab states the game's state gives,
-// the tabs' images and the help bar cut from a screen's sheet, the slides, and the hide.
+// The system screens' shared frame: built by the first screen that holds it and freed by the last,
+// the tab states the game's state gives, the tabs' images and the help bar cut from a screen's
+// sheet, the decide on a tab, the slides, and the hide.
 #include "screens/system_parts.h"
 
 #include <gtest/gtest.h>
@@ -53,8 +54,7 @@ class SystemPartsTest : public ScreenFixture {
                                      {"screen_p.akb", MakeRegionSheet(cuts, 4, 600, 240)}});
   }
   void TearDown() override {
-    SharedParts().Free();
-    SharedParts().references = 0;
+    EXPECT_EQ(CountFrameHolders(), 0u) << "every screen of the test let go";
     ScreenFixture::TearDown();
   }
   std::unique_ptr<FrameScreen> MakeScreen(int32_t tab = -1) {
@@ -63,16 +63,17 @@ class SystemPartsTest : public ScreenFixture {
   CScriptFlags& Flags() { return *MakeScreenContext().flags; }
 };
 
-TEST_F(SystemPartsTest, TheFrameIsBuiltOnceAndFreedOnceWhenTheCountReachesOne) {
+TEST_F(SystemPartsTest, TheFrameIsBuiltOnceSharedAndFreedByTheLastHolder) {
   auto first = MakeScreen();
   auto second = MakeScreen();
-  Parts& parts = SharedParts();
+  Parts& parts = FrameParts();
   ASSERT_EQ(first->CreateParts(), 1);
-  EXPECT_EQ(parts.references, 2u);
   CSpriteLayer* base = parts.basePicture.get();
   ASSERT_NE(base, nullptr);
+  ASSERT_NE(parts.font, nullptr);
   ASSERT_EQ(second->CreateParts(), 1);
-  EXPECT_EQ(parts.references, 3u);
+  ASSERT_EQ(first->CreateParts(), 1);
+  EXPECT_EQ(CountFrameHolders(), 2u) << "each screen holds once however often it asks";
   EXPECT_EQ(parts.basePicture.get(), base) << "a second screen builds nothing";
 
   // The frame's places: tabs 0-5 and 7-9 on the bar's row, the help bar, and a copy of the base.
@@ -85,26 +86,44 @@ TEST_F(SystemPartsTest, TheFrameIsBuiltOnceAndFreedOnceWhenTheCountReachesOne) {
   EXPECT_EQ(LayerPixel(parts.baseCopy.get(), 640, 360), RegionColour(kBaseCut.item, 0));
   EXPECT_EQ(parts.baseCopy->GetPriority(), CSprite::kNoPriority);
 
+  // A screen releases once per level of its destructor: only its first release counts.
   const struct {
-    uint32_t countAfter;
+    FrameScreen* screen;
+    uint32_t holdersAfter;
     bool built;
-  } releases[] = {{2, true}, {1, true}, {0, false}, {0, false}};
+  } releases[] = {{first.get(), 1, true}, {first.get(), 1, true}, {second.get(), 0, false}, {second.get(), 0, false}};
   for (const auto& release : releases) {
-    first->ReleaseParts();
-    EXPECT_EQ(parts.references, release.countAfter);
-    EXPECT_EQ(parts.IsBuilt(), release.built) << "after the release to " << release.countAfter;
+    release.screen->ReleaseParts();
+    EXPECT_EQ(CountFrameHolders(), release.holdersAfter);
+    EXPECT_EQ(parts.IsBuilt(), release.built) << "after the release to " << release.holdersAfter;
   }
+  EXPECT_EQ(parts.font, nullptr);
+
+  // A screen destroyed while it holds the frame lets go as well.
+  ASSERT_EQ(first->CreateParts(), 1);
+  first.reset();
+  EXPECT_EQ(CountFrameHolders(), 0u);
+  EXPECT_FALSE(parts.IsBuilt());
 }
 
 TEST_F(SystemPartsTest, AFailedBuildLeavesNothingAndTheNextScreenTriesAgain) {
   Start({{"start.mes", "end\n"}});  // no base picture
   auto screen = MakeScreen();
   EXPECT_EQ(screen->CreateParts(), 0);
-  EXPECT_EQ(SharedParts().references, 0u);
-  EXPECT_FALSE(SharedParts().IsBuilt());
-  EXPECT_EQ(SharedParts().font, nullptr);
+  EXPECT_EQ(CountFrameHolders(), 0u);
+  EXPECT_FALSE(FrameParts().IsBuilt());
+  EXPECT_EQ(FrameParts().font, nullptr);
+  EXPECT_EQ(FrameParts().baseCopy, nullptr) << "what was made before the failing step is freed";
   ASSERT_FALSE(messages_.empty());
   EXPECT_NE(messages_.back().find("system_base.akb"), std::string::npos) << messages_.back();
+
+  // The picture is there now: the next asking builds the frame.
+  screen.reset();
+  Start({{"start.mes", "end\n"}}, {{"system_base.akb", MakeRegionSheet({&kBaseCut, 1}, 1, 1280, 720)}});
+  auto next = MakeScreen();
+  EXPECT_EQ(next->CreateParts(), 1);
+  EXPECT_TRUE(FrameParts().IsBuilt());
+  EXPECT_EQ(CountFrameHolders(), 1u);
 }
 
 TEST_F(SystemPartsTest, TabStatesFollowTheGameState) {
@@ -156,7 +175,7 @@ TEST_F(SystemPartsTest, TabsAreCutFromTheirColumnsAndOtherIdsDrawNothing) {
   CSpriteLayer* sheet = screen->LoadPictureSprite("screen_p.akb", nullptr, 0, CSprite::kNoPriority, nullptr, 0, 0);
   std::unique_ptr<CSpriteLayer> holder(sheet);
   ASSERT_EQ(screen->AttachSheet(sheet, kTabOriginX, kTabOriginY, 0, 0, kHelpSheetX, kHelpSheetY), 1);
-  Parts& parts = SharedParts();
+  Parts& parts = FrameParts();
   EXPECT_EQ(LayerPixel(parts.helpBar.get(), 256, 15), RegionColour(kHelpItem, 3))
       << "single cells end in the sheet's last state";
 
@@ -180,10 +199,83 @@ TEST_F(SystemPartsTest, TabsAreCutFromTheirColumnsAndOtherIdsDrawNothing) {
   }
 }
 
+TEST_F(SystemPartsTest, ATabShowsItsOwnStateAndItsDecideHandsOverByTheScreenPair) {
+  CScriptFlags& flags = Flags();
+  if (flags.values.size() <= 70) flags.values.resize(71);
+  const auto setGame = [&](bool storyRunning, int32_t saveExists) {
+    flags.ClearStatusBits(0x4);
+    if (storyRunning) flags.SetStatusBits(0x4);
+    flags.values[CScriptFlags::kValueSaveExists] = CScriptValue(saveExists);
+  };
+  std::unique_ptr<CSpriteLayer> sheet;
+  const auto tabPixel = [](int32_t tab) {
+    return LayerPixel(FrameParts().tabs[static_cast<size_t>(tab)].get(), 26, 19);
+  };
+
+  {
+    // Drawn as a screen shows it: a current or unavailable tab whatever is asked.
+    setGame(false, 1);
+    auto load = MakeScreen(kTabLoad);
+    ASSERT_EQ(load->CreateParts(), 1);
+    sheet.reset(load->LoadPictureSprite("screen_p.akb", nullptr, 0, CSprite::kNoPriority, nullptr, 0, 0));
+    load->AttachSheet(sheet.get(), kTabOriginX, kTabOriginY, 0, 0, kHelpSheetX, kHelpSheetY);
+    load->DrawTabItem(0xF04, kHighlighted);
+    load->DrawTabItem(0xF03, kAvailable);
+    load->DrawTabItem(0xF00, kHighlighted);
+    load->DrawTabItem(0x304, kHighlighted);
+    EXPECT_EQ(tabPixel(kTabLoad), RegionColour(4, kCurrent));
+    EXPECT_EQ(tabPixel(kTabSave), RegionColour(3, kUnavailable)) << "no story runs";
+    EXPECT_EQ(tabPixel(kTabSettings), RegionColour(0, kHighlighted));
+    load->ReleaseParts();
+  }
+
+  struct Case {
+    const char* what;
+    int32_t ownTab;
+    uint32_t tab;
+    bool storyRunning;
+    bool decided;
+    uint32_t closeMode;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"the own tab", kTabSettings, kTabSettings, true, false, 0, 0},
+      {"the other settings page", kTabSettings, kTabSoundSettings, true, true, 1, 1},
+      {"save from the settings", kTabSettings, kTabSave, true, true, 2, 3},
+      {"save while no story runs", kTabSettings, kTabSave, false, false, 0, 0},
+      {"the other of save and load", kTabSave, kTabLoad, true, true, 1, 4},
+      {"the settings from the save screen", kTabSave, kTabSettings, true, true, 2, 0},
+      {"the sound page from the backlog", kTabBacklog, kTabSoundSettings, true, true, 2, 1},
+      {"the title", kTabSettings, kTabTitle, true, true, 0, 8},
+      {"the title while no story runs", kTabSettings, kTabTitle, false, false, 0, 0},
+      {"leave", kTabLoad, kTabLeave, false, true, 0, -1},
+      {"quit", kTabLoad, kTabQuit, false, true, 0, 9},
+      {"the defaults button is no tab of the bar", kTabSettings, kTabDefaults, true, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    setGame(c.storyRunning, 1);
+    auto screen = MakeScreen(c.ownTab);
+    ASSERT_EQ(screen->CreateParts(), 1);
+    screen->AttachSheet(sheet.get(), kTabOriginX, kTabOriginY, 0, 0, kHelpSheetX, kHelpSheetY);
+    for (const TabPlace& place : kTabPlaces) screen->DrawTabItem(0xF00 + place.tab, kAvailable);
+    int sounds = 0;
+    EXPECT_EQ(screen->DecideTab(c.tab, [&] { ++sounds; }), c.decided) << c.what;
+    EXPECT_EQ(sounds, c.decided ? 1 : 0) << c.what;
+    EXPECT_EQ(screen->IsRunning(), c.decided ? 0u : 1u) << c.what;
+    EXPECT_EQ(screen->GetCloseMode(), c.closeMode) << c.what;
+    if (c.decided) {
+      EXPECT_EQ(screen->GetResult().integer, c.result) << c.what;
+      EXPECT_EQ(tabPixel(static_cast<int32_t>(c.tab)),
+                RegionColour(FindTabPlace(static_cast<int32_t>(c.tab))->column / kTabWidth, kCurrent))
+          << c.what << ": drawn pressed";
+    }
+  }
+}
+
 TEST_F(SystemPartsTest, TheFrameSlidesInAndOutAndHidesByTheCloseMode) {
   auto screen = MakeScreen();
   ASSERT_EQ(screen->CreateParts(), 1);
-  Parts& parts = SharedParts();
+  Parts& parts = FrameParts();
   screen->Hide();
   CAppTask tasks;
   // Each slide started and brought to its end at once.
