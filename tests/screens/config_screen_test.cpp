@@ -23,7 +23,7 @@
 #include "script/script_document.h"
 #include "script/script_flags.h"
 #include "support/screen_fixture.h"
-#include "support/task_list_host.h"
+#include "support/test_screen_host.h"
 
 namespace {
 
@@ -185,7 +185,7 @@ class ConfigScreenTest : public ScreenFixture {
   static constexpr platform::Point kLeave = {1077, 690};
 
   CAppTask tasks_;
-  TaskListHost host_{&tasks_};
+  TestScreenHost host_{&tasks_};
   RecordingSound sound_{&journal_};
 };
 
@@ -467,7 +467,7 @@ TEST_F(ConfigScreenTest, APointerRestingOnAnItemOrOnNothingAsksForNoFrame) {
   std::vector<uint32_t> redrawsAt;
   onPump_ = [&] {
     tasks_.RunDue();
-    redrawsAt.push_back(host_.redraws);
+    redrawsAt.push_back(host_.CountRedraws());
   };
   page->DoModal();
   const size_t onItem = Opening().size() + 2;  // the pump after the one that moved the pointer

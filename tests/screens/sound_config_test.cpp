@@ -34,7 +34,7 @@
 #include "soundmaker/sound_maker.h"
 #include "support/recording_movie_control.h"
 #include "support/screen_fixture.h"
-#include "support/task_list_host.h"
+#include "support/test_screen_host.h"
 
 namespace {
 
@@ -198,7 +198,7 @@ class SoundConfigTest : public ScreenFixture {
   }
 
   CAppTask tasks_;
-  TaskListHost host_{&tasks_};
+  TestScreenHost host_{&tasks_};
   std::vector<std::string> sounds_;
   RecordingSound sound_{&sounds_};
   std::function<void()> onFrame_;
