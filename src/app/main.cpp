@@ -27,6 +27,7 @@
 #include "screens/register_screens.h"
 #include "script/document.h"
 #include "script/ifunc.h"
+#include "ui/screen_context.h"
 
 int main(int argc, char** argv) {
   platform::EnableExitGuard();
@@ -43,10 +44,10 @@ int main(int argc, char** argv) {
   RegisterScriptLibraries();
   RegisterSoundLibraries();
   RegisterScreenSound();
-  RegisterMessageWindowScreens();
-  RegisterSystemScreens();
+  RegisterMessageWindowScreens(MakeScreenContext);
+  RegisterSystemScreens(MakeScreenContext);
   RegisterGameLibraries();
-  RegisterMessageWindowParts();
+  RegisterMessageWindowParts(MakeScreenContext, GameScreenLayerState());
   RegisterEmoteParts();
   DocumentParts parts;
   // The primary format: 16-bit stereo at 44,100 Hz, as the music channels play.

@@ -145,7 +145,7 @@ void CFuncExec::SetHistoryName() {
 void CFuncExec::ScreenImage(bool skipping) {
   // Every sub-command takes its arguments; while skipping only the layer reset and the
   // recomposition act (the CG registry's part, which acts then too, waits for the registry).
-  CScreenLayers& layers = GetScreenLayers();
+  CScreenLayers layers(MakeScreenContext(), GameScreenLayerState());
   const int32_t sub = PopInt();
   switch (static_cast<ScreenImageCommand>(sub)) {
     case ScreenImageCommand::kSetImage: {
@@ -393,6 +393,11 @@ void CFuncExec::SaveScreenBitmap() {
   // A picture a crash cut off before its rename left its temporary file there.
   RemoveLeftoversBeforeWritingInto(host->substr(0, host->find_last_of('/')));
   if (!SaveLayerBitmap(capture, path)) ReportNotWritten(path);
+}
+
+ScreenLayerState& GameScreenLayerState() {
+  static ScreenLayerState state;
+  return state;
 }
 
 void RegisterGameLibraries() {

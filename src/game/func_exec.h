@@ -3,7 +3,7 @@
 // pushes a command's arguments and its number; Execute pops the number and runs the command,
 // which pops its own arguments (the one pushed last first).
 //
-// While "/Config/SceneSkip" is 1 the player is fast-forwarding: commands still take their
+// While the scene-skip setting is on the player is fast-forwarding: commands still take their
 // arguments, so the script's stack stays as the script expects, but most of them change nothing
 // that would be seen or waited for.
 //
@@ -18,6 +18,7 @@
 #include "script/ifunc.h"
 
 class EmoteManager;
+struct ScreenLayerState;
 
 class CFuncExec final : public IFunc {
  public:
@@ -67,3 +68,7 @@ class CFuncExec final : public IFunc {
 
 // Registers library 29 (the script engine then makes its object at its Init).
 void RegisterGameLibraries();
+
+// The game's one screen-layer state, for the whole run: the screen command (12) sets it, the
+// expression sequences restore it (the entry hands it to their maker).
+ScreenLayerState& GameScreenLayerState();

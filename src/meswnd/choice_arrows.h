@@ -15,7 +15,7 @@ struct Focus {
   int32_t button = -1;
 };
 
-// The page shown, and whether the bar's row is open ("/Config/MesWnd/WndOpen" 1).
+// The page shown, and whether the bar's row is open (the bar's open switch of the settings is 1).
 struct MenuState {
   int32_t choices = 0;  // on this page
   int32_t page = 0;

@@ -4,11 +4,12 @@
 #include <optional>
 
 #include "frame/render_lock.h"
+#include "ui/screen_host.h"
 
 class DrawingLock {
  public:
-  DrawingLock() {
-    if (IsDrawingReady()) lock_.emplace(GetRenderLock());
+  explicit DrawingLock(IScreenHost& host) {
+    if (host.IsDrawingReady()) lock_.emplace(host.GetRenderLock());
   }
   DrawingLock(const DrawingLock&) = delete;
   DrawingLock& operator=(const DrawingLock&) = delete;

@@ -7,11 +7,7 @@
 
 #include "frame/archive_manager.h"
 #include "frame/exceptions.h"
-#include "frame/render_lock.h"
-#include "frame/talvir_app.h"
 #include "frame/text_util.h"
-#include "frame/win_app.h"
-#include "graphics/direct3d_app.h"
 #include "graphics/sprite.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/drawing_lock.h"
@@ -21,7 +17,6 @@
 #include "platform/text_codec.h"
 #include "script/document.h"
 #include "script/save_data.h"
-#include "script/script_document.h"
 
 namespace {
 
@@ -76,7 +71,8 @@ SaveDataRecord MakeRecord(uint16_t group, uint16_t index, ScriptValues values) {
 
 }  // namespace
 
-CFaceVoice::CFaceVoice(CTalvirDoc* document, CScreenLayers* layers) : document_(document), layers_(layers) {}
+CFaceVoice::CFaceVoice(const ScreenContext& context, ScreenLayerState& layerState)
+    : context_(context), layers_(context_, layerState) {}
 
 CFaceVoice::~CFaceVoice() { TakeOffTaskList(); }
 
@@ -85,15 +81,11 @@ int CFaceVoice::Init(CAppTask* tasks) {
   return 1;
 }
 
-CAppTask* CFaceVoice::TaskList() const { return tasks_ ? tasks_ : GetAppTaskList(); }
+CAppTask* CFaceVoice::TaskList() const { return tasks_ ? tasks_ : Host().GetTaskList(); }
 
 void CFaceVoice::TakeOffTaskList() {
   if (CAppTask* tasks = TaskList()) tasks->RemoveTask(this);
 }
-
-CTalvirDoc* CFaceVoice::Document() const { return document_ ? document_ : GetTalvirDoc(); }
-
-CScreenLayers& CFaceVoice::Layers() const { return layers_ ? *layers_ : GetScreenLayers(); }
 
 std::vector<CFaceVoice::EntryState> CFaceVoice::GetEntries() const {
   std::vector<EntryState> states;
@@ -113,7 +105,7 @@ void CFaceVoice::Start(const std::string& name) {
   // The task may be running the old records on the task thread: it leaves the list first.
   TakeOffTaskList();
   Unload();
-  CTalvirDoc* document = Document();
+  CTalvirDoc* document = context_.document;
   CArchiveManager* data = document ? document->GetDataArchive() : nullptr;
   if (!data) return;
 
@@ -131,7 +123,7 @@ void CFaceVoice::Start(const std::string& name) {
     data->CloseFile();
   } catch (const CString& missing) {
     data->CloseFile();
-    ShowScriptError(missing.GetText());
+    Host().ShowScriptError(missing.GetText());
     return;
   }
   std::optional<std::vector<Record>> records;
@@ -141,8 +133,8 @@ void CFaceVoice::Start(const std::string& name) {
     records = face_voice::ParseSequence(bytes, &problem);
   }
   if (!records) {
-    ShowScriptError(Format(platform::Sjis("表情ファイル %s を読めません。\n%s").c_str(),
-                           platform::DisplayPath(name).c_str(), Describe(problem).c_str()));
+    Host().ShowScriptError(Format(platform::Sjis("表情ファイル %s を読めません。\n%s").c_str(),
+                                  platform::DisplayPath(name).c_str(), Describe(problem).c_str()));
     return;
   }
   if (records->empty()) return;  // a sequence of no records loads nothing
@@ -170,14 +162,14 @@ void CFaceVoice::OnMessageOpen() {
   for (size_t i = 0; i < entries_.size(); ++i) {
     if (entries_[i].record.enabled != 0 && entries_[i].started == 0) StartStep(i);
   }
-  clockStart_ = GetTime();
+  clockStart_ = Host().GetTime();
   appliedAtOnce_ = false;
   if (CAppTask* tasks = TaskList()) tasks->AddTask(this);
 }
 
 void CFaceVoice::Execute() {
   if (!loaded_) return;
-  const uint32_t elapsed = GetTime() - clockStart_;
+  const uint32_t elapsed = Host().GetTime() - clockStart_;
   bool changed = false;
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Entry& entry = entries_[i];
@@ -202,7 +194,7 @@ void CFaceVoice::OnMessageUpdate() {
   for (size_t i = 0; i < entries_.size(); ++i) {
     if (entries_[i].record.enabled != 0) CompleteStep(i, Completion::kImmediate, completed);
   }
-  if (IsDrawingReady()) Redraw();
+  if (Host().IsDrawingReady()) Host().Redraw();
 }
 
 void CFaceVoice::Finish() {
@@ -212,7 +204,7 @@ void CFaceVoice::Finish() {
   for (size_t i = 0; i < entries_.size(); ++i) {
     if (entries_[i].record.enabled != 0) CompleteStep(i, Completion::kFinal, completed);
   }
-  if (IsDrawingReady()) Redraw();
+  if (Host().IsDrawingReady()) Host().Redraw();
   TakeOffTaskList();
   Unload();
 }
@@ -221,7 +213,7 @@ void CFaceVoice::Finish() {
 
 void CFaceVoice::StartStep(size_t index) {
   Entry& entry = entries_[index];
-  DrawingLock lock;
+  DrawingLock lock(Host());
   switch (entry.record.kind) {
     case face_voice::kStandingCharacter:
       StartCharacter(entry);
@@ -246,7 +238,7 @@ void CFaceVoice::StartStep(size_t index) {
 
 void CFaceVoice::DueStep(size_t index) {
   Entry& entry = entries_[index];
-  DrawingLock lock;
+  DrawingLock lock(Host());
   switch (entry.record.kind) {
     case face_voice::kStandingCharacter: {
       entry.state = kDone;
@@ -261,13 +253,13 @@ void CFaceVoice::DueStep(size_t index) {
     }
     case face_voice::kScreenLayers: {
       entry.state = std::min(entry.state + kFadeStep, kDone);
-      CSpriteLayer* transition = Layers().FindLayer(CScreenLayers::kTransitionLayer);
+      CSpriteLayer* transition = layers_.FindLayer(CScreenLayers::kTransitionLayer);
       if (transition) {
         transition->SetAlpha(static_cast<int32_t>(entry.state));
         transition->SetVisible(1);
       }
       if (entry.state < kDone) return;
-      Layers().CopyTransitionToScreen();
+      layers_.CopyTransitionToScreen();
       if (transition) transition->SetVisible(0);
       Chain(index);
       return;
@@ -318,13 +310,13 @@ void CFaceVoice::FinishAnimation(size_t index) {
   switch (record.kind) {
     case face_voice::kStandingCharacter:
       if (CSprite* sprite = CharacterSprite(record)) sprite->FinishSteps();
-      if (CGameParts* parts = FindGameParts()) {
+      if (CGameParts* parts = context_.gameParts) {
         if (IStandingCharacters* characters = parts->GetStandingCharacters()) characters->Settle();
       }
       break;
     case face_voice::kScreenLayers: {
-      Layers().CopyTransitionToScreen();
-      if (CSpriteLayer* transition = Layers().FindLayer(CScreenLayers::kTransitionLayer)) {
+      layers_.CopyTransitionToScreen();
+      if (CSpriteLayer* transition = layers_.FindLayer(CScreenLayers::kTransitionLayer)) {
         transition->SetVisible(0);
         transition->SetAlpha(255);
       }
@@ -348,7 +340,7 @@ void CFaceVoice::FinishAnimation(size_t index) {
 }
 
 void CFaceVoice::CompleteStep(size_t first, Completion how, std::vector<bool>& completed) {
-  DrawingLock lock;
+  DrawingLock lock(Host());
   // Along the chain, each record once per pass: a successor two records name is not completed
   // twice, and a long chain is walked, not recursed.
   for (size_t at = first; !completed[at];) {
@@ -378,12 +370,12 @@ void CFaceVoice::CompleteStep(size_t first, Completion how, std::vector<bool>& c
 // --- Kinds -------------------------------------------------------------------------------------
 
 IEmoteCharacters* CFaceVoice::EmoteStage() const {
-  CGameParts* parts = FindGameParts();
+  CGameParts* parts = context_.gameParts;
   return parts ? parts->GetEmoteCharacters() : nullptr;
 }
 
 IEmoteFace* CFaceVoice::WindowFace() const {
-  CGameParts* parts = FindGameParts();
+  CGameParts* parts = context_.gameParts;
   IMesWnd* window = parts ? parts->GetMessageWindow() : nullptr;
   return window ? window->GetEmoteFace() : nullptr;
 }
@@ -460,14 +452,14 @@ bool CFaceVoice::UpdateEmoteSteps(const Record& record) {
 }
 
 CSprite* CFaceVoice::CharacterSprite(const Record& record) const {
-  CGameParts* parts = FindGameParts();
+  CGameParts* parts = context_.gameParts;
   IStandingCharacters* characters = parts ? parts->GetStandingCharacters() : nullptr;
   return characters ? characters->GetSprite(record.position) : nullptr;
 }
 
 void CFaceVoice::StartCharacter(Entry& entry) {
   const Record& record = entry.record;
-  CGameParts* parts = FindGameParts();
+  CGameParts* parts = context_.gameParts;
   IStandingCharacters* characters = parts ? parts->GetStandingCharacters() : nullptr;
   if (!characters) return;
   if (!characters->IsShown(record.picture, record.position, record.scale)) {
@@ -485,7 +477,7 @@ void CFaceVoice::StartCharacter(Entry& entry) {
 
 void CFaceVoice::StartScreenLayers(Entry& entry) {
   const Record& record = entry.record;
-  CScreenLayers& layers = Layers();
+  CScreenLayers& layers = layers_;
   layers.SetScreenImage(record.screenImage);
   layers.ResetLayers();
   for (const face_voice::LayerItem& item : record.items) {
@@ -506,7 +498,7 @@ void CFaceVoice::StartScreenLayers(Entry& entry) {
 }
 
 void CFaceVoice::SaveStep(size_t index) {
-  CTalvirDoc* document = Document();
+  CTalvirDoc* document = context_.document;
   if (!document) return;
   CSaveData& table = document->GetSaveData();
   // Removed and written again as one: a save copying the table sees the old state or the new.

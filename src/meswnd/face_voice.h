@@ -37,12 +37,12 @@
 
 #include "frame/app_task.h"
 #include "meswnd/face_voice_file.h"
+#include "meswnd/screen_layers.h"
 #include "script/game_parts.h"
+#include "ui/screen_context.h"
 
 class CAppTask;
 class CSaveData;
-class CScreenLayers;
-class CTalvirDoc;
 
 class CFaceVoice final : public IFaceVoice, public IAppTask {
  public:
@@ -63,12 +63,12 @@ class CFaceVoice final : public IFaceVoice, public IAppTask {
   static constexpr uint16_t kFaceFilesGroup = 90;      // then 91-95 the settings
   static constexpr uint16_t kFaceLastGroup = 96;
 
-  // The records act on the document's layers and save data and on the screen-layer state (null:
-  // the running document and the game's one state).
-  explicit CFaceVoice(CTalvirDoc* document = nullptr, CScreenLayers* layers = nullptr);
+  // The records act on the context's document (its layers and save data), on its game parts'
+  // characters and window face, and on the screen-layer state given, which outlives the player.
+  CFaceVoice(const ScreenContext& context, ScreenLayerState& layerState);
   ~CFaceVoice() override;
 
-  // The task list the player joins while a message shows (null: the running application's). 1.
+  // The task list the player joins while a message shows (null: the host's). 1.
   int Init(CAppTask* tasks = nullptr);
 
   void Start(const std::string& name) override;
@@ -101,8 +101,7 @@ class CFaceVoice final : public IFaceVoice, public IAppTask {
   CAppTask* TaskList() const;
   void TakeOffTaskList();
   void Unload();
-  CTalvirDoc* Document() const;
-  CScreenLayers& Layers() const;
+  IScreenHost& Host() const { return *context_.host; }
 
   void ApplyStartRecords();
   void StartStep(size_t index);
@@ -138,8 +137,8 @@ class CFaceVoice final : public IFaceVoice, public IAppTask {
   void SaveScreenLayers(const face_voice::Record& record, CSaveData& table);
   void SavePictures(const face_voice::Record& record, CSaveData& table);
 
-  CTalvirDoc* document_;
-  CScreenLayers* layers_;
+  ScreenContext context_;
+  CScreenLayers layers_;
   CAppTask* tasks_ = nullptr;
   std::vector<Entry> entries_;
   std::string name_;

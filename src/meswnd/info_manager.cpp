@@ -4,17 +4,13 @@
 #include <optional>
 
 #include "frame/exceptions.h"
-#include "frame/render_lock.h"
-#include "frame/talvir_app.h"
 #include "frame/text_util.h"
-#include "frame/win_app.h"
 #include "graphics/glyph_font.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
 #include "script/document.h"
-#include "script/script_document.h"
 #include "script/script_flags.h"
 
 namespace {
@@ -26,8 +22,8 @@ constexpr uint32_t kBlack = 0x000000;
 // them in (it holds the render lock already when it runs the manager).
 class ListLock {
  public:
-  explicit ListLock(CCriticalSection& own) : own_(own) {
-    if (IsDrawingReady()) render_.emplace(GetRenderLock());
+  ListLock(IScreenHost& host, CCriticalSection& own) : own_(own) {
+    if (host.IsDrawingReady()) render_.emplace(host.GetRenderLock());
     own_.Enter();
   }
   ~ListLock() { own_.Leave(); }
@@ -67,18 +63,18 @@ struct CInfoManager::Notice {
   }
 };
 
-CInfoManager::CInfoManager(CTalvirDoc* document) : document_(document) {}
+CInfoManager::CInfoManager(const ScreenContext& context) : context_(context) {}
 
 CInfoManager::~CInfoManager() {
   if (CAppTask* tasks = TaskList()) tasks->RemoveTask(this);
   Clear();
 }
 
-CAppTask* CInfoManager::TaskList() const { return tasks_ ? tasks_ : GetAppTaskList(); }
+CAppTask* CInfoManager::TaskList() const { return tasks_ ? tasks_ : Host().GetTaskList(); }
 
 int CInfoManager::Init(CAppTask* tasks) {
   tasks_ = tasks;
-  ListLock lock(lock_);
+  ListLock lock(Host(), lock_);
   active_ = 0;
   return 1;
 }
@@ -88,23 +84,23 @@ int32_t CInfoManager::BoxWidth(size_t longestBytes) {
 }
 
 void CInfoManager::AddLine(const std::string& text) {
-  ListLock lock(lock_);
+  ListLock lock(Host(), lock_);
   pending_.push_back(text);
 }
 
 void CInfoManager::ClearPending() {
-  ListLock lock(lock_);
+  ListLock lock(Host(), lock_);
   pending_.clear();
 }
 
 int32_t CInfoManager::GetState() {
-  ListLock lock(lock_);
+  ListLock lock(Host(), lock_);
   return static_cast<int32_t>(active_);
 }
 
 void CInfoManager::Clear() {
   {
-    ListLock lock(lock_);
+    ListLock lock(Host(), lock_);
     notices_.clear();
     pending_.clear();
     active_ = 0;
@@ -116,7 +112,7 @@ void CInfoManager::Clear() {
 void CInfoManager::Show() {
   std::vector<std::string> lines;
   {
-    ListLock lock(lock_);
+    ListLock lock(Host(), lock_);
     lines = pending_;
   }
   if (lines.empty()) return;
@@ -134,13 +130,13 @@ void CInfoManager::Show() {
 
   bool started = false;
   {
-    ListLock lock(lock_);
+    ListLock lock(Host(), lock_);
     for (std::unique_ptr<Notice>& notice : made) {
       notice->sprite->SetPriority(kPriority);
       notices_.push_back(std::move(notice));
     }
     if (!active_) {
-      notices_.front()->Start(GetTime());
+      notices_.front()->Start(Host().GetTime());
       active_ = 1;
       started = true;
     }
@@ -159,11 +155,9 @@ std::unique_ptr<CInfoManager::Notice> CInfoManager::MakeNotice(const std::string
     // Off the draw list until it joins the list of notices.
     if (!notice->sprite || !notice->sprite->Create(kScreenRight, kTop, width, kBoxHeight, CSprite::kNoPriority))
       throw CExecException(platform::Sjis("インフォメーションの枠を作成出来ません。"));
-    notice->font = std::make_unique<CGlyphFont>();
-    notice->font->Create(GetFontFace());
-    notice->font->SetSize(kCell, kCell);
+    notice->font = Host().MakeFont(kCell);
   } catch (const CExecException& failure) {
-    ShowScriptError(failure.GetMessage());
+    Host().ShowScriptError(failure.GetMessage());
     return nullptr;
   }
   notice->width = width;
@@ -177,13 +171,13 @@ std::unique_ptr<CInfoManager::Notice> CInfoManager::MakeNotice(const std::string
 }
 
 CSpriteLayer* CInfoManager::FindFrameArt() {
-  CTalvirDoc* document = document_ ? document_ : GetTalvirDoc();
+  CTalvirDoc* document = context_.document;
   if (!document) return nullptr;
   const ScriptValues& registers = document->GetFlags().systemValues;
   const int32_t number = registers.size() > CScriptFlags::kTextLayer ? registers[CScriptFlags::kTextLayer].integer : 1;
   CSpriteLayer* art = document->FindSpriteLayer(number);
   if (!art) {
-    ShowScriptError(
+    Host().ShowScriptError(
         Format(platform::Sjis("インフォメーションの枠を取るスプライトレイヤー %d がありません。").c_str(), number));
   }
   return art;
@@ -199,7 +193,7 @@ void CInfoManager::DrawFrame(CSpriteLayer& box, int32_t width, CSpriteLayer& art
 }
 
 void CInfoManager::DrawLine(Notice& notice, const std::string& line) {
-  CTalvirDoc* document = document_ ? document_ : GetTalvirDoc();
+  CTalvirDoc* document = context_.document;
   const ScriptValues* registers = document ? &document->GetFlags().systemValues : nullptr;
   const uint32_t style = registers && registers->size() > CScriptFlags::kTextStyle
                              ? static_cast<uint32_t>((*registers)[CScriptFlags::kTextStyle].integer)
@@ -271,9 +265,9 @@ void CInfoManager::StepNotice(Notice& notice, uint32_t now) {
 }
 
 void CInfoManager::Execute() {
-  ListLock lock(lock_);
+  ListLock lock(Host(), lock_);
   if (!active_) return;
-  const uint32_t now = GetTime();
+  const uint32_t now = Host().GetTime();
   // A notice starts once the one before it has arrived; those before it move down for it.
   int32_t previous = kNew;
   for (size_t i = 0; i < notices_.size(); ++i) {
@@ -303,7 +297,7 @@ void CInfoManager::Execute() {
 }
 
 std::vector<CInfoManager::NoticeState> CInfoManager::GetNotices() {
-  ListLock lock(lock_);
+  ListLock lock(Host(), lock_);
   std::vector<NoticeState> states;
   for (const std::unique_ptr<Notice>& notice : notices_)
     states.push_back({notice->x, notice->y, notice->width, notice->state, notice->progress, notice->sprite.get()});

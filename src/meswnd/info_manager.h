@@ -23,11 +23,11 @@
 #include "frame/app_task.h"
 #include "platform/critical_section.h"
 #include "script/game_parts.h"
+#include "ui/screen_context.h"
 
 class CAppTask;
 class CGlyphFont;
 class CSpriteLayer;
-class CTalvirDoc;
 
 class CInfoManager final : public IInfoManager, public IAppTask {
  public:
@@ -55,11 +55,11 @@ class CInfoManager final : public IInfoManager, public IAppTask {
   // How far a notice has come, as the next one watches it.
   enum Progress : int32_t { kNew = 0, kArrived = 1, kPushed = 2, kDone = 3 };
 
-  // The notices are drawn for the document (null: the running one).
-  explicit CInfoManager(CTalvirDoc* document = nullptr);
+  // The notices are drawn for the context's document, with its host's clock, fonts and drawing.
+  explicit CInfoManager(const ScreenContext& context);
   ~CInfoManager() override;
 
-  // The task list the manager joins while notices exist (null: the running application's). 1.
+  // The task list the manager joins while notices exist (null: the host's). 1.
   int Init(CAppTask* tasks = nullptr);
 
   void AddLine(const std::string& text) override;
@@ -97,8 +97,9 @@ class CInfoManager final : public IInfoManager, public IAppTask {
   void StepNotice(Notice& notice, uint32_t now);
 
   CAppTask* TaskList() const;
+  IScreenHost& Host() const { return *context_.host; }
 
-  CTalvirDoc* document_;
+  ScreenContext context_;
   CAppTask* tasks_ = nullptr;
   CCriticalSection lock_;  // the pending lines, the notices and the active flag
   std::vector<std::string> pending_;

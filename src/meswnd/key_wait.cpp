@@ -1,12 +1,10 @@
 #include "meswnd/key_wait.h"
 
-#include "frame/win_app.h"
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/string_anime.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
-#include "script/script_document.h"
 
 namespace {
 
@@ -16,7 +14,9 @@ constexpr uint32_t kTickMs = 15;
 
 }  // namespace
 
-CKeyWait::CKeyWait(const ScreenContext& context) : ISelect(context), anime_(std::make_unique<CSpriteAnime>()) {}
+CKeyWait::CKeyWait(const ScreenContext& context) : ISelect(context), anime_(std::make_unique<CSpriteAnime>()) {
+  SetTaskList(nullptr);
+}
 
 CKeyWait::~CKeyWait() {
   // The animation goes first: finishing it ends the reveal, which must still be there.
@@ -24,11 +24,11 @@ CKeyWait::~CKeyWait() {
   text_.reset();
 }
 
-void CKeyWait::SetTaskList(CAppTask* tasks) { anime_->SetTaskList(tasks); }
+void CKeyWait::SetTaskList(CAppTask* tasks) { anime_->SetTaskList(tasks ? tasks : Host().GetTaskList()); }
 
 int CKeyWait::Create(int32_t x, int32_t y, int32_t width, int32_t height, int32_t pattern, int32_t ticks) {
   text_ = std::make_unique<CStringAnime>(platform::Rect{x, y, x + width, y + height}, static_cast<uint32_t>(pattern),
-                                         ticks, context_.document);
+                                         ticks, context_);
   ticks_ = ticks;
   return 1;
 }
@@ -45,7 +45,7 @@ void CKeyWait::Begin() {
   deadline_.reset();
   CSpriteLayer* screen = FindSpriteLayer(kScreenLayer);
   if (!screen) {
-    ShowScriptError(platform::Sjis("キー待ちの表示に使うスプライトレイヤー 0 がありません。"));
+    Host().ShowScriptError(platform::Sjis("キー待ちの表示に使うスプライトレイヤー 0 がありません。"));
     return;
   }
   if (!text_) return;
@@ -68,7 +68,7 @@ bool CKeyWait::IsRevealing() {
 
 void CKeyWait::Update() {
   if (IsRevealing()) return;
-  const uint32_t now = GetTime();
+  const uint32_t now = Host().GetTime();
   if (!deadline_) deadline_ = now + timeout_;
   // The deadline must lie before now: a time-out of 0 passes on the frame after the reveal.
   if (platform::Elapsed(now, *deadline_) > 0) OnDecide();
@@ -78,7 +78,7 @@ std::optional<uint32_t> CKeyWait::GetNextDeadline() {
   if (deadline_) return *deadline_ + 1;
   // A reveal on a hidden layer 0 never moves on: then only the player ends the wait.
   if (!anime_->IsRunning()) return std::nullopt;
-  return GetTime() + kTickMs;
+  return Host().GetTime() + kTickMs;
 }
 
 void CKeyWait::OnDecide() {

@@ -26,8 +26,7 @@ class CKeyWait final : public ISelect {
   // result (integer 0 unless the caller set it).
   CScriptValue Wait(uint32_t timeout);
 
-  // The task list the reveal's animation registers with; null (the default) means the running
-  // application's.
+  // The task list the reveal's animation registers with; null (the default) means the host's.
   void SetTaskList(CAppTask* tasks);
 
   void Begin() override;

@@ -11,28 +11,23 @@
 #include "frame/scan_codes.h"
 #include "frame/settings.h"
 #include "frame/text_util.h"
-#include "frame/win_app.h"
 #include "graphics/glyph_font.h"
-#include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
-#include "graphics/sprite_step.h"
 #include "meswnd/scene_skip.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
 #include "script/func_flag.h"
 #include "script/history.h"
 #include "script/read_buffer.h"
-#include "script/script_document.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
 #include "script/unbuilt_screens.h"
+#include "ui/screen_animation.h"
 
 CMesButton::CMesButton(const ScreenContext& context, bool advanceAllowed)
     : ISelect(context), advanceAllowed_(advanceAllowed ? 1 : 0) {}
 
-CMesButton::~CMesButton() {
-  while (partsHeld_ > 0) ReleaseParts();
-}
+CMesButton::~CMesButton() { partsHold_.Release(*this); }
 
 // --- Shared parts --------------------------------------------------------------------------------
 
@@ -51,9 +46,8 @@ constexpr uint32_t kStatusReturnedToTitle = 0x4;
 
 }  // namespace
 
-bool CMesButton::MakeParts() {
+bool CMesButton::MakeParts(MesButtonParts& parts) {
   using namespace mes_button;
-  MesButtonParts& parts = Parts();
   parts.sheet.reset(LoadPictureSprite(kSheetName, nullptr, 0, CSprite::kNoPriority, nullptr, 0, 0));
   if (!parts.sheet) return false;
   parts.balloon.reset(CreateSprite(0, 0, kBalloonWidth, kBalloonHeight, kBalloonPriority, CTextureLayerType));
@@ -71,50 +65,31 @@ bool CMesButton::MakeParts() {
   for (const auto& button : parts.buttons) {
     if (!button) return false;
   }
-  parts.hintFont = std::make_unique<CGlyphFont>();
-  parts.hintFont->Create(GetFontFace());
-  parts.hintFont->SetSize(kHintFontSize, kHintFontSize);
+  parts.hintFont = Host().MakeFont(kHintFontSize);
   std::vector<uint8_t> closedBar;
   ReadDataFile(kClosedBarAreas, closedBar);
   std::vector<uint8_t> openBar;
   ReadDataFile(kOpenBarAreas, openBar);
-  parts.SetAreas(std::move(openBar), std::move(closedBar), GetConfigInt("/Config/MesWnd/Pos", 505));
+  parts.SetAreas(std::move(openBar), std::move(closedBar), Settings().GetMesWndPos());
   parts.current = &parts.openList;
-  parts.barOpen = GetConfigInt("/Config/MesWnd/WndOpen", 1);
+  parts.barOpen = Settings().GetMesWndOpen();
   return true;
 }
 
 int32_t CMesButton::CreateParts() {
-  MesButtonParts& parts = Parts();
-  if (parts.IsMade()) {
-    ++parts.references;
-    ++partsHeld_;
-    return 1;
-  }
-  bool made = false;
+  // Nothing half-made stays: the hold frees what a failed build made, and the next call starts
+  // afresh.
   try {
-    made = MakeParts();
+    return partsHold_.Take([this](MesButtonParts& parts) { return MakeParts(parts); }) ? 1 : 0;
   } catch (const CString& failure) {
-    ShowScriptError(failure.GetText());
+    Host().ShowScriptError(failure.GetText());
   } catch (const CExecException& failure) {
-    ShowScriptError(failure.GetMessage());
+    Host().ShowScriptError(failure.GetMessage());
   }
-  if (!made) {
-    // Nothing half-made stays: the next call starts afresh.
-    parts.Release();
-    return 0;
-  }
-  parts.references = 1;
-  partsHeld_ = 1;
-  return 1;
+  return 0;
 }
 
-void CMesButton::ReleaseParts() {
-  if (partsHeld_ == 0) return;
-  --partsHeld_;
-  MesButtonParts& parts = Parts();
-  if (--parts.references <= 0) parts.Release();
-}
+void CMesButton::ReleaseParts() { partsHold_.Release(*this); }
 
 // --- Drawing and hover --------------------------------------------------------------------------
 
@@ -142,21 +117,20 @@ CHitAreaList* CMesButton::HoverList(bool fromChoice) {
   return (parts.barOpen == 0 || IsSkipLatchOn()) ? parts.ClosedBarList() : parts.OpenBarList();
 }
 
-int32_t CMesButton::TrackHover(int32_t previous, bool fromChoice) {
+void CMesButton::TrackHover(bool fromChoice) {
   CHitAreaList* list = HoverList(fromChoice);
-  if (!list) return previous;
+  if (!list) return;
   const platform::Point point = GetCursorPoint();
   const HitAreaRecord* hit = list->HitTest(point.x, point.y);
-  const int32_t id = hit ? static_cast<int32_t>(hit->id) : mes_button::kNoButton;
-  if (id == previous) return id;
-  if (previous != mes_button::kNoButton) DrawButton(previous, GetButtonState(previous, fromChoice));
-  if (id == mes_button::kNoButton || id == mes_button::kHintOff) {
+  const std::optional<HoverTracker::Change> change = hover_.Track(hit ? static_cast<int32_t>(hit->id) : HitId::kNone);
+  if (!change) return;
+  if (change->from != mes_button::kNoButton) DrawButton(change->from, GetButtonState(change->from, fromChoice));
+  if (change->to == mes_button::kNoButton || change->to == mes_button::kHintOff) {
     HideHint();
   } else {
-    const int32_t state = GetButtonState(id, fromChoice);
-    DrawButton(id, state == mes_button::kNormal ? mes_button::kHover : state, true);
+    const int32_t state = GetButtonState(change->to, fromChoice);
+    DrawButton(change->to, state == mes_button::kNormal ? mes_button::kHover : state, true);
   }
-  return id;
 }
 
 std::span<const ISelect::KeyBinding> CMesButton::GetKeyTable() const {
@@ -203,7 +177,7 @@ std::span<const ISelect::KeyBinding> CMesButton::GetKeyTable() const {
 }
 
 void CMesButton::OnSkipLatchKey() {
-  hovered_ = mes_button::kAdvance;
+  hover_.Set(mes_button::kAdvance);
   OnDecide();
 }
 
@@ -223,8 +197,8 @@ bool CMesButton::ReadSkipApplies() { return Parts().readSkipFlag != 0 && IsCurre
 
 bool CMesButton::OnNoKey() {
   if (advanceAllowed_ == 0 || !ReadSkipApplies()) return false;
-  if (platform::Elapsed(GetTime(), readSkipTime_) < 0) return false;
-  hovered_ = mes_button::kAdvance;
+  if (platform::Elapsed(Host().GetTime(), readSkipTime_) < 0) return false;
+  hover_.Set(mes_button::kAdvance);
   OnDecide();
   return true;
 }
@@ -275,8 +249,8 @@ CSpriteLayer* CMesButton::FindMessageLayer() {
   const int32_t number = SystemValue(CScriptFlags::kTextLayer);
   CSpriteLayer* layer = FindSpriteLayer(number);
   if (!layer)
-    ShowScriptError(platform::Sjis("スプライトレイヤー ") + Format("%d", number) +
-                    platform::Sjis(" は登録されていません"));
+    Host().ShowScriptError(platform::Sjis("スプライトレイヤー ") + Format("%d", number) +
+                           platform::Sjis(" は登録されていません"));
   return layer;
 }
 
@@ -291,11 +265,6 @@ void CMesButton::SetSystemValue(size_t n, int32_t value) {
   if (flags && n < flags->systemValues.size()) flags->systemValues[n] = CScriptValue(value);
 }
 
-int32_t CMesButton::CountHistoryEntries() {
-  CHistoryBuffer* history = context_.engine ? context_.engine->GetHistory() : nullptr;
-  return history ? history->CountRecorded() : 0;
-}
-
 mes_button::Conditions CMesButton::ReadConditions(bool fromChoice) {
   mes_button::Conditions c;
   c.skip = IsSkipLatchOn();
@@ -306,12 +275,12 @@ mes_button::Conditions CMesButton::ReadConditions(bool fromChoice) {
   c.quickLoadAllowed = ScriptValue(CScriptFlags::kValueQuickSaveExists) != 0;
   c.jumpDisabled = ScriptValue(kValueJumpDisabled) != 0;
   c.noSave = ScriptValue(CScriptFlags::kValueNoSave) != 0;
-  c.historyEmpty = CountHistoryEntries() == 0;
+  c.historyEmpty = CountBacklogEntries() == 0;
   // A store with fewer byte flags reads the flag as 0: the notebook stays closed.
   c.notebookOpen = GetFlagByte(kNotebookFlag) != 0;
-  c.voiceLoop = GetConfigInt("/Config/Voice/Loop", 0) != 0;
-  c.autoRead = GetConfigInt("/Config/AutoRead", 0) == 1;
-  c.oneMes = GetConfigInt("/Config/OneMes", 0) == 1;
+  c.voiceLoop = Settings().IsVoiceLoop();
+  c.autoRead = Settings().IsAutoRead();
+  c.oneMes = Settings().IsOneMes();
   return c;
 }
 
@@ -353,7 +322,7 @@ void CMesButton::HandleButtons(int32_t& id, bool fromChoice) {
       return;
     case kBacklog:
     case kNotebook:
-      if (skipping || CountHistoryEntries() == 0) return;
+      if (skipping || CountBacklogEntries() == 0) return;
       Press(id);
       DrawButton(id, kNormal);
       return;
@@ -401,8 +370,8 @@ void CMesButton::HandleButtons(int32_t& id, bool fromChoice) {
     case kAuto: {
       if (skipping) return;
       Press(id);
-      const bool on = GetConfigInt("/Config/AutoRead", 0) != 1;
-      SetConfigInt("/Config/AutoRead", on ? 1 : 0);
+      const bool on = !Settings().IsAutoRead();
+      Settings().SetAutoRead(on);
       autoFlag_ = on ? 1 : 0;
       DrawButton(id, on ? kOn : kNormal);
       id = kAdvance;
@@ -411,8 +380,8 @@ void CMesButton::HandleButtons(int32_t& id, bool fromChoice) {
     case kReadSkip: {
       if (skipping) return;
       Press(id);
-      const bool on = GetConfigInt("/Config/OneMes", 0) != 1;
-      SetConfigInt("/Config/OneMes", on ? 1 : 0);
+      const bool on = !Settings().IsOneMes();
+      Settings().SetOneMes(on);
       parts.readSkipFlag = on ? 1 : 0;
       if (on) OpenBar(fromChoice);
       DrawAllButtons(fromChoice);
@@ -422,8 +391,8 @@ void CMesButton::HandleButtons(int32_t& id, bool fromChoice) {
     case kVoiceLoop: {
       if (skipping) return;
       Press(id);
-      const bool on = GetConfigInt("/Config/Voice/Loop", 0) == 0;
-      SetConfigInt("/Config/Voice/Loop", on ? 1 : 0);
+      const bool on = !Settings().IsVoiceLoop();
+      Settings().SetVoiceLoop(on);
       DrawButton(id, on ? kOn : kNormal);
       return;
     }
@@ -432,15 +401,15 @@ void CMesButton::HandleButtons(int32_t& id, bool fromChoice) {
       if (skipping && !fromChoice) {
         SetSkipLatch(false);
         DrawButton(kSkip, kNormal, true);
-        parts.barOpen = GetConfigInt("/Config/MesWnd/WndOpen", 1);
-      } else if (GetConfigInt("/Config/OneMes", 0) == 1 && !fromChoice) {
+        parts.barOpen = Settings().GetMesWndOpen();
+      } else if (Settings().IsOneMes() && !fromChoice) {
         // Read-skip keeps the bar as it is.
       } else if (parts.barOpen == 0) {
-        SetConfigInt("/Config/MesWnd/WndOpen", 1);
+        Settings().SetMesWndOpen(1);
         OpenBar(fromChoice);
       } else {
         CloseBar(fromChoice, false);
-        SetConfigInt("/Config/MesWnd/WndOpen", 0);
+        Settings().SetMesWndOpen(0);
       }
       DrawButton(id, parts.barOpen == 1 ? kOn : kNormal);
       return;
@@ -454,35 +423,34 @@ void CMesButton::HandleButtons(int32_t& id, bool fromChoice) {
 namespace {
 
 // One button's slide into the bar's row or below the screen.
-void QueueButtonSlide(CSpriteAnime& anime, CSpriteLayer* sprite, bool open) {
+void QueueButtonSlide(ScreenAnimation& animation, CSpriteLayer* sprite, bool open) {
   if (!sprite) return;
   const platform::Point from = sprite->GetPosition();
-  sprite->AddStep(CSpriteStep::Slide(CMesButton::kBarSlideTicks, from.x, from.y,
-                                     open ? mes_button::kRowY : mes_button::kClosedY, open));
-  anime.AddSprite(sprite);
+  animation.Slide(sprite, from.x, from.y, open ? mes_button::kRowY : mes_button::kClosedY, open);
 }
 
 }  // namespace
 
-void CMesButton::QueueBarSlide(CSpriteAnime& anime, bool open, bool fromChoice, bool withMenu) {
+void CMesButton::QueueBarSlide(ScreenAnimation& animation, bool open, bool fromChoice, bool withMenu) {
   using namespace mes_button;
   MesButtonParts& parts = Parts();
   if (open || !(fromChoice && IsSkipLatchOn())) {
-    for (int32_t id = 0; id < kMenu; ++id) QueueButtonSlide(anime, parts.buttons[static_cast<size_t>(id)].get(), open);
+    for (int32_t id = 0; id < kMenu; ++id) {
+      QueueButtonSlide(animation, parts.buttons[static_cast<size_t>(id)].get(), open);
+    }
   }
-  if (open || withMenu) QueueMenuSlide(anime, open);
+  if (open || withMenu) QueueMenuSlide(animation, open);
 }
 
-void CMesButton::QueueMenuSlide(CSpriteAnime& anime, bool open) {
+void CMesButton::QueueMenuSlide(ScreenAnimation& animation, bool open) {
   CSpriteLayer* menu = Parts().buttons[mes_button::kMenu].get();
-  if (menu && (menu->IsVisible() == 0) == open) QueueButtonSlide(anime, menu, open);
+  if (menu && (menu->IsVisible() == 0) == open) QueueButtonSlide(animation, menu, open);
 }
 
 void CMesButton::PlayBarAnimation(bool open, bool fromChoice, bool withMenu) {
-  CSpriteAnime anime;
-  anime.SetTaskList(animationTasks_);
-  QueueBarSlide(anime, open, fromChoice, withMenu);
-  anime.Play(1, kBarAnimationFlags, kBarAnimationParameter, 0);
+  ScreenAnimation animation(AnimationTasks());
+  QueueBarSlide(animation, open, fromChoice, withMenu);
+  animation.Play();
 }
 
 void CMesButton::OpenBar(bool fromChoice) {
@@ -491,7 +459,7 @@ void CMesButton::OpenBar(bool fromChoice) {
     parts.barOpen = 1;
     DrawAllButtons(fromChoice);
     PlayBarAnimation(true, fromChoice, false);
-    hovered_ = mes_button::kNoButton;
+    hover_.Forget();
     parts.current = parts.OpenBarList();
   }
 }
@@ -512,9 +480,9 @@ bool CMesButton::VoiceTest(int32_t channel) {
   if (!context_.voice) return false;
   const std::string name = context_.voice->GetName(channel);
   if (!name.empty()) voiceName_ = name;
-  if (GetConfigInt("/Config/Voice/Enable", 1) == 0 || voiceName_.empty()) return false;
+  if (!Settings().IsVoiceEnabled() || voiceName_.empty()) return false;
   std::string playable = voiceName_;
-  return !UserSettings().GetPlayableVoiceName(playable).empty();
+  return !Settings().GetPlayableVoiceName(playable).empty();
 }
 
 void CMesButton::PlayVoice(int32_t channel) {
@@ -524,7 +492,7 @@ void CMesButton::PlayVoice(int32_t channel) {
 
 void CMesButton::StopVoice(int32_t channel, bool force) {
   if (!context_.voice) return;
-  if (!force && GetConfigInt("/Config/Voice/CickEnd", 0) == 0) {
+  if (!force && !Settings().IsVoiceClickEnd()) {
     context_.voice->ForgetName(0);
     return;
   }
@@ -543,10 +511,10 @@ void CMesButton::StartSceneSkip() {
         LoadPictureSprite("skip.akb", nullptr, CTextureLayerType, kSkipIndicatorPriority, nullptr, 0, 0));
   } catch (const CString& failure) {
     // Skipping goes on without its indicator.
-    ShowScriptError(failure.GetText());
+    Host().ShowScriptError(failure.GetText());
   }
   if (parts.skipIndicator) parts.skipIndicator->Show();
-  SetConfigInt("/Config/SceneSkip", 1);
+  Settings().SetSceneSkip(true);
   CFuncFlag().SaveFlagFile(0);
   ClearStatusBits(kStatusNoSystemMenu | kStatusReturnedToTitle);
 }

@@ -12,11 +12,13 @@
 #include "meswnd/mes_button_parts.h"
 #include "meswnd/mes_button_table.h"
 #include "script/game_parts.h"
+#include "ui/hover.h"
 #include "ui/select.h"
+#include "ui/shared_parts.h"
 
 class CAppTask;
-class CSpriteAnime;
 class CSpriteLayer;
+class ScreenAnimation;
 
 class CMesButton : public ISelect, public IMesWnd {
  public:
@@ -25,33 +27,30 @@ class CMesButton : public ISelect, public IMesWnd {
   // The channel of the bar's sounds.
   static constexpr int32_t kBarSoundChannel = 4;
   static constexpr uint32_t kSkipIndicatorPriority = 75;
-  // The bar's slide: ticks of the animation task, and how it is played (blocking, cut short by
-  // Shift, Ctrl, a latch or a request).
-  static constexpr int32_t kBarSlideTicks = 12;
-  static constexpr uint32_t kBarAnimationFlags = 0x70;
-  static constexpr uint32_t kBarAnimationParameter = 15;
   // Script value 68: jumping ahead (scene skip) is off.
   static constexpr size_t kValueJumpDisabled = 68;
 
   // advanceAllowed: the window advances on the skip latch and on read-skip; the choice menu does not.
   CMesButton(const ScreenContext& context, bool advanceAllowed);
-  // Gives back this screen's reference to the shared parts.
+  // Lets go of the shared parts.
   ~CMesButton() override;
 
-  // The shared parts: the first call makes them and gives 1, or 0 with nothing of them left, so
-  // that a later call tries again; later calls only count. Each 1 is one reference.
+  // Holds the shared parts, made first when nobody holds them: 1, or 0 with nothing of them
+  // left, so that a later call tries again (a failure is told). A screen holds them once however
+  // often it asks; the last screen to let go frees them.
   virtual int32_t CreateParts();
   virtual void ReleaseParts();
-  MesButtonParts& Parts() { return SharedMesButtonParts(); }
+  MesButtonParts& Parts() { return partsHold_.Get(); }
 
   // Copies the button's picture in the state into its sprite; withHint shows the id's hint too
   // (an id without a picture only that).
   void DrawButton(int32_t id, int32_t state, bool withHint = false);
   // Buttons 0-13, each in its current state.
   void DrawAllButtons(bool fromChoice);
-  // The button under the pointer in the list the bar answers to; a change redraws the button
-  // left (in its state) and the one entered (hover when it is in state 0) with its hint.
-  int32_t TrackHover(int32_t previous, bool fromChoice);
+  // The hovered id becomes the button under the pointer in the list the bar answers to; only a
+  // change draws: the button left in its state, the one entered (hover when it is in state 0)
+  // with its hint.
+  void TrackHover(bool fromChoice);
   // The list the pointer is looked up in: the current one for the choice menu; for the window
   // the closed bar's while the bar is closed or skipping, else the open bar's.
   CHitAreaList* HoverList(bool fromChoice);
@@ -59,7 +58,7 @@ class CMesButton : public ISelect, public IMesWnd {
   // The balloon that explains the button, next to its area in the current list (mes_button_hint.cpp).
   // Look 1 shows it at once, look 0 only marks it shown for the next redraw. The window body,
   // no button, a disabled press, a hidden hide button, a hidden menu button and hints switched
-  // off ("/Config/MesHelp/Enable" 0) hide it instead.
+  // off in the settings hide it instead.
   void ShowHint(int32_t id, int32_t look);
   void HideHint();
   // Draws the player's eye to the notebook: its hint shown and its button blinking a few times,
@@ -86,12 +85,10 @@ class CMesButton : public ISelect, public IMesWnd {
 
   bool IsSkipLatchOn();
   void SetSkipLatch(bool on);
-  // Entries of the history whose code block is not empty.
-  int32_t CountHistoryEntries();
 
-  int32_t GetHoveredId() const { return hovered_; }
+  int32_t GetHoveredId() const { return hover_.Current(); }
 
-  // The task list the window's animations run on (the application's when none is given).
+  // The task list the window's animations run on (the host's when none is given).
   void SetAnimationTaskList(CAppTask* tasks) { animationTasks_ = tasks; }
 
   // The message's voice: the channel's name taken as the voice name; true when voices are on
@@ -99,7 +96,7 @@ class CMesButton : public ISelect, public IMesWnd {
   bool VoiceTest(int32_t channel);
   // The voice state from the test; the voice played again unless Ctrl is held.
   virtual void PlayVoice(int32_t channel);
-  // Without force, and unless a click ends voices ("/Config/Voice/CickEnd"), only channel 0's
+  // Without force, and unless the player's setting lets a click end voices, only channel 0's
   // name is forgotten and the voice plays on; else the channel stops.
   virtual void StopVoice(int32_t channel, bool force);
   void ReplayVoice() { PlayVoice(0); }
@@ -110,7 +107,7 @@ class CMesButton : public ISelect, public IMesWnd {
   // The action of a decided button; may change the id (100: a disabled button, -2: the message
   // advances, the id itself: the screen opens what the button names).
   void HandleButtons(int32_t& id, bool fromChoice);
-  // Scene skip: the skip latch on, the skip indicator shown, "/Config/SceneSkip" 1 (the main
+  // Scene skip: the skip latch on, the skip indicator shown, the scene-skip setting on (the main
   // loop then runs without pause and text is not drawn), the shared flags merged into flag file 0.
   void StartSceneSkip();
   // Scene skip off without a restart: the setting, the latch and the indicator.
@@ -130,7 +127,9 @@ class CMesButton : public ISelect, public IMesWnd {
   bool ReadSkipApplies();
   int32_t ScriptValue(size_t n);
 
-  int32_t hovered_ = mes_button::kNoButton;
+  // The id the handlers act on: the button under the pointer as Update last found it, or what a
+  // handler put there (kAdvance, kNoButton).
+  HoverTracker hover_;
   int32_t waitMode_ = 0;
   int32_t shown_ = 0;
   uint32_t readSkipTime_ = 0;
@@ -141,16 +140,18 @@ class CMesButton : public ISelect, public IMesWnd {
   uint8_t autoFlag_ = 0;
 
  private:
-  bool MakeParts();
+  bool MakeParts(MesButtonParts& parts);
   // The decide (or cancel) sound, the button pressed until the decide keys are let go.
   void Press(int32_t id);
   void PlayBarAnimation(bool open, bool fromChoice, bool withMenu);
 
  protected:
   // The bar's slide as steps of the animation, which the caller plays.
-  void QueueBarSlide(CSpriteAnime& anime, bool open, bool fromChoice, bool withMenu);
+  void QueueBarSlide(ScreenAnimation& animation, bool open, bool fromChoice, bool withMenu);
   // The menu button alone, when it is not already where the slide would take it.
-  void QueueMenuSlide(CSpriteAnime& anime, bool open);
+  void QueueMenuSlide(ScreenAnimation& animation, bool open);
+  // The task list the window's animations run on.
+  CAppTask* AnimationTasks() { return animationTasks_ ? animationTasks_ : Host().GetTaskList(); }
   // The sprite layer of text register 53; one that is not registered is a script error (null).
   CSpriteLayer* FindMessageLayer();
   int32_t SystemValue(size_t n);
@@ -158,10 +159,6 @@ class CMesButton : public ISelect, public IMesWnd {
 
  private:
   int32_t reportedOverrun_ = -1;
-
- protected:
   CAppTask* animationTasks_ = nullptr;
-
- private:
-  int32_t partsHeld_ = 0;  // references this screen holds
+  PartsHold<MesButtonParts> partsHold_{SharedMesButtonParts()};
 };

@@ -3,8 +3,6 @@
 
 #include "frame/effect_wait.h"
 #include "frame/settings.h"
-#include "frame/wait_turn.h"
-#include "frame/win_app.h"
 #include "graphics/glyph_font.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/hint_balloon.h"
@@ -31,13 +29,14 @@ void CMesButton::ShowHint(int32_t id, int32_t look) {
   CSpriteLayer* layer = FindSpriteLayer(SystemValue(CScriptFlags::kTextLayer));
   {
     ScreenRenderLock lock(*this);
-    if (layer) layer->ClearRect(hint_balloon::kStripX, hint_balloon::kStripY, hint_balloon::kStripWidth,
-                                hint_balloon::kStripHeight);
+    if (layer)
+      layer->ClearRect(hint_balloon::kStripX, hint_balloon::kStripY, hint_balloon::kStripWidth,
+                       hint_balloon::kStripHeight);
     balloon->ClearRect(0, 0, hint_balloon::kClearWidth, hint_balloon::kClearHeight);
   }
   CSpriteLayer* menu = parts.buttons[kMenu].get();
   CSpriteLayer* hide = parts.buttons[kHideWindow].get();
-  const bool hintsOff = !menu || menu->IsVisible() == 0 || GetConfigInt("/Config/MesHelp/Enable", 1) == 0;
+  const bool hintsOff = !menu || menu->IsVisible() == 0 || !Settings().IsMesHelpEnabled();
   const bool noHint = id == kNoButton || id == kWindowBody || id == kDisabledPress ||
                       (id == kHideWindow && (!hide || hide->IsVisible() == 0));
   if (hintsOff || noHint) {
@@ -72,17 +71,17 @@ void CMesButton::HideHint() {
 void CMesButton::ShowNotebookHint() {
   using namespace mes_button;
   MesButtonParts& parts = Parts();
-  if (!parts.IsMade()) return;
+  if (!partsHold_.IsHeld()) return;
   const bool opened = parts.barOpen != 1;
   if (opened) OpenBar(false);
   ShowHint(kNotebook, 1);
   for (int32_t round = 0; round < kNotebookBlinks; ++round) {
-    if (!PumpWaitTurn(AppRequests::kServe)) break;
+    if (!Host().PumpWaitTurn()) break;
     CEffectWait wait;
     wait.SetFlags(kNotebookSkipInputs);
     if (wait.IsSkipRequested() != 0) break;
     DrawButton(kNotebook, round % 2 == 0 ? kOn : kNormal);
-    wait.SetStartTime(GetTime());
+    wait.SetStartTime(Host().GetTime());
     wait.Wait(kNotebookBlinkMs, 1);
   }
   DrawButton(kNotebook, kNormal);

@@ -9,7 +9,7 @@
 MesButtonParts::MesButtonParts() = default;
 MesButtonParts::~MesButtonParts() = default;
 
-void MesButtonParts::Release() {
+void MesButtonParts::Free() {
   sheet.reset();
   for (auto& button : buttons) button.reset();
   hintFont.reset();
@@ -20,7 +20,6 @@ void MesButtonParts::Release() {
   openBytes.clear();
   closedBytes.clear();
   current = nullptr;
-  references = 0;
 }
 
 namespace {
@@ -60,7 +59,7 @@ void MesButtonParts::MoveWindowAreas(int32_t dy) {
   closedList.Parse(closedBytes.data(), closedBytes.size());
 }
 
-MesButtonParts& SharedMesButtonParts() {
-  static MesButtonParts parts;
+SharedParts<MesButtonParts>& SharedMesButtonParts() {
+  static SharedParts<MesButtonParts> parts;
   return parts;
 }

@@ -1,7 +1,7 @@
 // The button bar's parts, made once and shared by the message window and the choice menu: the
 // parts sheet, the button, balloon and skip-indicator sprites, the hint font and the bar's two
 // hit lists, with the state both screens read (the bar's open switch, read-skip, the current
-// message). Each screen that uses them holds one reference.
+// message). Each screen that uses them holds them (PartsHold); the state outlives the parts.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include "frame/hit_area.h"
 #include "meswnd/mes_button_table.h"
+#include "ui/shared_parts.h"
 
 class CGlyphFont;
 class CSpriteLayer;
@@ -18,8 +19,7 @@ struct MesButtonParts {
   MesButtonParts();
   ~MesButtonParts();
   // Deletes every part made and forgets the lists; the shared state stays.
-  void Release();
-  bool IsMade() const { return references > 0; }
+  void Free();
   CHitAreaList* OpenBarList() { return &openList; }
   CHitAreaList* ClosedBarList() { return &closedList; }
   // Reads both lists from their files' bytes, the window body's and the hide button's areas
@@ -28,7 +28,6 @@ struct MesButtonParts {
   // Moves the window body's and the hide button's areas of both lists by dy.
   void MoveWindowAreas(int32_t dy);
 
-  int32_t references = 0;
   std::unique_ptr<CSpriteLayer> sheet;  // never drawn
   std::unique_ptr<CSpriteLayer> balloon;
   std::array<std::unique_ptr<CSpriteLayer>, mes_button::kButtonCount> buttons;
@@ -47,4 +46,4 @@ struct MesButtonParts {
 };
 
 // The program's one set.
-MesButtonParts& SharedMesButtonParts();
+SharedParts<MesButtonParts>& SharedMesButtonParts();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "ui/hit_id.h"
 #include "ui/sheet_cut.h"
 #include "ui/text_table.h"
 
@@ -29,12 +30,18 @@ enum Button : int32_t {
   kButtonCount = 14,
 };
 
+// The group of hit ids of the areas in and beside the window (256-511): no buttons.
+constexpr uint32_t kWindowGroup = 1;
+
 // Hovered ids besides the buttons.
-constexpr int32_t kNoButton = -1;
+constexpr int32_t kNoButton = HitId::kNone;
 constexpr int32_t kAdvance = -2;
 constexpr int32_t kDisabledPress = 100;
-constexpr int32_t kWindowBody = 256;
+constexpr int32_t kWindowBody = HitId{kWindowGroup, 0}.Value();
 constexpr int32_t kHintOff = 512;
+
+// An id of the window's group, which the bar does not act on.
+constexpr bool IsWindowArea(int32_t id) { return !HitId::IsNone(id) && HitId::Of(id).group == kWindowGroup; }
 
 enum State : int32_t { kNormal = 0, kHover = 1, kOn = 2, kDisabled = 3 };
 
@@ -67,9 +74,9 @@ struct Conditions {
   bool noSave = false;            // script value 69
   bool historyEmpty = true;       // no non-empty history entry
   bool notebookOpen = false;      // byte flag 899
-  bool voiceLoop = false;         // "/Config/Voice/Loop" not 0
-  bool autoRead = false;          // "/Config/AutoRead" is 1
-  bool oneMes = false;            // "/Config/OneMes" is 1
+  bool voiceLoop = false;         // the voice loops (settings)
+  bool autoRead = false;          // auto advance is on (settings)
+  bool oneMes = false;            // read-skip is on (settings)
 };
 
 // 0 normal, 2 on or 3 disabled; 0 for an id that is not a button.

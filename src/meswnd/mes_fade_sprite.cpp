@@ -4,14 +4,12 @@
 
 #include "frame/effect_wait.h"
 #include "frame/text_util.h"
-#include "frame/win_app.h"
 #include "graphics/fade_sprite.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
 #include "platform/text_codec.h"
 #include "script/document.h"
-#include "script/script_document.h"
 #include "script/script_flags.h"
 
 namespace {
@@ -33,13 +31,13 @@ int32_t Register(const CScriptFlags* flags, size_t number) {
   return flags && flags->systemValues.size() > number ? flags->systemValues[number].integer : 0;
 }
 
-void ClearWhole(ILayer* layer, ScreenSize screen) {
-  if (layer) layer->FillRect(0, 0, screen.width, screen.height, 0, 1);
+void ClearWhole(ILayer* layer, platform::Point screen) {
+  if (layer) layer->FillRect(0, 0, screen.x, screen.y, 0, 1);
 }
 
 }  // namespace
 
-CMesFadeSprite::CMesFadeSprite() = default;
+CMesFadeSprite::CMesFadeSprite(const ScreenContext& context) : context_(context) {}
 
 CMesFadeSprite::~CMesFadeSprite() { ReleaseSprites(); }
 
@@ -76,24 +74,24 @@ void CMesFadeSprite::Execute(CScript*) {
 
 std::unique_ptr<CSpriteAnime> CMesFadeSprite::MakeAnime() {
   auto anime = std::make_unique<CSpriteAnime>();
-  anime->SetTaskList(tasks_);
+  anime->SetTaskList(tasks_ ? tasks_ : Host().GetTaskList());
   return anime;
 }
 
 void CMesFadeSprite::Create() {
   ReleaseSprites();
-  CTalvirDoc* document = GetTalvirDoc();
+  CTalvirDoc* document = context_.document;
   effect_ = document ? document->GetEffectSprite() : nullptr;
-  const ScreenSize screen = GetOriginalScreenSize();
+  const platform::Point screen = Host().GetScreenSize();
   cover_.reset(CreateSpriteLayer(ILayer::kDib));
   dim_.reset(CreateSpriteLayer(ILayer::kDib));
-  if (!cover_ || !dim_ || !cover_->Create(0, 0, screen.width, screen.height, kCoverPriority) ||
-      !dim_->Create(0, 0, screen.width, screen.height, kDimPriority)) {
+  if (!cover_ || !dim_ || !cover_->Create(0, 0, screen.x, screen.y, kCoverPriority) ||
+      !dim_->Create(0, 0, screen.x, screen.y, kDimPriority)) {
     ReleaseSprites();
-    ShowScriptError(platform::Sjis("メッセージスプライトの作成に失敗しました。"));
+    Host().ShowScriptError(platform::Sjis("メッセージスプライトの作成に失敗しました。"));
     return;
   }
-  dim_->FillRect(0, 0, screen.width, screen.height, kDimColour, 1);
+  dim_->FillRect(0, 0, screen.x, screen.y, kDimColour, 1);
 }
 
 void CMesFadeSprite::ReleaseSprites() {
@@ -102,10 +100,10 @@ void CMesFadeSprite::ReleaseSprites() {
 }
 
 CSpriteLayer* CMesFadeSprite::FindPageLayer() {
-  CTalvirDoc* document = GetTalvirDoc();
+  CTalvirDoc* document = context_.document;
   const int32_t number = Register(flags_, CScriptFlags::kTextLayer);
   CSpriteLayer* page = document ? document->FindSpriteLayer(number) : nullptr;
-  if (!page) ShowScriptError(Format(platform::Sjis("スプライトレイヤー %d がありません。").c_str(), number));
+  if (!page) Host().ShowScriptError(Format(platform::Sjis("スプライトレイヤー %d がありません。").c_str(), number));
   return page;
 }
 
@@ -113,7 +111,7 @@ void CMesFadeSprite::Clear() {
   // Before Create (or after Release) there is no scene to clear: the page layer and the text
   // registers belong to the message window then.
   if (!cover_) return;
-  const ScreenSize screen = GetOriginalScreenSize();
+  const platform::Point screen = Host().GetScreenSize();
   ClearWhole(effect_, screen);
   ClearWhole(cover_.get(), screen);
   cover_->Show();
@@ -121,18 +119,18 @@ void CMesFadeSprite::Clear() {
   if (!flags_ || flags_->systemValues.size() <= CScriptFlags::kTextBottom) return;
   flags_->systemValues[CScriptFlags::kTextLeft] = CScriptValue(0);
   flags_->systemValues[CScriptFlags::kTextTop] = CScriptValue(0);
-  flags_->systemValues[CScriptFlags::kTextRight] = CScriptValue(screen.width);
-  flags_->systemValues[CScriptFlags::kTextBottom] = CScriptValue(screen.height);
+  flags_->systemValues[CScriptFlags::kTextRight] = CScriptValue(screen.x);
+  flags_->systemValues[CScriptFlags::kTextBottom] = CScriptValue(screen.y);
 }
 
 void CMesFadeSprite::ShowLine(int32_t time, int32_t pattern, int32_t mode) {
   if (!effect_ || !cover_) return;
   CSpriteLayer* page = FindPageLayer();
   if (!page) return;
-  const ScreenSize screen = GetOriginalScreenSize();
+  const platform::Point screen = Host().GetScreenSize();
   // The script drew the line from x 0, so the pen's x is its width.
   const int32_t width = Register(flags_, CScriptFlags::kPenX);
-  line_.left = (screen.width - width) / 2;
+  line_.left = (screen.x - width) / 2;
   line_.top = Register(flags_, CScriptFlags::kPenY);
   line_.right = line_.left + width + 2;
   line_.bottom = line_.top + Register(flags_, CScriptFlags::kLineHeight);
@@ -153,7 +151,7 @@ void CMesFadeSprite::ShowLine(int32_t time, int32_t pattern, int32_t mode) {
 }
 
 void CMesFadeSprite::Transition(int32_t time, int32_t pattern, int32_t mode) {
-  const ScreenSize screen = GetOriginalScreenSize();
+  const platform::Point screen = Host().GetScreenSize();
   switch (mode) {
     case kCrossFade: {
       std::unique_ptr<CSpriteAnime> anime = MakeAnime();
@@ -163,7 +161,7 @@ void CMesFadeSprite::Transition(int32_t time, int32_t pattern, int32_t mode) {
       anime->AddSprite(cover_.get());
       anime->AddSprite(effect_);
       anime->PlayAndWait(0);
-      cover_->Copy(0, 0, screen.width, screen.height, effect_, 0, 0, 1);
+      cover_->Copy(0, 0, screen.x, screen.y, effect_, 0, 0, 1);
       cover_->SetAlpha(255);
       break;
     }

@@ -18,6 +18,7 @@
 
 #include "platform/window_host.h"
 #include "script/ifunc.h"
+#include "ui/screen_context.h"
 
 class CAppTask;
 class CFadeSprite;
@@ -38,13 +39,13 @@ class CMesFadeSprite final : public IFunc {
   static constexpr uint32_t kDimPriority = 3;
   static constexpr uint32_t kDimColour = 0x80000000;  // black at alpha 128
 
-  CMesFadeSprite();
+  // The sprites are drawn for the context's document at its host's screen size.
+  explicit CMesFadeSprite(const ScreenContext& context);
   ~CMesFadeSprite() override;
 
   void Execute(CScript* script) override;
 
-  // The task list the animations register with; null (the default) means the running
-  // application's.
+  // The task list the animations register with; null (the default) means the host's.
   void SetTaskList(CAppTask* tasks) { tasks_ = tasks; }
 
   CSpriteLayer* GetCover() { return cover_.get(); }
@@ -66,7 +67,9 @@ class CMesFadeSprite final : public IFunc {
   // The page layer, or null after the script error that names it.
   CSpriteLayer* FindPageLayer();
   std::unique_ptr<CSpriteAnime> MakeAnime();
+  IScreenHost& Host() const { return *context_.host; }
 
+  ScreenContext context_;
   CFadeSprite* effect_ = nullptr;  // the document's
   std::unique_ptr<CSpriteLayer> cover_;
   std::unique_ptr<CSpriteLayer> dim_;

@@ -4,9 +4,7 @@
 
 #include "frame/input.h"
 #include "frame/scan_codes.h"
-#include "frame/screen_mapping.h"
 #include "frame/settings.h"
-#include "frame/win_app.h"
 #include "graphics/glyph_font.h"
 #include "graphics/layer.h"
 #include "graphics/sprite_anime.h"
@@ -20,10 +18,10 @@
 #include "platform/text_codec.h"
 #include "script/history.h"
 #include "script/screen_registry.h"
-#include "script/script_document.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
 #include "script/text_run.h"
+#include "ui/screen_animation.h"
 
 namespace {
 
@@ -41,8 +39,6 @@ constexpr size_t kValueAutoIgnoresBackground = 71;
 // How often the window looks whether a voice has ended: once a 60 Hz frame.
 constexpr uint32_t kVoicePollMs = 16;
 
-bool Config(const char* key, int32_t defaultValue, int32_t value) { return GetConfigInt(key, defaultValue) == value; }
-
 // Save, load, quick save, quick load and backlog: a click on them while the text is still coming
 // only completes the page.
 bool CompletesPage(int32_t hovered) {
@@ -50,11 +46,9 @@ bool CompletesPage(int32_t hovered) {
          hovered == kBacklog;
 }
 
-CSpriteStep FadeStep(bool in) { return CSpriteStep::Fade(CMesWnd::kWindowSlideTicks, in); }
-
 }  // namespace
 
-CMesWnd::CMesWnd(const ScreenContext& context) : CMesButton(context, true) {
+CMesWnd::CMesWnd(const ScreenContext& context) : CMesButton(context, true), prompt_(Host()) {
   if (const auto& makeFace = GetGamePartMakers().emoteFace) face_ = makeFace();
 }
 
@@ -76,17 +70,15 @@ bool CMesWnd::EnsureParts() {
     windowSprite_.reset();
     textSprite_.reset();
     CMesButton::ReleaseParts();
-    ShowScriptError(platform::Sjis("メッセージウィンドウのスプライトを作成できません"));
+    Host().ShowScriptError(platform::Sjis("メッセージウィンドウのスプライトを作成できません"));
     return false;
   }
   for (CSpriteLayer* sprite : {promptSprite_.get(), windowSprite_.get(), textSprite_.get()}) sprite->SetVisible(0);
   prompt_.SetSprites(Parts().sheet.get(), promptSprite_.get());
   promptAnime_ = std::make_unique<CSpriteAnime>();
   promptAnime_->AddSprite(promptSprite_.get());
-  promptAnime_->SetTaskList(animationTasks_);
-  nameFont_ = std::make_unique<CGlyphFont>();
-  nameFont_->Create(GetFontFace());
-  nameFont_->SetSize(kNameFontSize, kNameFontSize);
+  promptAnime_->SetTaskList(AnimationTasks());
+  nameFont_ = Host().MakeFont(kNameFontSize);
   partsMade_ = true;
   ApplyWindowColor();
   return true;
@@ -107,7 +99,7 @@ void CMesWnd::ReleaseParts() {
   CMesButton::ReleaseParts();
 }
 
-void CMesWnd::Redraw() {
+void CMesWnd::RefreshWindow() {
   if (windowSprite_) windowSprite_->Refresh();
 }
 
@@ -118,9 +110,9 @@ void CMesWnd::ApplyWindowColor() {
   if (!partsMade_) return;
   {
     ScreenRenderLock lock(*this);
-    mes_wnd_look::PaintWindowColour(*windowSprite_, *Parts().sheet, mes_wnd_look::ReadWindowColour());
+    mes_wnd_look::PaintWindowColour(*windowSprite_, *Parts().sheet, mes_wnd_look::ReadWindowColour(Settings()));
   }
-  Redraw();
+  RefreshWindow();
 }
 
 void CMesWnd::ClearTextLayer() {
@@ -130,7 +122,7 @@ void CMesWnd::ClearTextLayer() {
 }
 
 void CMesWnd::ResetWindow() {
-  if (UserSettings().IsSceneSkip()) return;
+  if (Settings().IsSceneSkip()) return;
   SetSystemValue(CScriptFlags::kTextLeft, kTextLeft);
   SetSystemValue(CScriptFlags::kTextTop, kTextTop);
   SetSystemValue(CScriptFlags::kTextRight, kTextRight);
@@ -145,7 +137,7 @@ void CMesWnd::ResetWindow() {
     ScreenRenderLock lock(*this);
     page->FillRect(0, 0, mes_wnd_look::kWidth, mes_wnd_look::kHeight, 0, 1);
   }
-  Parts().barOpen = GetConfigInt("/Config/MesWnd/WndOpen", 1);
+  Parts().barOpen = Settings().GetMesWndOpen();
 }
 
 void CMesWnd::PlaceWindow(int32_t top) {
@@ -159,19 +151,17 @@ void CMesWnd::PlaceWindow(int32_t top) {
 }
 
 void CMesWnd::ShowWindowAnimated(bool animated) {
-  CSpriteAnime anime;
-  anime.SetTaskList(animationTasks_);
-  PlayOpenAnimation(anime, animated);
+  ScreenAnimation animation(AnimationTasks());
+  PlayOpenAnimation(animation, animated);
 }
 
-bool CMesWnd::PlayOpenAnimation(CSpriteAnime& anime, bool animated) {
-  if (UserSettings().IsSceneSkip() || shown_ != 0 || !partsMade_) return false;
-  PlaceWindow(GetConfigInt("/Config/MesWnd/Pos", mes_wnd_look::kLowestTop));
+bool CMesWnd::PlayOpenAnimation(ScreenAnimation& animation, bool animated) {
+  if (Settings().IsSceneSkip() || shown_ != 0 || !partsMade_) return false;
+  PlaceWindow(Settings().GetMesWndPos());
   CSpriteLayer* hide = Parts().buttons[kHideWindow].get();
   for (CSpriteLayer* sprite : {windowSprite_.get(), textSprite_.get(), hide}) {
     if (animated) {
-      sprite->AddStep(FadeStep(true));
-      anime.AddSprite(sprite);
+      animation.Fade(sprite, true);
     } else {
       sprite->SetAlpha(255);
       sprite->SetVisible(1);
@@ -184,17 +174,17 @@ bool CMesWnd::PlayOpenAnimation(CSpriteAnime& anime, bool animated) {
   if (animated && keepButtons_ == 0) {
     DrawAllButtons(false);
     if (Parts().barOpen == 1) {
-      QueueBarSlide(anime, true, false, false);
+      QueueBarSlide(animation, true, false, false);
     } else {
-      QueueMenuSlide(anime, true);
+      QueueMenuSlide(animation, true);
     }
   } else if (!animated) {
     CSpriteLayer* menu = Parts().buttons[kMenu].get();
     menu->SetPosition(kMenuX, kRowY);
     menu->SetVisible(1);
   }
-  const bool played = !anime.GetSprites().empty();
-  if (played) anime.Play(1, kBarAnimationFlags, kBarAnimationParameter, 0);
+  const bool played = !animation.GetAnime().GetSprites().empty();
+  if (played) animation.Play();
   if (promptShown_ != 0) {
     promptShown_ = 0;
     StartPrompt();
@@ -207,19 +197,17 @@ void CMesWnd::Hide() {
   if (shown_ == 0 || !partsMade_) return;
   if (revealing_ != 0) ShowWholePage(true);
   promptSprite_->SetVisible(0);
-  PlaceWindow(GetConfigInt("/Config/MesWnd/Pos", mes_wnd_look::kLowestTop));
+  PlaceWindow(Settings().GetMesWndPos());
   if (face_) face_->Hide();
-  CSpriteAnime anime;
-  anime.SetTaskList(animationTasks_);
+  ScreenAnimation animation(AnimationTasks());
   for (CSpriteLayer* sprite : {windowSprite_.get(), textSprite_.get(), Parts().buttons[kHideWindow].get()}) {
-    sprite->AddStep(FadeStep(false));
-    anime.AddSprite(sprite);
+    animation.Fade(sprite, false);
   }
   // The menu button goes too: a hidden window leaves the picture bare.
-  if (keepButtons_ == 0) QueueBarSlide(anime, false, false, true);
-  anime.Play(1, kBarAnimationFlags, kBarAnimationParameter, 0);
+  if (keepButtons_ == 0) QueueBarSlide(animation, false, false, true);
+  animation.Play();
   shown_ = 0;
-  Redraw();
+  RefreshWindow();
 }
 
 void CMesWnd::HideWindowNow() {
@@ -235,7 +223,7 @@ void CMesWnd::HideWindowNow() {
   Parts().barOpen = 0;
   Parts().current = Parts().ClosedBarList();
   shown_ = 0;
-  Redraw();
+  RefreshWindow();
 }
 
 // --- The click wait ----------------------------------------------------------------------------
@@ -268,7 +256,7 @@ bool CMesWnd::SkipInstant() {
 }
 
 void CMesWnd::Begin() {
-  if (UserSettings().IsSceneSkip()) {
+  if (Settings().IsSceneSkip()) {
     if (IsCurrentMessageRead()) {
       running_ = 0;
       return;
@@ -281,12 +269,12 @@ void CMesWnd::Begin() {
   running_ = 1;
   promptShown_ = 0;
   dragging_ = 0;
-  hovered_ = kNoButton;
-  windowTop_ = GetConfigInt("/Config/MesWnd/Pos", mes_wnd_look::kLowestTop);
-  Parts().readSkipFlag = Config("/Config/OneMes", 0, 1) ? 1 : 0;
+  hover_.Forget();
+  windowTop_ = Settings().GetMesWndPos();
+  Parts().readSkipFlag = Settings().IsOneMes() ? 1 : 0;
   autoTime_ = 0;
   Parts().voiceStarted = 0;
-  autoFlag_ = Config("/Config/AutoRead", 0, 1) ? 1 : 0;
+  autoFlag_ = Settings().IsAutoRead() ? 1 : 0;
   startPenX_ = SystemValue(CScriptFlags::kPenX);
   startPenY_ = SystemValue(CScriptFlags::kPenY);
   if (clearOnOpen_ != 0) ClearTextLayer();
@@ -303,7 +291,7 @@ void CMesWnd::Begin() {
   if (entry) text_ = entry->text;
   if (revealIndex_ < 0) revealIndex_ = 0;
 
-  const uint32_t now = GetTime();
+  const uint32_t now = Host().GetTime();
   if (SkipInstant()) {
     if (ReadSkipHere()) {
       if (context_.input) context_.input->SetReadSkipLatch(1);
@@ -318,22 +306,21 @@ void CMesWnd::Begin() {
     WaitCancelRelease();
     Parts().voiceStarted = voiceTested_ ? 1 : 0;
     const int32_t remaining = static_cast<int32_t>(text_.size()) - revealIndex_ - 1;
-    autoTime_ = now + static_cast<uint32_t>(message_timing::AutoAdvanceDelay(std::max(remaining, 0),
-                                                                             GetConfigInt("/Config/AutoMesSpeed", 50)));
+    autoTime_ = now + static_cast<uint32_t>(
+                          message_timing::AutoAdvanceDelay(std::max(remaining, 0), Settings().GetAutoMesSpeed()));
     revealing_ = 1;
-    const int32_t speed = GetConfigInt("/Config/MesWnd/Speed", 50);
+    const int32_t speed = Settings().GetMesWndSpeed();
     reveal_.Start(text_, revealIndex_, nextStartPenX_, nextStartPenY_, message_timing::CharacterDelay(speed),
-                  GetConfigInt("/Config/MesWnd/KutoutenWait", 1) != 0, GetTime());
+                  Settings().IsPunctuationWait(), Host().GetTime());
     ShowWindowAnimated(true);
-    if (speed == 100 || GetConfigInt("/Config/MesWnd/ShowSpeedEnable", 1) == 0) ShowWholePage(true);
+    if (speed == 100 || !Settings().IsShowSpeedEnabled()) ShowWholePage(true);
     // The expression sequence is timed from here, with the voice.
     if (IFaceVoice* sequence = FaceVoice()) sequence->OnMessageOpen();
     ReplayVoice();
     if (voiceTested_ && promptShown_ == 0) StartPrompt();
   }
   if (entry && !entry->code.empty()) attachedResults_ = AttachScriptWithArg(entry->code);
-  readSkipTime_ =
-      GetTime() + static_cast<uint32_t>(message_timing::ReadSkipDelay(GetConfigInt("/Config/OneMesSpeed", 100)));
+  readSkipTime_ = Host().GetTime() + static_cast<uint32_t>(message_timing::ReadSkipDelay(Settings().GetOneMesSpeed()));
   if (SkipInstant()) clickedMode_ = 1;
   keepButtons_ = 0;
 }
@@ -384,7 +371,7 @@ void CMesWnd::RevealNextChar() {
   MessageReveal::StepResult result;
   {
     ScreenRenderLock lock(*this);
-    result = reveal_.Step(layout, *page, *textSprite_, GetTime());
+    result = reveal_.Step(layout, *page, *textSprite_, Host().GetTime());
   }
   revealIndex_ = reveal_.GetIndex();
   if (result == MessageReveal::StepResult::kCopied) textSprite_->Refresh();
@@ -454,20 +441,20 @@ void CMesWnd::RedrawLastLog() {
 
 void CMesWnd::Update() {
   if (revealing_ != 0) RevealNextChar();
-  const uint8_t autoNow = Config("/Config/AutoRead", 0, 1) ? 1 : 0;
+  const uint8_t autoNow = Settings().IsAutoRead() ? 1 : 0;
   if (autoNow != autoFlag_) {
     autoFlag_ = autoNow;
     DrawAllButtons(false);
-    hovered_ = kAdvance;
+    hover_.Set(kAdvance);
     ShowWholePage(true);
   }
-  const uint8_t readSkipNow = Config("/Config/OneMes", 0, 1) ? 1 : 0;
+  const uint8_t readSkipNow = Settings().IsOneMes() ? 1 : 0;
   if (readSkipNow != Parts().readSkipFlag) {
     Parts().readSkipFlag = readSkipNow;
     OpenBar(false);
     DrawAllButtons(false);
-    SetConfigInt("/Config/MesWnd/WndOpen", 1);
-    hovered_ = kAdvance;
+    Settings().SetMesWndOpen(1);
+    hover_.Set(kAdvance);
     ShowWholePage(false);
     OnDecide();
     return;
@@ -480,16 +467,16 @@ void CMesWnd::Update() {
     return;
   }
   if (promptShown_ != 0 && PromptLook() != prompt_.GetLook()) prompt_.Restart(PromptLook());
-  hovered_ = TrackHover(hovered_, false);
+  TrackHover(false);
 }
 
 bool CMesWnd::AutoAdvance() {
-  const bool timeCame = platform::Elapsed(GetTime(), autoTime_) >= 0;
+  const bool timeCame = platform::Elapsed(Host().GetTime(), autoTime_) >= 0;
   if (Parts().voiceStarted != 0) {
     if (IsVoicePlaying(0)) return false;
     const bool background = ScriptValue(kValueAutoIgnoresBackground) == 0 && (IsVoicePlaying(1) || IsVoicePlaying(2));
     if (background) return false;
-    if (GetConfigInt("/Config/AutoVoiceWait", 0) == 1 && !timeCame) return false;
+    if (Settings().IsAutoVoiceWait() && !timeCame) return false;
   } else if (revealing_ != 0 || !timeCame) {
     return false;
   }
@@ -499,9 +486,9 @@ bool CMesWnd::AutoAdvance() {
 
 void CMesWnd::LoopVoice() {
   if (voiceState_ == 0) return;
-  const bool looping = GetConfigInt("/Config/Voice/Loop", 0) != 0;
+  const bool looping = Settings().IsVoiceLoop();
   std::string playable = voiceName_;
-  const bool stillPlayable = !UserSettings().GetPlayableVoiceName(playable).empty();
+  const bool stillPlayable = !Settings().GetPlayableVoiceName(playable).empty();
   if (!looping || ReadSkipHere()) {
     // The speaker's voice was switched off meanwhile: the sequence timed to it is applied at once.
     if (!stillPlayable) {
@@ -526,7 +513,7 @@ void CMesWnd::PlayVoice(int32_t channel) {
 void CMesWnd::StopVoice(int32_t channel, bool force) {
   CMesButton::StopVoice(channel, force);
   // Only a voice that stopped closes the mouths; a forgotten name leaves the voice playing.
-  if (!context_.voice || (!force && GetConfigInt("/Config/Voice/CickEnd", 0) == 0)) return;
+  if (!context_.voice || (!force && !Settings().IsVoiceClickEnd())) return;
   if (IEmoteCharacters* stage = EmoteStage()) stage->StopLipSync();
   if (face_) face_->StopLipSync();
 }
@@ -539,36 +526,28 @@ std::optional<uint32_t> CMesWnd::GetNextDeadline() {
   if (revealing_ != 0) earliest(reveal_.NextTime());
   if (autoFlag_ != 0 && shown_ != 0) earliest(autoTime_);
   // A voice's end is not announced: while one plays the window looks again every frame.
-  if (IsVoicePlaying(0) || IsVoicePlaying(1) || IsVoicePlaying(2)) earliest(GetTime() + kVoicePollMs);
+  if (IsVoicePlaying(0) || IsVoicePlaying(1) || IsVoicePlaying(2)) earliest(Host().GetTime() + kVoicePollMs);
   return deadline;
 }
 
 void CMesWnd::Advance() {
-  hovered_ = kAdvance;
+  hover_.Set(kAdvance);
   OnDecide();
 }
 
 // --- Input -------------------------------------------------------------------------------------
 
 void CMesWnd::StopReadSkip() {
-  SetConfigInt("/Config/OneMes", 0);
+  Settings().SetOneMes(false);
   Parts().readSkipFlag = 0;
   if (context_.input) context_.input->SetReadSkipLatch(0);
-}
-
-void CMesWnd::ToggleAuto() {
-  const bool on = !Config("/Config/AutoRead", 0, 1);
-  SetConfigInt("/Config/AutoRead", on ? 1 : 0);
-  autoFlag_ = on ? 1 : 0;
-  DrawAllButtons(false);
-  Redraw();
 }
 
 // What a click or a decide does before it reaches the buttons or the text: nothing while
 // dragging, completing a page still being revealed, opening a hidden window. True when that was all.
 bool CMesWnd::CompletedOrOpened(bool waitAfterOpening) {
   if (dragging_ != 0) return true;
-  if (revealing_ != 0 && CompletesPage(hovered_)) {
+  if (revealing_ != 0 && CompletesPage(hover_.Current())) {
     ShowWholePage(true);
     WaitDecideRelease();
     return true;
@@ -576,7 +555,7 @@ bool CMesWnd::CompletedOrOpened(bool waitAfterOpening) {
   if (shown_ == 0) {
     ShowWindowAnimated(true);
     if (waitAfterOpening) WaitDecideRelease();
-    hovered_ = kNoButton;
+    hover_.Forget();
     return true;
   }
   return false;
@@ -584,20 +563,22 @@ bool CMesWnd::CompletedOrOpened(bool waitAfterOpening) {
 
 void CMesWnd::OnDecide() {
   if (CompletedOrOpened(true)) return;
-  if (hovered_ < kWindowBody || hovered_ > 511) HandleButtons(hovered_, false);
-  if (UserSettings().IsSceneSkip()) {
-    SetConfigInt("/Config/SceneSkip", 0);
+  int32_t id = hover_.Current();
+  if (!IsWindowArea(id)) HandleButtons(id, false);
+  hover_.Set(id);
+  if (Settings().IsSceneSkip()) {
+    Settings().SetSceneSkip(false);
     Hide();
-    SetConfigInt("/Config/SceneSkip", 1);
+    Settings().SetSceneSkip(true);
   }
   CGameParts* gameParts = context_.gameParts;
-  switch (hovered_) {
+  switch (id) {
     case kHideWindow:
       ShowWholePage(true);
       HideHint();
       WaitDecideRelease();
       Hide();
-      hovered_ = kAdvance;
+      hover_.Set(kAdvance);
       return;
     case kBacklog:
       ResetClicks();
@@ -630,10 +611,10 @@ void CMesWnd::OnDecide() {
     default:
       break;
   }
-  if (hovered_ < 0) {
+  if (id < 0) {
     if (IFaceVoice* sequence = FaceVoice()) sequence->Finish();
     StopReplayVoice();
-    if (hovered_ == kNoButton) {
+    if (id == kNoButton) {
       if (IsSkipLatchOn()) {
         SetSkipLatch(false);
         DrawButton(kSkip, kNormal);
@@ -657,11 +638,11 @@ void CMesWnd::OnDecide() {
     running_ = 0;
   }
   WaitDecideRelease();
-  hovered_ = kNoButton;
+  hover_.Forget();
 }
 
 void CMesWnd::OnKeyDecide() {
-  if (hovered_ == kWindowBody) hovered_ = kNoButton;
+  if (hover_.Current() == kWindowBody) hover_.Forget();
   OnDecide();
 }
 
@@ -679,7 +660,7 @@ void CMesWnd::OnLeftClick() {
     SetSkipLatch(false);
     DrawButton(kSkip, kNormal);
     DrawAllButtons(false);
-    Redraw();
+    RefreshWindow();
     if (IFaceVoice* sequence = FaceVoice()) sequence->Finish();
     clickedMode_ = 0;
     return;
@@ -690,7 +671,7 @@ void CMesWnd::OnLeftClick() {
     clickedMode_ = 0;
     return;
   }
-  if (hovered_ == kWindowBody) {
+  if (hover_.Current() == kWindowBody) {
     StartDrag();
     return;
   }
@@ -707,17 +688,17 @@ void CMesWnd::OnCancel() {
     } else if (ReadSkipHere()) {
       StopReadSkip();
       DrawAllButtons(false);
-      hovered_ = kNoButton;
+      hover_.Forget();
     } else {
-      SetConfigInt("/Config/AutoRead", 0);
+      Settings().SetAutoRead(false);
       autoFlag_ = 0;
       DrawAllButtons(false);
     }
     clickedMode_ = 0;
-    Redraw();
+    RefreshWindow();
   } else if (shown_ == 0) {
     ShowWindowAnimated(true);
-    hovered_ = kNoButton;
+    hover_.Forget();
   } else {
     WaitCancelRelease();
     const int32_t forced = ScriptValue(CScriptFlags::kValueNoSave);
@@ -726,66 +707,42 @@ void CMesWnd::OnCancel() {
     if (forced == 1 || (forced == 0 && toTitle == 1)) {
       if (gameParts) gameParts->ConfirmReturnToTitle(1, 0);
     } else if (forced == 0 && toTitle == 0) {
-      switch (GetConfigInt("/Config/System", 0)) {
-        case 0:
-          if (shown_ != 0) {
-            ShowWholePage(true);
-            HideHint();
-            Hide();
-            hovered_ = kAdvance;
-          }
-          break;
-        case 1:
-          ToggleAuto();
-          break;
-        case 3:
-          if (Config("/Config/OneMes", 0, 1)) {
-            StopReadSkip();
-            DrawAllButtons(false);
-          } else {
-            SetConfigInt("/Config/OneMes", 1);
-            Parts().readSkipFlag = 1;
-            DrawAllButtons(false);
-            Advance();
-          }
-          break;
-        case 4:
-          if (gameParts) {
-            if (ScriptValue(CScriptFlags::kValueSaveExists) == 1) {
-              gameParts->OpenLoad();
-            } else {
-              gameParts->OpenTopMenu();
-            }
-          }
-          ShowWindowAnimated(true);
-          break;
-        case 5:
-          if (gameParts) {
-            if ((gameParts->GetGameStatus() & CGameParts::kCaptureAllowed) == 0) {
-              gameParts->OpenTopMenu();
-            } else {
-              gameParts->OpenSave();
-            }
-          }
-          ShowWindowAnimated(true);
-          break;
-        case 2:
-        default:
-          if (gameParts) gameParts->OpenTopMenu();
-          ShowWindowAnimated(true);
-          break;
-      }
+      RunRightClickRule(context_, *this);
     }
   }
   for (uint32_t code : cancelKeys_) WaitKeyRelease(code);
 }
+
+void CMesWnd::HideByRightClick() {
+  if (shown_ == 0) return;
+  ShowWholePage(true);
+  HideHint();
+  Hide();
+  hover_.Set(kAdvance);
+}
+
+void CMesWnd::AutoReadSwitched(bool on) {
+  autoFlag_ = on ? 1 : 0;
+  DrawAllButtons(false);
+  RefreshWindow();
+}
+
+void CMesWnd::ReadSkipSwitched(bool on) {
+  Parts().readSkipFlag = on ? 1 : 0;
+  if (!on && context_.input) context_.input->SetReadSkipLatch(0);
+  DrawAllButtons(false);
+  // Turned on, read-skip starts with this message.
+  if (on) Advance();
+}
+
+void CMesWnd::ShowAfterMenu() { ShowWindowAnimated(true); }
 
 void CMesWnd::ResetClicks() {
   if (IMouse* mouse = context_.input ? context_.input->GetMouse() : nullptr) mouse->ClearClicks();
 }
 
 void CMesWnd::OpenBacklog() {
-  if (CountHistoryEntries() > 0 && context_.gameParts) context_.gameParts->OpenBacklog();
+  if (CountBacklogEntries() > 0 && context_.gameParts) context_.gameParts->OpenBacklog();
   ShowWindowAnimated(true);
 }
 
@@ -823,7 +780,7 @@ void CMesWnd::OnKeyLeft() { MoveCursorByArrow(arrow_keys::Arrow::kLeft, kScanLef
 void CMesWnd::OnKeyRight() { MoveCursorByArrow(arrow_keys::Arrow::kRight, kScanRight); }
 
 void CMesWnd::MoveCursorByArrow(arrow_keys::Arrow arrow, uint32_t key) {
-  const int32_t target = arrow_keys::Target(arrow, hovered_, Parts().barOpen == 1);
+  const int32_t target = arrow_keys::Target(arrow, hover_.Current(), Parts().barOpen == 1);
   // The list the hover tracker reads, so that the next frame finds the pointer where it was put.
   CHitAreaList* list = HoverList(false);
   if (target == arrow_keys::kWindowPoint) {
@@ -831,7 +788,7 @@ void CMesWnd::MoveCursorByArrow(arrow_keys::Arrow arrow, uint32_t key) {
     IMouse* mouse = context_.input ? context_.input->GetMouse() : nullptr;
     if (body && mouse) {
       const platform::Point point =
-          LogicalToWindow({body->left + arrow_keys::kWindowPointX, body->top + arrow_keys::kWindowPointY});
+          Host().LogicalToWindow({body->left + arrow_keys::kWindowPointX, body->top + arrow_keys::kWindowPointY});
       mouse->SetPos(point.x, point.y);
     }
   } else if (target != arrow_keys::kStay && list) {
@@ -844,39 +801,39 @@ void CMesWnd::MoveCursorByArrow(arrow_keys::Arrow arrow, uint32_t key) {
 // --- Dragging ----------------------------------------------------------------------------------
 
 void CMesWnd::OnMouseDrag() {
-  if (dragging_ == 0 && GetConfigInt("/Config/MesWnd/IsMove", 1) != 1) StartDrag();
+  if (dragging_ == 0 && !Settings().IsMesWndFixed()) StartDrag();
 }
 
 void CMesWnd::StartDrag() {
   dragging_ = 1;
   dragLastY_ = GetCursorPoint().y;
   dragPressY_ = dragLastY_;
-  windowTop_ = GetConfigInt("/Config/MesWnd/Pos", mes_wnd_look::kLowestTop);
+  windowTop_ = Settings().GetMesWndPos();
 }
 
 bool CMesWnd::DragStep() {
   const bool held = GetButton(CInput::kLeftButton) != 0 || GetButton(CInput::kTouchDrag) != 0;
-  if (held && GetConfigInt("/Config/MesWnd/IsMove", 1) != 1) {
+  if (held && !Settings().IsMesWndFixed()) {
     const int32_t y = GetCursorPoint().y;
     const int32_t top = mes_wnd_look::DraggedTop(windowTop_, y - dragLastY_);
     const int32_t delta = top - windowTop_;
     PlaceWindow(top);
     if (delta != 0) Parts().MoveWindowAreas(delta);
-    Redraw();
+    RefreshWindow();
     dragLastY_ = y;
     return true;
   }
-  hovered_ = kNoButton;
+  hover_.Forget();
   dragging_ = 0;
   if (dragLastY_ == dragPressY_) OnDecide();
-  SetConfigInt("/Config/MesWnd/Pos", windowTop_);
+  Settings().SetMesWndPos(windowTop_);
   return false;
 }
 
 // --- Registration ------------------------------------------------------------------------------
 
-void RegisterMessageWindowScreens() {
+void RegisterMessageWindowScreens(ScreenContext (*makeContext)()) {
   RegisterScreen<ScreenId::kMessageWindow>(
-      [] { return std::unique_ptr<IMesWnd>(std::make_unique<CMesWnd>(MakeScreenContext())); });
-  RegisterChoiceMenuScreen();
+      [makeContext] { return std::unique_ptr<IMesWnd>(std::make_unique<CMesWnd>(makeContext())); });
+  RegisterChoiceMenuScreen(makeContext);
 }

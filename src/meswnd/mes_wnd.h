@@ -17,12 +17,14 @@
 #include "meswnd/mes_button.h"
 #include "meswnd/message_reveal.h"
 #include "meswnd/prompt_anime.h"
+#include "ui/right_click_rule.h"
 
 class CGlyphFont;
 class CSpriteAnime;
 class CSpriteLayer;
+class ScreenAnimation;
 
-class CMesWnd : public CMesButton {
+class CMesWnd : public CMesButton, private IRightClickScreen {
  public:
   static constexpr int32_t kTextLeft = 280;
   static constexpr int32_t kTextTop = 66;
@@ -30,7 +32,6 @@ class CMesWnd : public CMesButton {
   static constexpr int32_t kTextBottom = 202;
   static constexpr int32_t kPageLayer = 1;
   static constexpr int32_t kPromptX = 1126;
-  static constexpr int32_t kWindowSlideTicks = 12;
 
   explicit CMesWnd(const ScreenContext& context);
   ~CMesWnd() override;
@@ -56,7 +57,7 @@ class CMesWnd : public CMesButton {
   // Opens the window with the steps of the animation given, which may carry other sprites' steps
   // to play with it (the choice menu's fade), and plays it blocking. False, with nothing played,
   // while the window is shown, its parts are missing or scenes are skipped.
-  bool PlayOpenAnimation(CSpriteAnime& anime, bool animated);
+  bool PlayOpenAnimation(ScreenAnimation& animation, bool animated);
   // The speaker's name of the newest message drawn at once.
   void RedrawLastLog();
   // Hides everything at once, without animation.
@@ -113,13 +114,18 @@ class CMesWnd : public CMesButton {
   bool ReadSkipHere() { return Parts().readSkipFlag != 0 && IsCurrentMessageRead(); }
   bool SkipInstant();
   void StopReadSkip();
-  void ToggleAuto();
+  // What a right click does by the player's setting (right_click_rule.h).
+  void HideByRightClick() override;
+  void AutoReadSwitched(bool on) override;
+  void ReadSkipSwitched(bool on) override;
+  void ShowAfterMenu() override;
   // Auto mode's advance, when its voices and its time allow: true when the message advanced.
   bool AutoAdvance();
   void LoopVoice();
   // The prompt's look: 0 while the message's voice plays, else 1.
   int32_t PromptLook();
-  void Redraw();
+  // Asks for a frame with the window's sprites as they are.
+  void RefreshWindow();
   // The game's expression sequence player, when the game parts have one.
   IFaceVoice* FaceVoice();
   // The stage of animated characters, when the game has one.
@@ -154,5 +160,6 @@ class CMesWnd : public CMesButton {
   std::vector<uint8_t> text_;  // the newest history entry's text
 };
 
-// Registers the message window and the choice menu as the game's screens of those ids.
-void RegisterMessageWindowScreens();
+// Registers the message window and the choice menu as the game's screens of those ids, each
+// made with the context the maker gives.
+void RegisterMessageWindowScreens(ScreenContext (*makeContext)());

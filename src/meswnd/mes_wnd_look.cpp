@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "frame/win_app.h"
+#include "frame/settings.h"
 #include "graphics/layer.h"
 
 namespace mes_wnd_look {
 
-WindowColour ReadWindowColour() {
+WindowColour ReadWindowColour(const CSettings& settings) {
   WindowColour colour;
-  colour.alpha = GetConfigInt("/Config/MesWnd/Alpha", 40);
-  colour.red = GetConfigInt("/Config/MesWnd/Red", 0);
-  colour.green = GetConfigInt("/Config/MesWnd/Green", 0);
-  colour.blue = GetConfigInt("/Config/MesWnd/Blue", 0);
+  colour.alpha = settings.GetMesWndAlpha();
+  colour.red = settings.GetMesWndRed();
+  colour.green = settings.GetMesWndGreen();
+  colour.blue = settings.GetMesWndBlue();
   return colour;
 }
 

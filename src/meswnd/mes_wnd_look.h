@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+class CSettings;
 class ILayer;
 
 namespace mes_wnd_look {
@@ -14,7 +15,8 @@ constexpr int32_t kHeight = 220;
 // The regions of the parts sheet: the window shape (its alpha is the outline) and the frame.
 constexpr int32_t kShapeY = 0;
 constexpr int32_t kFrameY = 220;
-// The window's top on the screen: stored in "/Config/MesWnd/Pos", kept within these by a drag.
+// The window's top on the screen: stored in the window-position setting, kept within these by a
+// drag.
 constexpr int32_t kLowestTop = 505;
 constexpr int32_t kHighestTop = 10;
 constexpr int32_t kHideButtonBelowTop = 55;
@@ -27,8 +29,8 @@ struct WindowColour {
   int32_t green = 0;
   int32_t blue = 0;
 };
-// From "/Config/MesWnd/Alpha", "Red", "Green" and "Blue".
-WindowColour ReadWindowColour();
+// From the player's window colour settings.
+WindowColour ReadWindowColour(const CSettings& settings);
 
 // A colour setting 0-100 as a byte.
 uint8_t ColourByte(int32_t percent);

@@ -7,20 +7,21 @@
 #include "meswnd/face_voice.h"
 #include "meswnd/info_manager.h"
 #include "meswnd/mes_fade_sprite.h"
+#include "meswnd/screen_layers.h"
 #include "script/game_parts.h"
 
-void RegisterMessageWindowParts() {
+void RegisterMessageWindowParts(ScreenContext (*makeContext)(), ScreenLayerState& layerState) {
   GamePartMakers makers = GetGamePartMakers();
-  makers.infoManager = []() -> std::unique_ptr<IInfoManager> {
-    std::unique_ptr<CInfoManager> manager(new (std::nothrow) CInfoManager());
+  makers.infoManager = [makeContext]() -> std::unique_ptr<IInfoManager> {
+    std::unique_ptr<CInfoManager> manager(new (std::nothrow) CInfoManager(makeContext()));
     if (manager) manager->Init();
     return manager;
   };
-  makers.messageFadeSprite = []() -> std::unique_ptr<IFunc> {
-    return std::unique_ptr<IFunc>(new (std::nothrow) CMesFadeSprite());
+  makers.messageFadeSprite = [makeContext]() -> std::unique_ptr<IFunc> {
+    return std::unique_ptr<IFunc>(new (std::nothrow) CMesFadeSprite(makeContext()));
   };
-  makers.faceVoice = []() -> std::unique_ptr<IFaceVoice> {
-    std::unique_ptr<CFaceVoice> player(new (std::nothrow) CFaceVoice());
+  makers.faceVoice = [makeContext, &layerState]() -> std::unique_ptr<IFaceVoice> {
+    std::unique_ptr<CFaceVoice> player(new (std::nothrow) CFaceVoice(makeContext(), layerState));
     if (player) player->Init();
     return player;
   };

@@ -9,12 +9,9 @@
 #include "frame/scan_codes.h"
 #include "frame/settings.h"
 #include "frame/text_util.h"
-#include "frame/win_app.h"
 #include "graphics/dib.h"
-#include "graphics/direct3d_app.h"
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
-#include "graphics/sprite_step.h"
 #include "meswnd/choice_layout.h"
 #include "meswnd/mes_wnd.h"
 #include "meswnd/scene_skip.h"
@@ -23,8 +20,8 @@
 #include "script/document.h"
 #include "script/func_flag.h"
 #include "script/screen_registry.h"
-#include "script/script_document.h"
 #include "script/script_flags.h"
+#include "ui/screen_animation.h"
 
 namespace {
 
@@ -40,11 +37,8 @@ constexpr size_t kValueScenePassage = 51;
 constexpr size_t kValueJumpDisabled = CMesButton::kValueJumpDisabled;
 constexpr size_t kValueNoSave = CScriptFlags::kValueNoSave;
 constexpr size_t kValueAutoSaving = CScriptFlags::kValueAutoSaving;
-constexpr size_t kValueSaveExists = CScriptFlags::kValueSaveExists;
 // The status-word bit the auto save waits for: the player may be asked to return to the title.
 constexpr uint32_t kStatusReturnToTitle = 0x4;
-
-bool ConfigIs(const char* key, int32_t defaultValue, int32_t value) { return GetConfigInt(key, defaultValue) == value; }
 
 bool IsChoice(int32_t id) { return id >= 0 && id < layout::kChoicesPerPage; }
 
@@ -65,13 +59,13 @@ bool CNormalSelect::EnsureParts() {
   try {
     made = MakeOwnParts();
   } catch (const CExecException& failure) {
-    ShowScriptError(failure.GetMessage());
+    Host().ShowScriptError(failure.GetMessage());
   }
   if (!made) {
     sprite_.reset();
     plate_.reset();
     CMesButton::ReleaseParts();
-    ShowScriptError(platform::Sjis("選択肢画面のスプライトを作成できません"));
+    Host().ShowScriptError(platform::Sjis("選択肢画面のスプライトを作成できません"));
     return false;
   }
   partsMade_ = true;
@@ -79,8 +73,8 @@ bool CNormalSelect::EnsureParts() {
 }
 
 bool CNormalSelect::MakeOwnParts() {
-  const ScreenSize screen = GetOriginalScreenSize();
-  sprite_.reset(CreateSprite(0, 0, screen.width, screen.height, kSpritePriority, kTextureLayer));
+  const platform::Point screen = Host().GetScreenSize();
+  sprite_.reset(CreateSprite(0, 0, screen.x, screen.y, kSpritePriority, kTextureLayer));
   if (!sprite_) return false;
   sprite_->SetVisible(0);
   plate_.reset(new (std::nothrow) CDIB());
@@ -121,13 +115,13 @@ CScriptValue CNormalSelect::DoModal() {
       gameParts->ClearGameStatus(CGameParts::kCaptureAllowed);
     }
   }
-  hovered_ = kNoButton;
+  hover_.Forget();
   SetCurrentMessageId(-1);
-  if (!UserSettings().IsSkipContinueEnabled()) {
-    SetConfigInt("/Config/OneMes", 0);
+  if (!Settings().IsSkipContinueEnabled()) {
+    Settings().SetOneMes(false);
     SetSkipLatch(false);
   }
-  if (!UserSettings().IsAutoContinueEnabled()) SetConfigInt("/Config/AutoRead", 0);
+  if (!Settings().IsAutoContinueEnabled()) Settings().SetAutoRead(false);
   ReadSwitches();
   DrawAllButtons(true);
   result_ = CScriptValue(-1);
@@ -141,23 +135,23 @@ CScriptValue CNormalSelect::DoModal() {
   }
   End();
   if (IMesWnd* window = MessageWindow()) window->ResetWindow();
-  if (UserSettings().IsSceneSkip() && Parts().skipIndicator) Parts().skipIndicator->Show();
+  if (Settings().IsSceneSkip() && Parts().skipIndicator) Parts().skipIndicator->Show();
   return result_;
 }
 
 void CNormalSelect::ReadSwitches() {
-  Parts().readSkipFlag = ConfigIs("/Config/OneMes", 0, 1) ? 1 : 0;
-  autoFlag_ = ConfigIs("/Config/AutoRead", 0, 1) ? 1 : 0;
-  windowOpen_ = GetConfigInt("/Config/MesWnd/WndOpen", 1);
+  Parts().readSkipFlag = Settings().IsOneMes() ? 1 : 0;
+  autoFlag_ = Settings().IsAutoRead() ? 1 : 0;
+  windowOpen_ = Settings().GetMesWndOpen();
 }
 
 void CNormalSelect::Begin() {
   running_ = 1;
-  currentItem_ = -1;
-  hovered_ = kNoButton;
+  item_.Forget();
+  hover_.Forget();
   SetCurrentMessageId(-1);
   ReadSwitches();
-  if (UserSettings().IsSceneSkip()) {
+  if (Settings().IsSceneSkip()) {
     // Scene skip ends at a choice as at an unread message: the game restarts from its last
     // restore point with skipping off (or, when that restart cannot be made, stays here).
     scene_skip::EndAtUnreadMessage(context_);
@@ -172,13 +166,13 @@ void CNormalSelect::Begin() {
   }
   if (choices_.empty()) {
     // Nothing to choose from: the menu would wait for ever.
-    ShowScriptError(platform::Sjis("選択肢がありません"));
+    Host().ShowScriptError(platform::Sjis("選択肢がありません"));
     running_ = 0;
     return;
   }
   page_ = 0;
   lastPage_ = layout::LastPage(static_cast<int32_t>(choices_.size()));
-  windowOpen_ = GetConfigInt("/Config/MesWnd/WndOpen", 1);
+  windowOpen_ = Settings().GetMesWndOpen();
   TakeSharedRawBytes();
   DrawPage(0);
   PlayOpenAnimation();
@@ -190,7 +184,7 @@ void CNormalSelect::End() {
   CGameParts* gameParts = context_.gameParts;
   if (gameParts) gameParts->ClearGameStatus(CGameParts::kCaptured);
   if (sprite_) sprite_->SetVisible(0);
-  ::Redraw();
+  Host().Redraw();
   shown_ = 0;
   if (gameParts) gameParts->ClearGameStatus(CGameParts::kCaptureAllowed);
   if (IMouse* mouse = context_.input ? context_.input->GetMouse() : nullptr) mouse->SetCursorShape(-1);
@@ -213,8 +207,9 @@ void CNormalSelect::CheckEnableBytes() {
   for (const SelectItem& choice : choices_) {
     const int64_t index = int64_t{kEnableBytesStart} + choice.value;
     if (index >= 0 && static_cast<uint64_t>(index) < rawSize) continue;
-    ShowScriptError(Format(platform::Sjis("選択肢 %d の有効フラグ (生バイト %lld) がフラグバッファの外です").c_str(),
-                           choice.value, static_cast<long long>(index)));
+    Host().ShowScriptError(
+        Format(platform::Sjis("選択肢 %d の有効フラグ (生バイト %lld) がフラグバッファの外です").c_str(), choice.value,
+               static_cast<long long>(index)));
     return;
   }
 }
@@ -239,11 +234,11 @@ int32_t CNormalSelect::EnableByteOfItem(int32_t id) {
 
 void CNormalSelect::DrawPage(int32_t page) {
   // The texts are drawn even while scenes are skipped.
-  const bool skipping = UserSettings().IsSceneSkip();
-  UserSettings().SetSceneSkip(false);
-  const ScreenSize screen = GetOriginalScreenSize();
+  const bool skipping = Settings().IsSceneSkip();
+  Settings().SetSceneSkip(false);
+  const platform::Point screen = Host().GetScreenSize();
   const int32_t count = static_cast<int32_t>(choices_.size());
-  const layout::PageLayout plates = layout::LayoutPage(count, page, screen.width, screen.height);
+  const layout::PageLayout plates = layout::LayoutPage(count, page, screen.x, screen.y);
   {
     ScreenRenderLock lock(*this);
     sprite_->FillRect(0, 0, sprite_->GetWidth(), sprite_->GetHeight(), 0, 1);
@@ -270,7 +265,7 @@ void CNormalSelect::DrawPage(int32_t page) {
     DrawPlate(*rect, layout::TextBand(id), kNormal);
   }
   sprite_->Refresh();
-  UserSettings().SetSceneSkip(skipping);
+  Settings().SetSceneSkip(skipping);
 }
 
 void CNormalSelect::DrawPlateText(const std::vector<uint8_t>& code, int32_t id, uint32_t colour) {
@@ -298,29 +293,27 @@ void CNormalSelect::DrawItemState(int32_t id, int32_t state) {
   if (IsChoice(id) && EnableByteOfItem(id) != 1) return;
   DrawPlate({area->left, area->top, area->right, area->bottom}, layout::TextBand(id), state);
   sprite_->Refresh();
-  ::Redraw();
+  Host().Redraw();
 }
 
 // --- Showing and hiding --------------------------------------------------------------------------
 
 void CNormalSelect::PlayOpenAnimation() {
-  CSpriteAnime anime;
-  anime.SetTaskList(animationTasks_);
-  sprite_->AddStep(CSpriteStep::Fade(kOpenTicks, true));
-  anime.AddSprite(sprite_.get());
+  ScreenAnimation animation(AnimationTasks());
+  animation.Fade(sprite_.get(), true);
   bool played = false;
   if (ScriptValue(kValueJumpDisabled) == 0) {
     // The message window opens with the menu, in the same steps.
     IMesWnd* window = MessageWindow();
     if (auto* messageWindow = dynamic_cast<CMesWnd*>(window)) {
-      played = messageWindow->PlayOpenAnimation(anime, true);
+      played = messageWindow->PlayOpenAnimation(animation, true);
     } else if (window) {
       window->ShowWindowAnimated(true);
     }
   }
   shown_ = 1;
-  if (!played) anime.Play(1, kBarAnimationFlags, kBarAnimationParameter, 0);
-  anime.Finish();
+  if (!played) animation.Play();
+  animation.GetAnime().Finish();
 }
 
 void CNormalSelect::Show() {
@@ -329,7 +322,7 @@ void CNormalSelect::Show() {
   if (ScriptValue(kValueJumpDisabled) == 0) {
     if (IMesWnd* window = MessageWindow()) window->ShowWindowAnimated(true);
   }
-  ::Redraw();
+  Host().Redraw();
   shown_ = 1;
 }
 
@@ -338,7 +331,7 @@ void CNormalSelect::HideMenu(bool withWindow) {
   if (withWindow) {
     if (IMesWnd* window = MessageWindow()) window->Hide();
   }
-  ::Redraw();
+  Host().Redraw();
   shown_ = 0;
 }
 
@@ -350,7 +343,7 @@ void CNormalSelect::AutoSaveBeforeChoice() {
   for (size_t n : {kValueJumpDisabled, kValueNoSave, kValueAutoSaving, kValueScenePassage}) {
     if (ScriptValue(n) != 0) return;
   }
-  if (!UserSettings().IsAutoSaveEnabled() || !TestStatusBits(kStatusReturnToTitle)) return;
+  if (!Settings().IsAutoSaveEnabled() || !TestStatusBits(kStatusReturnToTitle)) return;
   SetScriptValue(kValueAutoSaving, 1);
   gameParts->CaptureScreen();
   if (ISaveScreen* saveScreen = gameParts->GetSaveScreen()) saveScreen->AutoSave();
@@ -365,23 +358,22 @@ void CNormalSelect::SetScriptValue(size_t n, int32_t value) {
 // --- Frames --------------------------------------------------------------------------------------
 
 void CNormalSelect::Update() {
-  hovered_ = TrackHover(hovered_, true);
-  const uint8_t autoNow = ConfigIs("/Config/AutoRead", 0, 1) ? 1 : 0;
+  TrackHover(true);
+  const uint8_t autoNow = Settings().IsAutoRead() ? 1 : 0;
   if (autoNow != autoFlag_) {
     autoFlag_ = autoNow;
     DrawButton(kAuto, GetButtonState(kAuto, true));
   }
-  const uint8_t readSkipNow = ConfigIs("/Config/OneMes", 0, 1) ? 1 : 0;
+  const uint8_t readSkipNow = Settings().IsOneMes() ? 1 : 0;
   if (readSkipNow != Parts().readSkipFlag) {
     Parts().readSkipFlag = readSkipNow;
     DrawButton(kReadSkip, GetButtonState(kReadSkip, true));
-    windowOpen_ = GetConfigInt("/Config/MesWnd/WndOpen", 1);
+    windowOpen_ = Settings().GetMesWndOpen();
   }
-  const int32_t item = HitTestCursor();
-  if (item != currentItem_) {
-    if (currentItem_ != -1) DrawItemState(currentItem_, kNormal);
-    currentItem_ = item;
-    if (item != -1) DrawItemState(item, kHover);
+  // Only a plate the pointer leaves or enters is drawn again.
+  if (const std::optional<HoverTracker::Change> change = item_.Track(HitTestCursor())) {
+    if (!HitId::IsNone(change->from)) DrawItemState(change->from, kNormal);
+    if (!HitId::IsNone(change->to)) DrawItemState(change->to, kHover);
   }
 }
 
@@ -390,17 +382,17 @@ void CNormalSelect::Update() {
 void CNormalSelect::OnDecide() {
   if (shown_ == 0) {
     Show();
-    currentItem_ = -1;
-  } else if (currentItem_ != -1) {
+    item_.Forget();
+  } else if (!HitId::IsNone(item_.Current())) {
     DecideItem();
-  } else if (hovered_ != kNoButton && !DecideBarButton()) {
+  } else if (hover_.Current() != kNoButton && !DecideBarButton()) {
     return;
   }
   ISelect::OnDecide();
 }
 
 void CNormalSelect::DecideItem() {
-  const int32_t item = currentItem_;
+  const int32_t item = item_.Current();
   const bool pageTurn = item == layout::kPreviousPage || item == layout::kNextPage;
   const bool selectable = IsChoice(item) && EnableByteOfItem(item) == 1;
   if (pageTurn || selectable) PlayDecideSound(kBarSoundChannel);
@@ -409,7 +401,7 @@ void CNormalSelect::DecideItem() {
   if (pageTurn) {
     DrawPage(std::clamp(page_ + (item == layout::kNextPage ? 1 : -1), 0, lastPage_));
     Show();
-    currentItem_ = -1;
+    item_.Forget();
   } else if (selectable) {
     // Value + 1 as the script and the snapshots count it (so that value 0 is not "nothing").
     const int32_t chosen = static_cast<int32_t>(static_cast<uint32_t>(ValueOfItem(item)) + 1u);
@@ -422,15 +414,15 @@ void CNormalSelect::DecideItem() {
 }
 
 bool CNormalSelect::DecideBarButton() {
-  int32_t id = hovered_;
+  int32_t id = hover_.Current();
   // The window body (and the areas beside it) is no button.
-  if (id / 256 != 1) HandleButtons(id, true);
+  if (!IsWindowArea(id)) HandleButtons(id, true);
   HideHint();
   CGameParts* gameParts = context_.gameParts;
   switch (id) {
     case kHideWindow:
       HideMenu(true);
-      hovered_ = kNoButton;
+      hover_.Forget();
       ISelect::OnDecide();
       return false;
     case kBacklog:
@@ -477,7 +469,7 @@ void CNormalSelect::OnCancel() {
         running_ = 0;
       }
     } else if (noSave == 0) {
-      CancelBySetting();
+      RunRightClickRule(context_, *this);
     }
   } else {
     Show();
@@ -485,58 +477,23 @@ void CNormalSelect::OnCancel() {
   ISelect::OnCancel();
 }
 
-void CNormalSelect::CancelBySetting() {
-  CGameParts* gameParts = context_.gameParts;
-  switch (GetConfigInt("/Config/System", 0)) {
-    case 0:
-      PlayCancelSound(kBarSoundChannel);
-      HideHint();
-      HideMenu(true);
-      ISelect::OnCancel();
-      break;
-    case 1: {
-      const bool on = !ConfigIs("/Config/AutoRead", 0, 1);
-      SetConfigInt("/Config/AutoRead", on ? 1 : 0);
-      autoFlag_ = on ? 1 : 0;
-      DrawAllButtons(true);
-      ::Redraw();
-      break;
-    }
-    case 2:
-      if (gameParts) gameParts->OpenTopMenu();
-      Show();
-      break;
-    case 3: {
-      const bool on = !ConfigIs("/Config/OneMes", 0, 1);
-      SetConfigInt("/Config/OneMes", on ? 1 : 0);
-      Parts().readSkipFlag = on ? 1 : 0;
-      DrawAllButtons(true);
-      ::Redraw();
-      break;
-    }
-    case 4:
-      if (gameParts) {
-        if (ScriptValue(kValueSaveExists) == 1) {
-          gameParts->OpenLoad();
-        } else {
-          gameParts->OpenTopMenu();
-        }
-      }
-      Show();
-      break;
-    case 5:
-      if (gameParts) {
-        if ((gameParts->GetGameStatus() & CGameParts::kCaptureAllowed) != 0) {
-          gameParts->OpenSave();
-        } else {
-          gameParts->OpenTopMenu();
-        }
-      }
-      Show();
-      break;
-    default:
-      break;
-  }
+void CNormalSelect::HideByRightClick() {
+  PlayCancelSound(kBarSoundChannel);
+  HideHint();
+  HideMenu(true);
+  ISelect::OnCancel();
+}
+
+void CNormalSelect::AutoReadSwitched(bool on) {
+  autoFlag_ = on ? 1 : 0;
+  DrawAllButtons(true);
+  Host().Redraw();
+}
+
+void CNormalSelect::ReadSkipSwitched(bool on) {
+  Parts().readSkipFlag = on ? 1 : 0;
+  DrawAllButtons(true);
+  Host().Redraw();
 }
 
 // --- The backlog, the wheel and the arrows -------------------------------------------------------
@@ -553,7 +510,7 @@ void CNormalSelect::OpenBacklog() {
 void CNormalSelect::OnKeyBackspace() {
   if (shown_ != 0) {
     ResetWheel();
-    if (CountHistoryEntries() > 0) OpenBacklog();
+    if (CountBacklogEntries() > 0) OpenBacklog();
   } else {
     Show();
   }
@@ -562,7 +519,7 @@ void CNormalSelect::OnKeyBackspace() {
 }
 
 void CNormalSelect::OnWheel(int32_t value) {
-  if (shown_ != 0 && value > 0 && CountHistoryEntries() > 0) {
+  if (shown_ != 0 && value > 0 && CountBacklogEntries() > 0) {
     ResetWheel();
     OpenBacklog();
   }
@@ -573,7 +530,7 @@ void CNormalSelect::MoveFocus(choice_arrows::Arrow arrow) {
   if (shown_ == 0) return;
   static constexpr uint32_t kKeys[] = {kScanUp, kScanDown, kScanLeft, kScanRight};
   const choice_arrows::MenuState menu{choicesOnPage_, page_, lastPage_, windowOpen_ == 1};
-  const choice_arrows::Target target = choice_arrows::Move(arrow, {currentItem_, hovered_}, menu);
+  const choice_arrows::Target target = choice_arrows::Move(arrow, {item_.Current(), hover_.Current()}, menu);
   if (target.kind == choice_arrows::Target::kItem) {
     hitAreas_.MoveCursorToArea(static_cast<uint32_t>(target.id));
   } else if (target.kind == choice_arrows::Target::kButton) {
@@ -585,7 +542,7 @@ void CNormalSelect::MoveFocus(choice_arrows::Arrow arrow) {
 
 // --- Registration --------------------------------------------------------------------------------
 
-void RegisterChoiceMenuScreen() {
+void RegisterChoiceMenuScreen(ScreenContext (*makeContext)()) {
   RegisterScreen<ScreenId::kChoiceMenu>(
-      [] { return std::unique_ptr<IChoiceMenu>(std::make_unique<CNormalSelect>(MakeScreenContext())); });
+      [makeContext] { return std::unique_ptr<IChoiceMenu>(std::make_unique<CNormalSelect>(makeContext())); });
 }

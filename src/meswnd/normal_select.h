@@ -23,15 +23,16 @@
 #include "meswnd/mes_button.h"
 #include "platform/window_host.h"
 #include "script/script_engine.h"
+#include "ui/hover.h"
+#include "ui/right_click_rule.h"
 
 class CDIB;
 class CSpriteLayer;
 
-class CNormalSelect final : public CMesButton, public IChoiceMenu {
+class CNormalSelect final : public CMesButton, public IChoiceMenu, private IRightClickScreen {
  public:
   static constexpr int32_t kEnableBytesStart = 7500;
   static constexpr uint32_t kSpritePriority = 20;
-  static constexpr int32_t kOpenTicks = 12;
   // The part of the raw bytes flag file 0 shares (the save directory): taken from the file
   // before every choice, so that the auto save lists what the file lists.
   static constexpr int32_t kSharedRawBytes = 5693;
@@ -63,7 +64,7 @@ class CNormalSelect final : public CMesButton, public IChoiceMenu {
   void HideMenu(bool withWindow);
 
   int32_t GetPage() const { return page_; }
-  int32_t GetCurrentItem() const { return currentItem_; }
+  int32_t GetCurrentItem() const { return item_.Current(); }
   CSpriteLayer* GetSprite() { return sprite_.get(); }
 
  protected:
@@ -104,7 +105,11 @@ class CNormalSelect final : public CMesButton, public IChoiceMenu {
   void DecideItem();
   // False when the press hid the menu and nothing more is to be waited for.
   bool DecideBarButton();
-  void CancelBySetting();
+  // What a right click does by the player's setting (right_click_rule.h).
+  void HideByRightClick() override;
+  void AutoReadSwitched(bool on) override;
+  void ReadSkipSwitched(bool on) override;
+  void ShowAfterMenu() override { Show(); }
   void OpenBacklog();
   void MoveFocus(choice_arrows::Arrow arrow);
   void ResetWheel();
@@ -115,12 +120,13 @@ class CNormalSelect final : public CMesButton, public IChoiceMenu {
   bool partsMade_ = false;
 
   std::vector<SelectItem> choices_;  // the group as the menu opened
-  int32_t currentItem_ = -1;
+  HoverTracker item_;                // the plate under the pointer (its hit id: 0-3, 4 and 5)
   int32_t page_ = 0;
   int32_t lastPage_ = 0;
   int32_t choicesOnPage_ = 0;
-  int32_t windowOpen_ = 1;  // "/Config/MesWnd/WndOpen"
+  int32_t windowOpen_ = 1;  // the bar's open switch as the settings hold it
 };
 
-// Registers the choice menu as the game's screen of that id.
-void RegisterChoiceMenuScreen();
+// Registers the choice menu as the game's screen of that id, made with the context the maker
+// gives.
+void RegisterChoiceMenuScreen(ScreenContext (*makeContext)());

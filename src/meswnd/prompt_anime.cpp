@@ -1,8 +1,8 @@
 #include "meswnd/prompt_anime.h"
 
-#include "frame/win_app.h"
 #include "graphics/layer.h"
 #include "graphics/sprite.h"
+#include "ui/screen_host.h"
 
 void CPronptAnm::Restart(int32_t look, int32_t frameCount) {
   look_ = look;
@@ -21,7 +21,7 @@ void CPronptAnm::DrawFrame() {
     target_->Refresh();
   }
   frame_ = (frame_ + 1) % frameCount_;
-  lastFrameTime_ = GetTime();
+  lastFrameTime_ = host_.GetTime();
 }
 
 int CPronptAnm::Begin() {

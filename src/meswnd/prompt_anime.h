@@ -12,6 +12,7 @@
 #include "graphics/user_anime.h"
 
 class CSprite;
+class IScreenHost;
 
 class CPronptAnm : public IUserAnime {
  public:
@@ -23,6 +24,9 @@ class CPronptAnm : public IUserAnime {
   static constexpr int32_t kVoiceColumnX = 1365;
   static constexpr int32_t kPlainColumnX = 1281;
   static constexpr int32_t kColumnY = 0;
+
+  // The frames are timed by the host's clock.
+  explicit CPronptAnm(IScreenHost& host) : host_(host) {}
 
   int Release() override { return 0; }
   int Begin() override;
@@ -46,6 +50,7 @@ class CPronptAnm : public IUserAnime {
  private:
   void DrawFrame();
 
+  IScreenHost& host_;
   CSprite* source_ = nullptr;
   CSprite* target_ = nullptr;
   int32_t frame_ = 0;

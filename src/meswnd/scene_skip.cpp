@@ -1,17 +1,13 @@
 #include "meswnd/scene_skip.h"
 
-#include <optional>
-
 #include "frame/input.h"
-#include "frame/render_lock.h"
 #include "frame/settings.h"
-#include "frame/win_app.h"
 #include "graphics/fade_sprite.h"
 #include "graphics/sprite_layer.h"
+#include "meswnd/drawing_lock.h"
 #include "meswnd/mes_button_parts.h"
 #include "script/document.h"
 #include "script/func_flag.h"
-#include "script/script_document.h"
 #include "script/script_flags.h"
 #include "script/slot_reload.h"
 #include "ui/screen_context.h"
@@ -25,22 +21,22 @@ constexpr int32_t kSceneLayer = 0;
 constexpr int32_t kScreenWidth = 1280;
 constexpr int32_t kScreenHeight = 720;
 
-void BlankScreen(CTalvirDoc& document) {
-  std::optional<CSectionLock> lock;
-  if (IsDrawingReady()) lock.emplace(GetRenderLock());
-  if (CSpriteLayer* scene = document.FindSpriteLayer(kSceneLayer)) {
-    scene->FillRect(0, 0, kScreenWidth, kScreenHeight, 0, 1);
+void BlankScreen(const ScreenContext& context, CTalvirDoc& document) {
+  {
+    DrawingLock lock(*context.host);
+    if (CSpriteLayer* scene = document.FindSpriteLayer(kSceneLayer)) {
+      scene->FillRect(0, 0, kScreenWidth, kScreenHeight, 0, 1);
+    }
   }
-  lock.reset();
   if (CFadeSprite* fade = document.GetEffectSprite()) fade->FadeOut(0, 0);
 }
 
 }  // namespace
 
 void Stop(const ScreenContext& context) {
-  UserSettings().SetSceneSkip(false);
+  context.settings->SetSceneSkip(false);
   if (context.input) context.input->SetSkipLatch(0);
-  MesButtonParts& parts = SharedMesButtonParts();
+  MesButtonParts& parts = SharedMesButtonParts().Get();
   if (parts.skipIndicator) {
     parts.skipIndicator->Hide();
     parts.skipIndicator.reset();
@@ -48,7 +44,7 @@ void Stop(const ScreenContext& context) {
 }
 
 void EndAtUnreadMessage(const ScreenContext& context) {
-  if (!UserSettings().IsSceneSkip()) return;
+  if (!context.settings->IsSceneSkip()) return;
   Stop(context);
   CTalvirDoc* document = context.document;
   if (!document || !context.flags) return;
@@ -62,8 +58,8 @@ void EndAtUnreadMessage(const ScreenContext& context) {
     return;
   }
   // Only a restart that is certain blanks the scene: without one the player reads on in it.
-  BlankScreen(*document);
-  SharedMesButtonParts().barOpen = GetConfigInt("/Config/MesWnd/WndOpen", 1);
+  BlankScreen(context, *document);
+  SharedMesButtonParts().Get().barOpen = context.settings->GetMesWndOpen();
   throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kRestoreScriptStack};
 }
 

@@ -13,10 +13,10 @@ namespace scene_skip {
 // The save slot of the restart.
 inline constexpr uint32_t kRestartSlot = 121;
 
-// "/Config/SceneSkip" 0, the skip latch off, the skip indicator hidden and deleted.
+// The scene-skip setting off, the skip latch off, the skip indicator hidden and deleted.
 void Stop(const ScreenContext& context);
 
-// Only while "/Config/SceneSkip" is 1: stops scene skip, merges the shared flags into flag file 0,
+// Only while the scene-skip setting is on: stops scene skip, merges the shared flags into flag file 0,
 // puts the game state into the restart slot and reads it back (slot_reload.h), blanks the screen
 // and throws kRestoreScriptStack, so that the document rebuilds the script stack from the save
 // data just read. When the slot cannot be written or read back (told through the script-error

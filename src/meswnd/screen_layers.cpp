@@ -4,8 +4,6 @@
 
 #include "frame/effect_wait.h"
 #include "frame/exceptions.h"
-#include "frame/render_lock.h"
-#include "frame/win_app.h"
 #include "graphics/fade_sprite.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_anime.h"
@@ -13,7 +11,6 @@
 #include "graphics/sprite_step.h"
 #include "meswnd/drawing_lock.h"
 #include "script/document.h"
-#include "script/script_document.h"
 
 namespace {
 
@@ -22,36 +19,28 @@ namespace {
 constexpr uint32_t kSkipFlags = CEffectWait::kSkipOnLatch | CEffectWait::kSkipOnControl | CEffectWait::kSkipOnShift;
 constexpr uint32_t kSkipParameter = 15;
 
-// A script error where a script runs (the main thread); the error box from the task thread,
-// which has no script line to name.
-void Report(const std::string& text) {
-  if (IsMainThread()) {
-    ShowScriptError(text);
-  } else {
-    ShowAppError(text, 0);
-  }
-}
-
 void RedrawIfScreen(CSpriteLayer* layer, int32_t number) {
   if (number == CScreenLayers::kScreenLayer && layer) layer->Refresh();
 }
 
 }  // namespace
 
-CScreenLayers& GetScreenLayers() {
-  static CScreenLayers layers;
-  return layers;
+void CScreenLayers::Report(const std::string& text) {
+  IScreenHost& host = *context_.host;
+  if (host.IsMainThread()) {
+    host.ShowScriptError(text);
+  } else {
+    host.ShowError(text, 0);
+  }
 }
 
 CSpriteLayer* CScreenLayers::FindLayer(int32_t number) {
-  CTalvirDoc* document = document_ ? document_ : GetTalvirDoc();
-  return document ? document->FindSpriteLayer(number) : nullptr;
+  return context_.document ? context_.document->FindSpriteLayer(number) : nullptr;
 }
 
 bool CScreenLayers::LoadInto(const std::string& name, CSpriteLayer* layer, int32_t* left, int32_t* top, int32_t* right,
                              int32_t* bottom) {
-  CTalvirDoc* document = document_ ? document_ : GetTalvirDoc();
-  CSpriteLayerFile* pictures = document ? document->GetLayerFile() : nullptr;
+  CSpriteLayerFile* pictures = context_.document ? context_.document->GetLayerFile() : nullptr;
   if (!pictures || !layer) return false;
   platform::Rect rect;
   try {
@@ -71,7 +60,7 @@ void CScreenLayers::SetScreenImage(const std::string& name) {
   state_.screenImage = name;
   if (name.empty()) return;
   CSpriteLayer* image = FindLayer(kImageLayer);
-  DrawingLock lock;
+  DrawingLock lock(*context_.host);
   if (LoadInto(name, image, nullptr, nullptr, nullptr, nullptr)) image->SetAlphaRect(0, 0, kWidth, kHeight, 255);
 }
 
@@ -100,7 +89,7 @@ void CScreenLayers::Compose(ILayer* target, int32_t x, int32_t y, int32_t w, int
   CSpriteLayer* image = FindLayer(kImageLayer);
   CSpriteLayer* work = FindLayer(kWorkLayer);
   if (!target) return;
-  DrawingLock lock;
+  DrawingLock lock(*context_.host);
   if (image) target->Copy(x, y, w, h, image, sx, sy, 1);
   if (!work) return;
   const platform::Rect source{sx, sy, sx + w, sy + h};
@@ -128,8 +117,7 @@ void CScreenLayers::Compose(ILayer* target, int32_t x, int32_t y, int32_t w, int
 }
 
 int32_t CScreenLayers::RecomposeTarget() {
-  CTalvirDoc* document = document_ ? document_ : GetTalvirDoc();
-  CFadeSprite* fade = document ? document->GetEffectSprite() : nullptr;
+  CFadeSprite* fade = context_.document ? context_.document->GetEffectSprite() : nullptr;
   return fade && fade->IsVisible() ? kScreenLayer : kTransitionLayer;
 }
 
@@ -145,7 +133,7 @@ void CScreenLayers::CopyTransitionToScreen() {
   CSpriteLayer* screen = FindLayer(kScreenLayer);
   CSpriteLayer* transition = FindLayer(kTransitionLayer);
   if (!screen || !transition) return;
-  DrawingLock lock;
+  DrawingLock lock(*context_.host);
   screen->Copy(0, 0, kWidth, kHeight, transition, 0, 0, 1);
 }
 
@@ -169,14 +157,14 @@ void CScreenLayers::Transition(uint32_t kind, int32_t pattern, int32_t duration)
     step.patternNumber = pattern;
   }
   {
-    DrawingLock lock;
+    DrawingLock lock(*context_.host);
     transition->ClearSteps();
     transition->SetVisible(1);
     transition->SetAlpha(0);
     transition->AddStep(step);
   }
   CSpriteAnime anime;
-  anime.SetTaskList(tasks_);
+  anime.SetTaskList(tasks_ ? tasks_ : context_.host->GetTaskList());
   anime.AddSprite(transition);
   anime.Play(1, kSkipFlags, kSkipParameter, 0);
   CopyTransitionToScreen();

@@ -1,7 +1,8 @@
 // The screen picture of a scene held as data, so that it can be built again: one screen image
 // (the full-screen picture loaded into sprite layer 2) and seven layer entries drawn over it in
 // index order. The game's screen command sets it and runs transitions; expression records of
-// kind 2 restore it; their save step keeps it in the save data.
+// kind 2 restore it; their save step keeps it in the save data. The game keeps one state for the
+// whole run; each user works on it through a CScreenLayers of its own context.
 //
 // Sprite layers of the document's registry: 0 the visible screen, 2 the screen image, 3 the work
 // layer layer pictures are loaded into, 6 the transition layer (a new picture is composed there
@@ -16,9 +17,10 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/screen_context.h"
+
 class CAppTask;
 class CSpriteLayer;
-class CTalvirDoc;
 class ILayer;
 
 struct ScreenLayerEntry {
@@ -45,8 +47,9 @@ class CScreenLayers {
   static constexpr int32_t kHeight = 720;
   static constexpr uint32_t kColourKey = 0x00FF00;
 
-  // The layers are the document's (null: the running document, looked up at each call).
-  explicit CScreenLayers(CTalvirDoc* document = nullptr) : document_(document) {}
+  // The layers are the context's document's, the failures told through its host; the state is
+  // the caller's and outlives this object.
+  CScreenLayers(const ScreenContext& context, ScreenLayerState& state) : context_(context), state_(state) {}
 
   // Loads the picture into sprite layer 2, makes the whole screen of it opaque and keeps the name;
   // an empty name loads nothing and is kept as empty.
@@ -79,7 +82,7 @@ class CScreenLayers {
   // The document's sprite layer of that number, or null.
   CSpriteLayer* FindLayer(int32_t number);
   // The task list the transitions' animations register with; null (the default) means the
-  // running application's.
+  // host's.
   void SetTaskList(CAppTask* tasks) { tasks_ = tasks; }
 
  private:
@@ -88,10 +91,11 @@ class CScreenLayers {
   bool LoadInto(const std::string& name, CSpriteLayer* layer, int32_t* left, int32_t* top, int32_t* right,
                 int32_t* bottom);
 
-  CTalvirDoc* document_;
-  CAppTask* tasks_ = nullptr;
-  ScreenLayerState state_;
-};
+  // A script error where a script runs (the main thread); the error box from the task thread,
+  // which has no script line to name.
+  void Report(const std::string& text);
 
-// The game's one screen-layer state, for the whole run.
-CScreenLayers& GetScreenLayers();
+  ScreenContext context_;
+  CAppTask* tasks_ = nullptr;
+  ScreenLayerState& state_;
+};

@@ -6,12 +6,13 @@
 #include "frame/archive_manager.h"
 #include "frame/exceptions.h"
 #include "frame/input.h"
+#include "frame/settings.h"
 #include "frame/text_util.h"
-#include "frame/win_app.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "script/document.h"
 #include "script/script_flags.h"
+#include "ui/screen_context.h"
 
 namespace {
 
@@ -53,8 +54,13 @@ struct CStringAnime::Reveal {
   uint8_t* AlphaRow(int32_t y) { return work->GetPixelAddress(0, y) + 3; }
 };
 
-CStringAnime::CStringAnime(const platform::Rect& rect, uint32_t pattern, int32_t steps, CTalvirDoc* document)
-    : document_(document), rect_(rect), pattern_(pattern), givenSteps_(steps), steps_(steps) {}
+CStringAnime::CStringAnime(const platform::Rect& rect, uint32_t pattern, int32_t steps, const ScreenContext& context)
+    : document_(context.document),
+      settings_(context.settings),
+      rect_(rect),
+      pattern_(pattern),
+      givenSteps_(steps),
+      steps_(steps) {}
 
 CStringAnime::~CStringAnime() { Release(); }
 
@@ -65,11 +71,11 @@ int CStringAnime::Release() {
 
 int CStringAnime::Begin() {
   Release();
-  CTalvirDoc* document = document_ ? document_ : GetTalvirDoc();
+  CTalvirDoc* document = document_;
   if (!document) return 0;
   steps_ = givenSteps_;
   if (!document->GetFlags().TestStatus(CInput::kNoModifierFlag)) {
-    const int32_t speed = GetConfigInt("/Config/DisplayEffect/Speed", 0);
+    const int32_t speed = settings_->GetDisplayEffectSpeed();
     if (speed == 1) steps_ /= 2;
     if (speed == 2) steps_ = 1;
   }

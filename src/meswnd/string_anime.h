@@ -17,14 +17,16 @@
 #include "graphics/user_anime.h"
 #include "platform/window_host.h"
 
+class CSettings;
 class CSpriteLayer;
 class CTalvirDoc;
+struct ScreenContext;
 
 class CStringAnime final : public IUserAnime {
  public:
-  // The text over the rectangle, in the order of pattern n, over that many steps. The document
-  // whose layers are used (null: the running one).
-  CStringAnime(const platform::Rect& rect, uint32_t pattern, int32_t steps, CTalvirDoc* document = nullptr);
+  // The text over the rectangle, in the order of pattern n, over that many steps, on the layers
+  // of the context's document at the display-effect speed of its settings.
+  CStringAnime(const platform::Rect& rect, uint32_t pattern, int32_t steps, const ScreenContext& context);
   ~CStringAnime() override;
 
   int Release() override;
@@ -39,6 +41,7 @@ class CStringAnime final : public IUserAnime {
   struct Reveal;
 
   CTalvirDoc* document_;
+  const CSettings* settings_;
   platform::Rect rect_;
   uint32_t pattern_;
   int32_t givenSteps_;

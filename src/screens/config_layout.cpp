@@ -78,23 +78,11 @@ int32_t SliderRowY(uint32_t group) {
   }
 }
 
-int32_t KnobLeft(float v) {
-  return static_cast<int32_t>(static_cast<float>(kKnobLeft) + static_cast<float>(kKnobTravel) * v);
-}
-
-float SpeedFromPointer(int32_t x) {
-  return static_cast<float>(std::clamp(x - 318, 0, kKnobTravel)) / static_cast<float>(kKnobTravel);
-}
+int32_t KnobLeft(float v) { return kSpeedTrack.KnobLeft(kKnobLeft, v); }
 
 platform::Point KnobCentre(uint32_t group, float v) { return {KnobLeft(v) + 20, SliderRowY(group) + 18}; }
 
-int32_t ColourKnobLeft(float v) {
-  return static_cast<int32_t>(static_cast<float>(kColourLeft) + static_cast<float>(kColourTravel) * v);
-}
-
-float ColourFromPointer(int32_t x) {
-  return static_cast<float>(std::clamp(x - 192, 0, kColourTravel)) / static_cast<float>(kColourTravel);
-}
+int32_t ColourKnobLeft(float v) { return kColourTrack.KnobLeft(kColourLeft, v); }
 
 platform::Point ColourKnobCentre(int32_t index, float v) {
   return {ColourKnobLeft(v) + 16, kColourRowY + 16 + kColourKnobHeight * index};

@@ -12,6 +12,7 @@
 #include "platform/window_host.h"
 #include "screens/settings_page.h"
 #include "ui/hit_id.h"
+#include "ui/slider.h"
 
 namespace config_page {
 
@@ -66,11 +67,12 @@ constexpr int32_t kKnobHeight = 36;
 constexpr platform::Point kKnobSheet = {826, 152};
 constexpr int32_t kKnobLeft = 299;
 constexpr int32_t kKnobTravel = 161;
+// The pointer's x gives the value from 318 (0) to 479 (1).
+constexpr SliderTrack kSpeedTrack = {kKnobLeft + 19, kKnobTravel};
 // The row's y for groups 0, 2 and 3; -1 for any other.
 int32_t SliderRowY(uint32_t group);
+// The knob's left edge: trunc(299 + 161 v), on the track whatever the value.
 int32_t KnobLeft(float v);
-// The value of a pointer x on a speed slider: 0 to 1, exact at both ends.
-float SpeedFromPointer(int32_t x);
 // Where an arrow key puts the pointer on a row's knob.
 platform::Point KnobCentre(uint32_t group, float v);
 
@@ -83,8 +85,10 @@ constexpr int32_t kColourLeft = 175;
 constexpr int32_t kColourTravel = 240;
 constexpr int32_t kColourRowY = 525;
 constexpr int32_t kColourRowWidth = 275;
+// The pointer's x gives the value from 192 (0) to 432 (1).
+constexpr SliderTrack kColourTrack = {kColourLeft + 17, kColourTravel};
+// The knob's left edge: trunc(175 + 240 v), on the track whatever the value.
 int32_t ColourKnobLeft(float v);
-float ColourFromPointer(int32_t x);
 platform::Point ColourKnobCentre(int32_t index, float v);
 
 // Effect-speed buttons: 44 × 40 at (951 + 94 i, 97), images from (782, 152 + 40 s); the chosen

@@ -1,16 +1,13 @@
 #include "screens/config_screen.h"
 
-#include "frame/input.h"
-#include "frame/win_app.h"
-#include "graphics/direct3d_app.h"
 #include "graphics/sprite_layer.h"
 #include "platform/text_codec.h"
+#include "ui/slider.h"
 
 using namespace config_page;
 using settings_page::kHighlighted;
 using settings_page::kNormal;
 using settings_page::kPressed;
-using system_frame::SharedParts;
 
 namespace {
 
@@ -139,7 +136,7 @@ void CConfig::ResetDefaults() {
 void CConfig::Begin() {
   ISettingsPage::Begin();
   sampleCell_ = 0;
-  sampleTime_ = GetTime();
+  sampleTime_ = Host().GetTime();
 }
 
 void CConfig::Update() {
@@ -153,7 +150,7 @@ std::optional<uint32_t> CConfig::GetNextDeadline() {
 }
 
 void CConfig::SampleTick() {
-  const uint32_t now = GetTime();
+  const uint32_t now = Host().GetTime();
   if (static_cast<int32_t>(now - sampleTime_) < 0) return;
   if (sampleCell_ == kSampleAllShown) {
     sampleTime_ = now + kSamplePauseMs;
@@ -167,21 +164,21 @@ void CConfig::SampleTick() {
   ShowSampleCell(sampleCell_);
   ++sampleCell_;
   sampleTime_ = now + SampleInterval(textSpeed);
-  Redraw();
+  Host().Redraw();
 }
 
 IUserAnime* CConfig::OpenSubAnime() {
-  subAnime_ = std::make_unique<CConfigAnm>(SharedParts().basePicture.get(), CConfigAnm::kReveal);
+  subAnime_ = std::make_unique<CConfigAnm>(Frame().basePicture.get(), CConfigAnm::kReveal);
   return subAnime_.get();
 }
 
 IUserAnime* CConfig::CloseSubAnime() {
-  subAnime_ = std::make_unique<CConfigAnm>(SharedParts().basePicture.get(), CConfigAnm::kCover);
+  subAnime_ = std::make_unique<CConfigAnm>(Frame().basePicture.get(), CConfigAnm::kCover);
   return subAnime_.get();
 }
 
 void CConfig::AfterClose() {
-  if (CSpriteLayer* base = SharedParts().basePicture.get()) {
+  if (CSpriteLayer* base = Frame().basePicture.get()) {
     ScreenRenderLock lock(*this);
     base->SetAlphaRect(kSampleRect.left, kSampleRect.top, Width(kSampleRect), Height(kSampleRect), 255);
   }
@@ -207,15 +204,15 @@ void CConfig::FlipSwitch(int32_t id) {
       ShowWholeSample();
     }
   }
-  Redraw();
+  Host().Redraw();
 }
 
 void CConfig::OnDecide() {
-  if (HitId::IsNone(focus_)) {
+  const int32_t id = GetFocus();
+  if (HitId::IsNone(id)) {
     ISelect::OnDecide();
     return;
   }
-  const int32_t id = focus_;
   const HitId hit = HitId::Of(id);
   const auto index = static_cast<int32_t>(hit.index);
   if (SwitchPlace(id)) {
@@ -236,14 +233,14 @@ void CConfig::OnDecide() {
     DrawItem(id, kPressed, true);
     if (old != system) DrawItem(Id(kRightClick, old), kNormal, true);
   } else if (hit.group == kTabs) {
-    DecideTab(hit.index);
+    DecideButton(hit.index);
   }
   ISelect::OnDecide();
 }
 
 void CConfig::OnMouseDrag() {
-  if (HitId::IsNone(focus_)) return;
-  const HitId hit = HitId::Of(focus_);
+  if (HitId::IsNone(GetFocus())) return;
+  const HitId hit = HitId::Of(GetFocus());
   if (SpeedField(hit.group) && hit.index == kSliderIndex) {
     if (RowOn(hit.group)) DragSpeed(hit.group);
   } else if (hit.group == kColour && static_cast<int32_t>(hit.index) < kColourSliders) {
@@ -252,50 +249,40 @@ void CConfig::OnMouseDrag() {
 }
 
 void CConfig::DragSpeed(uint32_t group) {
-  float v = SpeedFromPointer(GetCursorPoint().x);
-  DrawSpeedSlider(group, v, kPressed);
-  Redraw();
-  // Only the decide button drags a speed knob; the sample goes on meanwhile.
-  DragWhileHeld(
-      [&] {
-        const float now = SpeedFromPointer(GetCursorPoint().x);
-        if (now != v) {
-          v = now;
-          DrawSpeedSlider(group, v, kPressed);
-          Redraw();
-        }
+  // Only the decide button drags a speed knob; the sample goes on meanwhile, the drag waking for
+  // its next cell.
+  const std::optional<float> v = DragSlider(
+      *this, kSpeedTrack, RowOn(group),
+      [&](float value) {
+        DrawSpeedSlider(group, value, kPressed);
+        Host().Redraw();
+      },
+      DragHold::kDecide,
+      [this] {
         if (showSpeed) SampleTick();
       },
-      false);
-  DrawSpeedSlider(group, v, kNormal);
-  Redraw();
-  *SpeedField(group) = v;
+      [this] { return GetNextDeadline(); });
+  if (!v) return;
+  DrawSpeedSlider(group, *v, kNormal);
+  Host().Redraw();
+  *SpeedField(group) = *v;
 }
 
 void CConfig::DragColour(int32_t index) {
   float* field = ColourField(index);
-  float v = ColourFromPointer(GetCursorPoint().x);
-  DrawColourSlider(index, v, kPressed);
-  Redraw();
-  *field = v;
-  FillSample();
-  Redraw();
-  DragWhileHeld([&] {
-    const float now = ColourFromPointer(GetCursorPoint().x);
-    if (now == v) return;
-    v = now;
-    DrawColourSlider(index, v, kPressed);
-    Redraw();
-    *field = v;
+  if (!field) return;
+  DragSlider(*this, kColourTrack, true, [&](float value) {
+    DrawColourSlider(index, value, kPressed);
+    *field = value;
     FillSample();
-    Redraw();
+    Host().Redraw();
   });
-  DrawColourSlider(index, v, kNormal);
-  Redraw();
+  DrawColourSlider(index, *field, kNormal);
+  Host().Redraw();
 }
 
 settings_page::ArrowTarget CConfig::ArrowTargetOf(settings_page::Arrow arrow) {
-  return config_page::ArrowTarget(focus_, arrow, State());
+  return config_page::ArrowTarget(GetFocus(), arrow, State());
 }
 
 std::string CConfig::HelpText(int32_t id) { return config_page::HelpText(id, State()); }
@@ -305,7 +292,7 @@ std::string CConfig::HelpText(int32_t id) { return config_page::HelpText(id, Sta
 void CConfig::DrawSwitch(int32_t id, int32_t state) {
   const std::optional<platform::Point> at = SwitchPlace(id);
   const uint32_t* field = SwitchField(id);
-  CSpriteLayer* upper = SharedParts().upperWork.get();
+  CSpriteLayer* upper = Frame().upperWork.get();
   if (!at || !field || !upper || !GetSheet()) return;
   const platform::Point from = *field != 0 ? kSwitchOnSheet : kSwitchOffSheet;
   ScreenRenderLock lock(*this);
@@ -314,8 +301,8 @@ void CConfig::DrawSwitch(int32_t id, int32_t state) {
 
 void CConfig::DrawSpeedSlider(uint32_t group, float v, int32_t state) {
   const int32_t rowY = SliderRowY(group);
-  CSpriteLayer* upper = SharedParts().upperWork.get();
-  CSpriteLayer* lower = SharedParts().lowerWork.get();
+  CSpriteLayer* upper = Frame().upperWork.get();
+  CSpriteLayer* lower = Frame().lowerWork.get();
   if (rowY < 0 || !upper || !lower || !GetSheet()) return;
   ScreenRenderLock lock(*this);
   upper->SetAlphaRect(kKnobLeft, rowY, kKnobTravel + kKnobWidth, kKnobHeight, 0);
@@ -326,7 +313,7 @@ void CConfig::DrawSpeedSlider(uint32_t group, float v, int32_t state) {
 }
 
 void CConfig::DrawColourSlider(int32_t index, float v, int32_t state) {
-  CSpriteLayer* upper = SharedParts().upperWork.get();
+  CSpriteLayer* upper = Frame().upperWork.get();
   if (!upper || !GetSheet()) return;
   const int32_t rowY = kColourRowY + kColourKnobHeight * index;
   ScreenRenderLock lock(*this);
@@ -336,7 +323,7 @@ void CConfig::DrawColourSlider(int32_t index, float v, int32_t state) {
 }
 
 void CConfig::DrawEffectButton(int32_t index, int32_t state) {
-  CSpriteLayer* upper = SharedParts().upperWork.get();
+  CSpriteLayer* upper = Frame().upperWork.get();
   if (!upper || !GetSheet()) return;
   if (static_cast<uint32_t>(index) == displayEffectSpeed) state = kPressed;
   const platform::Point at = EffectPlace(index);
@@ -346,7 +333,7 @@ void CConfig::DrawEffectButton(int32_t index, int32_t state) {
 }
 
 void CConfig::DrawChoice(int32_t index, int32_t state) {
-  CSpriteLayer* upper = SharedParts().upperWork.get();
+  CSpriteLayer* upper = Frame().upperWork.get();
   if (!upper || !GetSheet()) return;
   if (static_cast<uint32_t>(index) == system) state = kPressed;
   const platform::Point at = ChoicePlace(index);
@@ -356,7 +343,7 @@ void CConfig::DrawChoice(int32_t index, int32_t state) {
 }
 
 void CConfig::FillSample() {
-  CSpriteLayer* lower = SharedParts().lowerWork.get();
+  CSpriteLayer* lower = Frame().lowerWork.get();
   if (!lower) return;
   ScreenRenderLock lock(*this);
   lower->FillRect(kSampleRect.left, kSampleRect.top, Width(kSampleRect), Height(kSampleRect),
@@ -364,14 +351,14 @@ void CConfig::FillSample() {
 }
 
 void CConfig::ClearSampleRow() {
-  CSpriteLayer* upper = SharedParts().upperWork.get();
+  CSpriteLayer* upper = Frame().upperWork.get();
   if (!upper) return;
   ScreenRenderLock lock(*this);
   upper->SetAlphaRect(kSampleRow.x, kSampleRow.y, kSampleRowWidth, kSampleRowHeight, 0);
 }
 
 void CConfig::ShowWholeSample() {
-  CSpriteLayer* upper = SharedParts().upperWork.get();
+  CSpriteLayer* upper = Frame().upperWork.get();
   if (!upper || !GetSheet()) return;
   ScreenRenderLock lock(*this);
   upper->Copy(kSampleRow.x, kSampleRow.y, kSampleRowWidth, kSampleRowHeight, GetSheet(), kSampleTextSheet.x,
@@ -379,7 +366,7 @@ void CConfig::ShowWholeSample() {
 }
 
 void CConfig::ShowSampleCell(int32_t cell) {
-  CSpriteLayer* upper = SharedParts().upperWork.get();
+  CSpriteLayer* upper = Frame().upperWork.get();
   if (!upper || !GetSheet() || cell < 0 || cell >= kSampleCells) return;
   ScreenRenderLock lock(*this);
   upper->Copy(kSampleRow.x + kSampleCell * cell, kSampleRow.y, kSampleCell, kSampleCell, GetSheet(),
@@ -401,25 +388,25 @@ void CConfig::DrawItem(int32_t id, int32_t state, bool redraw) {
   } else if (hit.group == kRightClick && index < kRightClickChoices) {
     DrawChoice(index, state);
   } else if (hit.group == kTabs) {
-    DrawTabItem(id, state);
+    DrawButton(id, state);
   } else {
     return;
   }
   DrawHelpLine(id);
-  if (redraw) Redraw();
+  if (redraw) Host().Redraw();
 }
 
 void CConfig::DrawPage() {
   CSpriteLayer* sheet = GetSheet();
-  CSpriteLayer* upper = SharedParts().upperWork.get();
-  CSpriteLayer* lower = SharedParts().lowerWork.get();
+  CSpriteLayer* upper = Frame().upperWork.get();
+  CSpriteLayer* lower = Frame().lowerWork.get();
   if (!sheet || !upper || !lower) return;
   {
     ScreenRenderLock lock(*this);
     // The text is drawn afresh each time: cleared first, so that its edges do not thicken.
     sheet->FillRect(kSampleTextSheet.x, kSampleTextSheet.y, kSampleCell * kSampleCells, kSampleCell, 0, 1);
     DrawSampleText(platform::Sjis(kSampleText), sheet);
-    upper->SetAlphaRect(0, 0, system_frame::kScreenWidth, system_frame::kScreenHeight, 0);
+    ClearUpperWork();
     lower->SetAlphaRect(kSampleRect.left, kSampleRect.top, Width(kSampleRect), Height(kSampleRect), 0);
   }
   sampleCell_ = 0;

@@ -1,18 +1,16 @@
 #include "screens/dialog.h"
 
+#include <optional>
 #include <vector>
 
 #include "frame/exceptions.h"
 #include "frame/scan_codes.h"
 #include "frame/settings.h"
-#include "frame/win_app.h"
-#include "graphics/direct3d_app.h"
 #include "graphics/layer.h"
-#include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
-#include "graphics/sprite_step.h"
 #include "screens/dialog_arrows.h"
 #include "ui/hit_id.h"
+#include "ui/screen_animation.h"
 
 namespace dialog_box {
 
@@ -82,9 +80,6 @@ namespace {
 constexpr platform::Rect kPlainFrame = {206, 248, 206 + 123, 248 + 19};
 constexpr platform::Point kMarkLabel = {345, 237};
 
-constexpr uint32_t kAnimationFlags = 0x70;
-constexpr uint32_t kAnimationParameter = 15;
-
 void ShadeAndFrame(ILayer& layer, ILayer& sheet) {
   layer.FillRect(0, 0, layer.GetWidth(), layer.GetHeight(), kShade, 1);
   layer.Over(kFrameX, kFrameY, kFrameWidth, kFrameHeight, &sheet, 0, 0);
@@ -125,10 +120,10 @@ int32_t CDialogBox::Build(int32_t kind, int32_t depth) {
     ReadDataFile(AreaName(), areas);
     hitAreas_.Parse(areas.data(), areas.size());
   } catch (const CExecException& failure) {
-    ShowAppError(failure.GetMessage(), 0);
+    Host().ShowError(failure.GetMessage(), 0);
     return -1;
   } catch (const CString& failure) {
-    ShowAppError(failure.GetText(), 0);
+    Host().ShowError(failure.GetText(), 0);
     return -1;
   }
   return 1;
@@ -142,19 +137,14 @@ int32_t CDialogBox::ArrowTarget(int arrow, int32_t highlighted) const {
 
 void CDialogBox::Show() {
   if (!layer_) return;
-  CSpriteAnime anime;
-  anime.SetTaskList(animationTasks_);
-  const CSpriteStep step = CSpriteStep::Fade(kShowTicks, true);
-  for (CSpriteLayer* layer : ShownLayers()) {
-    layer->AddStep(step);
-    anime.AddSprite(layer);
-  }
-  anime.Play(1, kAnimationFlags, kAnimationParameter, 0);
+  ScreenAnimation fadeIn(Host().GetTaskList());
+  for (CSpriteLayer* layer : ShownLayers()) fadeIn.Fade(layer, true);
+  fadeIn.Play();
 }
 
 void CDialogBox::Begin() {
   running_ = 1;
-  highlighted_ = dialog_arrows::kNothing;
+  hover_.Forget();
   Show();
 }
 
@@ -163,11 +153,10 @@ void CDialogBox::End() {
 }
 
 void CDialogBox::Update() {
-  const int32_t hit = HitTestCursor();
-  if (hit == highlighted_) return;
-  if (!HitId::IsNone(highlighted_)) DrawItem(highlighted_, kNormal);
-  highlighted_ = hit;
-  if (!HitId::IsNone(hit)) DrawItem(hit, kHighlighted);
+  const std::optional<HoverTracker::Change> change = hover_.Track(HitTestCursor());
+  if (!change) return;
+  if (!HitId::IsNone(change->from)) DrawItem(change->from, kNormal);
+  if (!HitId::IsNone(change->to)) DrawItem(change->to, kHighlighted);
 }
 
 void CDialogBox::DrawItem(int32_t item, int32_t state) {
@@ -181,22 +170,34 @@ void CDialogBox::DrawItem(int32_t item, int32_t state) {
                  frame.y + cut->y - kFrameY);
     DrawSheetCut(*layer_, *sheet_, *cut, state, CutBlend::kOver);
   }
-  Redraw();
+  Host().Redraw();
 }
 
 bool CDialogBox::DecideButton() {
-  if (highlighted_ == dialog_arrows::kYes) {
+  const int32_t item = Highlighted();
+  if (item == dialog_arrows::kYes) {
     PlayDecideSound(0);
     result_ = CScriptValue(0);
-  } else if (highlighted_ == dialog_arrows::kNo) {
+  } else if (item == dialog_arrows::kNo) {
     PlayCancelSound(0);
     result_ = CScriptValue(1);
   } else {
     return false;
   }
   running_ = 0;
-  DrawItem(highlighted_, kPressed);
+  DrawItem(item, kPressed);
   ISelect::OnDecide();
+  return true;
+}
+
+bool CDialogBox::DecideMark() {
+  if (Highlighted() != dialog_arrows::kMark) return false;
+  const auto kind = static_cast<int32_t>(kind_);
+  PlayDecideSound(0);
+  Settings().SetDialogEnabled(Settings().IsDialogEnabled(kind) ? 0 : 1, kind);
+  DrawItem(dialog_arrows::kMark, kPressed);
+  ISelect::OnDecide();
+  DrawItem(dialog_arrows::kMark, kNormal);
   return true;
 }
 
@@ -208,7 +209,7 @@ void CDialogBox::OnCancel() {
 }
 
 void CDialogBox::MoveByArrow(int arrow, uint32_t scanCode) {
-  const int32_t target = ArrowTarget(arrow, highlighted_);
+  const int32_t target = ArrowTarget(arrow, Highlighted());
   if (target != dialog_arrows::kStay) hitAreas_.MoveCursorToArea(static_cast<uint32_t>(target));
   Update();
   WaitKeyRepeat(scanCode);
@@ -224,7 +225,7 @@ void CDialogBox::OnKeyRight() { MoveByArrow(static_cast<int>(dialog_arrows::Arro
 CDialog::CDialog(const ScreenContext& context) : CDialogBox(context) {}
 
 int32_t CDialog::Create(int32_t kind, int32_t depth) {
-  if (!UserSettings().IsDialogEnabled(kind)) return 0;
+  if (!Settings().IsDialogEnabled(kind)) return 0;
   if (MessagePicture(kind) < 0) return -1;
   return Build(kind, depth);
 }
@@ -237,17 +238,11 @@ void CDialog::DrawBox() {
 
 void CDialog::DrawItem(int32_t item, int32_t state) {
   const auto kind = static_cast<int32_t>(kind_);
-  CDialogBox::DrawItem(item, item == dialog_arrows::kMark && !UserSettings().IsDialogEnabled(kind) ? kTicked : state);
+  CDialogBox::DrawItem(item, item == dialog_arrows::kMark && !Settings().IsDialogEnabled(kind) ? kTicked : state);
 }
 
 void CDialog::OnDecide() {
-  if (DecideButton() || highlighted_ != dialog_arrows::kMark) return;
-  const auto kind = static_cast<int32_t>(kind_);
-  PlayDecideSound(0);
-  UserSettings().SetDialogEnabled(UserSettings().IsDialogEnabled(kind) ? 0 : 1, kind);
-  DrawItem(dialog_arrows::kMark, kPressed);
-  ISelect::OnDecide();
-  DrawItem(dialog_arrows::kMark, kNormal);
+  if (!DecideButton()) DecideMark();
 }
 
 // --- The extras' box ---------------------------------------------------------------------------------

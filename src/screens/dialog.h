@@ -1,7 +1,7 @@
 // The game's yes/no confirmation boxes. CDialog asks before saves, loads, deletions, quitting and
-// returns to the title; each of its kinds can be switched off by the player ("/Config/Dialog/
-// %02u/Enable"), in the settings or with the do-not-ask mark in the box, and a switched-off kind
-// answers yes without showing anything. CDialogEx asks in the extras and investigation screens:
+// returns to the title; each of its kinds can be switched off by the player (the settings'
+// dialog switches), in the settings or with the do-not-ask mark in the box, and a switched-off
+// kind answers yes without showing anything. CDialogEx asks in the extras and investigation screens:
 // a header line over its message, no switch and no mark.
 //
 // Both are made on their caller's stack, built for one kind at a depth (the box lies over the
@@ -15,10 +15,10 @@
 
 #include "platform/window_host.h"
 #include "script/game_parts.h"
+#include "ui/hover.h"
 #include "ui/select.h"
 #include "ui/sheet_cut.h"
 
-class CAppTask;
 class CSpriteLayer;
 
 namespace dialog_box {
@@ -49,7 +49,6 @@ SheetCut ExMessageCut(int32_t kind);
 constexpr int32_t kExKinds = 6;
 
 constexpr uint32_t kShade = 0x7F000000;  // black at half alpha under the box
-constexpr int32_t kShowTicks = 12;
 
 }  // namespace dialog_box
 
@@ -70,10 +69,9 @@ class CDialogBox : public ISelect {
   void OnKeyLeft() override;
   void OnKeyRight() override;
 
-  // The task list of the show animation (null: the application's). For tests.
-  void SetAnimationTaskList(CAppTask* tasks) { animationTasks_ = tasks; }
   CSpriteLayer* GetLayer() const { return layer_.get(); }
-  int32_t GetHighlighted() const { return highlighted_; }
+  // The item under the pointer (dialog_arrows::kNothing for none).
+  int32_t Highlighted() const { return hover_.Current(); }
 
  protected:
   // Loads the sheet, makes the layer at the depth, draws the box (DrawBox) and reads the hit
@@ -95,16 +93,15 @@ class CDialogBox : public ISelect {
   virtual void DrawItem(int32_t item, int32_t state);
   // The yes and no buttons' part of the decide; false for any other item.
   bool DecideButton();
+  // The do-not-ask mark's part: its kind's switch turned over; false for any other item.
+  bool DecideMark();
   void Show();
   void MoveByArrow(int arrow, uint32_t scanCode);
 
-  int32_t highlighted_ = -1;
+  HoverTracker hover_;
   uint32_t kind_ = 0;
   std::unique_ptr<CSpriteLayer> sheet_;
   std::unique_ptr<CSpriteLayer> layer_;
-
- private:
-  CAppTask* animationTasks_ = nullptr;
 };
 
 class CDialog final : public CDialogBox, public IConfirmDialog {

@@ -4,15 +4,17 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/hit_id.h"
+
 namespace dialog_arrows {
 
 enum class Arrow { kUp, kDown, kLeft, kRight };
 
-// The items' hit ids in "dialog.area".
-constexpr int32_t kYes = 0;
-constexpr int32_t kNo = 1;
-constexpr int32_t kMark = 256;
-constexpr int32_t kNothing = -1;
+// The items' hit ids in "dialog.area": the buttons in group 0, the mark alone in group 1.
+constexpr int32_t kYes = HitId{0, 0}.Value();
+constexpr int32_t kNo = HitId{0, 1}.Value();
+constexpr int32_t kMark = HitId{1, 0}.Value();
+constexpr int32_t kNothing = HitId::kNone;
 
 constexpr int32_t kStay = -100;
 

@@ -16,11 +16,10 @@ std::unique_ptr<CSaveSlots> MakeDocumentSaveSlots(CTalvirDoc* document, const CS
   return std::make_unique<CSaveSlots>(std::move(stores));
 }
 
-CDocumentSaveSlots::CDocumentSaveSlots(CTalvirDoc* (*runningDocument)(), const CSettings& (*settings)())
-    : runningDocument_(runningDocument), settings_(settings) {}
-
 std::unique_ptr<CSaveSlots> CDocumentSaveSlots::Slots() const {
-  return MakeDocumentSaveSlots(runningDocument_(), &settings_());
+  if (!makeContext_) return nullptr;
+  const ScreenContext context = makeContext_();
+  return MakeDocumentSaveSlots(context.document, context.settings);
 }
 
 bool CDocumentSaveSlots::ReloadDirectory() {

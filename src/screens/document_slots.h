@@ -3,6 +3,7 @@
 // once with the screens); the save screen object runs them for the button bar, the game commands
 // and the title.
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "ui/screen_context.h"
@@ -14,11 +15,12 @@ class CTalvirDoc;
 // The slot operations on the document; none without one.
 std::unique_ptr<CSaveSlots> MakeDocumentSaveSlots(CTalvirDoc* document, const CSettings* settings);
 
-// The context's save slots: each operation runs on the document that runs at that moment, since
-// the screens are registered before the document is made.
+// The contexts' save slots: each operation runs on the document and with the settings of the
+// context made at that moment, since the screens are registered before the document is made.
 class CDocumentSaveSlots final : public ISaveLoadSlots {
  public:
-  CDocumentSaveSlots(CTalvirDoc* (*runningDocument)(), const CSettings& (*settings)());
+  // The maker of the program's contexts (none yet: every operation fails).
+  void SetContextMaker(std::function<ScreenContext()> makeContext) { makeContext_ = std::move(makeContext); }
 
   bool ReloadDirectory() override;
   bool SaveSlot(uint32_t slot, const std::string* note) override;
@@ -31,6 +33,5 @@ class CDocumentSaveSlots final : public ISaveLoadSlots {
  private:
   std::unique_ptr<CSaveSlots> Slots() const;
 
-  CTalvirDoc* (*runningDocument_)();
-  const CSettings& (*settings_)();
+  std::function<ScreenContext()> makeContext_;
 };

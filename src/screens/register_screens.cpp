@@ -12,23 +12,25 @@
 #include "screens/staff_roll.h"
 #include "screens/title_screen.h"
 #include "screens/tutorial.h"
-#include "script/document.h"
 #include "script/screen_registry.h"
 
-void RegisterSystemScreens() {
+void RegisterSystemScreens(const ScreenContextMaker& makeContext) {
   RegisterScreen<ScreenId::kConfirmDialog>(
-      [] { return std::unique_ptr<IConfirmDialog>(std::make_unique<CDialog>(MakeScreenContext())); });
-  static CDocumentSaveSlots documentSlots(&GetTalvirDoc, &UserSettings);
+      [makeContext] { return std::unique_ptr<IConfirmDialog>(std::make_unique<CDialog>(makeContext())); });
+  // Every context's save slots from now on: those of the document that runs when one is asked for.
+  static CDocumentSaveSlots documentSlots;
+  documentSlots.SetContextMaker(makeContext);
   SetScreenSaveSlots(&documentSlots);
-  RegisterScreen<ScreenId::kSave>([] { return std::make_unique<CSaveScreen>(MakeScreenContext()); });
-  RegisterScreen<ScreenId::kLoad>([] { return std::make_unique<CLoadDialog>(MakeScreenContext()); });
-  RegisterScreen<ScreenId::kSoundConfiguration>([] { return std::make_unique<CSoundConfig>(MakeScreenContext()); });
-  RegisterScreen<ScreenId::kBacklog>([] { return std::make_unique<CBacklogScreen>(MakeScreenContext()); });
+  RegisterScreen<ScreenId::kSave>([makeContext] { return std::make_unique<CSaveScreen>(makeContext()); });
+  RegisterScreen<ScreenId::kLoad>([makeContext] { return std::make_unique<CLoadDialog>(makeContext()); });
+  RegisterScreen<ScreenId::kSoundConfiguration>(
+      [makeContext] { return std::make_unique<CSoundConfig>(makeContext()); });
+  RegisterScreen<ScreenId::kBacklog>([makeContext] { return std::make_unique<CBacklogScreen>(makeContext()); });
   RegisterScreen<ScreenId::kConfiguration>(
-      [] { return std::unique_ptr<IScreen>(std::make_unique<CConfig>(MakeScreenContext())); });
+      [makeContext] { return std::unique_ptr<IScreen>(std::make_unique<CConfig>(makeContext())); });
   RegisterScreen<ScreenId::kStaffRoll>(
-      [] { return std::unique_ptr<IStaffRoll>(std::make_unique<CStaff>(MakeScreenContext())); });
+      [makeContext] { return std::unique_ptr<IStaffRoll>(std::make_unique<CStaff>(makeContext())); });
   RegisterScreen<ScreenId::kTutorial>(
-      [] { return std::unique_ptr<ITutorial>(std::make_unique<CTutorial>(MakeScreenContext())); });
-  RegisterScreen<ScreenId::kTitle>([] { return std::make_unique<CTitle>(MakeScreenContext()); });
+      [makeContext] { return std::unique_ptr<ITutorial>(std::make_unique<CTutorial>(makeContext())); });
+  RegisterScreen<ScreenId::kTitle>([makeContext] { return std::make_unique<CTitle>(makeContext()); });
 }

@@ -4,37 +4,39 @@
 // A page edits its own copy of the settings record (CONFIG_STATE, its second base): the copy is
 // read when the page opens and again after it closes, and written back whole when the player
 // leaves by a tab, the leave button or cancel; the defaults button writes nothing. The page last
-// left is kept in "/Config/TopPage" (the page's own tab number), so the system menu opens there
-// next time.
+// left is kept as the settings' top page (the page's own tab number), so the system menu opens
+// there next time.
 //
 // What the base does for a page:
 // - CreateParts / ReleaseParts: the shared frame, the page's parts sheet (named by the page, off
 //   the draw list) and the 522 x 24 help layer. DoModal builds them on its first run.
 // - DoModal: Read, the modal loop, End; a document code (a load, a return to the title) passing
 //   through ends the page first and goes on.
-// - Begin: pointer shape, focus none, close mode 0, the sheet attached (tab images at (0, 0), help
-//   bar background at (520, 0)), the defaults button's sprite (tab sprite 6) placed at x 1007,
-//   the background loaded into the lower work layer (LoadBackground), the page drawn
-//   (DrawPage), the open animation (Show).
-// - Update: the hover rule. The pointer's item is drawn in state 1 and the one it left in state
-//   0; when it leaves every item the help line is emptied and the screen presented at once.
+// - Begin: pointer shape, no item under the pointer, close mode 0, the sheet attached (tab images
+//   at (0, 0), help bar background at (520, 0)), the defaults button's sprite (tab sprite 6)
+//   placed at x 1007, the background loaded into the lower work layer (LoadBackground), the page
+//   drawn (DrawPage), the open animation (Show).
+// - Update: the hover rule. When the item under the pointer changes, the one it left is drawn in
+//   state 0 and the new one in state 1; when it leaves every item the help line is emptied and the
+//   screen presented at once. A pointer resting anywhere draws nothing.
 // - The help line (DrawHelpLine): the page's text for an item (HelpText), white, 16 pixels,
 //   shown at (506, 695) of the upper work layer. A page's DrawItem ends by calling it.
-// - OnDecide on a tab or button of group 15 (DecideTab), OnCancel, the drag loop (DragWhileHeld),
-//   the pointer moves of the arrow keys (ArrowTarget from the page, followed by the base).
+// - OnDecide on a tab or button of group 15 (DecideButton), OnCancel, the pointer moves of the
+//   arrow keys (ArrowTarget from the page, followed by the base).
 // - The open and close animations, with a hook for a page's own sub-animation of the lower work
 //   layer (OpenSubAnime / CloseSubAnime), and AfterClose, the page's last step after End.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "frame/settings.h"
 #include "screens/system_parts.h"
+#include "ui/button_row.h"
+#include "ui/help_line.h"
+#include "ui/hover.h"
 
-class CAppTask;
 class CSpriteLayer;
 class IUserAnime;
 
@@ -89,8 +91,8 @@ enum class Arrow { kUp, kDown, kLeft, kRight };
 
 class ISettingsPage : public ISystemParts, public CONFIG_STATE {
  public:
-  // ownTab: the page's tab number (0 the system page, 1 the sound page), also the number it
-  // leaves in "/Config/TopPage"; sheetName: its parts sheet.
+  // ownTab: the page's tab number (0 the system page, 1 the sound page), also the top page it
+  // leaves in the settings; sheetName: its parts sheet.
   ISettingsPage(const ScreenContext& context, int32_t ownTab, std::string sheetName);
   ~ISettingsPage() override;
 
@@ -112,10 +114,8 @@ class ISettingsPage : public ISystemParts, public CONFIG_STATE {
   void OnKeyLeft() override;
   void OnKeyRight() override;
 
-  // The task list of the open and close animations (null: the application's). For tests.
-  void SetAnimationTaskList(CAppTask* tasks) { animationTasks_ = tasks; }
-
-  int32_t GetFocus() const { return focus_; }
+  // The item under the pointer (or moved to by a key); HitId::kNone for none.
+  int32_t GetFocus() const { return hover_.Current(); }
   CSpriteLayer* GetSheet() const { return sheet_.get(); }
   CSpriteLayer* GetHelpLayer() const { return helpLayer_.get(); }
 
@@ -146,38 +146,27 @@ class ISettingsPage : public ISystemParts, public CONFIG_STATE {
   virtual void AfterClose();
 
   // --- Services for the pages ---
-  // Decide on tab or button n of group 15: the own tab does nothing, an unavailable tab is
-  // refused, the other settings page closes with close mode 1 and the backlog, save and load
-  // with close mode 2; then the decide sound, the pressed state, the release wait and the
-  // result. The defaults button resets the page, draws it again and stays open; the leave
-  // button writes the record and leaves the system menu (-1) with "/Config/TopPage" = own tab;
-  // any other tab writes the record and hands over to its screen.
-  void DecideTab(uint32_t n);
-  // Runs the pass each frame while the decide button (and, with touch, a touch drag) is held and
-  // the loop goes on.
-  void DragWhileHeld(const std::function<void()>& pass, bool touch = true);
+  // Decide on tab or button n of group 15. The defaults button resets the page, draws it again
+  // and stays open. Any other is the frame's decide on a tab (DecideTab): when the page hands
+  // over or leaves, the record is written, and leaving the system menu (the leave button) keeps
+  // this page as the top page.
+  void DecideButton(uint32_t n);
   // Moves the pointer as the target says, runs Update and waits for the key's release.
   void FollowArrow(const settings_page::ArrowTarget& target, uint32_t scanCode);
-  // Puts the pointer on a point of the logical screen.
-  void MovePointerTo(platform::Point logical);
-  // Empties the help line's area and draws the item's text there, then shows it on the upper
-  // work layer. -1 or an item without text gives an empty line.
+  // Shows the item's help line (none for HitId::kNone or an item without text) on the upper work
+  // layer, unless it shows already.
   void DrawHelpLine(int32_t id);
-  // The defaults button in a state, drawn into its sprite.
-  void DrawDefaultsButton(int32_t state);
-  // A tab or button of group 15: the defaults button in the state, any other tab in its own state
-  // (GetTabState) when that is not 0, else in the state given.
-  void DrawTabItem(int32_t id, int32_t state);
+  // A tab or button of group 15 in a state: the defaults button as asked, a tab as the frame
+  // draws it (DrawTabItem).
+  void DrawButton(int32_t id, int32_t state);
   // The page's hit areas from the data archive.
   void LoadAreas(const char* name);
-  // Clears the whole upper work layer (alpha 0).
+  // Clears the whole upper work layer (alpha 0); the help line is drawn again next time.
   void ClearUpperWork();
   // The tabs and buttons of group 15 in their states: 5 first, then 0 to 10.
   void DrawTabs();
-  // Writes "/Config/TopPage" with the own tab.
+  // Keeps the own tab as the page the system menu opens next.
   void StoreTopPage();
-
-  int32_t focus_ = -1;
 
  private:
   void FreeOwnParts();
@@ -187,5 +176,7 @@ class ISettingsPage : public ISystemParts, public CONFIG_STATE {
   std::unique_ptr<CSpriteLayer> sheet_;
   std::unique_ptr<CSpriteLayer> helpLayer_;
   bool holdsParts_ = false;
-  CAppTask* animationTasks_ = nullptr;
+  HoverTracker hover_;
+  HelpLine helpLine_;
+  ButtonRow defaultsButton_;
 };

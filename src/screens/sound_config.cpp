@@ -1,18 +1,17 @@
 #include "screens/sound_config.h"
 
-#include "graphics/direct3d_app.h"
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
 #include "screens/sound_config_arrows.h"
 #include "screens/sound_config_layout.h"
 #include "screens/sound_volume.h"
 #include "ui/hit_id.h"
+#include "ui/slider.h"
 
 using namespace sound_config;
 using settings_page::kHighlighted;
 using settings_page::kNormal;
 using settings_page::kPressed;
-using system_frame::SharedParts;
 
 namespace {
 
@@ -38,7 +37,7 @@ CSoundConfig::CSoundConfig(const ScreenContext& context) : ISettingsPage(context
 CSoundConfig::~CSoundConfig() { CSoundConfig::ReleaseParts(); }
 
 CScriptValue CSoundConfig::DoModal() {
-  SettlePlayingSound();
+  if (context_.sound) SettlePlayingSound(*context_.sound, Settings());
   return ISettingsPage::DoModal();
 }
 
@@ -47,12 +46,12 @@ const char* CSoundConfig::BackgroundName() const { return kBackgroundName; }
 std::string CSoundConfig::HelpText(int32_t id) { return sound_config::HelpText(id); }
 
 settings_page::ArrowTarget CSoundConfig::ArrowTargetOf(settings_page::Arrow arrow) {
-  return ArrowTargetFrom(focus_, arrow, *this);
+  return ArrowTargetFrom(GetFocus(), arrow, *this);
 }
 
 void CSoundConfig::LoadBackground() {
   ISettingsPage::LoadBackground();
-  system_frame::Parts& frame = SharedParts();
+  system_frame::Parts& frame = Frame();
   if (!frame.lowerWork || !frame.baseCopy) return;
   ScreenRenderLock lock(*this);
   frame.baseCopy->Copy(0, 0, system_frame::kScreenWidth, system_frame::kScreenHeight, frame.lowerWork.get(), 0, 0, 1);
@@ -111,13 +110,13 @@ void CSoundConfig::ResetPage() {
 }
 
 void CSoundConfig::ApplyVolume(bool on, int32_t target, float value) {
-  SetListVolumes(VolumesOf(*this, on, target, value));
+  if (context_.sound) SetListVolumes(*context_.sound, VolumesOf(*this, on, target, value));
 }
 
 // --- Drawing ------------------------------------------------------------------------------------------
 
 void CSoundConfig::DrawSwitch(int32_t id, bool on, int32_t state) {
-  CSpriteLayer* upper = SharedParts().upperWork.get();
+  CSpriteLayer* upper = Frame().upperWork.get();
   const SheetCut* cut = SwitchCut(id, on);
   if (!upper || !GetSheet() || !cut) return;
   ScreenRenderLock lock(*this);
@@ -125,7 +124,7 @@ void CSoundConfig::DrawSwitch(int32_t id, bool on, int32_t state) {
 }
 
 void CSoundConfig::ClearSliderArea(const platform::Rect& area) {
-  system_frame::Parts& frame = SharedParts();
+  system_frame::Parts& frame = Frame();
   if (!frame.upperWork || !frame.lowerWork || !frame.baseCopy) return;
   ScreenRenderLock lock(*this);
   frame.upperWork->SetAlphaRect(area.left, area.top, area.Width(), area.Height(), 0);
@@ -134,8 +133,8 @@ void CSoundConfig::ClearSliderArea(const platform::Rect& area) {
 
 void CSoundConfig::DrawCategorySlider(int32_t c, float volume, int32_t state) {
   ClearSliderArea(CategorySliderArea(c));
-  CSpriteLayer* upper = SharedParts().upperWork.get();
-  CSpriteLayer* lower = SharedParts().lowerWork.get();
+  CSpriteLayer* upper = Frame().upperWork.get();
+  CSpriteLayer* lower = Frame().lowerWork.get();
   CSpriteLayer* sheet = GetSheet();
   if (!upper || !lower || !sheet) return;
   ScreenRenderLock lock(*this);
@@ -156,8 +155,8 @@ void CSoundConfig::DrawCategorySlider(int32_t c, float volume, int32_t state) {
 
 void CSoundConfig::DrawSpeakerSlider(int32_t i, float volume, int32_t state) {
   ClearSliderArea(SpeakerSliderArea(i));
-  CSpriteLayer* upper = SharedParts().upperWork.get();
-  CSpriteLayer* lower = SharedParts().lowerWork.get();
+  CSpriteLayer* upper = Frame().upperWork.get();
+  CSpriteLayer* lower = Frame().lowerWork.get();
   CSpriteLayer* sheet = GetSheet();
   if (!upper || !lower || !sheet) return;
   ScreenRenderLock lock(*this);
@@ -190,17 +189,17 @@ void CSoundConfig::DrawItem(int32_t id, int32_t state, bool redraw) {
   } else if (id == kClickStopSwitch) {
     DrawSwitch(id, voiceClickEnd != 0, state);
   } else if (item.group == kTabs) {
-    DrawTabItem(id, state);
+    DrawButton(id, state);
   } else {
     return;
   }
   DrawHelpLine(id);
-  if (redraw) Redraw();
+  if (redraw) Host().Redraw();
 }
 
 void CSoundConfig::DrawPage() {
   ClearUpperWork();
-  DrawDefaultsButton(kNormal);
+  DrawButton(Tab(system_frame::kTabDefaults), kNormal);
   LoadAreas(kAreaName);
   for (int32_t c = 0; c < kCategories; ++c) {
     DrawItem(CategorySwitch(c), kNormal, false);
@@ -216,9 +215,8 @@ void CSoundConfig::DrawPage() {
 
 // --- Input --------------------------------------------------------------------------------------------
 
-float CSoundConfig::VolumeAtPointer(int32_t target) {
-  const int32_t x = GetCursorPoint().x;
-  return IsSpeaker(target) ? SpeakerVolumeAt(target - kFirstSpeaker, x) : CategoryVolumeAt(x);
+bool CSoundConfig::IsOn(int32_t target) {
+  return IsSpeaker(target) ? charVoiceEnable[target - kFirstSpeaker] != 0 : CategoryOn(target) != 0;
 }
 
 void CSoundConfig::DrawTarget(int32_t target, float volume, int32_t state, bool redraw) {
@@ -227,32 +225,28 @@ void CSoundConfig::DrawTarget(int32_t target, float volume, int32_t state, bool 
   } else {
     DrawCategorySlider(target, volume, state);
   }
-  if (redraw) Redraw();
+  if (redraw) Host().Redraw();
 }
 
 void CSoundConfig::DragVolume(int32_t target) {
   sampleStarted_ = 0;
-  float volume = VolumeAtPointer(target);
-  const auto follow = [this, target](float value) {
-    DrawTarget(target, value, kPressed, true);
-    ApplyVolume(true, target, value);
-    if (PlaySample(target)) sampleStarted_ = 1;
-  };
-  follow(volume);
-  DragWhileHeld([&] {
-    const float now = VolumeAtPointer(target);
-    if (now == volume) return;
-    volume = now;
-    follow(volume);
-  });
-  if (IsSpeaker(target)) {
-    charVoiceVolume[target - kFirstSpeaker] = volume;
+  const bool speaker = IsSpeaker(target);
+  const std::optional<float> volume = DragSlider(*this, speaker ? SpeakerTrack(target - kFirstSpeaker) : kCategoryTrack,
+                                                 IsOn(target), [&](float value) {
+                                                   DrawTarget(target, value, kPressed, true);
+                                                   ApplyVolume(true, target, value);
+                                                   if (context_.sound && PlaySample(*context_.sound, target))
+                                                     sampleStarted_ = 1;
+                                                 });
+  if (!volume) return;
+  if (speaker) {
+    charVoiceVolume[target - kFirstSpeaker] = *volume;
   } else {
-    CategoryVolume(target) = volume;
+    CategoryVolume(target) = *volume;
   }
-  ApplyVolume(true, target, volume);
-  DrawTarget(target, volume, kNormal, true);
-  if (sampleStarted_) StopSample(target);
+  ApplyVolume(true, target, *volume);
+  DrawTarget(target, *volume, kNormal, true);
+  if (sampleStarted_ && context_.sound) StopSample(*context_.sound, target);
 }
 
 void CSoundConfig::FlipSwitch(int32_t id) {
@@ -274,44 +268,45 @@ void CSoundConfig::FlipSwitch(int32_t id) {
   }
   DrawItem(id, kPressed, true);
   ISelect::OnDecide();
-  DrawItem(id, focus_ == id ? kHighlighted : kNormal, true);
+  DrawItem(id, GetFocus() == id ? kHighlighted : kNormal, true);
 }
 
 void CSoundConfig::OnDecide() {
-  if (HitId::IsNone(focus_)) {
+  const int32_t id = GetFocus();
+  if (HitId::IsNone(id)) {
     ISelect::OnDecide();
     return;
   }
-  const HitId item = HitId::Of(focus_);
+  const HitId item = HitId::Of(id);
   const auto index = static_cast<int32_t>(item.index);
   if (item.group < static_cast<uint32_t>(kCategories)) {
     const auto c = static_cast<int32_t>(item.group);
     if (item.index == kSwitchIndex) {
-      FlipSwitch(focus_);
+      FlipSwitch(id);
     } else if (item.index == kSliderIndex && CategoryOn(c) != 0) {
       DragVolume(c);
       ApplyVolume(CategoryOn(c) != 0, c, CategoryVolume(c));
     }
   } else if (item.group == kSpeakerSwitches && index < kSpeakers) {
-    FlipSwitch(focus_);
+    FlipSwitch(id);
   } else if (item.group == kSpeakerSliders && index < kSpeakers) {
-    if (charVoiceEnable[index] != 0) DragVolume(kFirstSpeaker + index);
-  } else if (focus_ == kClickStopSwitch) {
-    FlipSwitch(focus_);
+    DragVolume(kFirstSpeaker + index);
+  } else if (id == kClickStopSwitch) {
+    FlipSwitch(id);
   } else if (item.group == kTabs) {
-    DecideTab(item.index);
+    DecideButton(item.index);
   }
   ISelect::OnDecide();
 }
 
 void CSoundConfig::OnMouseDrag() {
-  if (HitId::IsNone(focus_)) return;
-  const HitId item = HitId::Of(focus_);
+  const int32_t id = GetFocus();
+  if (HitId::IsNone(id)) return;
+  const HitId item = HitId::Of(id);
   const auto index = static_cast<int32_t>(item.index);
   if (item.group < static_cast<uint32_t>(kCategories) && item.index == kSliderIndex) {
-    const auto c = static_cast<int32_t>(item.group);
-    if (CategoryOn(c) != 0) DragVolume(c);
-  } else if (item.group == kSpeakerSliders && index < kSpeakers && charVoiceEnable[index] != 0) {
+    DragVolume(static_cast<int32_t>(item.group));
+  } else if (item.group == kSpeakerSliders && index < kSpeakers) {
     DragVolume(kFirstSpeaker + index);
   }
 }

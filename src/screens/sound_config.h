@@ -51,10 +51,11 @@ class CSoundConfig final : public ISettingsPage {
   void DrawSpeakerSlider(int32_t i, float volume, int32_t state);
   // Clears the area on the upper work layer and restores the page background under it.
   void ClearSliderArea(const platform::Rect& area);
-  // The drag of a category's or a speaker's knob until the decide button is let go.
+  // The drag of a category's or a speaker's knob until the decide button is let go; a target
+  // switched off is not dragged.
   void DragVolume(int32_t target);
-  // The pointer's volume for the target.
-  float VolumeAtPointer(int32_t target);
+  // Whether the target's (a category's or a speaker's) switch is on.
+  bool IsOn(int32_t target);
   void DrawTarget(int32_t target, float volume, int32_t state, bool redraw);
   // Flips a switch of the page (pressed look meanwhile) and redraws it with what it governs.
   void FlipSwitch(int32_t id);

@@ -84,15 +84,11 @@ platform::Rect CategorySliderArea(int32_t c) {
   return {kKnobStart, top, kKnobStart + kTravel + kKnobWidth, 258 + kRowStep * c};
 }
 
-int32_t CategoryKnobX(float volume) { return Truncate(static_cast<float>(kTravel) * Shown(volume) + kKnobStart); }
+int32_t CategoryKnobX(float volume) { return kCategoryTrack.KnobLeft(kKnobStart, volume); }
 int32_t CategoryFilledWidth(float volume) { return CategoryKnobX(volume) - 12; }
 platform::Point CategoryTrackAt(int32_t c) { return {kTrackX, 214 + kRowStep * c}; }
 platform::Point CategoryKnobAt(int32_t c, float volume) { return {CategoryKnobX(volume), 203 + kRowStep * c}; }
 platform::Point CategorySignAt(int32_t c) { return {303, 169 + kRowStep * c}; }
-
-float CategoryVolumeAt(int32_t x) {
-  return static_cast<float>(std::clamp(x - (kKnobStart + kKnobWidth / 2), 0, kTravel)) / kTravel;
-}
 
 std::vector<Digit> VolumeDigits(int32_t c, float volume) {
   const int32_t n = Truncate(100.0f * Shown(volume));
@@ -118,17 +114,12 @@ platform::Rect SpeakerSliderArea(int32_t i) {
   return {origin.x, origin.y, origin.x + kSpeakerTrackWidth, origin.y + kSpeakerKnobHeight};
 }
 
-int32_t SpeakerKnobX(int32_t i, float volume) {
-  return SpeakerOrigin(i).x + Truncate(static_cast<float>(kSpeakerTravel) * Shown(volume));
-}
+SliderTrack SpeakerTrack(int32_t i) { return {SpeakerOrigin(i).x + kSpeakerKnobWidth / 2, kSpeakerTravel}; }
+
+int32_t SpeakerKnobX(int32_t i, float volume) { return SpeakerOrigin(i).x + SpeakerTrack(i).KnobOffset(volume); }
 
 int32_t SpeakerFilledWidth(float volume) {
-  return Truncate(static_cast<float>(kSpeakerTravel) * Shown(volume)) + kSpeakerKnobWidth / 2;
-}
-
-float SpeakerVolumeAt(int32_t i, int32_t x) {
-  const int32_t from = SpeakerOrigin(i).x + kSpeakerKnobWidth / 2;
-  return static_cast<float>(std::clamp(x - from, 0, kSpeakerTravel)) / kSpeakerTravel;
+  return SliderTrack{0, kSpeakerTravel}.KnobOffset(volume) + kSpeakerKnobWidth / 2;
 }
 
 // --- Keyboard ---------------------------------------------------------------------------------------

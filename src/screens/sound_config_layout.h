@@ -14,6 +14,7 @@
 #include "platform/window_host.h"
 #include "ui/hit_id.h"
 #include "ui/sheet_cut.h"
+#include "ui/slider.h"
 
 namespace sound_config {
 
@@ -66,14 +67,14 @@ constexpr int32_t kDigitSize = 34;
 // The whole slider row of category c: the knob's travel and the digits above the track, cleared
 // and restored before the slider is drawn again.
 platform::Rect CategorySliderArea(int32_t c);
+// The volume of a pointer x on the screen: the knob's centre follows the pointer.
+constexpr SliderTrack kCategoryTrack = {kKnobStart + kKnobWidth / 2, kTravel};
 // The knob's left edge at a volume, and the width of the filled part of the track (from x 42).
 int32_t CategoryKnobX(float volume);
 int32_t CategoryFilledWidth(float volume);
 platform::Point CategoryTrackAt(int32_t c);
 platform::Point CategoryKnobAt(int32_t c, float volume);
 platform::Point CategorySignAt(int32_t c);
-// The volume of a pointer x on the screen: the knob's centre follows the pointer.
-float CategoryVolumeAt(int32_t x);
 
 // Sheet places of the category slider's images.
 constexpr platform::Point kTrackSheet = {197, 152};
@@ -107,9 +108,10 @@ constexpr platform::Point kSpeakerKnobSheet = {660, 152};  // state s at y + 40 
 platform::Point SpeakerOrigin(int32_t i);
 platform::Point SpeakerSwitchAt(int32_t i);
 platform::Rect SpeakerSliderArea(int32_t i);
+// The speaker's slider for the pointer: the knob's centre follows it.
+SliderTrack SpeakerTrack(int32_t i);
 int32_t SpeakerKnobX(int32_t i, float volume);
 int32_t SpeakerFilledWidth(float volume);
-float SpeakerVolumeAt(int32_t i, int32_t x);
 
 // --- Keyboard ---------------------------------------------------------------------------------------
 // The centre of a knob at a volume, where the arrow keys put the pointer.

@@ -4,11 +4,8 @@
 
 #include "frame/exceptions.h"
 #include "frame/render_lock.h"
-#include "frame/win_app.h"
-#include "graphics/direct3d_app.h"
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
-#include "media/func_sound.h"
 #include "meswnd/screen_layers.h"
 #include "platform/clock.h"
 #include "platform/window_host.h"
@@ -29,6 +26,7 @@ constexpr RollLook kLooks[2] = {
 };
 constexpr const char* kBackdrop = "staff00.akb";
 
+constexpr int32_t kMusicChannel = 0;  // of the music library
 constexpr uint32_t kRollPriority = 0;
 constexpr uint32_t kCoverPriority = 1;
 constexpr uint32_t kBlack = 0xFF000000u;
@@ -40,8 +38,7 @@ void FillBlack(ILayer* layer) {
 
 }  // namespace
 
-CStaff::CStaff(const ScreenContext& context)
-    : ISelect(context), playMusic_([](const std::string& name) { CFuncMusic().Play(name, 0, 1); }) {}
+CStaff::CStaff(const ScreenContext& context) : ISelect(context) {}
 
 CStaff::~CStaff() {
   StopThread();
@@ -52,7 +49,7 @@ CSpriteLayer* CStaff::LoadPicture(const std::string& name, CSpriteLayer* sprite,
   try {
     return LoadPictureSprite(name, sprite, type, CSprite::kNoPriority, nullptr, 0, 0);
   } catch (const CString& missing) {
-    ShowAppError(missing.GetText(), 0);
+    Host().ShowError(missing.GetText(), 0);
     return nullptr;
   }
 }
@@ -96,23 +93,24 @@ void CStaff::ReleaseParts() {
     ownBackdrop_.reset();
   }
   // Screen layer 0 holds what the roll left: the frame shows it without the roll's sprites.
-  if (shown) Redraw();
+  if (shown) Host().Redraw();
 }
 
 void CStaff::StartTimeline() {
   segmentsDone_ = 0;
   currentSegment_ = -1;
-  startTime_.store(GetTime());
+  startTime_.store(Host().GetTime());
 }
 
 void CStaff::Tick() {
-  const uint32_t t = GetTime() - startTime_.load();
+  const uint32_t t = Host().GetTime() - startTime_.load();
   lastTick_ = t;
   if (t >= kFinished) {
     finished_.store(true);
     return;
   }
-  CSectionLock lock(GetRenderLock());
+  // The render lock itself, not the screen's count of it: that count is the main thread's.
+  CSectionLock lock(Host().GetRenderLock());
   FadeStep(t);
   ScrollStep(t);
 }
@@ -163,7 +161,7 @@ void CStaff::Begin() {
   threadEnded_.store(false);
   if (cover_) cover_->Show();
   StartTimeline();
-  if (playMusic_) playMusic_(kLooks[kind_].music);
+  if (context_.sound) context_.sound->PlayMusic(kLooks[kind_].music, kMusicChannel);
   thread_ = std::thread(&CStaff::ThreadProc, this);
   turn_.Set();
 }
@@ -174,12 +172,12 @@ void CStaff::ThreadProc() {
     // End gives the turn to a thread that waits for it, so that it sees the stop.
     if (stop_.IsSet() || finished_.load()) break;
     Tick();
-    if (IsDrawingReady()) Redraw();
+    if (Host().IsDrawingReady()) Host().Redraw();
     turn_.Set();
     // Nothing changes on the screen before the next step of the timeline: sleep until then (at
     // least a millisecond between ticks), or until the roll is stopped.
     const uint32_t due = startTime_.load() + NextChange(lastTick_);
-    const int32_t left = platform::Elapsed(due, GetTime());
+    const int32_t left = platform::Elapsed(due, Host().GetTime());
     stop_.Wait(static_cast<uint32_t>(std::max(left, 1)));
   }
   threadEnded_.store(true);
@@ -225,7 +223,7 @@ void CStaff::LeaveLastPicture() {
       }
     }
   }
-  Redraw();
+  Host().Redraw();
 }
 
 void CStaff::OnCancel() {

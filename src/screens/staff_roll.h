@@ -16,7 +16,6 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,8 +30,6 @@ class CStaff : public ISelect, public IStaffRoll {
  public:
   // The script lets the player cancel the roll while this bit of the status word is set.
   static constexpr uint32_t kCancelStatusBit = 0x800;
-  // How the roll's music plays: on channel 0 of the music library at that channel's volume.
-  using MusicPlayer = std::function<void(const std::string& name)>;
 
   explicit CStaff(const ScreenContext& context);
   ~CStaff() override;
@@ -54,7 +51,6 @@ class CStaff : public ISelect, public IStaffRoll {
   void OnCancel() override;
   int PumpFrame() override;
 
-  void SetMusicPlayer(MusicPlayer player) { playMusic_ = std::move(player); }
   bool IsFinished() const { return finished_.load(); }
   // True once the drawing thread has left its loop.
   bool HasThreadEnded() const { return threadEnded_.load(); }
@@ -90,5 +86,4 @@ class CStaff : public ISelect, public IStaffRoll {
   std::unique_ptr<CSpriteLayer> roll_;
   // The backdrop when the document has no screen layer 2.
   std::unique_ptr<CSpriteLayer> ownBackdrop_;
-  MusicPlayer playMusic_;
 };

@@ -1,17 +1,15 @@
 #include "screens/title_screen.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "frame/exceptions.h"
 #include "frame/render_lock.h"
 #include "frame/scan_codes.h"
-#include "frame/talvir_app.h"
-#include "frame/win_app.h"
 #include "game/effect_random.h"
 #include "game/prism_effect.h"
-#include "graphics/direct3d_app.h"
 #include "graphics/layer.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
@@ -35,11 +33,13 @@ const Item& ItemAt(int32_t number) { return kItems[static_cast<size_t>(number)];
 CTitle::CTitle(const ScreenContext& context) : ISelect(context) {}
 
 CTitle::~CTitle() {
-  if (CAppTask* tasks = TaskList()) tasks->RemoveTask(this);
+  if (CAppTask* tasks = Host().GetTaskList()) tasks->RemoveTask(this);
   ReleaseParts();
 }
 
-CAppTask* CTitle::TaskList() const { return tasks_ ? tasks_ : GetAppTaskList(); }
+void CTitle::PresentIfReady() {
+  if (Host().IsDrawingReady()) Host().Redraw();
+}
 
 // --- Parts ------------------------------------------------------------------------------------------
 
@@ -75,7 +75,7 @@ int CTitle::CreateParts() {
       motion.active = 0;
     }
     if (made) {
-      prism_ = std::make_unique<CPrismEffect>(tasks_);
+      prism_ = std::make_unique<CPrismEffect>(Host().GetTaskList());
       made = context_.layerFile && prism_->Create(*context_.layerFile) != 0;
     }
   } catch (const CExecException&) {
@@ -85,7 +85,7 @@ int CTitle::CreateParts() {
   }
   if (!made) {
     ReleaseParts();
-    ShowAppError(platform::Sjis("タイトルパーツの作成に失敗しました。"), 0);
+    Host().ShowError(platform::Sjis("タイトルパーツの作成に失敗しました。"), 0);
     return 0;
   }
   return 1;
@@ -117,17 +117,17 @@ CScriptValue CTitle::Run(int32_t menu) {
 
 void CTitle::Begin() {
   running_ = 1;
-  current_ = HitId::kNone;
+  hover_.Forget();
   if (prism_) {
     prism_->SetSwitch(1);
     prism_->AddToTaskList();
   }
   {
     StateLock lock(*this);
-    timeBase_ = slideStamp_ = GetTime();
+    timeBase_ = slideStamp_ = Host().GetTime();
     slideState_ = kWait;
   }
-  if (CAppTask* tasks = TaskList()) tasks->AddTask(this);
+  if (CAppTask* tasks = Host().GetTaskList()) tasks->AddTask(this);
   if (menu_ == kExtrasMenu) {
     DrawMenu(kExtrasMenu, kNormal, false);
     ShowMenu(kExtrasMenu);
@@ -135,12 +135,12 @@ void CTitle::Begin() {
     DrawMenu(kMainMenu, kNormal, false);
     ShowMenu(kMainMenu);
   }
-  if (IsDrawingReady()) Redraw();
+  PresentIfReady();
 }
 
 void CTitle::End() {
   if (prism_) prism_->SetSwitch(0);
-  if (CAppTask* tasks = TaskList()) tasks->RemoveTask(this);
+  if (CAppTask* tasks = Host().GetTaskList()) tasks->RemoveTask(this);
   if (context_.document) context_.document->GetTitleWords() = {0, menu_};
 }
 
@@ -172,12 +172,12 @@ void CTitle::DrawItem(int32_t number, int32_t state, bool present) {
     ScreenRenderLock lock(*this);
     DrawSheetCut(*sprite, *itemSheet_, CutOf(ItemAt(number)), state);
   }
-  if (present && IsDrawingReady()) Redraw();
+  if (present) PresentIfReady();
 }
 
 void CTitle::DrawMenu(Menu menu, int32_t state, bool present) {
   for (int32_t index = 0; index < kItemsPerMenu; ++index) DrawItem(ItemNumber(menu, index), state, false);
-  if (present && IsDrawingReady()) Redraw();
+  if (present) PresentIfReady();
 }
 
 void CTitle::LoadHitAreas(const char* name) {
@@ -187,7 +187,7 @@ void CTitle::LoadHitAreas(const char* name) {
     hitAreas_.Parse(areas.data(), areas.size());
   } catch (const CString& missing) {
     hitAreas_.Clear();
-    ShowAppError(missing.GetText(), 0);
+    Host().ShowError(missing.GetText(), 0);
   }
 }
 
@@ -226,24 +226,22 @@ void CTitle::HideMenu(Menu menu) {
 
 void CTitle::RestartTimeBase() {
   StateLock lock(*this);
-  timeBase_ = GetTime();
+  timeBase_ = Host().GetTime();
 }
 
 // --- Input ------------------------------------------------------------------------------------------
 
 void CTitle::Update() {
-  const int32_t hit = HitTestCursor();
-  if (hit == current_) return;
-  const int32_t old = current_;
-  current_ = hit;
-  DrawItem(ItemNumberOf(old), kNormal, true);
-  DrawItem(ItemNumberOf(hit), kPointed, true);
+  const std::optional<HoverTracker::Change> change = hover_.Track(HitTestCursor());
+  if (!change) return;
+  DrawItem(ItemNumberOf(change->from), kNormal, true);
+  DrawItem(ItemNumberOf(change->to), kPointed, true);
 }
 
 void CTitle::MoveByArrow(Arrow arrow, uint32_t scanCode) {
   const auto group = static_cast<uint32_t>(menu_ == kExtrasMenu ? kExtrasMenu : kMainMenu);
-  const bool none = HitId::IsNone(current_);
-  const auto index = static_cast<int32_t>(HitId::Of(current_).index);
+  const bool none = HitId::IsNone(hover_.Current());
+  const auto index = static_cast<int32_t>(HitId::Of(hover_.Current()).index);
   switch (arrow) {
     case Arrow::kUp:
     case Arrow::kDown:
@@ -271,7 +269,7 @@ void CTitle::Choose(int32_t number) {
 }
 
 void CTitle::OnDecide() {
-  const int32_t number = ItemNumberOf(current_);
+  const int32_t number = ItemNumberOf(hover_.Current());
   if (number >= 0 && IsAvailable(number)) {
     const Item& item = ItemAt(number);
     if (item.group == kMainMenu) {
@@ -289,7 +287,7 @@ void CTitle::DecideMain(uint32_t index) {
   CGameParts* parts = context_.gameParts;
   switch (static_cast<MainItem>(index)) {
     case kNewGame:
-      result_ = CScriptValue(current_ + 1);
+      result_ = CScriptValue(hover_.Current() + 1);
       running_ = 0;
       return;
     case kContinue:
@@ -303,7 +301,7 @@ void CTitle::DecideMain(uint32_t index) {
       if (parts) parts->OpenTopMenu();
       break;
     case kExtras:
-      current_ = HitId::kNone;
+      hover_.Forget();
       if (menu_ == kMainMenu) {
         RestartTimeBase();
         HideMenu(kMainMenu);
@@ -320,7 +318,7 @@ void CTitle::DecideMain(uint32_t index) {
 void CTitle::DecideExtras(uint32_t index) {
   Choose(ItemNumber(kExtrasMenu, index));
   if (index == kBackItem) {
-    current_ = HitId::kNone;
+    hover_.Forget();
     RestartTimeBase();
     HideMenu(kExtrasMenu);
     ShowMenu(kMainMenu);
@@ -331,7 +329,7 @@ void CTitle::DecideExtras(uint32_t index) {
     DrawMenu(kExtrasMenu, kNormal, true);
     return;
   }
-  result_ = CScriptValue(current_ + 1);
+  result_ = CScriptValue(hover_.Current() + 1);
   running_ = 0;
 }
 
@@ -341,7 +339,7 @@ void CTitle::OnCancel() {
     RestartTimeBase();
     ShowMenu(kMainMenu);
     HideMenu(kExtrasMenu);
-    current_ = HitId::kNone;
+    hover_.Forget();
   }
   ISelect::OnCancel();
 }
@@ -364,8 +362,9 @@ int32_t CTitle::GetSlideState() {
 }
 
 void CTitle::Execute() {
-  const uint32_t now = GetTime();
+  const uint32_t now = Host().GetTime();
   CSectionLock lock(stateLock_);
+  bool moved = false;
   for (int32_t number = 0; number < kItemCount; ++number) {
     Motion& motion = motions_[static_cast<size_t>(number)];
     if (motion.active == 0 || !platform::HasElapsed(now, timeBase_, motion.delay)) continue;
@@ -373,14 +372,15 @@ void CTitle::Execute() {
     StepMotion(motion, number);
     if (CSpriteLayer* sprite = items_[static_cast<size_t>(number)].get()) {
       sprite->SetPosition(ItemAt(number).screenX, static_cast<int32_t>(motion.y));
+      moved = true;
     }
   }
-  StepSlideShow(now);
-  SetChanged();
+  // Settled items and a slide show that waits leave the frame as it is.
+  if (StepSlideShow(now) || moved) SetChanged();
 }
 
-void CTitle::StepSlideShow(uint32_t now) {
-  if (!slideSprite_ || !slideSheet_) return;
+bool CTitle::StepSlideShow(uint32_t now) {
+  if (!slideSprite_ || !slideSheet_) return false;
   switch (slideState_) {
     case kChoose:
       slide_ = NextSlide(slide_, DrawEffectRandom(kSlidePictures.size() - 1));
@@ -389,21 +389,23 @@ void CTitle::StepSlideShow(uint32_t now) {
       slideAlpha_ = 0;
       slideSprite_->SetAlpha(0);
       slideState_ = kFadeIn;
-      break;
+      // The new picture is still transparent.
+      return false;
     case kFadeIn:
       slideAlpha_ += kSlideFadeStep;
       if (slideAlpha_ < 255) {
         slideSprite_->SetAlpha(slideAlpha_);
-        break;
+        return true;
       }
       slideAlpha_ = 255;
       slideState_ = kWait;
       if (screenLayer_) screenLayer_->AlphaBlend(kSlideX, kSlideY, kSlideWidth, kSlideHeight, slideSprite_.get(), 0, 0);
       slideSprite_->SetAlpha(0);
       slideStamp_ = now;
-      break;
+      return true;
     case kWait:
       if (platform::HasElapsed(now, slideStamp_, kSlideWaitMs)) slideState_ = kChoose;
-      break;
+      return false;
   }
+  return false;
 }

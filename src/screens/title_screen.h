@@ -22,9 +22,9 @@
 #include "platform/critical_section.h"
 #include "screens/title_layout.h"
 #include "script/title_screen.h"
+#include "ui/hover.h"
 #include "ui/select.h"
 
-class CAppTask;
 class CPrismEffect;
 class CSpriteLayer;
 
@@ -51,7 +51,7 @@ class CTitle final : public ISelect, public ITitleScreen, public IAppTask {
   void OnKeyRight() override;
   void OnDecide() override;
   void OnCancel() override;
-  // The screen's task step.
+  // The screen's task step; it asks for a frame only when it moved an item or the slide show.
   void Execute() override;
 
   // A menu's items jump in from below (its hit areas become the screen's) or fall away.
@@ -62,11 +62,8 @@ class CTitle final : public ISelect, public ITitleScreen, public IAppTask {
   void DrawMenu(title::Menu menu, int32_t state, bool present);
   bool IsAvailable(int32_t number);
 
-  // The task list the screen and the prism light are put on (null: the application's). Tests.
-  void SetTaskList(CAppTask* tasks) { tasks_ = tasks; }
-
   int32_t GetMenu() const { return menu_; }
-  int32_t GetCurrentItem() const { return current_; }
+  int32_t GetCurrentItem() const { return hover_.Current(); }
   // Copies taken under the state lock.
   title::Motion GetMotion(int32_t number);
   int32_t GetSlide();
@@ -95,8 +92,9 @@ class CTitle final : public ISelect, public ITitleScreen, public IAppTask {
   // The time base from now, for menus that start to move.
   void RestartTimeBase();
   void LoadHitAreas(const char* name);
-  void StepSlideShow(uint32_t now);
-  CAppTask* TaskList() const;
+  // True when the step changed what the slide show shows.
+  bool StepSlideShow(uint32_t now);
+  void PresentIfReady();
 
   CCriticalSection stateLock_;
   // Shared with the task: under the state lock.
@@ -108,8 +106,7 @@ class CTitle final : public ISelect, public ITitleScreen, public IAppTask {
   std::array<title::Motion, title::kItemCount> motions_{};
   // Main thread only.
   int32_t menu_ = title::kMainMenu;
-  int32_t current_ = HitId::kNone;
-  CAppTask* tasks_ = nullptr;
+  HoverTracker hover_;  // the current item
 
   ILayer* itemSheet_ = nullptr;    // screen layer 5, the document's
   ILayer* screenLayer_ = nullptr;  // screen layer 0, the document's

@@ -1,27 +1,18 @@
 #include "screens/tutorial.h"
 
+#include <optional>
 #include <vector>
 
 #include "frame/exceptions.h"
 #include "frame/scan_codes.h"
-#include "frame/win_app.h"
-#include "graphics/direct3d_app.h"
 #include "graphics/layer.h"
-#include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_step.h"
 #include "platform/text_codec.h"
 #include "ui/hit_id.h"
+#include "ui/screen_animation.h"
 
 using namespace tutorial;
-
-namespace {
-
-// The fades run to their end: neither the skip keys nor a request cut them short.
-constexpr uint32_t kFadeFlags = 0x70;
-constexpr uint32_t kFadeSkipMask = 15;
-
-}  // namespace
 
 CTutorial::CTutorial(const ScreenContext& context) : ISelect(context) {}
 
@@ -39,7 +30,7 @@ int32_t CTutorial::CreateParts() {
   }
   if (!buttons_ || !picture_) {
     ReleaseParts();
-    ShowAppError(platform::Sjis("チュートリアルパーツの作成に失敗しました。"), 0);
+    Host().ShowError(platform::Sjis("チュートリアルパーツの作成に失敗しました。"), 0);
     return 0;
   }
   return 1;
@@ -53,7 +44,7 @@ void CTutorial::ReleaseParts() {
 
 void CTutorial::Begin() {
   running_ = 1;
-  pointed_ = HitId::kNone;
+  hover_.Forget();
   DrawButton(kOkButton, kNormal);
   if (context_.sound) context_.sound->PlayEffect(kSoundName, kSoundChannel);
   Fade(true);
@@ -63,12 +54,12 @@ void CTutorial::End() { Fade(false); }
 
 void CTutorial::Fade(bool in) {
   if (!picture_) return;
-  CSpriteAnime anime;
-  anime.SetTaskList(animationTasks_);
+  // The overlay's fade is shorter than the screens' own steps; it plays as they do.
+  ScreenAnimation fade(Host().GetTaskList());
   picture_->ClearSteps();
   picture_->AddStep(CSpriteStep::Fade(kFadeTicks, in));
-  anime.AddSprite(picture_.get());
-  anime.Play(1, kFadeFlags, kFadeSkipMask, 0);
+  fade.Add(picture_.get());
+  fade.Play();
 }
 
 void CTutorial::DrawButton(int32_t item, int32_t state) {
@@ -77,19 +68,18 @@ void CTutorial::DrawButton(int32_t item, int32_t state) {
     ScreenRenderLock lock(*this);
     DrawSheetCut(*picture_, *buttons_, kButtonCut, state);
   }
-  Redraw();
+  Host().Redraw();
 }
 
 void CTutorial::Update() {
-  const int32_t hit = HitTestCursor();
-  if (hit == pointed_) return;
-  if (!HitId::IsNone(pointed_)) DrawButton(pointed_, kNormal);
-  pointed_ = hit;
-  if (!HitId::IsNone(hit)) DrawButton(hit, kPointed);
+  const std::optional<HoverTracker::Change> change = hover_.Track(HitTestCursor());
+  if (!change) return;
+  if (!HitId::IsNone(change->from)) DrawButton(change->from, kNormal);
+  if (!HitId::IsNone(change->to)) DrawButton(change->to, kPointed);
 }
 
 void CTutorial::OnDecide() {
-  if (pointed_ == kOkButton) {
+  if (hover_.Current() == kOkButton) {
     DrawButton(kOkButton, kPressed);
     ISelect::OnDecide();
     DrawButton(kOkButton, kNormal);
@@ -104,7 +94,7 @@ void CTutorial::OnCancel() {
 }
 
 void CTutorial::OnArrow(uint32_t scanCode) {
-  if (HitId::IsNone(pointed_)) hitAreas_.MoveCursorToArea(kOkButton);
+  if (HitId::IsNone(hover_.Current())) hitAreas_.MoveCursorToArea(kOkButton);
   Update();
   WaitKeyRelease(scanCode);
 }

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "script/called_screens.h"
+#include "ui/hover.h"
 #include "ui/select.h"
 #include "ui/sheet_cut.h"
 
-class CAppTask;
 class CSpriteLayer;
 
 namespace tutorial {
@@ -49,10 +49,8 @@ class CTutorial : public ISelect, public ITutorial {
   void OnKeyLeft() override;
   void OnKeyRight() override;
 
-  // The task list of the fades (null: the application's). For tests.
-  void SetAnimationTaskList(CAppTask* tasks) { animationTasks_ = tasks; }
   CSpriteLayer* GetPicture() const { return picture_.get(); }
-  int32_t GetPointed() const { return pointed_; }
+  int32_t GetPointed() const { return hover_.Current(); }
 
  private:
   // The fade of the picture, played to its end before the screen goes on.
@@ -60,8 +58,7 @@ class CTutorial : public ISelect, public ITutorial {
   void DrawButton(int32_t item, int32_t state);
   void OnArrow(uint32_t scanCode);
 
-  int32_t pointed_ = -1;
+  HoverTracker hover_;
   std::unique_ptr<CSpriteLayer> buttons_;
   std::unique_ptr<CSpriteLayer> picture_;
-  CAppTask* animationTasks_ = nullptr;
 };

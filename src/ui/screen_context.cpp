@@ -27,6 +27,7 @@ class EngineHost final : public IScreenHost {
   void RedrawAtOnce() override { ::RedrawAtOnce(); }
   bool IsDrawingReady() override { return ::IsDrawingReady(); }
   CCriticalSection& GetRenderLock() override { return ::GetRenderLock(); }
+  bool IsMainThread() override { return ::IsMainThread(); }
   platform::Point GetScreenSize() override {
     const ScreenSize size = GetOriginalScreenSize();
     return {size.width, size.height};

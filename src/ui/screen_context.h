@@ -23,11 +23,34 @@ class CTalvirDoc;
 class CTalvirView;
 
 // The sound effects a screen plays (the decide and cancel sounds) on a channel of the scripts'
-// sound-effect library at that channel's volume. The sound subsystem registers it.
+// sound-effect library at that channel's volume, the music a screen plays on a channel of the music
+// library at that channel's volume, and the channels the sound settings act on. The sound
+// subsystem registers it.
 class IScreenSound {
  public:
   virtual ~IScreenSound() = default;
   virtual void PlayEffect(const std::string& name, int32_t channel) = 0;
+  // Only the screens that play music call it (the staff roll).
+  virtual void PlayMusic(const std::string& /*name*/, int32_t /*channel*/) {}
+
+  // The channel lists of the scripts' music, effect and voice libraries. Only the sound settings
+  // set them; a service that has no channels leaves the operations below as they are: nothing
+  // plays, nothing is set.
+  enum class List { kMusic, kEffect, kVoice };
+  static constexpr int32_t kAllChannels = -1;
+  // Every channel of the list at the volume (hundredths of a decibel, kSilence silent). A movie
+  // whose sound follows the music takes the music's volume, silent with it.
+  virtual void SetListVolume(List /*list*/, int32_t /*volume*/) {}
+  // Whether a channel of the list plays; for the music, also a movie whose sound follows it.
+  virtual bool IsListPlaying(List /*list*/) { return false; }
+  // Plays the sound on channel n of the list; false when it did not start. A sound the archive
+  // does not hold passes on the archive's CString.
+  virtual bool PlayOnChannel(List /*list*/, int32_t /*n*/, const std::string& /*name*/) { return false; }
+  // Stops channel n of the list, or every channel with kAllChannels.
+  virtual void StopChannel(List /*list*/, int32_t /*n*/) {}
+  // Fades under way on the list come to an end: a rising one at the volume given, a falling one
+  // stopped.
+  virtual void SettleFades(List /*list*/, int32_t /*volume*/) {}
 };
 void SetScreenSound(IScreenSound* sound);
 

@@ -26,6 +26,9 @@ class IScreenHost {
   // Whether drawing is possible: the render lock may be taken and a frame drawn.
   virtual bool IsDrawingReady() = 0;
   virtual CCriticalSection& GetRenderLock() = 0;
+  // Whether the caller runs on the main thread (a part the task thread also steps reports its
+  // failures differently there).
+  virtual bool IsMainThread() = 0;
   // The logical screen's width and height in pixels.
   virtual platform::Point GetScreenSize() = 0;
   // A point of the window's client area on the logical screen, and back.

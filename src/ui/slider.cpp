@@ -13,6 +13,11 @@ int32_t SliderTrack::KnobOffset(float value) const {
   return static_cast<int32_t>(std::trunc(static_cast<float>(travel) * std::clamp(value, 0.0f, 1.0f)));
 }
 
+int32_t SliderTrack::KnobLeft(int32_t start, float value) const {
+  return static_cast<int32_t>(
+      std::trunc(static_cast<float>(start) + static_cast<float>(travel) * std::clamp(value, 0.0f, 1.0f)));
+}
+
 std::optional<float> DragSlider(ISelect& screen, const SliderTrack& track, bool switchedOn,
                                 const std::function<void(float)>& follow, ISelect::DragHold hold,
                                 const std::function<void()>& eachTurn,

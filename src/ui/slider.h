@@ -17,6 +17,10 @@ struct SliderTrack {
   float ValueAt(int32_t x) const;
   // The knob's offset from its place at 0 for a value (truncated; values outside 0-1 held in).
   int32_t KnobOffset(float value) const;
+  // The knob's left edge for a value when it stands at start for 0, as one sum truncated:
+  // trunc(start + travel × value), values outside 0-1 held in. The sum is rounded to single
+  // precision before it is truncated, so it is now and then one more than start + KnobOffset.
+  int32_t KnobLeft(int32_t start, float value) const;
 };
 
 // The state a slider's knob and track are drawn in: unavailable while its switch is off.

@@ -41,7 +41,7 @@ class EmoteCommandTest : public GameCommandTest {
   }
   void SetUp() override {
     GameCommandTest::SetUp();
-    RegisterMessageWindowScreens();
+    RegisterMessageWindowScreens(MakeScreenContext);
     RegisterEmoteParts();
     GetGameParts()->CreateParts();
     stage_ = FindEmoteStage();

@@ -450,7 +450,7 @@ TEST_F(GameCommandTest, KeyWaitTakesSevenArgumentsAndNoneWhileSkipping) {
 }
 
 TEST_F(GameCommandTest, MessageFadeSpriteCommandsGoToTheGamePartsObject) {
-  RegisterMessageWindowParts();
+  RegisterMessageWindowParts(MakeScreenContext, GameScreenLayerState());
   GetGameParts()->CreateParts();
   auto* fade = dynamic_cast<CMesFadeSprite*>(GetGameParts()->GetMessageFadeSprite());
   ASSERT_NE(fade, nullptr);

@@ -47,7 +47,7 @@ class ScreenCommandTest : public GameCommandTest {
     document_->GetScriptEngine().Push(CScriptValue(kBelow));
   }
   uint32_t Pixel(int32_t layer, int32_t x, int32_t y) { return LayerPixel(document_->FindSpriteLayer(layer), x, y); }
-  const ScreenLayerState& State() { return GetScreenLayers().GetState(); }
+  const ScreenLayerState& State() { return GameScreenLayerState(); }
 };
 
 }  // namespace

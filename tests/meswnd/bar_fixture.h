@@ -27,7 +27,7 @@ class BarFixture : public ScreenFixture {
   void SetUp() override {
     ScreenFixture::SetUp();
     // The parts are shared by the whole program: each test starts from a new game's state.
-    MesButtonParts& parts = SharedMesButtonParts();
+    MesButtonParts& parts = SharedMesButtonParts().Get();
     parts.readSkipFlag = 0;
     parts.messageId = -1;
     parts.barOpen = 1;

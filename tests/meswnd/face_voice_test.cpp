@@ -110,7 +110,7 @@ class FaceVoiceTest : public ScreenLayersFixture {
   }
   void StartPlayer() {
     StartGame();
-    player_ = std::make_unique<CFaceVoice>(document_.get(), layers_.get());
+    player_ = std::make_unique<CFaceVoice>(Context(), state_);
     player_->Init(&tasks_);
   }
   // One pass of the test's task list, the clock moved on by the task's interval first.

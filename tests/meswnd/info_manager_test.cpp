@@ -36,7 +36,9 @@ class InfoManagerTest : public ScreenFixture {
     MakePageLayer(728);
     document_->GetFlags().systemValues[CScriptFlags::kTextLayer] = CScriptValue(kPageLayer);
     document_->GetFlags().systemValues[CScriptFlags::kTextStyle] = CScriptValue(4);  // glyphs blended
-    manager_ = std::make_unique<CInfoManager>(document_.get());
+    ScreenContext context;
+    context.document = document_.get();
+    manager_ = std::make_unique<CInfoManager>(context);
     manager_->Init(&tasks_);
   }
   void TearDown() override {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "bar_fixture.h"
 #include "frame/input.h"
 #include "graphics/glyph_font.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/hint_balloon.h"
 #include "meswnd/mes_button.h"
-#include "bar_fixture.h"
 #include "script/script_flags.h"
 
 namespace {
@@ -40,8 +40,8 @@ constexpr SheetCut Cut(Piece piece, int32_t x, int32_t y) { return {piece, 0, 0,
 constexpr int32_t kPieceState = 3;
 uint32_t Colour(Piece piece) { return RegionColour(piece, kPieceState); }
 
-constexpr platform::Point kPieceAt[] = {{0, 680},  {30, 680}, {60, 680}, {0, 710},  {30, 710}, {60, 710},
-                                        {0, 740},  {30, 740}, {60, 740}, {30, 770}, {30, 830}};
+constexpr platform::Point kPieceAt[] = {{0, 680}, {30, 680}, {60, 680}, {0, 710},  {30, 710}, {60, 710},
+                                        {0, 740}, {30, 740}, {60, 740}, {30, 770}, {30, 830}};
 
 constexpr int32_t kHideAreaTop = 46;  // in the area file: the window at y 0
 constexpr int32_t kWindowTop = 505;
@@ -58,7 +58,8 @@ std::vector<SheetCut> SheetCuts() {
 std::vector<uint8_t> Areas(bool barOpen) {
   std::vector<std::vector<int32_t>> areas;
   if (barOpen) {
-    for (int32_t id = 0; id < kMenu; ++id) areas.push_back({id, kRowX + kRowStep * id, kRowY, kRowX + kRowStep * id + 44, kRowY + 36});
+    for (int32_t id = 0; id < kMenu; ++id)
+      areas.push_back({id, kRowX + kRowStep * id, kRowY, kRowX + kRowStep * id + 44, kRowY + 36});
   }
   areas.push_back({kMenu, kMenuX, kRowY, kMenuX + 44, kRowY + 36});
   areas.push_back({kHideWindow, kHideX, kHideAreaTop, kHideX + 33, kHideAreaTop + 33});
@@ -83,7 +84,7 @@ class MesButtonHintTest : public BarFixture {
     SetConfigInt("/Config/MesHelp/Enable", 1);
     ScreenFixture::TearDown();
   }
-  MesButtonParts& Parts() { return SharedMesButtonParts(); }
+  MesButtonParts& Parts() { return SharedMesButtonParts().Get(); }
   CSpriteLayer* Balloon() { return Parts().balloon.get(); }
   uint32_t ButtonPixel(int32_t id) { return LayerPixel(Parts().buttons[static_cast<size_t>(id)].get(), 5, 5); }
 
@@ -191,17 +192,16 @@ TEST_F(MesButtonHintTest, HintsHideWhereTheyDoNotApply) {
 
 TEST_F(MesButtonHintTest, HoverShowsTheHintAndTheHintOffAreaHidesIt) {
   const platform::Point onSave = {kRowX + 10, kRowY + 10};
-  int32_t hovered = kNoButton;
   Script({InputFrame::At(onSave)});
   bar_->PumpFrame();
-  hovered = bar_->TrackHover(hovered, false);
-  EXPECT_EQ(hovered, kSave);
+  bar_->TrackHover(false);
+  EXPECT_EQ(bar_->GetHoveredId(), kSave);
   EXPECT_EQ(Balloon()->IsVisible(), 1);
   EXPECT_EQ(Balloon()->GetPosition().x, 613 - 90 - 30);
   Script({InputFrame::At({10, 10})});
   bar_->PumpFrame();
-  hovered = bar_->TrackHover(hovered, false);
-  EXPECT_EQ(hovered, kNoButton);
+  bar_->TrackHover(false);
+  EXPECT_EQ(bar_->GetHoveredId(), kNoButton);
   EXPECT_EQ(Balloon()->IsVisible(), 0);
 }
 
@@ -274,7 +274,11 @@ TEST_F(MesButtonHintTest, TheNotebookBlinksUnderItsHintUntilASkipInput) {
     uint32_t belowMs;
   } cases[] = {
       // Five rounds, each a turn of the pump and 400 ms.
-      {"five rounds", std::vector<InputFrame>(200), {kOn, kNormal, kOn, kNormal, kOn, kNormal}, 2000, 2000 + 6 * kFrameMs},
+      {"five rounds",
+       std::vector<InputFrame>(200),
+       {kOn, kNormal, kOn, kNormal, kOn, kNormal},
+       2000,
+       2000 + 6 * kFrameMs},
       // Ctrl ends the second round's wait, and the third round does not start.
       {"Ctrl cuts it short", ctrlLater, {kOn, kNormal}, 400, 800},
   };

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "bar_fixture.h"
 #include "frame/win_app.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/mes_button.h"
-#include "bar_fixture.h"
 #include "script/game_parts.h"
 #include "script/read_buffer.h"
 #include "script/screen_registry.h"
@@ -40,7 +40,7 @@ class MesButtonPartsTest : public BarFixture {
   }
   std::unique_ptr<PlainBar> MakeBar() { return std::make_unique<PlainBar>(MakeScreenContext()); }
   uint32_t ButtonPixel(int32_t id) {
-    return LayerPixel(SharedMesButtonParts().buttons[static_cast<size_t>(id)].get(), 5, 5);
+    return LayerPixel(SharedMesButtonParts().Get().buttons[static_cast<size_t>(id)].get(), 5, 5);
   }
   void PointAt(PlainBar& bar, platform::Point point) {
     Script({InputFrame::At(point)});
@@ -52,8 +52,8 @@ TEST_F(MesButtonPartsTest, AFailedMakingLeavesNothingAndALaterCallTriesAgain) {
   StartGame(false);
   std::unique_ptr<PlainBar> bar = MakeBar();
   EXPECT_EQ(bar->CreateParts(), 0);
-  MesButtonParts& parts = SharedMesButtonParts();
-  EXPECT_FALSE(parts.IsMade());
+  MesButtonParts& parts = SharedMesButtonParts().Get();
+  EXPECT_EQ(SharedMesButtonParts().CountHolders(), 0u);
   EXPECT_EQ(parts.sheet, nullptr);
   for (const auto& button : parts.buttons) EXPECT_EQ(button, nullptr);
   EXPECT_EQ(parts.hintFont, nullptr);
@@ -63,25 +63,27 @@ TEST_F(MesButtonPartsTest, AFailedMakingLeavesNothingAndALaterCallTriesAgain) {
   const std::vector<uint8_t> areas = OpenBarAreas();
   WriteHostFile(GameFile("mes_o.area"), std::string(areas.begin(), areas.end()));
   EXPECT_EQ(bar->CreateParts(), 1);
-  EXPECT_TRUE(parts.IsMade());
+  EXPECT_EQ(SharedMesButtonParts().CountHolders(), 1u);
   for (const auto& button : parts.buttons) EXPECT_NE(button, nullptr);
 }
 
 TEST_F(MesButtonPartsTest, EachScreenHoldsOneReference) {
   StartGame(true);
-  MesButtonParts& parts = SharedMesButtonParts();
+  MesButtonParts& parts = SharedMesButtonParts().Get();
   auto window = MakeBar();
   auto choice = MakeBar();
   ASSERT_EQ(window->CreateParts(), 1);
   CSpriteLayer* sheet = parts.sheet.get();
   ASSERT_EQ(choice->CreateParts(), 1);
-  EXPECT_EQ(parts.references, 2);
+  ASSERT_EQ(choice->CreateParts(), 1);
+  EXPECT_EQ(SharedMesButtonParts().CountHolders(), 2u) << "a screen asking again still holds once";
   EXPECT_EQ(parts.sheet.get(), sheet) << "made once";
   choice.reset();
-  EXPECT_TRUE(parts.IsMade());
+  EXPECT_EQ(SharedMesButtonParts().CountHolders(), 1u);
+  EXPECT_EQ(parts.sheet.get(), sheet);
   window.reset();
-  EXPECT_FALSE(parts.IsMade());
-  EXPECT_EQ(parts.sheet, nullptr);
+  EXPECT_EQ(SharedMesButtonParts().CountHolders(), 0u);
+  EXPECT_EQ(parts.sheet, nullptr) << "freed by the last holder";
 }
 
 TEST_F(MesButtonPartsTest, ButtonsAreDrawnInTheirStates) {
@@ -117,18 +119,24 @@ TEST_F(MesButtonPartsTest, HoverFollowsThePointerOverTheBarsAreas) {
       {kAboveWindow, kNoButton, RegionColour(kSave, kNormal)},
       {kOnSave, kSave, RegionColour(kSave, kHover)},
   };
-  int32_t hovered = kNoButton;
   for (const auto& step : steps) {
     PointAt(*bar, step.at);
-    hovered = bar->TrackHover(hovered, false);
-    EXPECT_EQ(hovered, step.id) << step.at.x << "," << step.at.y;
+    bar->TrackHover(false);
+    EXPECT_EQ(bar->GetHoveredId(), step.id) << step.at.x << "," << step.at.y;
     EXPECT_EQ(ButtonPixel(kSave), step.quickLoad) << step.at.x << "," << step.at.y;
   }
+  // The pointer resting on the button draws nothing again.
+  constexpr uint32_t kMarker = 0xFF0A0B0C;
+  SharedMesButtonParts().Get().buttons[kSave]->FillRect(0, 0, 10, 10, kMarker, 1);
+  PointAt(*bar, kOnSave);
+  bar->TrackHover(false);
+  EXPECT_EQ(ButtonPixel(kSave), kMarker);
   // The bar closed: only the closed-bar list answers, where the window body reaches down over the
   // bar's row.
-  SharedMesButtonParts().barOpen = 0;
+  SharedMesButtonParts().Get().barOpen = 0;
   PointAt(*bar, kOnSave);
-  EXPECT_EQ(bar->TrackHover(hovered, false), kWindowBody);
+  bar->TrackHover(false);
+  EXPECT_EQ(bar->GetHoveredId(), kWindowBody);
   EXPECT_EQ(ButtonPixel(kSave), RegionColour(kSave, kNormal));
 }
 
@@ -136,7 +144,7 @@ TEST_F(MesButtonPartsTest, DecidedButtonsSwitchTheirModes) {
   StartGame(true);
   auto bar = MakeBar();
   ASSERT_EQ(bar->CreateParts(), 1);
-  MesButtonParts& parts = SharedMesButtonParts();
+  MesButtonParts& parts = SharedMesButtonParts().Get();
   const struct {
     const char* what;
     int32_t id;
@@ -274,7 +282,7 @@ TEST_F(MesButtonPartsTest, TheBarSlidesInAndOut) {
   StartGame(true);
   auto bar = MakeBar();
   ASSERT_EQ(bar->CreateParts(), 1);
-  MesButtonParts& parts = SharedMesButtonParts();
+  MesButtonParts& parts = SharedMesButtonParts().Get();
   parts.barOpen = 0;
   Script({});
   bar->OpenBar(false);
@@ -305,7 +313,7 @@ TEST_F(MesButtonPartsTest, SceneSkipStartsOnAReadMessageAndStops) {
   StartGame(true);
   auto bar = MakeBar();
   ASSERT_EQ(bar->CreateParts(), 1);
-  MesButtonParts& parts = SharedMesButtonParts();
+  MesButtonParts& parts = SharedMesButtonParts().Get();
   // An unread message: the button is disabled.
   MakeScreenContext().engine->GetReadBuffer()->Resize(64);
   bar->SetCurrentMessageId(6);

@@ -56,8 +56,8 @@ class MesButtonTest : public ScreenFixture {
     Start({{"start.mes", "end\n"}}, {});
   }
   void TearDown() override {
-    SharedMesButtonParts().readSkipFlag = 0;
-    SharedMesButtonParts().messageId = -1;
+    SharedMesButtonParts().Get().readSkipFlag = 0;
+    SharedMesButtonParts().Get().messageId = -1;
     ScreenFixture::TearDown();
   }
   std::unique_ptr<RecordingBar> MakeBar(bool advanceAllowed) {

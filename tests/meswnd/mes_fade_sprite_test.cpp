@@ -59,10 +59,16 @@ class MesFadeSpriteTest : public DocumentFixture {
     document_->RegisterSpriteLayer(kPageLayer, std::move(page));
     Registers()[CScriptFlags::kTextLayer] = CScriptValue(kPageLayer);
     document_->GetEffectSprite()->SetTaskList(&app_->tasks);
-    fade_ = std::make_unique<CMesFadeSprite>();
+    fade_ = std::make_unique<CMesFadeSprite>(Context());
     fade_->SetTaskList(&app_->tasks);
     Run(static_cast<int32_t>(MessageFadeCommand::kCreate));
     Run(static_cast<int32_t>(MessageFadeCommand::kClear));
+  }
+  // The sprites are the test's document's.
+  ScreenContext Context() {
+    ScreenContext context;
+    context.document = document_.get();
+    return context;
   }
   void TearDown() override {
     fade_.reset();
@@ -239,7 +245,7 @@ TEST_F(MesFadeSpriteTest, EveryFunctionButCreateDoesNothingWhileTheSpritesAreNot
       Run(static_cast<int32_t>(function), {3});
     }
   };
-  fade_ = std::make_unique<CMesFadeSprite>();
+  fade_ = std::make_unique<CMesFadeSprite>(Context());
   fade_->SetTaskList(&app_->tasks);
   app_->pumps = 0;
   runAll();

@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "bar_fixture.h"
 #include "frame/input.h"
 #include "frame/scan_codes.h"
 #include "frame/screen_mapping.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/mes_wnd.h"
-#include "bar_fixture.h"
 #include "script/script_flags.h"
 
 namespace {
@@ -35,7 +35,7 @@ class ArrowWindow final : public CMesWnd {
         return OnKeyRight();
     }
   }
-  void SetHovered(int32_t id) { hovered_ = id; }
+  void SetHovered(int32_t id) { hover_.Set(id); }
 };
 
 constexpr int32_t kWindowTop = 505;
@@ -121,7 +121,7 @@ TEST_F(MesWndArrowTest, EachArrowPutsTheCursorWhereItsTableSays) {
   for (const auto& c : cases) {
     SCOPED_TRACE("arrow " + std::to_string(static_cast<int>(c.arrow)) + " from " + std::to_string(c.from) +
                  (c.barOpen ? " bar open" : " bar closed"));
-    SharedMesButtonParts().barOpen = c.barOpen ? 1 : 0;
+    SharedMesButtonParts().Get().barOpen = c.barOpen ? 1 : 0;
     PutCursor(kAway);
     window_->SetHovered(c.from);
     Script({});

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bar_fixture.h"
+#include "emote_journal.h"
 #include "frame/app_task.h"
 #include "frame/input.h"
 #include "frame/scan_codes.h"
@@ -20,8 +22,6 @@
 #include "graphics/sprite_layer.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
-#include "bar_fixture.h"
-#include "emote_journal.h"
 #include "script/document.h"
 #include "script/history.h"
 #include "script/read_buffer.h"
@@ -78,10 +78,11 @@ class MesWndTest : public BarFixture {
  protected:
   void SetUp() override {
     BarFixture::SetUp();
-    dataMembers_ = {{"mes_o.area", MakeAreaFile({{kBacklog, kRowX + kRowStep * kBacklog, kRowY,
-                                                  kRowX + kRowStep * kBacklog + 44, kRowY + 36},
-                                                 {kWindowBody, 0, 0, 1280, 220}})},
-                    {"mes_c.area", MakeAreaFile({{kWindowBody, 0, 0, 1280, 220}})}};
+    dataMembers_ = {
+        {"mes_o.area",
+         MakeAreaFile({{kBacklog, kRowX + kRowStep * kBacklog, kRowY, kRowX + kRowStep * kBacklog + 44, kRowY + 36},
+                       {kWindowBody, 0, 0, 1280, 220}})},
+        {"mes_c.area", MakeAreaFile({{kWindowBody, 0, 0, 1280, 220}})}};
     Start({{"start.mes", "end\n"}}, {{"message_p.akb", MakeRegionSheet(ButtonCuts(), 4, 1449, 720)}});
     CScriptFlags* flags = MakeScreenContext().flags;
     flags->systemValues[CScriptFlags::kCellWidth] = CScriptValue(40);
@@ -251,7 +252,7 @@ TEST_F(MesWndTest, RightClickFollowsTheSystemSetting) {
   const struct {
     int32_t system;
     const char* what;
-  } cases[] = {{0, "hidden"}, {1, "auto"}, {2, "menu"}, {3, "read-skip"}, {4, "menu"}, {5, "menu"}};
+  } cases[] = {{0, "hidden"}, {1, "auto"}, {2, "menu"}, {3, "read-skip"}, {4, "menu"}, {5, "menu"}, {6, "nothing"}};
   for (const auto& c : cases) {
     SetConfigInt("/Config/System", c.system);
     SetConfigInt("/Config/AutoRead", 0);
@@ -267,6 +268,32 @@ TEST_F(MesWndTest, RightClickFollowsTheSystemSetting) {
     EXPECT_EQ(!messages_.empty(), what == "menu") << c.system << ": the system menu's screens are stand-ins";
     if (!window_->IsShown()) window_->ShowWindowAnimated(false);
   }
+}
+
+// The menu button opens the closed bar and the message waits on: only the bar changed.
+TEST_F(MesWndTest, TheMenuButtonOpensTheClosedBarWithoutAdvancing) {
+  constexpr platform::Point kOnMenu = {kMenuX + 10, kRowY + 10};
+  window_->Parts().SetAreas(
+      MakeAreaFile({{kWindowBody, 0, 0, 1280, 220}}),
+      MakeAreaFile({{kMenu, kMenuX, kRowY, kMenuX + 40, kRowY + 36}, {kWindowBody, 0, 0, 1280, 220}}),
+      window_->GetWindowTop());
+  SetConfigInt("/Config/MesWnd/WndOpen", 0);
+  SetConfigInt("/Config/MesWnd/Speed", 100);
+  NewPage();
+  ASSERT_EQ(window_->Parts().barOpen, 0);
+  CAppTask tasks;
+  window_->SetAnimationTaskList(&tasks);
+  onPump_ = [&] { tasks.RunDue(); };
+  Record(4);
+  std::vector<InputFrame> frames = {InputFrame::At(kOnMenu), InputFrame::At(kOnMenu, {CInput::kLeftButton})};
+  frames.insert(frames.end(), 30, InputFrame::At(kOnMenu));
+  Wait(frames);
+  EXPECT_EQ(FramesLeft(), 0u) << "the message waits on";
+  EXPECT_EQ(window_->Parts().barOpen, 1);
+  EXPECT_EQ(GetConfigInt("/Config/MesWnd/WndOpen", 0), 1);
+  EXPECT_EQ(LayerPixel(window_->GetTextSprite(), 1100, 150), kInk) << "the page stays";
+  onPump_ = nullptr;
+  window_->SetAnimationTaskList(nullptr);
 }
 
 TEST_F(MesWndTest, TheWindowTakesItsColourFromTheSettings) {
@@ -306,8 +333,8 @@ TEST_F(MesWndTest, OpeningAndClosingFadeTheWindow) {
 // menu button with it and brings it back.
 TEST_F(MesWndTest, OpeningAndClosingStepTheFadeAndTheBarTickByTick) {
   CSpriteLayer* window = window_->GetWindowSprite();
-  CSpriteLayer* menu = SharedMesButtonParts().buttons[kMenu].get();
-  CSpriteLayer* save = SharedMesButtonParts().buttons[0].get();
+  CSpriteLayer* menu = SharedMesButtonParts().Get().buttons[kMenu].get();
+  CSpriteLayer* save = SharedMesButtonParts().Get().buttons[0].get();
   ASSERT_EQ(menu->IsVisible(), 1);
   std::vector<int32_t> alphas;
   std::vector<int32_t> saveRows;

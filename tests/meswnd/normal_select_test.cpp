@@ -161,7 +161,7 @@ class NormalSelectTest : public BarFixture {
   void SetUp() override {
     BarFixture::SetUp();
     SetScreenSound(&sound_);
-    RegisterMessageWindowScreens();
+    RegisterMessageWindowScreens(MakeScreenContext);
     RegisterScreen<ScreenId::kSave>([this] { return std::make_unique<FakeSaveScreen>(&journal_); });
     RegisterScreen<ScreenId::kLoad>([this] { return std::make_unique<FakeScreen>(&journal_, "load"); });
     RegisterScreen<ScreenId::kConfiguration>(
@@ -266,6 +266,31 @@ TEST_F(NormalSelectTest, FourChoicesStandOnOnePageCentredFromRow71) {
   hovered[6] = hovered[7] = Plate(1);
   EXPECT_EQ(seen_.back(), hovered);
   EXPECT_TRUE(messages_.empty()) << messages_.front();
+}
+
+// A plate is drawn as the pointer enters it, and not again while the pointer rests there: a
+// mark put on the lit plate stays.
+TEST_F(NormalSelectTest, APlateUnderARestingPointerIsDrawnOnce) {
+  StartMenus();
+  for (int32_t value = 0; value < 4; ++value) Enable(value, 1);
+  constexpr uint32_t kMark = 0xFF0A0B0C;
+  constexpr int32_t kRow = 200;  // in the second plate
+  bool marked = false;
+  std::vector<uint32_t> afterwards;
+  probe_ = [&] {
+    const uint32_t pixel = LayerPixel(menu_->GetSprite(), kProbeX, kRow);
+    if (marked) {
+      afterwards.push_back(pixel);
+    } else if (pixel == Plate(1)) {
+      menu_->GetSprite()->FillRect(kProbeX, kRow, 1, 1, kMark, 1);
+      marked = true;
+    }
+  };
+  std::vector<InputFrame> frames = Opened();
+  Then(frames, std::vector<InputFrame>(10, InputFrame::At(PlateAt(159))));
+  EXPECT_EQ(Choose(4, frames), -1);
+  ASSERT_GE(afterwards.size(), 5u);
+  for (uint32_t pixel : afterwards) EXPECT_EQ(pixel, kMark);
 }
 
 TEST_F(NormalSelectTest, FiveChoicesTakeTwoPagesTurnedByTheArrowPlates) {

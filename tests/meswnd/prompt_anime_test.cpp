@@ -11,6 +11,7 @@
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_step.h"
 #include "platform/clock.h"
+#include "ui/screen_host.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ class PromptAnimeTest : public ::testing::Test {
   uint32_t now_ = 5000;
   CSpriteLayer sheet_;
   CSpriteLayer target_;
-  CPronptAnm anime_;
+  CPronptAnm anime_{EngineScreenHost()};
 };
 
 // The picture changes at the step's elapsed ticks 9, 19 and 29, and the next loop starts with

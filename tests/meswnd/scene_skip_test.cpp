@@ -61,8 +61,8 @@ class SceneSkipTest : public ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    RegisterMessageWindowScreens();
-    MesButtonParts& parts = SharedMesButtonParts();
+    RegisterMessageWindowScreens(MakeScreenContext);
+    MesButtonParts& parts = SharedMesButtonParts().Get();
     parts.readSkipFlag = 0;
     parts.messageId = -1;
     dataMembers_ = {{"mes_o.area", MakeAreaFile({{mes_button::kWindowBody, 0, 0, 1280, 220}})},
@@ -116,7 +116,7 @@ TEST_F(SceneSkipTest, AnUnreadMessageRestartsTheGameFromTheTemporarySave) {
   EXPECT_TRUE(document.GetScriptEngine().GetReadBuffer()->Test(2)) << "read in the restarted game";
   EXPECT_EQ(GetConfigInt("/Config/SceneSkip", 1), 0);
   EXPECT_EQ(GetInput()->GetSkipLatch(), 0u);
-  EXPECT_EQ(SharedMesButtonParts().skipIndicator, nullptr);
+  EXPECT_EQ(SharedMesButtonParts().Get().skipIndicator, nullptr);
   EXPECT_EQ(LayerPixel(document.FindSpriteLayer(0), 640, 360), 0u) << "the scene was blanked";
   EXPECT_TRUE(document.GetEffectSprite()->IsVisible()) << "and covered";
   EXPECT_TRUE(messages_.empty()) << messages_.front();

@@ -19,6 +19,8 @@
 #include "meswnd/screen_layers.h"
 #include "platform/clock.h"
 #include "script/document_fixture.h"
+#include "script/game_parts.h"
+#include "ui/screen_context.h"
 
 class TickingApp : public CWinApp {
  public:
@@ -104,8 +106,16 @@ class ScreenLayersFixture : public DocumentFixture {
       layer->FillRect(0, 0, 1280, 720, kUntouched, 1);
       document_->RegisterSpriteLayer(number, std::move(layer));
     }
-    layers_ = std::make_unique<CScreenLayers>(document_.get());
+    layers_ = std::make_unique<CScreenLayers>(Context(), state_);
     layers_->SetTaskList(&app_->tasks);
+  }
+  // The test's document and the game parts it made.
+  ScreenContext Context() {
+    ScreenContext context;
+    context.document = document_.get();
+    context.flags = &document_->GetFlags();
+    context.gameParts = FindGameParts();
+    return context;
   }
 
   CSpriteLayer* Layer(int32_t number) { return document_->FindSpriteLayer(number); }
@@ -113,5 +123,6 @@ class ScreenLayersFixture : public DocumentFixture {
 
   TickingApp* app_ = nullptr;
   CWinHookList hooks_;
+  ScreenLayerState state_;
   std::unique_ptr<CScreenLayers> layers_;
 };

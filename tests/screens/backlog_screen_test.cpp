@@ -28,7 +28,7 @@
 #include "script/script_engine.h"
 #include "script/script_flags.h"
 #include "support/screen_fixture.h"
-#include "test_screen_host.h"
+#include "support/test_screen_host.h"
 
 namespace {
 
@@ -449,7 +449,7 @@ TEST_F(BacklogScreenTest, RestingAndHoldingTheThumbStillDrawNothingAndBlock) {
   Record(Plain(10));
   CBacklogScreen& screen = Screen();
   struct Turn {
-    int redraws;
+    uint32_t redraws;
     size_t blocks;
   };
   std::vector<Turn> turns;

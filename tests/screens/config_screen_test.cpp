@@ -23,6 +23,7 @@
 #include "script/script_document.h"
 #include "script/script_flags.h"
 #include "support/screen_fixture.h"
+#include "support/test_screen_host.h"
 
 namespace {
 
@@ -139,8 +140,8 @@ class ConfigScreenTest : public ScreenFixture {
   std::unique_ptr<CConfig> Make() {
     ScreenContext context = MakeScreenContext();
     context.sound = &sound_;
+    context.host = &host_;
     auto page = std::make_unique<CConfig>(context);
-    page->SetAnimationTaskList(&tasks_);
     EXPECT_EQ(page->CreateParts(), 1);
     return page;
   }
@@ -184,6 +185,7 @@ class ConfigScreenTest : public ScreenFixture {
   static constexpr platform::Point kLeave = {1077, 690};
 
   CAppTask tasks_;
+  TestScreenHost host_{&tasks_};
   RecordingSound sound_{&journal_};
 };
 
@@ -452,6 +454,74 @@ TEST_F(ConfigScreenTest, TheLoopWaitsForTheSampleWithoutSpinning) {
   for (const BlockRecord& block : blocks_) EXPECT_EQ(block.timeoutMs, kNoDeadline);
 }
 
+TEST_F(ConfigScreenTest, APointerRestingOnAnItemOrOnNothingAsksForNoFrame) {
+  SetConfigInt("/Config/MesWnd/ShowSpeedEnable", 0);
+  auto page = Make();
+  const platform::Point onSwitch = On(Id(kAutoSave, 0));
+  // Each rest: the pointer arrives (a change, drawn), then stays for ten frames.
+  std::vector<F> frames = {F::At(onSwitch)};
+  frames.insert(frames.end(), 10, F::At(onSwitch));
+  frames.push_back(F::At(kAway));
+  frames.insert(frames.end(), 10, F::At(kAway));
+  Script(Join({frames, Key(kScanEscape)}));
+  std::vector<uint32_t> redrawsAt;
+  onPump_ = [&] {
+    tasks_.RunDue();
+    redrawsAt.push_back(host_.CountRedraws());
+  };
+  page->DoModal();
+  const size_t onItem = Opening().size() + 2;  // the pump after the one that moved the pointer
+  const size_t onNothing = onItem + 11;
+  ASSERT_GT(redrawsAt.size(), onNothing + 9);
+  EXPECT_GT(redrawsAt[onItem], redrawsAt[onItem - 2]) << "arriving on the switch draws it";
+  EXPECT_EQ(redrawsAt[onItem + 9], redrawsAt[onItem]) << "resting on the switch";
+  EXPECT_GT(redrawsAt[onNothing], redrawsAt[onNothing - 2]) << "leaving it draws it back";
+  EXPECT_EQ(redrawsAt[onNothing + 9], redrawsAt[onNothing]) << "resting on nothing";
+}
+
+TEST_F(ConfigScreenTest, AKnobHeldStillWaitsForTheSampleOrThePlayer) {
+  struct Case {
+    const char* what;
+    int32_t showSpeed;
+    platform::Point knob;
+    bool timed;  // the waits end at the sample's next cell
+  };
+  const Case cases[] = {
+      {"the message speed with its sample running", 1, {400, 150}, true},
+      {"a colour with the sample shown whole", 0, {300, 600}, false},
+  };
+  for (const Case& c : cases) {
+    now_ += 2000;  // the click of the case before has lapsed: no moment of its own is left to wake for
+    SetConfigInt("/Config/MesWnd/ShowSpeedEnable", c.showSpeed);
+    SetConfigInt("/Config/MesWnd/Speed", 0);
+    auto page = Make();
+    std::vector<F> hold = {F::At(c.knob), F::At(c.knob)};
+    hold.insert(hold.end(), 12, F::At(c.knob, {CInput::kLeftButton}));
+    hold.insert(hold.end(), 2, F::At(c.knob));
+    Script(Join({hold, Key(kScanEscape)}));
+    // The blocks since the pump before, while the frame that pump applied held the button.
+    std::vector<BlockRecord> whileHeld;
+    size_t seen = 0;
+    onPump_ = [&] {
+      tasks_.RunDue();
+      if (page->GetButton(CInput::kDecide) != 0) {
+        whileHeld.insert(whileHeld.end(), blocks_.begin() + static_cast<std::ptrdiff_t>(seen), blocks_.end());
+      }
+      seen = blocks_.size();
+    };
+    page->DoModal();
+    EXPECT_GE(whileHeld.size(), 10u) << c.what << ": the drag waits once a pump";
+    for (const BlockRecord& block : whileHeld) {
+      if (c.timed) {
+        EXPECT_LE(block.timeoutMs, kSampleSlowestMs + kSamplePauseMs) << c.what;
+      } else {
+        EXPECT_EQ(block.timeoutMs, kNoDeadline) << c.what;
+      }
+    }
+    onPump_ = [this] { tasks_.RunDue(); };
+  }
+}
+
 TEST_F(ConfigScreenTest, CharacterWiseDisplayOffShowsTheWholeSampleAndOnRestartsIt) {
   SetConfigInt("/Config/MesWnd/ShowSpeedEnable", 1);
   SetConfigInt("/Config/MesWnd/Speed", 50);
@@ -616,6 +686,32 @@ TEST(ConfigLayoutTest, ArrowKeysFollowTheTable) {
     EXPECT_EQ(ArrowTarget(c.focus, c.arrow, *c.state), c.target)
         << "focus " << c.focus / 256 << "," << c.focus % 256 << " arrow " << static_cast<int>(c.arrow);
   }
+}
+
+TEST(ConfigLayoutTest, AKnobStandsAtOneTruncatedSumAndStaysOnItsTrack) {
+  struct Case {
+    float v;
+    int32_t speedKnob;
+    int32_t colourKnob;
+  };
+  const Case cases[] = {
+      {0.0f, 299, 175},
+      {1.0f, 460, 415},
+      // Where the pointer puts it: 299 + 161 v is summed before it is truncated.
+      {kSpeedTrack.ValueAt(318 + 41), 340, 236},
+      {kColourTrack.ValueAt(192 + 125), 382, 300},
+      // A value edited outside 0-100 in the configuration.
+      {1.5f, 460, 415},
+      {-0.2f, 299, 175},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KnobLeft(c.v), c.speedKnob) << c.v;
+    EXPECT_EQ(ColourKnobLeft(c.v), c.colourKnob) << c.v;
+  }
+  EXPECT_EQ(kSpeedTrack.ValueAt(300), 0.0f);
+  EXPECT_EQ(kSpeedTrack.ValueAt(479), 1.0f);
+  EXPECT_EQ(kColourTrack.ValueAt(191), 0.0f);
+  EXPECT_EQ(kColourTrack.ValueAt(432), 1.0f);
 }
 
 TEST(ConfigLayoutTest, SliderHelpOnlyWhileItsSwitchIsOn) {

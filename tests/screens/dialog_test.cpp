@@ -15,6 +15,7 @@
 #include "graphics/sprite_layer.h"
 #include "script/document_fixture.h"
 #include "support/screen_fixture.h"
+#include "support/test_screen_host.h"
 
 namespace {
 
@@ -84,9 +85,8 @@ class DialogTest : public ScreenFixture {
   std::unique_ptr<Box> Make() {
     ScreenContext context = MakeScreenContext();
     context.sound = &sound_;
-    auto box = std::make_unique<Box>(context);
-    box->SetAnimationTaskList(&tasks_);
-    return box;
+    context.host = &host_;
+    return std::make_unique<Box>(context);
   }
   static uint32_t Pixel(CDialogBox& box, platform::Point at) { return LayerPixel(box.GetLayer(), at.x, at.y); }
 
@@ -94,6 +94,7 @@ class DialogTest : public ScreenFixture {
   static std::vector<InputFrame> Opening() { return std::vector<InputFrame>(20, InputFrame::At(kAway)); }
 
   CAppTask tasks_;
+  TestScreenHost host_{&tasks_};
   RecordingSound sound_{&journal_};
 };
 
@@ -202,6 +203,18 @@ TEST_F(DialogTest, InputGivesItsAnswerAndTheMarkTogglesTheSwitch) {
       EXPECT_EQ(Pixel(*box, kOnMark), mark) << c.what << ": the mark shows ticked";
     }
   }
+}
+
+TEST_F(DialogTest, APointerRestingOnAnItemOrOnNothingAsksForNoFrame) {
+  auto box = Make<CDialog>();
+  ASSERT_EQ(box->Create(4, 200), 1);
+  std::vector<InputFrame> frames = Opening();
+  frames.insert(frames.end(), 20, InputFrame::At(kOnYes));
+  frames.insert(frames.end(), 20, InputFrame::At(kAway));
+  frames.insert(frames.end(), {InputFrame::At(kAway, {kScanEscape}), InputFrame::At(kAway)});
+  Script(frames);
+  EXPECT_EQ(box->DoModal().integer, -1);
+  EXPECT_EQ(host_.CountRedraws(), 2u) << "yes highlighted as the pointer came, and back as it left";
 }
 
 TEST_F(DialogTest, TheExtrasBoxHasAHeaderNoMarkAndNoSwitch) {

@@ -28,7 +28,7 @@
 #include "script/script_document.h"
 #include "script/script_flags.h"
 #include "support/screen_fixture.h"
-#include "test_screen_host.h"
+#include "support/test_screen_host.h"
 
 namespace {
 
@@ -638,7 +638,7 @@ TEST_F(SaveLoadScreenTest, RestingAndHoldingTheThumbStillDrawNothingAndBlock) {
   Use(0);
   auto save = Make<CSaveDialog>();
   struct Turn {
-    int redraws;
+    uint32_t redraws;
     size_t blocks;
   };
   std::vector<Turn> turns;
@@ -686,7 +686,8 @@ TEST_F(SaveLoadScreenTest, OnTheGamesOwnSlotsACardSavesIntoFlagFileZerosDirector
   // The note box for an empty slot switched off: the card saves at once, without a note.
   UserSettings().SetDialogEnabled(0, 0);
   MakeScreenContext().flags->values.resize(80);
-  CDocumentSaveSlots documentSlots(&GetTalvirDoc, &UserSettings);
+  CDocumentSaveSlots documentSlots;
+  documentSlots.SetContextMaker(MakeScreenContext);
   ScreenContext context = Context();
   context.saveSlots = &documentSlots;
   auto save = std::make_unique<CSaveDialog>(context);

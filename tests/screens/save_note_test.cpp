@@ -18,6 +18,7 @@
 #include "platform/input_method.h"
 #include "platform/text_codec.h"
 #include "support/screen_fixture.h"
+#include "support/test_screen_host.h"
 
 namespace {
 
@@ -81,9 +82,9 @@ class SaveNoteTest : public ScreenFixture {
   }
 
   std::unique_ptr<CSaveNote> Make() {
-    auto box = std::make_unique<CSaveNote>(MakeScreenContext());
-    box->SetAnimationTaskList(&tasks_);
-    return box;
+    ScreenContext context = MakeScreenContext();
+    context.host = &host_;
+    return std::make_unique<CSaveNote>(context);
   }
   // Enough idle frames for the fade-in; then the frames given, typing one text per frame.
   std::vector<InputFrame> Frames(std::vector<InputFrame> after) {
@@ -100,6 +101,7 @@ class SaveNoteTest : public ScreenFixture {
   }
 
   CAppTask tasks_;
+  TestScreenHost host_{&tasks_};
   std::deque<std::string> typing_;  // UTF-8, one entry a frame, from the first frame on
 };
 

@@ -16,7 +16,7 @@ class SaveScreenCommands : public GameCommandTest {
  protected:
   void SetUp() override {
     GameCommandTest::SetUp();
-    RegisterSystemScreens();
+    RegisterSystemScreens(MakeScreenContext);
     CScriptFlags& flags = document_->GetFlags();
     flags.byteFlags.resize(1100);
     flags.raw.resize(6000);

@@ -18,11 +18,13 @@
 #include "frame/input.h"
 #include "frame/scan_codes.h"
 #include "frame/settings.h"
+#include "frame/wait_turn.h"
 #include "frame/win_app.h"
 #include "frame/xml_document.h"
 #include "graphics/sprite_layer.h"
 #include "media/direct_sound.h"
 #include "media/func_sound.h"
+#include "media/screen_sound.h"
 #include "media/wave_manager.h"
 #include "media/wave_sound.h"
 #include "screens/sound_config_layout.h"
@@ -32,6 +34,7 @@
 #include "soundmaker/sound_maker.h"
 #include "support/recording_movie_control.h"
 #include "support/screen_fixture.h"
+#include "support/test_screen_host.h"
 
 namespace {
 
@@ -82,13 +85,22 @@ std::vector<uint8_t> Sound(bool ogg) {
   return ogg ? soundmaker::MakeOgg(recipe) : soundmaker::MakeWav(recipe);
 }
 
+// The program's channels, with the decide and cancel sounds recorded instead of played.
 class RecordingSound : public IScreenSound {
  public:
   explicit RecordingSound(std::vector<std::string>* journal) : journal_(journal) {}
   void PlayEffect(const std::string& name, int32_t) override { journal_->push_back(name); }
+  void SetListVolume(List list, int32_t volume) override { engine_.SetListVolume(list, volume); }
+  bool IsListPlaying(List list) override { return engine_.IsListPlaying(list); }
+  bool PlayOnChannel(List list, int32_t n, const std::string& name) override {
+    return engine_.PlayOnChannel(list, n, name);
+  }
+  void StopChannel(List list, int32_t n) override { engine_.StopChannel(list, n); }
+  void SettleFades(List list, int32_t volume) override { engine_.SettleFades(list, volume); }
 
  private:
   std::vector<std::string>* journal_;
+  IScreenSound& engine_ = EngineScreenSound();
 };
 
 IWaveManager* Channel(SoundLibrary list, size_t n) { return GetSoundChannels(list).at(n); }
@@ -142,9 +154,8 @@ class SoundConfigTest : public ScreenFixture {
   std::unique_ptr<CSoundConfig> Make() {
     ScreenContext context = MakeScreenContext();
     context.sound = &sound_;
-    auto screen = std::make_unique<CSoundConfig>(context);
-    screen->SetAnimationTaskList(&tasks_);
-    return screen;
+    context.host = &host_;
+    return std::make_unique<CSoundConfig>(context);
   }
   // Sets stored settings (percent for volumes) before the page opens.
   static void Store(const std::vector<std::pair<const char*, int32_t>>& values) {
@@ -187,6 +198,7 @@ class SoundConfigTest : public ScreenFixture {
   }
 
   CAppTask tasks_;
+  TestScreenHost host_{&tasks_};
   std::vector<std::string> sounds_;
   RecordingSound sound_{&sounds_};
   std::function<void()> onFrame_;
@@ -351,6 +363,32 @@ TEST_F(SoundConfigTest, ADragPlaysItsSampleOnlyOverSilenceAndStopsItOnRelease) {
   }
 }
 
+TEST_F(SoundConfigTest, AKnobHeldStillWaitsForThePlayer) {
+  Store({{"/Config/Music/Enable", 1}, {"/Config/CharVoice/01/Enable", 1}});
+  for (const platform::Point knob : {OnCategoryRow(kMusic, 150), OnSpeakerRow(1, 950)}) {
+    SCOPED_TRACE(knob.x);
+    now_ += 2000;  // the click of the case before has lapsed: no moment of its own is left to wake for
+    auto screen = Make();
+    std::vector<F> hold = {F::At(knob)};
+    hold.insert(hold.end(), 12, F::At(knob, {CInput::kLeftButton}));
+    hold.push_back(F::At(knob));
+    Script(Join({hold, Escape()}));
+    // The blocks since the pump before, while the frame that pump applied held the button.
+    std::vector<BlockRecord> whileHeld;
+    size_t seen = 0;
+    onFrame_ = [&] {
+      if (screen->GetButton(CInput::kDecide) != 0) {
+        whileHeld.insert(whileHeld.end(), blocks_.begin() + static_cast<std::ptrdiff_t>(seen), blocks_.end());
+      }
+      seen = blocks_.size();
+    };
+    screen->DoModal();
+    onFrame_ = nullptr;
+    EXPECT_GE(whileHeld.size(), 10u) << "the drag waits once a pump";
+    for (const BlockRecord& block : whileHeld) EXPECT_EQ(block.timeoutMs, kNoDeadline);
+  }
+}
+
 TEST_F(SoundConfigTest, AMovieFollowingTheMusicTakesThePagesMusicVolumeAndSilencesTheSample) {
   GetGameParts()->CreateParts();
   MovieVolume* record = FindGameParts()->GetMovieVolume();
@@ -379,16 +417,16 @@ TEST_F(SoundConfigTest, AMovieFollowingTheMusicTakesThePagesMusicVolumeAndSilenc
     record->kind = c.kind;
     record->value = 0;
     movie.volumes.clear();
-    SetListVolumes(VolumesOf(config, c.on, kMusic, 0.5f));
+    SetListVolumes(EngineScreenSound(), VolumesOf(config, c.on, kMusic, 0.5f));
     EXPECT_EQ(movie.volumes, c.volumes);
-    EXPECT_EQ(PlaySample(kMusic), c.samplePlays);
+    EXPECT_EQ(PlaySample(EngineScreenSound(), kMusic), c.samplePlays);
     EXPECT_EQ(Channel(SoundLibrary::kMusic, 0)->IsPlaying(), c.samplePlays ? 1 : 0);
   }
   // Once the movie has ended the music's sample plays again.
   for (IWaveManager* channel : GetSoundChannels(SoundLibrary::kMusic)) channel->Stop(true);
   record->kind = MovieVolume::kMusic;
   movie.playing = false;
-  EXPECT_TRUE(PlaySample(kMusic));
+  EXPECT_TRUE(PlaySample(EngineScreenSound(), kMusic));
   SetMovieControl(nullptr);
   DeleteGameParts();
 }

@@ -27,6 +27,7 @@
 #include "platform/window_host.h"
 #include "screens/staff_roll_timeline.h"
 #include "support/screen_fixture.h"
+#include "support/test_screen_host.h"
 
 namespace {
 
@@ -78,6 +79,21 @@ uint32_t Blend(uint32_t base, uint32_t colour, uint32_t a) {
   return result;
 }
 
+// The roll's music, with its channel.
+class MusicJournal final : public IScreenSound {
+ public:
+  explicit MusicJournal(std::vector<std::string>* journal) : journal_(journal) {}
+  void PlayEffect(const std::string& name, int32_t channel) override {
+    journal_->push_back("effect " + name + " " + std::to_string(channel));
+  }
+  void PlayMusic(const std::string& name, int32_t channel) override {
+    journal_->push_back("music " + name + " " + std::to_string(channel));
+  }
+
+ private:
+  std::vector<std::string>* journal_;
+};
+
 class StaffRollTest : public ScreenFixture {
  protected:
   void SetUp() override {
@@ -108,8 +124,10 @@ class StaffRollTest : public ScreenFixture {
   uint32_t ScreenPixel(int32_t x, int32_t y) { return LayerPixel(Screen(), x, y) & kColour; }
 
   std::unique_ptr<CStaff> Make(int32_t kind) {
-    auto roll = std::make_unique<CStaff>(MakeScreenContext());
-    roll->SetMusicPlayer([this](const std::string& name) { Log("music " + name); });
+    ScreenContext context = MakeScreenContext();
+    context.host = &host_;
+    context.sound = &sound_;
+    auto roll = std::make_unique<CStaff>(context);
     EXPECT_EQ(roll->CreateParts(kind), 1);
     return roll;
   }
@@ -124,6 +142,8 @@ class StaffRollTest : public ScreenFixture {
   }
 
   std::atomic<uint32_t> clock_{kStart};
+  TestScreenHost host_{nullptr};
+  MusicJournal sound_{&journal_};
 };
 
 TEST_F(StaffRollTest, EachKindHasItsCreditsCoverAndMusicOverTheBackdrop) {
@@ -133,9 +153,9 @@ TEST_F(StaffRollTest, EachKindHasItsCreditsCoverAndMusicOverTheBackdrop) {
     uint32_t cover;
     const char* music;
   };
-  const Case cases[] = {{0, 0, 0xFF000000u, "music quor_22.wav"},
-                        {1, 1, 0xFFFFFFFFu, "music quor_24.wav"},
-                        {5, 0, 0xFF000000u, "music quor_22.wav"}};
+  const Case cases[] = {{0, 0, 0xFF000000u, "music quor_22.wav 0"},
+                        {1, 1, 0xFFFFFFFFu, "music quor_24.wav 0"},
+                        {5, 0, 0xFF000000u, "music quor_22.wav 0"}};
   for (const Case& c : cases) {
     SCOPED_TRACE("kind " + std::to_string(c.kind));
     journal_.clear();
@@ -296,11 +316,17 @@ TEST_F(StaffRollTest, TheThreadRunsTheWholeRollAndEndsTheLoop) {
   // thread's leave it.
   constexpr uint32_t kStepMs = 2400;
   auto roll = Make(0);
+  const uint32_t framesBefore = host_.CountRedraws();
   const std::thread::id main = std::this_thread::get_id();
   platform::SetClockSource(
       [this, main] { return std::this_thread::get_id() == main ? clock_.load() : clock_.fetch_add(kStepMs); });
+  // Each frame waits for the thread's next step: the frame it asks for, or its end. What earlier
+  // tests left queued is taken first, so that only the thread's wake-up ends the wait.
   onPump_ = [&roll] {
-    if (!roll->HasThreadEnded()) platform::WaitAppMessage(20);
+    platform::Message left;
+    while (platform::PeekAppMessage(&left)) {
+    }
+    if (!roll->HasThreadEnded()) platform::WaitAppMessage(platform::kWaitForever);
   };
   Script(std::vector<F>(20000, F()));
   const CScriptValue result = roll->DoModal();
@@ -308,6 +334,7 @@ TEST_F(StaffRollTest, TheThreadRunsTheWholeRollAndEndsTheLoop) {
   EXPECT_EQ(result.integer, 0);
   EXPECT_TRUE(roll->HasThreadEnded());
   EXPECT_GT(FramesLeft(), 0u) << "the loop ended when the thread did";
+  EXPECT_GT(host_.CountRedraws(), framesBefore) << "the thread asks the screen's host for its frames";
   EXPECT_TRUE(roll->IsFinished());
   EXPECT_EQ(roll->GetCover()->IsVisible(), 0);
   const int32_t top = roll->GetRoll()->GetPosition().y;

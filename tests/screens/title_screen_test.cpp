@@ -24,6 +24,7 @@
 #include "script/script_document.h"
 #include "script/script_flags.h"
 #include "support/screen_fixture.h"
+#include "support/test_screen_host.h"
 
 namespace {
 
@@ -209,12 +210,15 @@ class TitleScreenTest : public ScreenFixture {
   }
 
   std::unique_ptr<CTitle> Make() {
-    ScreenContext context = MakeScreenContext();
-    context.sound = &sound_;
-    auto title = std::make_unique<CTitle>(context);
-    title->SetTaskList(&tasks_);
+    auto title = std::make_unique<CTitle>(Context());
     EXPECT_EQ(title->CreateParts(), 1);
     return title;
+  }
+  ScreenContext Context() {
+    ScreenContext context = MakeScreenContext();
+    context.sound = &sound_;
+    context.host = &host_;
+    return context;
   }
   void SetValue(size_t index, int32_t value) { document_->GetFlags().values[index] = CScriptValue(value); }
   void SetFlag(int32_t n, uint8_t value) { document_->GetFlags().byteFlags[static_cast<size_t>(n)] = value; }
@@ -236,6 +240,7 @@ class TitleScreenTest : public ScreenFixture {
   uint32_t seed_ = 7;
   bool restarts_ = false;
   CAppTask tasks_;
+  TestScreenHost host_{&tasks_};
   RecordingSound sound_{&journal_};
 };
 
@@ -254,8 +259,7 @@ TEST_F(TitleScreenTest, PartsAreMadeBelowTheScreenAndNotWithoutTheirPictures) {
     EXPECT_TRUE(messages_.empty());
   }
   document_->RemoveSpriteLayer(kItemSheetLayer);
-  CTitle title(MakeScreenContext());
-  title.SetTaskList(&tasks_);
+  CTitle title(Context());
   EXPECT_EQ(title.CreateParts(), 0);
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], "タイトルパーツの作成に失敗しました。");
@@ -264,38 +268,61 @@ TEST_F(TitleScreenTest, PartsAreMadeBelowTheScreenAndNotWithoutTheirPictures) {
 TEST_F(TitleScreenTest, TheSlideShowFadesInAPictureEveryFiveSecondsNeverTheSameTwiceNorPictureThree) {
   auto title = Make();
   ILayer* screen = document_->FindSpriteLayer(kScreenLayer);
+  // One task step; true when it asked for a frame. The items are settled throughout: only the
+  // slide show's fade changes the picture.
+  const auto step = [&title] {
+    title->ClearChanged();
+    title->Execute();
+    return title->IsChanged() != 0;
+  };
   int32_t shown = title->GetSlide();
-  title->Execute();  // the screen has never waited: the first choice is due
+  EXPECT_FALSE(step());  // the screen has never waited: the first choice is due
   ASSERT_EQ(title->GetSlideState(), kChoose);
   for (int round = 0; round < 60; ++round) {
     now_ += 15;
-    title->Execute();
+    EXPECT_FALSE(step()) << "the chosen picture is still transparent";
     ASSERT_EQ(title->GetSlideState(), kFadeIn);
     const int32_t next = title->GetSlide();
     EXPECT_NE(next, shown);
     EXPECT_NE(next, 3);
     EXPECT_EQ(LayerPixel(title->GetSlideSprite(), 100, 100), RegionColour(next, 0));
     // Sixteen steps of 16 bring it in; then it is the screen's, and the sprite clear again.
-    for (int32_t step = 1; step < 16; ++step) {
+    for (int32_t fade = 1; fade < 16; ++fade) {
       now_ += 15;
-      title->Execute();
-      EXPECT_EQ(title->GetSlideSprite()->GetAlpha(), 16 * step);
+      EXPECT_TRUE(step());
+      EXPECT_EQ(title->GetSlideSprite()->GetAlpha(), 16 * fade);
     }
     now_ += 15;
-    title->Execute();
+    EXPECT_TRUE(step());
     EXPECT_EQ(title->GetSlideState(), kWait);
     EXPECT_EQ(title->GetSlideSprite()->GetAlpha(), 0);
     EXPECT_EQ(LayerPixel(screen, kSlideX + 1, kSlideY + 1), RegionColour(next, 0));
     EXPECT_EQ(LayerPixel(screen, kSlideX - 1, kSlideY), kScreenColour);
     // The wait: the next choice comes five seconds after the picture came in.
     now_ += kSlideWaitMs - 1;
-    title->Execute();
+    EXPECT_FALSE(step()) << "a wait asks for no frame";
     EXPECT_EQ(title->GetSlideState(), kWait);
     now_ += 1;
-    title->Execute();
+    EXPECT_FALSE(step());
     EXPECT_EQ(title->GetSlideState(), kChoose);
     shown = next;
   }
+}
+
+TEST_F(TitleScreenTest, APointerRestingOnAnItemOrOnNothingAsksForNoFrame) {
+  const auto framesAsked = [this](const std::vector<F>& frames) {
+    auto title = Make();
+    const uint32_t before = host_.CountRedraws();
+    Script(frames);
+    title->Run(kMainMenu);
+    return host_.CountRedraws() - before;
+  };
+  const uint32_t resting = framesAsked(std::vector<F>(60, F::At(kAway)));
+  EXPECT_LE(resting, 1u) << "the opening frame at most";
+  std::vector<F> frames(20, F::At(kAway));
+  frames.insert(frames.end(), 20, F::At(On(3)));
+  frames.insert(frames.end(), 20, F::At(kAway));
+  EXPECT_EQ(framesAsked(frames), resting + 2) << "the item pointed at as the pointer came, and again as it left";
 }
 
 TEST_F(TitleScreenTest, ItemsWhoseConditionFailsAreGreyedAndIgnoreDecide) {

@@ -14,6 +14,7 @@
 #include "frame/scan_codes.h"
 #include "graphics/sprite_layer.h"
 #include "support/screen_fixture.h"
+#include "support/test_screen_host.h"
 
 namespace {
 
@@ -63,9 +64,8 @@ class TutorialTest : public ScreenFixture {
   std::unique_ptr<CTutorial> Make() {
     ScreenContext context = MakeScreenContext();
     context.sound = &sound_;
-    auto screen = std::make_unique<CTutorial>(context);
-    screen->SetAnimationTaskList(&tasks_);
-    return screen;
+    context.host = &host_;
+    return std::make_unique<CTutorial>(context);
   }
 
   // What each pump shows: the button's picture when it changes, and the overlay's alpha.
@@ -81,6 +81,7 @@ class TutorialTest : public ScreenFixture {
   }
 
   CAppTask tasks_;
+  TestScreenHost host_{&tasks_};
   RecordingSound sound_{&journal_};
   CTutorial* watched_ = nullptr;
   std::vector<int32_t> buttonStates_;
@@ -152,6 +153,18 @@ TEST_F(TutorialTest, OnlyTheButtonAndCancelCloseItWithTheFadeOut) {
     }
     EXPECT_EQ(fading > 0, c.closes) << "the fade-out's steps";
   }
+}
+
+TEST_F(TutorialTest, APointerRestingOnTheButtonOrOnNothingAsksForNoFrame) {
+  auto screen = Make();
+  ASSERT_EQ(screen->CreateParts(), 1);
+  std::vector<F> frames(20, F::At(kAway));
+  frames.insert(frames.end(), 20, F::At(kOnButton));
+  frames.insert(frames.end(), 20, F::At(kAway));
+  frames.insert(frames.end(), {F::At(kAway, {kScanEscape}), F::At(kAway)});
+  Script(frames);
+  screen->DoModal();
+  EXPECT_EQ(host_.CountRedraws(), 3u) << "the button as the overlay opened, as the pointer came and as it left";
 }
 
 TEST_F(TutorialTest, MissingPartsFailWithTheMessage) {

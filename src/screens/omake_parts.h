@@ -1,0 +1,94 @@
+// The base of the extras screens (the CG gallery, the scene replay and the music room), between the
+// screen base and each screen: the glyph font the extras screens share, which section is running
+// and whether another may be entered from it, the scene replay's completion, a percentage drawn in
+// large digits, and the help line.
+//
+// The font is built by the first screen that creates its parts and freed when the last one lets it
+// go, so an extras screen opened over another keeps it; a build that fails leaves nothing held and
+// the next screen tries again.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "platform/window_host.h"
+#include "ui/help_line.h"
+#include "ui/select.h"
+#include "ui/shared_parts.h"
+
+class CGlyphFont;
+class CSpriteLayer;
+class ILayer;
+
+namespace omake_parts {
+
+// The extras sections, as the running one is told.
+enum Mode : int32_t { kNoMode = -1, kCGGallery = 0, kSceneReplay = 1, kMusicRoom = 2 };
+// The byte flag that opens each section, by mode (the title screen offers a section by the same).
+constexpr int32_t kSectionOpenFlags[] = {3002, 3003, 3004};
+// The byte flags of the replayable scenes: set once a scene has been seen.
+constexpr int32_t kSceneSeenFlags[] = {3101, 3102, 3103, 3104, 3105, 3106};
+
+constexpr int32_t kFontCell = 30;
+
+// A percentage in large digits on the background (sprite layer 0): the percent sign, and the digits
+// right to left before it, each a piece of the sheet.
+constexpr int32_t kDigitWidth = 43;
+constexpr int32_t kDigitHeight = 48;
+constexpr int32_t kPercentY = 97;
+constexpr int32_t kPercentSignX = 1169;
+constexpr int32_t kLastDigitX = 1126;
+constexpr platform::Point kPercentSignInSheet = {430, 686};
+constexpr int32_t kDigitsInSheetY = 686;  // digit d at x = kDigitWidth * d
+
+// The help line's cells.
+constexpr int32_t kHelpTextCell = 16;
+
+}  // namespace omake_parts
+
+// The font the extras screens share.
+struct ExtrasFont {
+  std::unique_ptr<CGlyphFont> font;
+  void Free();
+};
+
+class IOmakeParts : public ISelect {
+ public:
+  explicit IOmakeParts(const ScreenContext& context);
+  // Lets go of the font.
+  ~IOmakeParts() override;
+
+  // The section running: set by the code that makes a section's screen; never reset once set.
+  static void SetCurrentMode(int32_t mode);
+  static int32_t GetCurrentMode();
+
+  // Holds the shared font, built at its cell by the first holder: 1, or 0 when it cannot be made.
+  // A screen overrides both to make and free its own parts as well, calling these first.
+  virtual int CreateParts();
+  virtual void ReleaseParts();
+
+  // Whether the section of the mode may be entered from here: it is open and not the one running.
+  // Any other mode may.
+  bool IsModeAvailable(int32_t mode);
+  // The share of the replayable scenes seen, in percent truncated; at least 1 once any is seen.
+  int32_t GetSceneCompletion();
+  // The value and a percent sign in the sheet's digits on the background; null draws nothing.
+  void DrawPercent(ILayer* sheet, uint32_t value);
+  // The help line (Shift-JIS, "" for none) in the box of the target: the box cleared, the text in
+  // white 16-pixel cells wrapped at its width and aligned to its bottom. Drawing the text it
+  // shows already draws nothing; true when it drew.
+  bool DrawHelpText(std::string_view text, ILayer* target, const platform::Rect& box);
+  // The help line is drawn again by the next DrawHelpText: its box was drawn over.
+  void ForgetHelpText();
+
+ protected:
+  // The shared font while this screen holds it, else null.
+  CGlyphFont* Font();
+
+ private:
+  PartsHold<ExtrasFont> font_;
+  std::optional<HelpLine> helpLine_;
+  platform::Rect helpBox_;
+  std::unique_ptr<CSpriteLayer> helpCanvas_;  // never drawn
+};
