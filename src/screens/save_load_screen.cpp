@@ -233,7 +233,7 @@ void ISaveLoad::ScrollTo(int32_t row) {
 
 void ISaveLoad::OnWheel(int32_t value) {
   ISelect::OnWheel(value);
-  DrawHelpLine(HitId::kNone);
+  if (DrawHelpLine(HitId::kNone)) Host().Redraw();
   if (value > 0) ScrollTo(topRow_ - 1);
   if (value < 0) ScrollTo(topRow_ + 1);
   ISelect::OnWheel(0);
