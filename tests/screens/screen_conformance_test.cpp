@@ -185,6 +185,8 @@ class ScreenConformanceTest : public ScreenFixture, public ::testing::WithParamI
     ClearScreenRegistry();
     RegisterMessageWindowScreens();
     RegisterSystemScreens();
+    // Every screen but the confirmation itself asks the journal's box, which answers yes.
+    if (row.id != ScreenId::kConfirmDialog) screen_fakes::RegisterJournalConfirm(&journal_, 0);
     SetScreenSound(&sound_);
     SetScreenSaveSlots(&slots_);
     Start({{"start.mes", row.script.empty() ? "end\n" : row.script}, {"main.mes", "end\n"}}, layers);
@@ -305,9 +307,6 @@ template <class Page>
 OpenedScreen OpenSaveLoadPage(ScreenConformanceTest& test, std::unique_ptr<Page> page) {
   GiveTaskList(page.get(), &test.tasks_);
   page->SetSlots(&test.slots_);
-  page->SetConfirmMaker([&test] {
-    return std::unique_ptr<IConfirmDialog>(std::make_unique<screen_fakes::JournalConfirm>(&test.journal_, 0));
-  });
   EXPECT_EQ(page->CreateParts(), 1);
   return Hold<Page>(std::move(page), [](Page& screen) { return screen.DoModal(); });
 }
@@ -435,6 +434,16 @@ CMesWnd* MessageWindow(ScreenConformanceTest& test) {
   EXPECT_NE(window, nullptr);
   if (window) window->SetAnimationTaskList(&test.tasks_);
   return window;
+}
+
+// The button bar's row; the hide button stands on the window, whose place its area is counted
+// from.
+std::vector<SheetProbe> ButtonBarProbes() {
+  std::vector<SheetProbe> probes;
+  for (const SheetCut& cut : mes_button::ButtonCuts()) {
+    if (cut.item != mes_button::kHideWindow) probes.push_back({cut.item, {cut}});
+  }
+  return probes;
 }
 
 // The choices' registers and stores as a game sets them, and a selection group of three.
@@ -700,15 +709,7 @@ std::vector<Row> Rows() {
                     .ends = std::nullopt,
                     .rightClickSetting = 1,
                     .check = [] { EXPECT_TRUE(UserSettings().IsAutoRead()); }}},
-       // The bar's row; the hide button stands on the window, whose place its area is counted from.
-       .probes =
-           [] {
-             std::vector<SheetProbe> probes;
-             for (const SheetCut& cut : mes_button::ButtonCuts()) {
-               if (cut.item != mes_button::kHideWindow) probes.push_back({cut.item, {cut}});
-             }
-             return probes;
-           },
+       .probes = ButtonBarProbes,
        // Its Part's end of a wait: the status bit of a message shown back, and no save allowed.
        .restored =
            [](ScreenConformanceTest& test) {
@@ -856,7 +857,9 @@ std::optional<platform::Rect> FindCutIn(const HitAreaRecord& area, const SheetCu
 TEST_P(ScreenConformanceTest, ItsSheetCutsLandWhereTheSampleGamesAreasSay) {
   const Row& row = GetParam();
   const std::vector<SheetProbe> probes = row.probes ? row.probes() : std::vector<SheetProbe>{};
-  if (probes.empty()) GTEST_SKIP() << "the row names no cuts to look for";
+  // The staff roll has no hit areas; the choice menu lays its plates out as it opens, and its bar
+  // is the message window's.
+  if (probes.empty()) GTEST_SKIP() << "the screen has no area file of its own to hold its cuts to";
   OpenedScreen screen = Open();
   std::vector<std::string> misplaced;
   size_t looked = 0;

@@ -222,12 +222,6 @@ std::vector<InputFrame> ScreenFixture::Rest(platform::Point point, size_t frames
   return std::vector<InputFrame>(frames, InputFrame::At(point, std::move(keys)));
 }
 
-std::vector<InputFrame> ScreenFixture::HoldDrag(platform::Point from, platform::Point to, size_t stillFrames) {
-  return Join({{InputFrame::At(from), InputFrame::At(from, {CInput::kLeftButton})},
-               Rest(to, stillFrames + 1, {CInput::kLeftButton}),
-               {InputFrame::At(to)}});
-}
-
 std::vector<InputFrame> ScreenFixture::Join(std::initializer_list<std::vector<InputFrame>> parts) {
   std::vector<InputFrame> frames;
   for (const std::vector<InputFrame>& part : parts) frames.insert(frames.end(), part.begin(), part.end());

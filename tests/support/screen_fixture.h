@@ -60,9 +60,6 @@ class ScreenFixture : public DocumentFixture {
   static std::vector<InputFrame> KeyPress(uint32_t code);
   // The pointer resting at the point for a number of frames, with the keys held.
   static std::vector<InputFrame> Rest(platform::Point point, size_t frames, std::vector<uint32_t> keys = {});
-  // A drag: the left button pressed at from, the pointer moved to to with it held, held still
-  // there for a number of frames, and let go.
-  static std::vector<InputFrame> HoldDrag(platform::Point from, platform::Point to, size_t stillFrames);
   static std::vector<InputFrame> Join(std::initializer_list<std::vector<InputFrame>> parts);
 
  protected:

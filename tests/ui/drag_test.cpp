@@ -154,14 +154,16 @@ TEST_F(DragTest, DragWhileHeldShowsWhatATurnDrewBeforeItBlocks) {
     Press(frames);
     int turns = 0;
     std::vector<int> presentsAtTurns;
+    const int redrawsBefore = host_.CountRedraws();
     screen_->DragWhileHeld(
         [&] {
           ++turns;
-          EngineScreenHost().Redraw();  // a turn that changed what is shown
+          host_.Redraw();  // a turn that changed what is shown
           presentsAtTurns.push_back(Presents());
         },
         c.hold);
     EXPECT_EQ(turns, c.turns) << c.what;
+    EXPECT_EQ(host_.CountRedraws() - redrawsBefore, c.turns) << c.what;
     ASSERT_EQ(blocks_.size(), static_cast<size_t>(c.turns)) << c.what;
     for (size_t i = 0; i < blocks_.size(); ++i) {
       EXPECT_EQ(blocks_[i].presents, presentsAtTurns[i] + 1) << c.what << ": the frame is shown before block " << i;
