@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "frame/archive_file.h"
 #include "frame/exceptions.h"
 #include "support/app_fixture.h"
@@ -29,4 +32,17 @@ std::vector<HitAreaRecord> SampleGameAreas(const std::string& name) {
   CHitAreaList areas;
   areas.Parse(bytes.data(), bytes.size());
   return areas.GetRecords();
+}
+
+platform::Point SampleSheetSize(const std::string& picture) {
+  const std::string stem = picture.substr(0, picture.rfind('.'));
+  std::ifstream recipe(std::string(VORLENT_SOURCE_DIR) + "/demo/sheets/" + stem + ".sheet");
+  for (std::string line; std::getline(recipe, line);) {
+    std::istringstream words(line);
+    std::string word;
+    platform::Point size{};
+    if (words >> word && word == "sheet" && words >> size.x >> size.y) return size;
+  }
+  ADD_FAILURE() << "no recipe gives the size of " << picture;
+  return {0, 0};
 }
