@@ -76,7 +76,12 @@ TEST_P(ScreenConformanceTest, ADocumentCodeThrownWhileItRunsLeavesNothingOfItSho
   std::set<CSprite*> before;
   const std::function<void()> expectStateBack = row.restored ? row.restored(*this) : std::function<void()>();
   const auto expectNothingShown = [&] {
-    for (CSprite* sprite : ShownSprites()) EXPECT_TRUE(before.count(sprite)) << "a sprite of the screen is still shown";
+    for (CSprite* sprite : ShownSprites()) {
+      const platform::Rect& at = *sprite->GetRect();
+      EXPECT_TRUE(before.count(sprite)) << "a sprite of the screen is still shown: priority " << sprite->GetPriority()
+                                        << " at (" << at.left << ", " << at.top << ") - (" << at.right << ", "
+                                        << at.bottom << ")";
+    }
   };
   {
     OpenedScreen screen = Open();
