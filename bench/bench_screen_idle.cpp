@@ -33,6 +33,7 @@
 #include "frame/wait_turn.h"
 #include "frame/win_app.h"
 #include "game/func_exec.h"
+#include "media/background_voice.h"
 #include "media/func_sound.h"
 #include "media/screen_sound.h"
 #include "meswnd/mes_wnd.h"
@@ -428,6 +429,13 @@ int main(int argc, char** argv) {
   RegisterMessageWindowScreens();
   RegisterSystemScreens();
   RegisterMessageWindowParts();
+  // Each run's document lets go of the sound channels its script made, as the program's does.
+  DocumentParts parts;
+  parts.destroy = [] {
+    DeleteBGVPlayers();
+    ReleaseSoundChannels();
+  };
+  SetDocumentParts(parts);
   std::vector<bench::Comparison> comparisons;
   RegisterScreens(&comparisons);
   return bench::RunWithComparisons(argc, argv, comparisons);
