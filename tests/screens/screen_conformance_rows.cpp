@@ -379,7 +379,7 @@ std::vector<Row> Rows() {
              }
              return Join(probes, TabProbes({0, 0}));
            },
-       // Its Part: the message window's text registers written back and the status bits as they were.
+       // Leaving, the backlog writes the message window's text registers back and its status bits as they were.
        .restored =
            [](ScreenConformanceTest& test) {
              const ScriptValues registers = test.Document().GetFlags().systemValues;
@@ -470,7 +470,7 @@ std::vector<Row> Rows() {
                     .rightClickSetting = 1,
                     .check = [] { EXPECT_TRUE(UserSettings().IsAutoRead()); }}},
        .probes = ButtonBarProbes,
-       // Its Part's end of a wait: the status bit of a message shown back, and no save allowed.
+       // The end of a wait: the status bit of a message shown back, and no save allowed any more.
        .restored =
            [](ScreenConformanceTest& test) {
              const bool shown = test.Document().GetFlags().TestStatus(0x80);
