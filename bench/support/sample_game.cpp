@@ -15,11 +15,14 @@ namespace bench {
 
 std::string DemoProgram() { return VORLENT_DEMO_DIR "/vorlent"; }
 
-std::vector<uint8_t> LayerMember(const std::string& name, std::string* error) {
-  const std::string archivePath = VORLENT_DEMO_DIR "/layer.arc";
+namespace {
+
+std::vector<uint8_t> MemberOf(const std::string& archiveName, int compressed, const std::string& name,
+                              std::string* error) {
+  const std::string archivePath = VORLENT_DEMO_DIR "/" + archiveName;
   try {
     CArchiveFile archive;
-    if (!archive.OpenArchive(archivePath, 0, 0) || !archive.Open(name)) {
+    if (!archive.OpenArchive(archivePath, compressed, 0) || !archive.Open(name)) {
       *error = "no member " + name + " in " + archivePath + " (build the demo target)";
       return {};
     }
@@ -31,6 +34,17 @@ std::vector<uint8_t> LayerMember(const std::string& name, std::string* error) {
   }
   *error = "cannot read " + name + " from " + archivePath;
   return {};
+}
+
+}  // namespace
+
+// The game's information: the layer archive is stored as it is, the data archive compressed.
+std::vector<uint8_t> LayerMember(const std::string& name, std::string* error) {
+  return MemberOf("layer.arc", 0, name, error);
+}
+
+std::vector<uint8_t> DataMember(const std::string& name, std::string* error) {
+  return MemberOf("data.arc", 1, name, error);
 }
 
 MemberFile::MemberFile(const std::string& member) {
@@ -52,10 +66,18 @@ MemberFile::~MemberFile() {
   if (!path_.empty()) std::remove(path_.c_str());
 }
 
-ScriptedGame::ScriptedGame(const std::string& startScript) {
+ScriptedGame::ScriptedGame(const std::string& startScript, bool withSampleIncludes) {
   namespace fs = std::filesystem;
   std::vector<uint8_t> mes;
-  if (!mesasm::Assemble(startScript, &mes, &error_)) return;
+  if (withSampleIncludes) {
+    mesasm::Options options;
+    options.includeFolders = {VORLENT_SOURCE_DIR "/demo/script", VORLENT_SOURCE_DIR "/tools/mesasm/include"};
+    mesasm::Assembly assembly;
+    if (!mesasm::Assemble(startScript, options, &assembly, &error_)) return;
+    mes = std::move(assembly.mes);
+  } else if (!mesasm::Assemble(startScript, &mes, &error_)) {
+    return;
+  }
   char pattern[] = "/tmp/vorlent-bench-game-XXXXXX";
   if (!mkdtemp(pattern)) {
     error_ = "no temporary folder";

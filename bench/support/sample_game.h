@@ -30,12 +30,17 @@ class MemberFile {
   std::string error_;
 };
 
+// The bytes of a member of the game's data archive (a screen's ".area", say); empty, with *error,
+// when it cannot be read.
+std::vector<uint8_t> DataMember(const std::string& name, std::string* error);
+
 // A game of its own in a temporary folder, removed with the object: the sample game's program,
 // game-file information and archives, but a script archive whose start script ("start.mes") is
-// assembled from the source given.
+// assembled from the source given; with withSampleIncludes, its `.include`s are looked for
+// among the sample game's scripts and the assembler's own include files.
 class ScriptedGame {
  public:
-  explicit ScriptedGame(const std::string& startScript);
+  explicit ScriptedGame(const std::string& startScript, bool withSampleIncludes = false);
   ~ScriptedGame();
   ScriptedGame(const ScriptedGame&) = delete;
   ScriptedGame& operator=(const ScriptedGame&) = delete;

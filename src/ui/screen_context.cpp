@@ -19,6 +19,7 @@ namespace {
 IScreenSound* g_sound = nullptr;
 IScreenVoice* g_voice = nullptr;
 ISaveLoadSlots* g_saveSlots = nullptr;
+IScreenHost* g_host = nullptr;
 
 // The only place the screens' services meet the program's globals.
 class EngineHost final : public IScreenHost {
@@ -63,9 +64,11 @@ IScreenHost& EngineScreenHost() {
 void SetScreenSound(IScreenSound* sound) { g_sound = sound; }
 void SetScreenVoice(IScreenVoice* voice) { g_voice = voice; }
 void SetScreenSaveSlots(ISaveLoadSlots* slots) { g_saveSlots = slots; }
+void SetScreenHost(IScreenHost* host) { g_host = host; }
 
 ScreenContext MakeScreenContext() {
   ScreenContext context;
+  if (g_host) context.host = g_host;
   context.document = GetTalvirDoc();
   context.view = GetView();
   context.input = GetInput();

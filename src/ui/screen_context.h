@@ -113,6 +113,10 @@ struct ScreenContext {
   ISaveLoadSlots* saveSlots = nullptr;
 };
 
+// The host MakeScreenContext gives from now on (null: the program's own), for a test that counts
+// or stands in for what the screens ask of the program.
+void SetScreenHost(IScreenHost* host);
+
 // The context of the running engine: the document, view, input object and game parts through
 // their getters (each made on first use, as a screen's construction always did), what the
 // document holds, and the services the subsystems above registered.

@@ -41,5 +41,6 @@ CWinApp& AppFixture::LoadApp(const std::string& commandLine) {
 }
 
 void AppFixture::ForgetSlotLedger() const {
-  for (const char* name : {"SlotSums.dat", "SlotCommitA.dat", "SlotCommitB.dat"}) std::filesystem::remove(SaveFile(name));
+  for (const char* name : {"SlotSums.dat", "SlotCommitA.dat", "SlotCommitB.dat"})
+    std::filesystem::remove(SaveFile(name));
 }

@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "frame/input.h"
+#include "frame/render_lock.h"
 #include "frame/screen_mapping.h"
 #include "frame/view.h"
 #include "frame/wait_turn.h"
 #include "frame/win_app.h"
 #include "platform/clock.h"
 #include "platform/win_constants.h"
+#include "ui/screen_context.h"
 
 namespace {
 
@@ -66,7 +68,8 @@ std::unique_ptr<CWinApp> ScreenFixture::MakeApplication() {
 }
 
 void ScreenFixture::Block(uint32_t timeoutMs) {
-  blocks_.push_back({now_, timeoutMs});
+  blocks_.push_back({now_, timeoutMs, Presents()});
+  turns_ += 'b';
   if (logBlocks_) Log(timeoutMs == kNoDeadline ? "block" : "block " + std::to_string(timeoutMs));
 }
 
@@ -79,9 +82,37 @@ void ScreenFixture::SetUp() {
   window_ = platform::CreateHostWindow(description);
   ASSERT_NE(window_, 0u);
   GetInput()->Create(window_, hooks_);
+  SetScreenHost(&host_);
+}
+
+void ScreenFixture::DrawAtWaits() { SetMainThread(); }
+
+void ScreenFixture::RecordFrames() {
+  config_->script->onPresent = [this] {
+    platform::IRenderDevice* device = config_->lastDevice;
+    if (!device) return;
+    frameSize_ = {device->GetBackBufferWidth(), device->GetBackBufferHeight()};
+    std::vector<uint8_t> frame(static_cast<size_t>(frameSize_.x) * static_cast<size_t>(frameSize_.y) * 4);
+    device->ReadPixels({0, 0, frameSize_.x, frameSize_.y}, frame.data(), frameSize_.x * 4);
+    turns_ += frame == lastFrame_ ? 'F' : 'f';
+    lastFrame_ = std::move(frame);
+  };
+}
+
+uint32_t ScreenFixture::FramePixel(int32_t x, int32_t y) const {
+  if (x < 0 || y < 0 || x >= frameSize_.x || y >= frameSize_.y || lastFrame_.empty()) return 0;
+  uint32_t pixel = 0;
+  std::memcpy(&pixel,
+              &lastFrame_[(static_cast<size_t>(y) * static_cast<size_t>(frameSize_.x) + static_cast<size_t>(x)) * 4],
+              4);
+  return pixel;
 }
 
 void ScreenFixture::TearDown() {
+  config_->script->onPresent = nullptr;
+  ForgetMainThread();
+  SetScreenHost(nullptr);
+  tasks_.Clear();
   for (uint32_t code : std::vector<uint32_t>(held_)) SetHeld(code, false);
   GetInput()->Destroy(hooks_);
   DestroyInput();
@@ -98,12 +129,15 @@ void ScreenFixture::Script(std::vector<InputFrame> frames) {
 
 int ScreenFixture::Pump() {
   now_ += kFrameMs;
+  tasks_.RunDue();
   if (onPump_) onPump_();
   if (next_ >= frames_.size()) {
     if (logPumps_) Log("quit");
+    turns_ += 'q';
     return 0;
   }
   if (logPumps_) Log("pump");
+  turns_ += 'p';
   if (Apply(frames_[next_++])) ++arrivals_;
   return 1;
 }
@@ -176,6 +210,22 @@ void ScreenFixture::SetHeld(uint32_t code, bool down) {
   const uint8_t vk = CApiKeyboard::ScanCodeToVirtualKey(code);
   ASSERT_NE(vk, 0) << "no key has the scan code " << code;
   input->GetKeyboard()->OnMessage(window_, down ? WM_KEYDOWN : WM_KEYUP, vk, 0);
+}
+
+std::vector<InputFrame> ScreenFixture::ClickAt(platform::Point point, uint32_t button) {
+  return {InputFrame::At(point), InputFrame::At(point, {button}), InputFrame::At(point)};
+}
+
+std::vector<InputFrame> ScreenFixture::KeyPress(uint32_t code) { return {InputFrame({code}), InputFrame()}; }
+
+std::vector<InputFrame> ScreenFixture::Rest(platform::Point point, size_t frames, std::vector<uint32_t> keys) {
+  return std::vector<InputFrame>(frames, InputFrame::At(point, std::move(keys)));
+}
+
+std::vector<InputFrame> ScreenFixture::Join(std::initializer_list<std::vector<InputFrame>> parts) {
+  std::vector<InputFrame> frames;
+  for (const std::vector<InputFrame>& part : parts) frames.insert(frames.end(), part.begin(), part.end());
+  return frames;
 }
 
 uint32_t RegionColour(int32_t item, int32_t state) {

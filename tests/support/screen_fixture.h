@@ -5,7 +5,11 @@
 // Each pump of the message loop applies the next input frame; when the frames are used up the
 // pump reports that the program is ending, so every loop under test ends. A frame that changes
 // the input counts as an arrival (wait_turn.h's CountArrivals); a block on the message queue
-// returns at once and is recorded.
+// returns at once and is recorded, with the frames presented by then.
+//
+// The screens' host is a recording one (support/recording_host.h): it counts the frames asked
+// for and gives the fixture's task list, which runs at every pump, so open and close animations
+// play on the fixture's clock.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -19,9 +23,12 @@
 #include <vector>
 
 #include "common/akb_writer.h"
+#include "frame/app_task.h"
+#include "frame/input.h"
 #include "frame/win_hook.h"
 #include "platform/window_host.h"
 #include "script/document_fixture.h"
+#include "support/recording_host.h"
 #include "ui/sheet_cut.h"
 
 // What the player does during one frame.
@@ -46,6 +53,15 @@ class ScreenFixture : public DocumentFixture {
  public:
   static constexpr uint32_t kFrameMs = 16;
 
+  // The player's usual moves as input frames. A click: the pointer comes to the point, the button
+  // goes down for a frame and up again.
+  static std::vector<InputFrame> ClickAt(platform::Point point, uint32_t button = CInput::kLeftButton);
+  // A key pressed for a frame and let go.
+  static std::vector<InputFrame> KeyPress(uint32_t code);
+  // The pointer resting at the point for a number of frames, with the keys held.
+  static std::vector<InputFrame> Rest(platform::Point point, size_t frames, std::vector<uint32_t> keys = {});
+  static std::vector<InputFrame> Join(std::initializer_list<std::vector<InputFrame>> parts);
+
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -60,15 +76,34 @@ class ScreenFixture : public DocumentFixture {
   struct BlockRecord {
     uint32_t at;         // the clock when the block began
     uint32_t timeoutMs;  // kNoDeadline: until something arrives
+    int presents;        // frames presented before it
   };
+
+  // Frames presented so far (the fake render system's count).
+  int Presents() const { return config_->script->presents; }
+  // From now on every frame presented is read back: turns_ notes it, and the last one is kept.
+  void RecordFrames();
+  // A pixel of the last frame recorded (B, G, R, A from the low byte up); 0 before the first.
+  uint32_t FramePixel(int32_t x, int32_t y) const;
+  // Frames asked for are drawn where the engine waits, as in the running program, rather than at
+  // once: the test's thread is the main thread until the test ends.
+  void DrawAtWaits();
 
   uint32_t now_ = 100000;
   std::vector<std::string> journal_;
   bool logPumps_ = false;   // "pump" entries in the journal
   bool logBlocks_ = false;  // "block" (no time-out) and "block <ms>" entries in the journal
-  // Runs at each pump once the clock has moved (a test's task list, say).
+  // Runs at each pump once the clock has moved and the fixture's tasks ran (a test's own task
+  // list, say).
   std::function<void()> onPump_;
   std::vector<BlockRecord> blocks_;
+  // What the loops under test did, a letter a turn: 'p' a pump that applied a frame, 'q' one that
+  // found the frames used up, 'b' a block; once frames are recorded, 'f' a frame presented that
+  // differs from the one before it and 'F' one that looks the same (a frame that was not needed).
+  std::string turns_;
+  // The task list the screens' host gives, run at every pump.
+  CAppTask tasks_;
+  RecordingScreenHost host_{&tasks_};
 
  private:
   int Pump();
@@ -78,6 +113,8 @@ class ScreenFixture : public DocumentFixture {
   void SetHeld(uint32_t code, bool down);
   void Touch(uint32_t flags, int32_t x, int32_t y);
 
+  std::vector<uint8_t> lastFrame_;
+  platform::Point frameSize_{};
   WindowHandle window_ = 0;
   CWinHookList hooks_;
   std::vector<InputFrame> frames_;

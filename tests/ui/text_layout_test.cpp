@@ -53,4 +53,36 @@ TEST(TextLayoutTest, HelpTextsWrapAndStandOnTheBoxBottom) {
   }
 }
 
+TEST(TextLayoutTest, ToolTipsWrapAtWholeHalfCellsAndLeaveOutRAndD) {
+  // The investigation screens' tips: 16-pixel cells in 378 pixels, rounded down to 376.
+  struct Case {
+    const char* what;
+    std::string text;  // Shift-JIS
+    int32_t size, width;
+    size_t fullLine;     // leading one-byte characters expected on the first line, 8 pixels apart
+    const char* glyphs;  // the characters after them
+  };
+  const std::string a47(47, 'a');  // 376 pixels: the line's last whole column
+  const Case cases[] = {
+      {"one-byte and two-byte characters from the top left", platform::Sjis("aあb"), 16, 378, 0, "0@0,0 1w@8,0 3@24,0"},
+      {"'r' and 'd' are left out, other letters stay", "rad\\d", 16, 378, 0, "1@0,0 3@8,0"},
+      {"a line feed goes down a cell and back to the left", "a\nb", 16, 378, 0, "0@0,0 2@0,16"},
+      {"the second byte of a wide character is never taken for 'r'", "\x82r", 16, 378, 0, "0w@0,0"},
+      {"376 pixels hold 47 half cells", a47, 16, 378, 47, ""},
+      {"the 48th wraps", a47 + "b", 16, 378, 47, "47@0,16"},
+      {"a wide character that would pass 376 wraps whole", a47.substr(1) + platform::Sjis("あ"), 16, 378, 46,
+       "46w@0,16"},
+      {"a cell below two pixels lays out nothing", "ab", 1, 378, 0, ""},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Glyph> glyphs = text_layout::LayoutToolTipText(c.text, c.size, c.width);
+    ASSERT_GE(glyphs.size(), c.fullLine) << c.what;
+    for (size_t i = 0; i < c.fullLine; ++i) {
+      EXPECT_EQ(glyphs[i].x, static_cast<int32_t>(8 * i)) << c.what;
+      EXPECT_EQ(glyphs[i].y, 0) << c.what;
+    }
+    EXPECT_EQ(Describe({glyphs.begin() + static_cast<std::ptrdiff_t>(c.fullLine), glyphs.end()}), c.glyphs) << c.what;
+  }
+}
+
 }  // namespace

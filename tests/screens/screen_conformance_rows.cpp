@@ -1,0 +1,514 @@
+// The rows of the conformance table: how each registered screen opens in the screen fixture, the
+// hit areas its pointer rests on and drags from, its cancel rule, the cuts of its sheet and the
+// state a document code must leave.
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frame/input.h"
+#include "frame/scan_codes.h"
+#include "frame/settings.h"
+#include "graphics/layer_file.h"
+#include "graphics/sprite_layer.h"
+#include "meswnd/mes_button_parts.h"
+#include "meswnd/mes_button_table.h"
+#include "meswnd/normal_select.h"
+#include "meswnd/screen_layers.h"
+#include "screen_conformance.h"
+#include "screens/backlog_screen.h"
+#include "screens/config_layout.h"
+#include "screens/config_screen.h"
+#include "screens/dialog.h"
+#include "screens/save_load_layout.h"
+#include "screens/save_load_screen.h"
+#include "screens/sound_config.h"
+#include "screens/sound_config_layout.h"
+#include "screens/staff_roll.h"
+#include "screens/title_layout.h"
+#include "screens/title_screen.h"
+#include "screens/tutorial.h"
+#include "script/document.h"
+#include "script/history.h"
+#include "script/script_engine.h"
+
+namespace screen_conformance {
+
+namespace {
+
+// The screen the registry makes for the id.
+template <ScreenId id>
+std::unique_ptr<ScreenOf<id>> Registered() {
+  std::unique_ptr<ScreenOf<id>> screen = MakeScreen<id>();
+  EXPECT_NE(screen, nullptr);
+  return screen;
+}
+
+// The open and close animations of today's screens take their task list from the screen; the
+// host's (the fixture's) is given to each kind that asks.
+void GiveTaskList(IScreen* screen, CAppTask* tasks) {
+  if (auto* page = dynamic_cast<ISettingsPage*>(screen)) page->SetAnimationTaskList(tasks);
+  if (auto* list = dynamic_cast<ISaveLoad*>(screen)) list->SetAnimationTaskList(tasks);
+  if (auto* box = dynamic_cast<CDialogBox*>(screen)) box->SetAnimationTaskList(tasks);
+  if (auto* tutorial = dynamic_cast<CTutorial*>(screen)) tutorial->SetAnimationTaskList(tasks);
+}
+
+template <class Screen>
+OpenedScreen Hold(std::unique_ptr<Screen> screen, std::function<CScriptValue(Screen&)> run) {
+  std::shared_ptr<Screen> held(std::move(screen));
+  return {held, [held, run] { return run(*held); }};
+}
+
+// The save and load pages as their screen runs them.
+template <class Page>
+OpenedScreen OpenSaveLoadPage(ScreenConformanceTest& test, std::unique_ptr<Page> page) {
+  GiveTaskList(page.get(), &test.tasks_);
+  page->SetSlots(&test.slots_);
+  EXPECT_EQ(page->CreateParts(), 1);
+  return Hold<Page>(std::move(page), [](Page& screen) { return screen.DoModal(); });
+}
+
+// The system tabs along the bottom of a system screen, each cut from its column of the sheet's tab
+// images (from `images`, a row a state): tabs 0-5 in the first six columns, 8 in the seventh, 7
+// in the eighth, 9 in the ninth.
+std::vector<SheetProbe> TabProbes(platform::Point images) {
+  constexpr std::pair<uint32_t, int32_t> kColumns[] = {{0, 0},   {1, 52},  {2, 104}, {3, 156}, {4, 208},
+                                                       {5, 260}, {7, 416}, {8, 364}, {9, 468}};
+  std::vector<SheetProbe> probes;
+  for (const auto& [tab, column] : kColumns) {
+    const int32_t id = HitId{15, tab}.Value();
+    probes.push_back({id, {{id, 0, 0, 52, 38, images.x + column, images.y, 0, 38}}});
+  }
+  return probes;
+}
+
+std::vector<SheetProbe> Join(std::vector<SheetProbe> probes, const std::vector<SheetProbe>& more) {
+  probes.insert(probes.end(), more.begin(), more.end());
+  return probes;
+}
+
+std::vector<SheetProbe> SaveLoadProbes(save_load::ScreenKind kind) {
+  using namespace save_load;
+  std::vector<SheetProbe> probes;
+  std::vector<SheetCut> cards;
+  for (const SheetCut& cut : SheetCuts(kind)) {
+    if (cut.item == kUsedCard || cut.item == kSelectedCard || cut.item == kEmptyCard) cards.push_back(cut);
+    if (cut.item >= 0) probes.push_back({cut.item, {cut}});
+  }
+  for (int32_t card = 0; card < kShownCards; ++card) probes.push_back({Id(kCards, static_cast<uint32_t>(card)), cards});
+  return Join(probes, TabProbes({832, 547}));
+}
+
+// The settings page's switches (on or off), effect-speed buttons and right-click choices.
+std::vector<SheetProbe> SettingsPageProbes() {
+  using namespace config_page;
+  std::vector<SheetProbe> probes;
+  for (uint32_t group = 0; group <= kEmote; ++group) {
+    for (uint32_t index = 0; index < 9; ++index) {
+      const int32_t id = Id(group, index);
+      if (!SwitchPlace(id)) continue;
+      probes.push_back(
+          {id,
+           {{id, 0, 0, kSwitchWidth, kSwitchHeight, kSwitchOnSheet.x, kSwitchOnSheet.y, 0, kSwitchHeight},
+            {id, 0, 0, kSwitchWidth, kSwitchHeight, kSwitchOffSheet.x, kSwitchOffSheet.y, 0, kSwitchHeight}}});
+    }
+  }
+  for (int32_t i = 0; i < kEffectSpeeds; ++i) {
+    const int32_t id = Id(kEffectSpeed, static_cast<uint32_t>(i));
+    probes.push_back({id, {{id, 0, 0, kEffectWidth, kEffectHeight, kEffectSheet.x, kEffectSheet.y, 0, kEffectHeight}}});
+  }
+  for (int32_t i = 0; i < kRightClickChoices; ++i) {
+    const int32_t id = Id(kRightClick, static_cast<uint32_t>(i));
+    const platform::Point at = ChoiceSheet(i, 0);
+    probes.push_back({id, {{id, 0, 0, kChoiceWidth, kChoiceHeight, at.x, at.y, 0, kChoiceHeight}}});
+  }
+  return Join(probes, TabProbes({0, 0}));
+}
+
+// The sound page's switches, on or off.
+std::vector<SheetProbe> SoundPageProbes() {
+  using namespace sound_config;
+  std::vector<SheetProbe> probes;
+  std::vector<int32_t> switches = {kClickStopSwitch};
+  for (int32_t c = 0; c < kCategories; ++c) switches.push_back(CategorySwitch(c));
+  for (int32_t i = 0; i < kSpeakers; ++i) switches.push_back(SpeakerSwitch(i));
+  for (int32_t id : switches) {
+    SheetProbe probe{id, {}};
+    for (bool on : {true, false}) {
+      if (const SheetCut* cut = SwitchCut(id, on)) probe.cuts.push_back(*cut);
+    }
+    probes.push_back(probe);
+  }
+  return Join(probes, TabProbes({0, 0}));
+}
+
+// The cuts of a table whose items are the hit ids they are drawn at.
+std::vector<SheetProbe> ProbesOfHitIds(std::span<const SheetCut> cuts) {
+  std::vector<SheetProbe> probes;
+  for (const SheetCut& cut : cuts) {
+    if (cut.item >= 0) probes.push_back({cut.item, {cut}});
+  }
+  return probes;
+}
+
+// A sprite layer of the document's, 1280 x 720, off the draw list or at a priority.
+void AddLayer(CTalvirDoc& document, int32_t number, uint32_t priority = CSprite::kNoPriority) {
+  std::unique_ptr<CSpriteLayer> layer(CreateSpriteLayer(ILayer::kDib));
+  ASSERT_EQ(layer->Create(0, 0, 1280, 720, priority), 1);
+  document.RegisterSpriteLayer(number, std::move(layer));
+}
+
+// The page layer the message window reveals from (as the script names it), its text cells, the
+// button bar as a new game leaves it, and one message in the history.
+void PrepareMessageWindow(ScreenConformanceTest& test, int32_t pageHeight) {
+  MesButtonParts& parts = SharedMesButtonParts();
+  parts.readSkipFlag = 0;
+  parts.messageId = -1;
+  parts.barOpen = 1;
+  CTalvirDoc& document = test.Document();
+  std::unique_ptr<CSpriteLayer> page(CreateSpriteLayer(ILayer::kDib));
+  ASSERT_EQ(page->Create(0, 0, 1280, pageHeight, CSprite::kNoPriority), 1);
+  page->FillRect(0, 0, 1280, pageHeight, 0xFF3366CC, 1);
+  document.RegisterSpriteLayer(CMesWnd::kPageLayer, std::move(page));
+  ScriptValues& values = document.GetFlags().systemValues;
+  values[CScriptFlags::kTextLayer] = CScriptValue(CMesWnd::kPageLayer);
+  values[CScriptFlags::kCellWidth] = CScriptValue(40);
+  values[CScriptFlags::kLineHeight] = CScriptValue(50);
+  CHistoryBuffer* history = document.GetScriptEngine().GetHistory();
+  if (history->GetEntryCount() == 0) history->Create(8);
+  history->Step();
+  CHistoryEntry* entry = history->GetCurrentEntry();
+  entry->AppendByte(0);  // a code block that ends at once
+  for (int i = 0; i < 4; ++i) {
+    entry->AppendTextByte(0x82);
+    entry->AppendTextByte(0xA0);
+  }
+}
+
+// The game parts' message window, its steps on the fixture's task list.
+CMesWnd* MessageWindow(ScreenConformanceTest& test) {
+  auto* window = dynamic_cast<CMesWnd*>(FindGameParts()->GetMessageWindow());
+  EXPECT_NE(window, nullptr);
+  if (window) window->SetAnimationTaskList(&test.tasks_);
+  return window;
+}
+
+// The button bar's row; the hide button stands on the window, whose place its area is counted
+// from.
+std::vector<SheetProbe> ButtonBarProbes() {
+  std::vector<SheetProbe> probes;
+  for (const SheetCut& cut : mes_button::ButtonCuts()) {
+    if (cut.item != mes_button::kHideWindow) probes.push_back({cut.item, {cut}});
+  }
+  return probes;
+}
+
+// The choices' registers and stores as a game sets them, and a selection group of three.
+std::string ChoiceScript() {
+  std::string script = "call 14 0 1000 0 7600 80\ncall 14 2 0\ncall 10 0 24 24\n";
+  for (const auto& [value, n] : std::vector<std::pair<int, int>>{
+           {24, 30}, {24, 31}, {24, 34}, {24, 35}, {0, 29}, {0, 46}, {0, 47}, {682, 48}, {480, 49}, {1, 53}}) {
+    script += "stsys " + std::to_string(value) + " " + std::to_string(n) + "\n";
+  }
+  script += "call 1 0 3\n";
+  for (int value = 0; value < 3; ++value) script += "item " + std::to_string(value) + " \"あ\"\n";
+  return script + "end\n";
+}
+
+// The store as a game sizes it, the message text's registers, and eight logged messages, more
+// than a page: the list scrolls.
+std::string BacklogScript() {
+  std::string source =
+      "call 14 0 80 6000 4 3100\n"
+      "call 22 0 16\n"
+      "ldsys 55\nbor 0x80\nstsys 55\n"
+      "call 10 0 32 32\n"
+      "stsys 32 30\nstsys 40 31\nstsys 32 34\nstsys 32 35\n";
+  for (int message = 0; message < 8; ++message) source += "call 22 2\ntext \"■■■■\"\ncall 22 3\n";
+  return source + "end\n";
+}
+
+const std::vector<CancelRule> kSystemScreenCancels = {
+    {ScreenFixture::KeyPress(kScanEscape), -1, {kCancelSound}},
+    {ScreenFixture::ClickAt(kNowhere, CInput::kRightButton), -1, {kCancelSound}},
+};
+
+}  // namespace
+
+std::vector<Row> Rows() {
+  using save_load::Id;
+  return {
+      {.id = ScreenId::kConfirmDialog,
+       .name = "confirmation",
+       .sheet = dialog_box::kSheetName,
+       .areas = {dialog_box::kAreaName},
+       .open =
+           [](ScreenConformanceTest& test) {
+             auto box = Registered<ScreenId::kConfirmDialog>();
+             GiveTaskList(box.get(), &test.tasks_);
+             EXPECT_EQ(box->Create(2, 200), 1);
+             return Hold<IConfirmDialog>(std::move(box), [](IConfirmDialog& screen) { return screen.DoModal(); });
+           },
+       .button = 0,
+       .cancels = kSystemScreenCancels,
+       .probes =
+           [] {
+             std::vector<SheetProbe> probes;
+             for (const SheetCut& cut : dialog_box::kItemCuts) probes.push_back({cut.item, {cut}});
+             return probes;
+           }},
+      {.id = ScreenId::kTutorial,
+       .name = "tutorial",
+       .pictures = {tutorial::kPictureName},
+       .sheet = tutorial::kButtonSheetName,
+       .areas = {tutorial::kAreaName},
+       .open =
+           [](ScreenConformanceTest& test) {
+             auto screen = Registered<ScreenId::kTutorial>();
+             GiveTaskList(screen.get(), &test.tasks_);
+             EXPECT_EQ(screen->CreateParts(), 1);
+             return Hold<ITutorial>(std::move(screen), [](ITutorial& tutorial) { return tutorial.DoModal(); });
+           },
+       .button = tutorial::kOkButton,
+       // Its result is not used.
+       .cancels = {{ScreenFixture::KeyPress(kScanEscape), std::nullopt, {}},
+                   {ScreenFixture::ClickAt(kNowhere, CInput::kRightButton), std::nullopt, {}}},
+       .probes =
+           [] {
+             return std::vector<SheetProbe>{{tutorial::kOkButton, {tutorial::kButtonCut}}};
+           }},
+      {.id = ScreenId::kLoad,
+       .name = "load",
+       .kept = true,
+       .pictures = {"system_base.akb", "load_bg.akb"},
+       .sheet = "save_load_p.akb",
+       .areas = {save_load::kAreaName},
+       .open =
+           [](ScreenConformanceTest& test) {
+             std::unique_ptr<IScreen> screen = Registered<ScreenId::kLoad>();
+             auto* page = dynamic_cast<CLoadDialog*>(screen.get());
+             EXPECT_NE(page, nullptr);
+             (void)screen.release();
+             return OpenSaveLoadPage(test, std::unique_ptr<CLoadDialog>(page));
+           },
+       .button = Id(save_load::kPages, 3),
+       .drag = Id(save_load::kScroll, save_load::kScrollBar),
+       .cancels = kSystemScreenCancels,
+       .probes = [] { return SaveLoadProbes(save_load::ScreenKind::kLoad); }},
+      // The registry's save screen runs these pages.
+      {.id = ScreenId::kSave,
+       .name = "save",
+       .kept = true,
+       .pictures = {"system_base.akb", "save_bg.akb"},
+       .sheet = "save_load_p.akb",
+       .areas = {save_load::kAreaName},
+       .open =
+           [](ScreenConformanceTest& test) {
+             return OpenSaveLoadPage(test, std::make_unique<CSaveDialog>(MakeScreenContext()));
+           },
+       .button = Id(save_load::kPages, 3),
+       .drag = Id(save_load::kScroll, save_load::kScrollBar),
+       .cancels = kSystemScreenCancels,
+       .probes = [] { return SaveLoadProbes(save_load::ScreenKind::kSave); }},
+      {.id = ScreenId::kConfiguration,
+       .name = "settings",
+       .kept = true,
+       .pictures = {"system_base.akb", "config_bg.akb"},
+       .sheet = "config_p.akb",
+       .areas = {"config00.area"},
+       .open =
+           [](ScreenConformanceTest& test) {
+             std::unique_ptr<IScreen> screen = Registered<ScreenId::kConfiguration>();
+             GiveTaskList(screen.get(), &test.tasks_);
+             return Hold<IScreen>(std::move(screen), [](IScreen& page) { return page.DoModal(); });
+           },
+       .button = HitId{1, 0}.Value(),
+       .drag = HitId{0, 1}.Value(),
+       .cancels = kSystemScreenCancels,
+       .probes = SettingsPageProbes},
+      {.id = ScreenId::kSoundConfiguration,
+       .name = "sound_settings",
+       .kept = true,
+       .pictures = {"system_base.akb", "sound_bg.akb"},
+       .sheet = "sound_p.akb",
+       .areas = {"config01.area"},
+       .open =
+           [](ScreenConformanceTest& test) {
+             std::unique_ptr<IScreen> screen = Registered<ScreenId::kSoundConfiguration>();
+             GiveTaskList(screen.get(), &test.tasks_);
+             return Hold<IScreen>(std::move(screen), [](IScreen& page) { return page.DoModal(); });
+           },
+       .button = HitId{0, 0}.Value(),
+       .drag = HitId{0, 1}.Value(),
+       .cancels = kSystemScreenCancels,
+       .probes = SoundPageProbes},
+      {.id = ScreenId::kBacklog,
+       .name = "backlog",
+       .kept = true,
+       .pictures = {"system_base.akb", backlog::kCoverName},
+       .sheet = backlog::kSheetName,
+       .areas = {backlog::kAreaName},
+       .script = BacklogScript(),
+       .prepare =
+           [](ScreenConformanceTest& test) {
+             AddLayer(test.Document(), backlog::kTextLayer);
+             test.RunScript();
+           },
+       .open =
+           [](ScreenConformanceTest& test) {
+             std::unique_ptr<IBackLog> screen = Registered<ScreenId::kBacklog>();
+             auto* backlog = dynamic_cast<CBacklogScreen*>(screen.get());
+             EXPECT_NE(backlog, nullptr);
+             backlog->SetAnimationTaskList(&test.tasks_);
+             return Hold<IBackLog>(std::move(screen), [](IBackLog& log) { return log.Run(0); });
+           },
+       .button = backlog::kPageOlder,
+       .drag = backlog::kThumb,
+       .cancels = {{ScreenFixture::KeyPress(kScanEscape), -1, {}},
+                   {ScreenFixture::ClickAt(kNowhere, CInput::kRightButton), -1, {}}},
+       // A row's voice button and check box show only for a voiced entry.
+       .probes =
+           [] {
+             std::vector<SheetProbe> probes;
+             for (const SheetProbe& probe : ProbesOfHitIds(backlog::SheetCuts())) {
+               const uint32_t group = HitId::Of(probe.area).group;
+               if (group != HitId::Of(backlog::RowId(0)).group && group != HitId::Of(backlog::CheckId(0)).group) {
+                 probes.push_back(probe);
+               }
+             }
+             return Join(probes, TabProbes({0, 0}));
+           },
+       // Leaving, the backlog writes the message window's text registers back and its status bits as they were.
+       .restored =
+           [](ScreenConformanceTest& test) {
+             const ScriptValues registers = test.Document().GetFlags().systemValues;
+             return std::function<void()>([&test, registers] {
+               const ScriptValues& now = test.Document().GetFlags().systemValues;
+               for (size_t n : IBackLogBase::kWriteBackOrder) EXPECT_EQ(now[n].integer, registers[n].integer) << n;
+               EXPECT_EQ(now[CScriptFlags::kStatus].integer, registers[CScriptFlags::kStatus].integer);
+             });
+           }},
+      {.id = ScreenId::kTitle,
+       .name = "title",
+       .pictures = {title::kSlideSheetName, "Prism.akb"},
+       .sheet = "title_p.akb",
+       .areas = {title::kMainAreaName, title::kExtrasAreaName},
+       .prepare =
+           [](ScreenConformanceTest& test) {
+             CTalvirDoc& document = test.Document();
+             document.RegisterSpriteLayer(
+                 title::kItemSheetLayer,
+                 std::unique_ptr<CSpriteLayer>(document.GetLayerFile()->LoadSprite(
+                     "title_p.akb", nullptr, ILayer::kDib, CSprite::kNoPriority, nullptr, 0, 0, 0)));
+             AddLayer(document, title::kScreenLayer, 0);
+           },
+       .open =
+           [](ScreenConformanceTest& test) {
+             std::unique_ptr<ITitleScreen> screen = Registered<ScreenId::kTitle>();
+             auto* title = dynamic_cast<CTitle*>(screen.get());
+             EXPECT_NE(title, nullptr);
+             title->SetTaskList(&test.tasks_);
+             EXPECT_EQ(screen->CreateParts(), 1);
+             return Hold<ITitleScreen>(std::move(screen), [](ITitleScreen& title) { return title.Run(0); });
+           },
+       .button = HitId{title::kMainMenu, title::kSettings}.Value(),
+       // The main menu's cancel only waits for the key's release.
+       .cancels = {{ScreenFixture::KeyPress(kScanEscape), std::nullopt, {}, false}},
+       .probes =
+           [] {
+             std::vector<SheetProbe> probes;
+             for (int32_t number = 0; number < title::kItemsPerMenu; ++number) {
+               probes.push_back({title::HitIdOf(number), {title::CutOf(title::kItems[static_cast<size_t>(number)])}});
+             }
+             return probes;
+           },
+       // The items bounce in one after another.
+       .settleFrames = 200},
+      {.id = ScreenId::kStaffRoll,
+       .name = "staff_roll",
+       .pictures = {"staff00.akb", "staff01a.akb", "staff01b.akb"},
+       .prepare =
+           [](ScreenConformanceTest& test) {
+             AddLayer(test.Document(), CScreenLayers::kScreenLayer, 0);
+             AddLayer(test.Document(), CScreenLayers::kImageLayer);
+           },
+       .open =
+           [](ScreenConformanceTest&) {
+             std::unique_ptr<IStaffRoll> screen = Registered<ScreenId::kStaffRoll>();
+             if (auto* roll = dynamic_cast<CStaff*>(screen.get())) roll->SetMusicPlayer([](const std::string&) {});
+             EXPECT_EQ(screen->CreateParts(0), 1);
+             return Hold<IStaffRoll>(std::move(screen), [](IStaffRoll& roll) { return roll.DoModal(); });
+           },
+       // Without the status bit that allows it, cancel does nothing.
+       .cancels = {{ScreenFixture::KeyPress(kScanEscape), std::nullopt, {}, false}}},
+      {.id = ScreenId::kMessageWindow,
+       .name = "message_window",
+       .kept = true,
+       .pictures = {"skip.akb"},
+       .sheet = "message_p.akb",
+       .areas = {"mes_o.area", "mes_c.area"},
+       .prepare = [](ScreenConformanceTest& test) { PrepareMessageWindow(test, 220); },
+       .open =
+           [](ScreenConformanceTest& test) {
+             CMesWnd* window = MessageWindow(test);
+             EXPECT_EQ(window->CreateParts(), 1);
+             // Opened as the script opens it, the bar sliding in, before the wait.
+             test.GiveFrames(kSettleFrames);
+             window->ShowWindowAnimated(true);
+             window->ResetWindow();
+             return OpenedScreen{nullptr, [window] { return window->WaitClick(CScriptValue(-1), CScriptValue(0)); }};
+           },
+       .button = mes_button::kBacklog,
+       // The right-click rule: 0 hides the window and goes on waiting; 1 switches auto advance on.
+       .cancels = {{.input = ScreenFixture::ClickAt(kNowhere, CInput::kRightButton),
+                    .ends = false,
+                    .rightClickSetting = 0,
+                    .check = [] { EXPECT_FALSE(FindGameParts()->GetMessageWindow()->IsShown()); }},
+                   {.input = ScreenFixture::KeyPress(kScanEscape),
+                    .ends = std::nullopt,
+                    .rightClickSetting = 1,
+                    .check = [] { EXPECT_TRUE(UserSettings().IsAutoRead()); }}},
+       .probes = ButtonBarProbes,
+       // The end of a wait: the status bit of a message shown back, and no save allowed any more.
+       .restored =
+           [](ScreenConformanceTest& test) {
+             const bool shown = test.Document().GetFlags().TestStatus(0x80);
+             const uint32_t game = FindGameParts()->GetGameStatus();
+             return std::function<void()>([&test, shown, game] {
+               EXPECT_EQ(test.Document().GetFlags().TestStatus(0x80), shown);
+               EXPECT_EQ(FindGameParts()->GetGameStatus() & CGameParts::kCaptureAllowed,
+                         game & CGameParts::kCaptureAllowed);
+             });
+           }},
+      {.id = ScreenId::kChoiceMenu,
+       .name = "choice_menu",
+       .kept = true,
+       .sheet = "message_p.akb",
+       .areas = {"mes_o.area", "mes_c.area"},
+       .script = ChoiceScript(),
+       .prepare =
+           [](ScreenConformanceTest& test) {
+             PrepareMessageWindow(test, 728);
+             test.RunScript();
+           },
+       .open =
+           [](ScreenConformanceTest& test) {
+             auto* menu = dynamic_cast<CNormalSelect*>(FindGameParts()->GetChoiceMenu());
+             EXPECT_NE(menu, nullptr);
+             menu->SetAnimationTaskList(&test.tasks_);
+             MessageWindow(test);
+             test.Document().GetScriptEngine().SetCurrentSelectGroup(3);
+             return OpenedScreen{nullptr, [menu] { return menu->DoModal(); }};
+           },
+       .button = mes_button::kBacklog,
+       // The right-click rule, 0: the menu hides with the cancel sound and waits to come back.
+       .cancels = {{.input = ScreenFixture::ClickAt(kNowhere, CInput::kRightButton),
+                    .journal = {kCancelSound},
+                    .ends = false,
+                    .rightClickSetting = 0,
+                    .check = [] { EXPECT_FALSE(FindGameParts()->GetChoiceMenu()->IsShown()); }}}},
+  };
+}
+
+}  // namespace screen_conformance

@@ -1,0 +1,48 @@
+#include "support/screen_fakes.h"
+
+#include <memory>
+
+#include "script/screen_registry.h"
+#include "script/script_document.h"
+
+namespace screen_fakes {
+
+void JournalSound::PlayEffect(const std::string& name, int32_t) { journal_->push_back("sound " + name); }
+
+bool JournalSaveSlots::SaveSlot(uint32_t slot, const std::string*) {
+  journal_->push_back("save " + std::to_string(slot));
+  return true;
+}
+
+bool JournalSaveSlots::QuickSave(bool) {
+  journal_->push_back("quick save");
+  return true;
+}
+
+bool JournalSaveSlots::LoadSlot(uint32_t slot) {
+  journal_->push_back("load " + std::to_string(slot));
+  if (restartOnLoad) throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kRestoreScriptStack};
+  return true;
+}
+
+bool JournalSaveSlots::DeleteSlot(uint32_t slot) {
+  journal_->push_back("delete " + std::to_string(slot));
+  return true;
+}
+
+bool JournalSaveSlots::DeleteAll() {
+  journal_->push_back("delete all");
+  return true;
+}
+
+int32_t JournalConfirm::Create(int32_t kind, int32_t) {
+  journal_->push_back("confirm " + std::to_string(kind));
+  return 1;
+}
+
+void RegisterJournalConfirm(std::vector<std::string>* journal, int32_t answer) {
+  RegisterScreen<ScreenId::kConfirmDialog>(
+      [journal, answer] { return std::unique_ptr<IConfirmDialog>(std::make_unique<JournalConfirm>(journal, answer)); });
+}
+
+}  // namespace screen_fakes
