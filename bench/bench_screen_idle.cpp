@@ -426,9 +426,9 @@ int main(int argc, char** argv) {
   RegisterSoundLibraries();
   RegisterScreenSound();
   RegisterGameLibraries();
-  RegisterMessageWindowScreens();
-  RegisterSystemScreens();
-  RegisterMessageWindowParts();
+  RegisterMessageWindowScreens(MakeScreenContext);
+  RegisterSystemScreens(MakeScreenContext);
+  RegisterMessageWindowParts(MakeScreenContext, GameScreenLayerState());
   // Each run's document lets go of the sound channels its script made, as the program's does.
   DocumentParts parts;
   parts.destroy = [] {

@@ -18,6 +18,7 @@
 #include "platform/text_codec.h"
 #include "script/history.h"
 #include "script/screen_registry.h"
+#include "script/script_document.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
 #include "script/text_run.h"
@@ -244,7 +245,17 @@ CScriptValue CMesWnd::WaitClick(const CScriptValue& messageId, const CScriptValu
   skipStopped_ = 0;
   running_ = 1;
   ClearStatusBits(CScriptFlags::kStatusRecording);
-  ModalLoop();
+  try {
+    ModalLoop();
+  } catch (const tagDOCUMENT_CODE&) {
+    // A load or a return to the title from the bar: the story goes on elsewhere. The window is
+    // put away as after a click, or its prompt would stay over that story; the message was left
+    // before its end, so it is not marked read (the skip-stopped flag's meaning).
+    SetStatusBits(CScriptFlags::kStatusRecording);
+    skipStopped_ = 1;
+    End();
+    throw;
+  }
   SetStatusBits(CScriptFlags::kStatusRecording);
   End();
   return result_;

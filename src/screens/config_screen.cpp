@@ -1,5 +1,7 @@
 #include "screens/config_screen.h"
 
+#include <algorithm>
+
 #include "graphics/sprite_layer.h"
 #include "platform/text_codec.h"
 #include "ui/slider.h"
@@ -161,10 +163,11 @@ void CConfig::SampleTick() {
     ClearSampleRow();
     sampleCell_ = 0;
   }
-  ShowSampleCell(sampleCell_);
+  const bool shown = ShowSampleCell(sampleCell_);
   ++sampleCell_;
   sampleTime_ = now + SampleInterval(textSpeed);
-  Host().Redraw();
+  // The cells past the text keep the time and show nothing.
+  if (shown) Host().Redraw();
 }
 
 IUserAnime* CConfig::OpenSubAnime() {
@@ -365,12 +368,13 @@ void CConfig::ShowWholeSample() {
               kSampleTextSheet.y, 1);
 }
 
-void CConfig::ShowSampleCell(int32_t cell) {
+bool CConfig::ShowSampleCell(int32_t cell) {
   CSpriteLayer* upper = Frame().upperWork.get();
-  if (!upper || !GetSheet() || cell < 0 || cell >= kSampleCells) return;
+  if (!upper || !GetSheet() || cell < 0 || cell >= std::min(kSampleCells, sampleCellsUsed_)) return false;
   ScreenRenderLock lock(*this);
   upper->Copy(kSampleRow.x + kSampleCell * cell, kSampleRow.y, kSampleCell, kSampleCell, GetSheet(),
               kSampleTextSheet.x + kSampleCell * cell, kSampleTextSheet.y, 1);
+  return true;
 }
 
 void CConfig::DrawItem(int32_t id, int32_t state, bool redraw) {
@@ -406,6 +410,7 @@ void CConfig::DrawPage() {
     // The text is drawn afresh each time: cleared first, so that its edges do not thicken.
     sheet->FillRect(kSampleTextSheet.x, kSampleTextSheet.y, kSampleCell * kSampleCells, kSampleCell, 0, 1);
     DrawSampleText(platform::Sjis(kSampleText), sheet);
+    sampleCellsUsed_ = system_text::CountSampleCells(platform::Sjis(kSampleText));
     ClearUpperWork();
     lower->SetAlphaRect(kSampleRect.left, kSampleRect.top, Width(kSampleRect), Height(kSampleRect), 0);
   }

@@ -66,13 +66,15 @@ class CConfig final : public ISettingsPage {
   void FillSample();
   void ClearSampleRow();
   void ShowWholeSample();
-  void ShowSampleCell(int32_t cell);
+  // False for a cell past the sample's characters: it shows nothing new.
+  bool ShowSampleCell(int32_t cell);
 
   void DragSpeed(uint32_t group);
   void DragColour(int32_t index);
   void FlipSwitch(int32_t id);
 
   int32_t sampleCell_ = 0;
+  int32_t sampleCellsUsed_ = 0;  // the cells the sample's characters fill
   uint32_t sampleTime_ = 0;
   std::unique_ptr<CConfigAnm> subAnime_;
 };

@@ -1,5 +1,7 @@
 #include "screens/system_text.h"
 
+#include <algorithm>
+
 namespace system_text {
 
 namespace {
@@ -35,6 +37,15 @@ SampleLayout LayoutSampleText(std::string_view text) {
     i += wide ? 2 : 1;
   }
   return layout;
+}
+
+int32_t CountSampleCells(std::string_view text) {
+  int32_t right = 0;
+  for (const Glyph& glyph : LayoutSampleText(text).glyphs) {
+    if (glyph.y != kSampleTop) continue;
+    right = std::max(right, glyph.x + (glyph.wide ? kSampleCell : kSampleCell / 2));
+  }
+  return (right + kSampleCell - 1) / kSampleCell;
 }
 
 }  // namespace system_text

@@ -22,5 +22,7 @@ struct SampleLayout {
 // The sample text's first 30 bytes from (0, 460); a two-byte character cut by the limit is left
 // out.
 SampleLayout LayoutSampleText(std::string_view text);
+// The cells of the sample's first row, a cell wide each, that hold any of its characters.
+int32_t CountSampleCells(std::string_view text);
 
 }  // namespace system_text

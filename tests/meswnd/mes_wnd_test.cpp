@@ -39,12 +39,16 @@ class TracedWindow final : public CMesWnd {
   TracedWindow(const ScreenContext& context, std::vector<std::string>* trace) : CMesWnd(context), trace_(trace) {}
   void Update() override {
     CMesWnd::Update();
-    if (IsPromptShown()) looks.push_back(GetPrompt().GetLook());
+    if (IsPromptShown()) {
+      looks.push_back(GetPrompt().GetLook());
+      promptFrames.push_back(GetPrompt().GetFrame());
+    }
     trace_->push_back(std::to_string(GetTime()) + " " + std::string(IsRevealing() ? "revealing" : "shown") +
                       (IsPromptShown() ? " prompt" : ""));
   }
 
-  std::vector<int32_t> looks;  // the prompt's look in each frame it was shown
+  std::vector<int32_t> looks;         // the prompt's look in each frame it was shown
+  std::vector<int32_t> promptFrames;  // and the prompt's next picture then
 
  private:
   std::vector<std::string>* trace_;
@@ -504,7 +508,9 @@ TEST_F(MesWndTest, ThePromptShowsWhetherTheVoicePlays) {
   EXPECT_EQ(looks.back(), 1);
   const auto firstPlain = std::find(looks.begin(), looks.end(), 1);
   EXPECT_TRUE(std::all_of(firstPlain, looks.end(), [](int32_t look) { return look == 1; }));
-  EXPECT_EQ(window_->GetPrompt().GetFrame(), 0) << "no step of the prompt has run since";
+  ASSERT_NE(firstPlain, looks.end());
+  EXPECT_EQ(window_->promptFrames[static_cast<size_t>(firstPlain - looks.begin())], 0)
+      << "the new look starts at its first picture";
 }
 
 }  // namespace

@@ -105,8 +105,8 @@ class ScreenConformanceTest : public ScreenFixture, public ::testing::WithParamI
     platform::SetRandomSeedSource([] { return 7u; });
     // The document makes the game parts from the screens registered.
     ClearScreenRegistry();
-    RegisterMessageWindowScreens();
-    RegisterSystemScreens();
+    RegisterMessageWindowScreens(MakeScreenContext);
+    RegisterSystemScreens(MakeScreenContext);
     // Every screen but the confirmation itself asks the journal's box, which answers yes.
     if (row.id != ScreenId::kConfirmDialog) screen_fakes::RegisterJournalConfirm(&journal_, 0);
     SetScreenSound(&sound_);

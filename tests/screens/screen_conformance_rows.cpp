@@ -45,15 +45,6 @@ std::unique_ptr<ScreenOf<id>> Registered() {
   return screen;
 }
 
-// The open and close animations of today's screens take their task list from the screen; the
-// host's (the fixture's) is given to each kind that asks.
-void GiveTaskList(IScreen* screen, CAppTask* tasks) {
-  if (auto* page = dynamic_cast<ISettingsPage*>(screen)) page->SetAnimationTaskList(tasks);
-  if (auto* list = dynamic_cast<ISaveLoad*>(screen)) list->SetAnimationTaskList(tasks);
-  if (auto* box = dynamic_cast<CDialogBox*>(screen)) box->SetAnimationTaskList(tasks);
-  if (auto* tutorial = dynamic_cast<CTutorial*>(screen)) tutorial->SetAnimationTaskList(tasks);
-}
-
 template <class Screen>
 OpenedScreen Hold(std::unique_ptr<Screen> screen, std::function<CScriptValue(Screen&)> run) {
   std::shared_ptr<Screen> held(std::move(screen));
@@ -62,9 +53,7 @@ OpenedScreen Hold(std::unique_ptr<Screen> screen, std::function<CScriptValue(Scr
 
 // The save and load pages as their screen runs them.
 template <class Page>
-OpenedScreen OpenSaveLoadPage(ScreenConformanceTest& test, std::unique_ptr<Page> page) {
-  GiveTaskList(page.get(), &test.tasks_);
-  page->SetSlots(&test.slots_);
+OpenedScreen OpenSaveLoadPage(std::unique_ptr<Page> page) {
   EXPECT_EQ(page->CreateParts(), 1);
   return Hold<Page>(std::move(page), [](Page& screen) { return screen.DoModal(); });
 }
@@ -162,7 +151,7 @@ void AddLayer(CTalvirDoc& document, int32_t number, uint32_t priority = CSprite:
 // The page layer the message window reveals from (as the script names it), its text cells, the
 // button bar as a new game leaves it, and one message in the history.
 void PrepareMessageWindow(ScreenConformanceTest& test, int32_t pageHeight) {
-  MesButtonParts& parts = SharedMesButtonParts();
+  MesButtonParts& parts = SharedMesButtonParts().Get();
   parts.readSkipFlag = 0;
   parts.messageId = -1;
   parts.barOpen = 1;
@@ -244,9 +233,8 @@ std::vector<Row> Rows() {
        .sheet = dialog_box::kSheetName,
        .areas = {dialog_box::kAreaName},
        .open =
-           [](ScreenConformanceTest& test) {
+           [](ScreenConformanceTest&) {
              auto box = Registered<ScreenId::kConfirmDialog>();
-             GiveTaskList(box.get(), &test.tasks_);
              EXPECT_EQ(box->Create(2, 200), 1);
              return Hold<IConfirmDialog>(std::move(box), [](IConfirmDialog& screen) { return screen.DoModal(); });
            },
@@ -264,9 +252,8 @@ std::vector<Row> Rows() {
        .sheet = tutorial::kButtonSheetName,
        .areas = {tutorial::kAreaName},
        .open =
-           [](ScreenConformanceTest& test) {
+           [](ScreenConformanceTest&) {
              auto screen = Registered<ScreenId::kTutorial>();
-             GiveTaskList(screen.get(), &test.tasks_);
              EXPECT_EQ(screen->CreateParts(), 1);
              return Hold<ITutorial>(std::move(screen), [](ITutorial& tutorial) { return tutorial.DoModal(); });
            },
@@ -285,12 +272,12 @@ std::vector<Row> Rows() {
        .sheet = "save_load_p.akb",
        .areas = {save_load::kAreaName},
        .open =
-           [](ScreenConformanceTest& test) {
+           [](ScreenConformanceTest&) {
              std::unique_ptr<IScreen> screen = Registered<ScreenId::kLoad>();
              auto* page = dynamic_cast<CLoadDialog*>(screen.get());
              EXPECT_NE(page, nullptr);
              (void)screen.release();
-             return OpenSaveLoadPage(test, std::unique_ptr<CLoadDialog>(page));
+             return OpenSaveLoadPage(std::unique_ptr<CLoadDialog>(page));
            },
        .button = Id(save_load::kPages, 3),
        .drag = Id(save_load::kScroll, save_load::kScrollBar),
@@ -304,8 +291,8 @@ std::vector<Row> Rows() {
        .sheet = "save_load_p.akb",
        .areas = {save_load::kAreaName},
        .open =
-           [](ScreenConformanceTest& test) {
-             return OpenSaveLoadPage(test, std::make_unique<CSaveDialog>(MakeScreenContext()));
+           [](ScreenConformanceTest&) {
+             return OpenSaveLoadPage(std::make_unique<CSaveDialog>(MakeScreenContext()));
            },
        .button = Id(save_load::kPages, 3),
        .drag = Id(save_load::kScroll, save_load::kScrollBar),
@@ -318,9 +305,8 @@ std::vector<Row> Rows() {
        .sheet = "config_p.akb",
        .areas = {"config00.area"},
        .open =
-           [](ScreenConformanceTest& test) {
+           [](ScreenConformanceTest&) {
              std::unique_ptr<IScreen> screen = Registered<ScreenId::kConfiguration>();
-             GiveTaskList(screen.get(), &test.tasks_);
              return Hold<IScreen>(std::move(screen), [](IScreen& page) { return page.DoModal(); });
            },
        .button = HitId{1, 0}.Value(),
@@ -334,9 +320,8 @@ std::vector<Row> Rows() {
        .sheet = "sound_p.akb",
        .areas = {"config01.area"},
        .open =
-           [](ScreenConformanceTest& test) {
+           [](ScreenConformanceTest&) {
              std::unique_ptr<IScreen> screen = Registered<ScreenId::kSoundConfiguration>();
-             GiveTaskList(screen.get(), &test.tasks_);
              return Hold<IScreen>(std::move(screen), [](IScreen& page) { return page.DoModal(); });
            },
        .button = HitId{0, 0}.Value(),
@@ -356,11 +341,10 @@ std::vector<Row> Rows() {
              test.RunScript();
            },
        .open =
-           [](ScreenConformanceTest& test) {
+           [](ScreenConformanceTest&) {
              std::unique_ptr<IBackLog> screen = Registered<ScreenId::kBacklog>();
              auto* backlog = dynamic_cast<CBacklogScreen*>(screen.get());
              EXPECT_NE(backlog, nullptr);
-             backlog->SetAnimationTaskList(&test.tasks_);
              return Hold<IBackLog>(std::move(screen), [](IBackLog& log) { return log.Run(0); });
            },
        .button = backlog::kPageOlder,
@@ -404,11 +388,10 @@ std::vector<Row> Rows() {
              AddLayer(document, title::kScreenLayer, 0);
            },
        .open =
-           [](ScreenConformanceTest& test) {
+           [](ScreenConformanceTest&) {
              std::unique_ptr<ITitleScreen> screen = Registered<ScreenId::kTitle>();
              auto* title = dynamic_cast<CTitle*>(screen.get());
              EXPECT_NE(title, nullptr);
-             title->SetTaskList(&test.tasks_);
              EXPECT_EQ(screen->CreateParts(), 1);
              return Hold<ITitleScreen>(std::move(screen), [](ITitleScreen& title) { return title.Run(0); });
            },
@@ -436,7 +419,6 @@ std::vector<Row> Rows() {
        .open =
            [](ScreenConformanceTest&) {
              std::unique_ptr<IStaffRoll> screen = Registered<ScreenId::kStaffRoll>();
-             if (auto* roll = dynamic_cast<CStaff*>(screen.get())) roll->SetMusicPlayer([](const std::string&) {});
              EXPECT_EQ(screen->CreateParts(0), 1);
              return Hold<IStaffRoll>(std::move(screen), [](IStaffRoll& roll) { return roll.DoModal(); });
            },
@@ -470,13 +452,13 @@ std::vector<Row> Rows() {
                     .rightClickSetting = 1,
                     .check = [] { EXPECT_TRUE(UserSettings().IsAutoRead()); }}},
        .probes = ButtonBarProbes,
-       // The end of a wait: the status bit of a message shown back, and no save allowed any more.
+       // The end of a wait: messages recorded for the history again (as after every wait), and no
+       // save allowed any more.
        .restored =
            [](ScreenConformanceTest& test) {
-             const bool shown = test.Document().GetFlags().TestStatus(0x80);
              const uint32_t game = FindGameParts()->GetGameStatus();
-             return std::function<void()>([&test, shown, game] {
-               EXPECT_EQ(test.Document().GetFlags().TestStatus(0x80), shown);
+             return std::function<void()>([&test, game] {
+               EXPECT_TRUE(test.Document().GetFlags().TestStatus(CScriptFlags::kStatusRecording));
                EXPECT_EQ(FindGameParts()->GetGameStatus() & CGameParts::kCaptureAllowed,
                          game & CGameParts::kCaptureAllowed);
              });

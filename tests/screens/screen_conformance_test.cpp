@@ -174,8 +174,8 @@ INSTANTIATE_TEST_SUITE_P(Registered, ScreenConformanceTest, ::testing::ValuesIn(
 // Every screen a subsystem registers runs the table: a screen added later needs its row.
 TEST(ScreenConformanceTable, EveryRegisteredScreenHasARow) {
   ClearScreenRegistry();
-  RegisterMessageWindowScreens();
-  RegisterSystemScreens();
+  RegisterMessageWindowScreens(MakeScreenContext);
+  RegisterSystemScreens(MakeScreenContext);
   std::set<ScreenId> rows;
   for (const Row& row : Rows()) rows.insert(row.id);
   // The registry's ids run from the message window to the confirmation box.

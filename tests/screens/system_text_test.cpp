@@ -49,4 +49,19 @@ TEST(SystemTextTest, TheSampleTextStopsAfterThirtyBytes) {
   }
 }
 
+TEST(SystemTextTest, TheSampleFillsTheCellsItsFirstRowReaches) {
+  const struct {
+    std::string text;
+    int32_t cells;
+  } cases[] = {
+      {"", 0},
+      {"ab", 1},                                  // two half cells
+      {"abc", 2},                                 // the third half cell starts a second cell
+      {platform::Sjis("メッセージサンプル"), 9},  // nine wide characters
+      {"a\nbcdefgh", 1},                          // a second row adds no cell
+      {std::string(40, 'x'), 15},                 // 30 bytes shown
+  };
+  for (const auto& c : cases) EXPECT_EQ(system_text::CountSampleCells(c.text), c.cells) << c.text;
+}
+
 }  // namespace

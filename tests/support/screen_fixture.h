@@ -7,7 +7,7 @@
 // the input counts as an arrival (wait_turn.h's CountArrivals); a block on the message queue
 // returns at once and is recorded, with the frames presented by then.
 //
-// The screens' host is a recording one (support/recording_host.h): it counts the frames asked
+// The screens' host is a recording one (support/test_screen_host.h): it counts the frames asked
 // for and gives the fixture's task list, which runs at every pump, so open and close animations
 // play on the fixture's clock.
 #pragma once
@@ -28,7 +28,7 @@
 #include "frame/win_hook.h"
 #include "platform/window_host.h"
 #include "script/document_fixture.h"
-#include "support/recording_host.h"
+#include "support/test_screen_host.h"
 #include "ui/sheet_cut.h"
 
 // What the player does during one frame.
@@ -103,7 +103,7 @@ class ScreenFixture : public DocumentFixture {
   std::string turns_;
   // The task list the screens' host gives, run at every pump.
   CAppTask tasks_;
-  RecordingScreenHost host_{&tasks_};
+  TestScreenHost host_{&tasks_};
 
  private:
   int Pump();
