@@ -207,15 +207,8 @@ void CSaveNote::Update() {
 }
 
 void CSaveNote::OnDecide() {
-  if (DecideButton()) return;
-  if (Highlighted() == dialog_arrows::kMark) {
-    const auto kind = static_cast<int32_t>(kind_);
-    PlayDecideSound(0);
-    Settings().SetDialogEnabled(Settings().IsDialogEnabled(kind) ? 0 : 1, kind);
-    DrawItem(dialog_arrows::kMark, kPressed);
-    ISelect::OnDecide();
-    DrawItem(dialog_arrows::kMark, kNormal);
-  } else if (Highlighted() == kClear) {
+  if (DecideButton() || DecideMark()) return;
+  if (Highlighted() == kClear) {
     PlayDecideSound(0);
     DrawItem(kClear, kPressed);
     text_.clear();
