@@ -63,7 +63,6 @@ namespace {
 
 Parts& FrameParts() { return Frame().Get(); }
 
-Parts& SharedParts() { return FrameParts(); }
 
 std::unique_ptr<PartsHold<Parts>> MakeFrameHold() { return std::make_unique<PartsHold<Parts>>(Frame()); }
 

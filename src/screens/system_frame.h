@@ -106,8 +106,6 @@ struct Parts {
 
 // The one frame of the program.
 Parts& FrameParts();
-// The same, by the name the screens have used.
-Parts& SharedParts();
 // A screen's hold on the frame (ui/shared_parts.h): the first hold taken builds it, the last one
 // let go frees it.
 std::unique_ptr<PartsHold<Parts>> MakeFrameHold();

@@ -3,9 +3,7 @@
 #include "frame/exceptions.h"
 #include "graphics/glyph_font.h"
 #include "graphics/layer.h"
-#include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
-#include "graphics/sprite_step.h"
 #include "script/script_flags.h"
 #include "ui/hit_id.h"
 #include "ui/screen_animation.h"
@@ -25,18 +23,6 @@ constexpr int32_t kNotebookFlag = 899;
 
 int32_t ScriptValue(const CScriptFlags& flags, size_t n) {
   return n < flags.values.size() ? flags.values[n].integer : 0;
-}
-
-void QueueStep(CSpriteAnime& anime, CSpriteLayer* sprite, const CSpriteStep& step) {
-  if (!sprite) return;
-  sprite->AddStep(step);
-  anime.AddSprite(sprite);
-}
-
-CSpriteStep FadeStep(bool in) { return CSpriteStep::Fade(kScreenStepTicks, in); }
-
-CSpriteStep SlideStep(int32_t x, bool in) {
-  return CSpriteStep::Slide(kScreenStepTicks, x, in ? kTabHiddenY : kTabShownY, in ? kTabShownY : kTabHiddenY, in);
 }
 
 // The screens of the bar that come in pairs sharing more than the frame.
@@ -136,28 +122,24 @@ void ISystemParts::Hide() {
 
 // --- Slides ---------------------------------------------------------------------------------------
 
-void ISystemParts::AnimateOpen(ScreenAnimation& animation) { AnimateOpen(animation.GetAnime()); }
-
-void ISystemParts::AnimateClose(ScreenAnimation& animation) { AnimateClose(animation.GetAnime()); }
-
-void ISystemParts::AnimateOpen(CSpriteAnime& anime) {
+void ISystemParts::AnimateOpen(ScreenAnimation& animation) {
   Parts& parts = Frame();
-  if (parts.basePicture && !parts.basePicture->IsVisible()) QueueStep(anime, parts.basePicture.get(), FadeStep(true));
+  if (parts.basePicture && !parts.basePicture->IsVisible()) animation.Fade(parts.basePicture.get(), true);
   for (const TabPlace& place : kTabPlaces) {
     CSpriteLayer* tab = parts.tabs[static_cast<size_t>(place.tab)].get();
-    if (tab && !tab->IsVisible()) QueueStep(anime, tab, SlideStep(tab->GetPosition().x, true));
+    if (tab && !tab->IsVisible()) animation.Slide(tab, tab->GetPosition().x, kTabHiddenY, kTabShownY, true);
   }
-  if (parts.helpBar && !parts.helpBar->IsVisible()) QueueStep(anime, parts.helpBar.get(), FadeStep(true));
+  if (parts.helpBar && !parts.helpBar->IsVisible()) animation.Fade(parts.helpBar.get(), true);
 }
 
-void ISystemParts::AnimateClose(CSpriteAnime& anime) {
+void ISystemParts::AnimateClose(ScreenAnimation& animation) {
   Parts& parts = Frame();
   for (const TabPlace& place : kTabPlaces) {
     CSpriteLayer* tab = parts.tabs[static_cast<size_t>(place.tab)].get();
-    if (tab) QueueStep(anime, tab, SlideStep(tab->GetPosition().x, false));
+    if (tab) animation.Slide(tab, tab->GetPosition().x, kTabShownY, kTabHiddenY, false);
   }
-  QueueStep(anime, parts.helpBar.get(), FadeStep(false));
-  if (parts.basePicture) anime.AddSprite(parts.basePicture.get());
+  animation.Fade(parts.helpBar.get(), false);
+  animation.Add(parts.basePicture.get());
 }
 
 // --- Tabs -----------------------------------------------------------------------------------------

@@ -16,7 +16,6 @@
 #include "ui/button_row.h"
 #include "ui/select.h"
 
-class CSpriteAnime;
 class ILayer;
 class ScreenAnimation;
 
@@ -43,8 +42,6 @@ class ISystemParts : public ISelect {
   // Queue the frame's slide into the caller's animation, which plays it.
   void AnimateOpen(ScreenAnimation& animation);
   void AnimateClose(ScreenAnimation& animation);
-  void AnimateOpen(CSpriteAnime& anime);
-  void AnimateClose(CSpriteAnime& anime);
 
   // The state of a tab's hit id for the game's state: available, current or unavailable (never
   // highlighted).

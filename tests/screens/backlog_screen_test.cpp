@@ -292,11 +292,11 @@ class BacklogScreenTest : public ScreenFixture {
   }
 
   static uint32_t UpperPixel(platform::Point at) {
-    return LayerPixel(system_frame::SharedParts().upperWork.get(), at.x, at.y);
+    return LayerPixel(system_frame::FrameParts().upperWork.get(), at.x, at.y);
   }
   // Pixels of row r's text strip on the lower work layer in exactly the colour (B, G, R).
   static int32_t TextPixels(int32_t row, uint32_t colour) {
-    CSpriteLayer* lower = system_frame::SharedParts().lowerWork.get();
+    CSpriteLayer* lower = system_frame::FrameParts().lowerWork.get();
     int32_t count = 0;
     for (int32_t y = 34 + 208 * row; y < 234 + 208 * row; y += 2) {
       for (int32_t x = kTextLeft; x < kTextRight; x += 2) {
@@ -353,7 +353,7 @@ TEST_F(BacklogScreenTest, TheRunGivesTheWindowsRegistersBackBeforeItsCloseAnimat
         }
         return;
       }
-      if (seen.size() == 1 && system_frame::SharedParts().upperWork->IsAnimating()) {
+      if (seen.size() == 1 && system_frame::FrameParts().upperWork->IsAnimating()) {
         // The close animation: the registers are back already, the listing bit still set.
         for (size_t n : IBackLogBase::kWriteBackOrder) EXPECT_TRUE(same(n)) << "register " << n;
         EXPECT_TRUE(flags.TestStatus(CScriptFlags::kStatusNoVoiceMark));
@@ -598,7 +598,7 @@ TEST_F(BacklogScreenTest, AResumeJumpsToTheLoggedStateThroughTheConfirmation) {
       EXPECT_EQ(Flags().systemValues[CScriptFlags::kPenX].integer, 222) << what;
       EXPECT_EQ(Flags().byteFlags[5], 2) << what;
     }
-    EXPECT_FALSE(system_frame::SharedParts().upperWork->IsVisible()) << what << ": the screen is put away";
+    EXPECT_FALSE(system_frame::FrameParts().upperWork->IsVisible()) << what << ": the screen is put away";
     EXPECT_EQ(events_, expected) << what;
     screen_.reset();
     document_.reset();

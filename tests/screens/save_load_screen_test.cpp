@@ -273,8 +273,8 @@ class SaveLoadScreenTest : public ScreenFixture {
   FakeSlots slots_{&journal_, [this]() -> std::vector<uint8_t>& { return Raw(); }};
 };
 
-uint32_t LowerPixel(platform::Point at) { return LayerPixel(system_frame::SharedParts().lowerWork.get(), at.x, at.y); }
-uint32_t UpperPixel(platform::Point at) { return LayerPixel(system_frame::SharedParts().upperWork.get(), at.x, at.y); }
+uint32_t LowerPixel(platform::Point at) { return LayerPixel(system_frame::FrameParts().lowerWork.get(), at.x, at.y); }
+uint32_t UpperPixel(platform::Point at) { return LayerPixel(system_frame::FrameParts().upperWork.get(), at.x, at.y); }
 platform::Point OnCard(int32_t index, int32_t x, int32_t y) {
   const platform::Point at = ShownCardOrigin(index);
   return {at.x + x, at.y + y};
@@ -554,7 +554,7 @@ TEST_F(SaveLoadScreenTest, ALoadPutsTheScreenAwayBeforeTheStoryRestarts) {
   Script(Join({Click(CentreOf(Id(kCards, 0)))}));
   EXPECT_THROW(load->DoModal(), tagDOCUMENT_CODE);
   EXPECT_EQ(journal_.back(), "load 0");
-  const system_frame::Parts& frame = system_frame::SharedParts();
+  const system_frame::Parts& frame = system_frame::FrameParts();
   EXPECT_FALSE(frame.upperWork->IsVisible());
   EXPECT_FALSE(frame.lowerWork->IsVisible());
   EXPECT_FALSE(frame.helpBar->IsVisible());

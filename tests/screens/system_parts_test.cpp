@@ -17,6 +17,7 @@
 #include "script/script_engine.h"
 #include "script/script_flags.h"
 #include "support/screen_fixture.h"
+#include "ui/screen_animation.h"
 
 namespace {
 
@@ -279,14 +280,14 @@ TEST_F(SystemPartsTest, TheFrameSlidesInAndOutAndHidesByTheCloseMode) {
   screen->Hide();
   CAppTask tasks;
   // Each slide started and brought to its end at once.
-  const auto playToEnd = [&tasks](CSpriteAnime& anime) {
-    anime.SetTaskList(&tasks);
+  const auto playToEnd = [](CSpriteAnime& anime) {
     anime.Play(0, 0, 15, 0);
     anime.Finish();
   };
   {
-    CSpriteAnime anime;
-    screen->AnimateOpen(anime);
+    ScreenAnimation animation(&tasks);
+    CSpriteAnime& anime = animation.GetAnime();
+    screen->AnimateOpen(animation);
     EXPECT_EQ(anime.GetSprites().size(), 11u) << "the base, nine tabs and the help bar";
     playToEnd(anime);
   }
@@ -300,13 +301,15 @@ TEST_F(SystemPartsTest, TheFrameSlidesInAndOutAndHidesByTheCloseMode) {
   }
   EXPECT_EQ(parts.tabs[kTabDefaults]->IsVisible(), 0);
   {
-    CSpriteAnime anime;
-    screen->AnimateOpen(anime);
+    ScreenAnimation animation(&tasks);
+    CSpriteAnime& anime = animation.GetAnime();
+    screen->AnimateOpen(animation);
     EXPECT_TRUE(anime.GetSprites().empty()) << "what is shown already is left alone";
   }
   {
-    CSpriteAnime anime;
-    screen->AnimateClose(anime);
+    ScreenAnimation animation(&tasks);
+    CSpriteAnime& anime = animation.GetAnime();
+    screen->AnimateClose(animation);
     EXPECT_EQ(anime.GetSprites().size(), 11u);
     playToEnd(anime);
   }
