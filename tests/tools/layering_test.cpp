@@ -67,10 +67,10 @@ TEST(Layering, AnUpwardIncludeIsFound) {
   write("script/engine.cpp", "#include \"graphics/sprite.h\"\n");
   EXPECT_EQ(FindUpwardIncludes(root), std::vector<std::string>{});
 
-  write("graphics/sprite.cpp", "#include \"graphics/sprite.h\"\n  #include \"meswnd/select.h\"  // planted\n");
+  write("graphics/sprite.cpp", "#include \"graphics/sprite.h\"\n  #include \"ui/select.h\"  // planted\n");
   write("platform/host.cpp", "#include \"common/akb_writer.h\"\n");
   EXPECT_EQ(FindUpwardIncludes(root),
-            (std::vector<std::string>{"graphics/sprite.cpp:   #include \"meswnd/select.h\"",
+            (std::vector<std::string>{"graphics/sprite.cpp:   #include \"ui/select.h\"",
                                       "platform/host.cpp: #include \"common/akb_writer.h\""}));
 }
 
