@@ -15,7 +15,7 @@ constexpr uint32_t kTickMs = 15;
 }  // namespace
 
 CKeyWait::CKeyWait(const ScreenContext& context) : ISelect(context), anime_(std::make_unique<CSpriteAnime>()) {
-  SetTaskList(nullptr);
+  anime_->SetTaskList(Host().GetTaskList());
 }
 
 CKeyWait::~CKeyWait() {
@@ -23,8 +23,6 @@ CKeyWait::~CKeyWait() {
   anime_.reset();
   text_.reset();
 }
-
-void CKeyWait::SetTaskList(CAppTask* tasks) { anime_->SetTaskList(tasks ? tasks : Host().GetTaskList()); }
 
 int CKeyWait::Create(int32_t x, int32_t y, int32_t width, int32_t height, int32_t pattern, int32_t ticks) {
   text_ = std::make_unique<CStringAnime>(platform::Rect{x, y, x + width, y + height}, static_cast<uint32_t>(pattern),

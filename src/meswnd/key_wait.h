@@ -10,7 +10,6 @@
 
 #include "ui/select.h"
 
-class CAppTask;
 class CSpriteAnime;
 class CStringAnime;
 
@@ -25,9 +24,6 @@ class CKeyWait final : public ISelect {
   // Runs the wait; the time-out in milliseconds counts from the reveal's end. A copy of the
   // result (integer 0 unless the caller set it).
   CScriptValue Wait(uint32_t timeout);
-
-  // The task list the reveal's animation registers with; null (the default) means the host's.
-  void SetTaskList(CAppTask* tasks);
 
   void Begin() override;
   void Update() override;

@@ -448,7 +448,7 @@ void CMesButton::QueueMenuSlide(ScreenAnimation& animation, bool open) {
 }
 
 void CMesButton::PlayBarAnimation(bool open, bool fromChoice, bool withMenu) {
-  ScreenAnimation animation(AnimationTasks());
+  ScreenAnimation animation(Host().GetTaskList());
   QueueBarSlide(animation, open, fromChoice, withMenu);
   animation.Play();
 }

@@ -16,7 +16,6 @@
 #include "ui/select.h"
 #include "ui/shared_parts.h"
 
-class CAppTask;
 class CSpriteLayer;
 class ScreenAnimation;
 
@@ -88,9 +87,6 @@ class CMesButton : public ISelect, public IMesWnd {
 
   int32_t GetHoveredId() const { return hover_.Current(); }
 
-  // The task list the window's animations run on (the host's when none is given).
-  void SetAnimationTaskList(CAppTask* tasks) { animationTasks_ = tasks; }
-
   // The message's voice: the channel's name taken as the voice name; true when voices are on
   // and the player's switches let the name play.
   bool VoiceTest(int32_t channel);
@@ -150,8 +146,6 @@ class CMesButton : public ISelect, public IMesWnd {
   void QueueBarSlide(ScreenAnimation& animation, bool open, bool fromChoice, bool withMenu);
   // The menu button alone, when it is not already where the slide would take it.
   void QueueMenuSlide(ScreenAnimation& animation, bool open);
-  // The task list the window's animations run on.
-  CAppTask* AnimationTasks() { return animationTasks_ ? animationTasks_ : Host().GetTaskList(); }
   // The sprite layer of text register 53; one that is not registered is a script error (null).
   CSpriteLayer* FindMessageLayer();
   int32_t SystemValue(size_t n);
@@ -159,6 +153,5 @@ class CMesButton : public ISelect, public IMesWnd {
 
  private:
   int32_t reportedOverrun_ = -1;
-  CAppTask* animationTasks_ = nullptr;
   PartsHold<MesButtonParts> partsHold_{SharedMesButtonParts()};
 };

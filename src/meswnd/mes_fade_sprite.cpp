@@ -74,7 +74,7 @@ void CMesFadeSprite::Execute(CScript*) {
 
 std::unique_ptr<CSpriteAnime> CMesFadeSprite::MakeAnime() {
   auto anime = std::make_unique<CSpriteAnime>();
-  anime->SetTaskList(tasks_ ? tasks_ : Host().GetTaskList());
+  anime->SetTaskList(Host().GetTaskList());
   return anime;
 }
 

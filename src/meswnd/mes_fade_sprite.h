@@ -20,7 +20,6 @@
 #include "script/ifunc.h"
 #include "ui/screen_context.h"
 
-class CAppTask;
 class CFadeSprite;
 class CSprite;
 class CSpriteAnime;
@@ -44,9 +43,6 @@ class CMesFadeSprite final : public IFunc {
   ~CMesFadeSprite() override;
 
   void Execute(CScript* script) override;
-
-  // The task list the animations register with; null (the default) means the host's.
-  void SetTaskList(CAppTask* tasks) { tasks_ = tasks; }
 
   CSpriteLayer* GetCover() { return cover_.get(); }
   CSpriteLayer* GetDim() { return dim_.get(); }
@@ -74,5 +70,4 @@ class CMesFadeSprite final : public IFunc {
   std::unique_ptr<CSpriteLayer> cover_;
   std::unique_ptr<CSpriteLayer> dim_;
   platform::Rect line_;
-  CAppTask* tasks_ = nullptr;
 };

@@ -78,7 +78,7 @@ bool CMesWnd::EnsureParts() {
   prompt_.SetSprites(Parts().sheet.get(), promptSprite_.get());
   promptAnime_ = std::make_unique<CSpriteAnime>();
   promptAnime_->AddSprite(promptSprite_.get());
-  promptAnime_->SetTaskList(AnimationTasks());
+  promptAnime_->SetTaskList(Host().GetTaskList());
   nameFont_ = Host().MakeFont(kNameFontSize);
   partsMade_ = true;
   ApplyWindowColor();
@@ -152,7 +152,7 @@ void CMesWnd::PlaceWindow(int32_t top) {
 }
 
 void CMesWnd::ShowWindowAnimated(bool animated) {
-  ScreenAnimation animation(AnimationTasks());
+  ScreenAnimation animation(Host().GetTaskList());
   PlayOpenAnimation(animation, animated);
 }
 
@@ -200,7 +200,7 @@ void CMesWnd::Hide() {
   promptSprite_->SetVisible(0);
   PlaceWindow(Settings().GetMesWndPos());
   if (face_) face_->Hide();
-  ScreenAnimation animation(AnimationTasks());
+  ScreenAnimation animation(Host().GetTaskList());
   for (CSpriteLayer* sprite : {windowSprite_.get(), textSprite_.get(), Parts().buttons[kHideWindow].get()}) {
     animation.Fade(sprite, false);
   }

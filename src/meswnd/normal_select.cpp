@@ -299,7 +299,7 @@ void CNormalSelect::DrawItemState(int32_t id, int32_t state) {
 // --- Showing and hiding --------------------------------------------------------------------------
 
 void CNormalSelect::PlayOpenAnimation() {
-  ScreenAnimation animation(AnimationTasks());
+  ScreenAnimation animation(Host().GetTaskList());
   animation.Fade(sprite_.get(), true);
   bool played = false;
   if (ScriptValue(kValueJumpDisabled) == 0) {

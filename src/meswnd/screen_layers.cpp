@@ -164,7 +164,7 @@ void CScreenLayers::Transition(uint32_t kind, int32_t pattern, int32_t duration)
     transition->AddStep(step);
   }
   CSpriteAnime anime;
-  anime.SetTaskList(tasks_ ? tasks_ : context_.host->GetTaskList());
+  anime.SetTaskList(context_.host->GetTaskList());
   anime.AddSprite(transition);
   anime.Play(1, kSkipFlags, kSkipParameter, 0);
   CopyTransitionToScreen();

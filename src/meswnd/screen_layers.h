@@ -19,7 +19,6 @@
 
 #include "ui/screen_context.h"
 
-class CAppTask;
 class CSpriteLayer;
 class ILayer;
 
@@ -81,9 +80,6 @@ class CScreenLayers {
   const ScreenLayerState& GetState() const { return state_; }
   // The document's sprite layer of that number, or null.
   CSpriteLayer* FindLayer(int32_t number);
-  // The task list the transitions' animations register with; null (the default) means the
-  // host's.
-  void SetTaskList(CAppTask* tasks) { tasks_ = tasks; }
 
  private:
   void Transition(uint32_t kind, int32_t pattern, int32_t duration);
@@ -96,6 +92,5 @@ class CScreenLayers {
   void Report(const std::string& text);
 
   ScreenContext context_;
-  CAppTask* tasks_ = nullptr;
   ScreenLayerState& state_;
 };

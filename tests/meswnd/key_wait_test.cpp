@@ -9,7 +9,6 @@
 #include <optional>
 #include <vector>
 
-#include "frame/app_task.h"
 #include "frame/input.h"
 #include "frame/scan_codes.h"
 #include "graphics/layer_file.h"
@@ -43,7 +42,6 @@ class KeyWaitTest : public ScreenFixture {
     }
     layers_[2]->FillRect(kText.left, kText.top, kText.Width(), kText.Height(), kInk, 1);
     onPump_ = [this] {
-      tasks_.RunDue();
       if (!revealEnd_ && !layers_[0]->IsAnimating()) revealEnd_ = now_;
       halfAlphas_.push_back({LayerPixel(layers_[6], kText.left, kText.top) >> 24,
                              LayerPixel(layers_[6], kText.right - 1, kText.top) >> 24});
@@ -54,13 +52,11 @@ class KeyWaitTest : public ScreenFixture {
   uint32_t RunWait(uint32_t timeout, std::vector<InputFrame> frames) {
     Script(std::move(frames));
     CKeyWait wait(MakeScreenContext());
-    wait.SetTaskList(&tasks_);
     wait.Create(kText.left, kText.top, kText.Width(), kText.Height(), kPattern, kRevealTicks);
     wait.Wait(timeout);
     return now_;
   }
 
-  CAppTask tasks_;
   CSpriteLayer* layers_[7] = {};
   std::optional<uint32_t> revealEnd_;
   std::vector<std::vector<uint32_t>> halfAlphas_;  // layer 6's left and right half after each pump

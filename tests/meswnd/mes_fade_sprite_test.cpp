@@ -17,6 +17,7 @@
 #include "graphics/sprite_layer.h"
 #include "platform/clock.h"
 #include "script/document_fixture.h"
+#include "support/test_screen_host.h"
 #include "script/script_document.h"
 #include "script/script_flags.h"
 
@@ -33,6 +34,7 @@ class TickingApp : public CWinApp {
   uint32_t now = 5000;
   int pumps = 0;
   CAppTask tasks;
+  TestScreenHost host{&tasks};  // the screens' animations run on the ticking list
   std::function<void()> onTick;
 };
 
@@ -60,14 +62,14 @@ class MesFadeSpriteTest : public DocumentFixture {
     Registers()[CScriptFlags::kTextLayer] = CScriptValue(kPageLayer);
     document_->GetEffectSprite()->SetTaskList(&app_->tasks);
     fade_ = std::make_unique<CMesFadeSprite>(Context());
-    fade_->SetTaskList(&app_->tasks);
-    Run(static_cast<int32_t>(MessageFadeCommand::kCreate));
+      Run(static_cast<int32_t>(MessageFadeCommand::kCreate));
     Run(static_cast<int32_t>(MessageFadeCommand::kClear));
   }
   // The sprites are the test's document's.
   ScreenContext Context() {
     ScreenContext context;
     context.document = document_.get();
+    context.host = &app_->host;
     return context;
   }
   void TearDown() override {
@@ -246,7 +248,6 @@ TEST_F(MesFadeSpriteTest, EveryFunctionButCreateDoesNothingWhileTheSpritesAreNot
     }
   };
   fade_ = std::make_unique<CMesFadeSprite>(Context());
-  fade_->SetTaskList(&app_->tasks);
   app_->pumps = 0;
   runAll();
   untouched("before Create");

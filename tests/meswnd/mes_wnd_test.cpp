@@ -14,7 +14,6 @@
 
 #include "bar_fixture.h"
 #include "emote_journal.h"
-#include "frame/app_task.h"
 #include "frame/input.h"
 #include "frame/scan_codes.h"
 #include "frame/win_app.h"
@@ -285,9 +284,6 @@ TEST_F(MesWndTest, TheMenuButtonOpensTheClosedBarWithoutAdvancing) {
   SetConfigInt("/Config/MesWnd/Speed", 100);
   NewPage();
   ASSERT_EQ(window_->Parts().barOpen, 0);
-  CAppTask tasks;
-  window_->SetAnimationTaskList(&tasks);
-  onPump_ = [&] { tasks.RunDue(); };
   Record(4);
   std::vector<InputFrame> frames = {InputFrame::At(kOnMenu), InputFrame::At(kOnMenu, {CInput::kLeftButton})};
   frames.insert(frames.end(), 30, InputFrame::At(kOnMenu));
@@ -296,8 +292,6 @@ TEST_F(MesWndTest, TheMenuButtonOpensTheClosedBarWithoutAdvancing) {
   EXPECT_EQ(window_->Parts().barOpen, 1);
   EXPECT_EQ(GetConfigInt("/Config/MesWnd/WndOpen", 0), 1);
   EXPECT_EQ(LayerPixel(window_->GetTextSprite(), 1100, 150), kInk) << "the page stays";
-  onPump_ = nullptr;
-  window_->SetAnimationTaskList(nullptr);
 }
 
 TEST_F(MesWndTest, TheWindowTakesItsColourFromTheSettings) {
@@ -342,10 +336,7 @@ TEST_F(MesWndTest, OpeningAndClosingStepTheFadeAndTheBarTickByTick) {
   ASSERT_EQ(menu->IsVisible(), 1);
   std::vector<int32_t> alphas;
   std::vector<int32_t> saveRows;
-  CAppTask tasks;
-  window_->SetAnimationTaskList(&tasks);
   onPump_ = [&] {
-    tasks.RunDue();
     alphas.push_back(window->GetAlpha());
     saveRows.push_back(save->GetPosition().y);
   };
@@ -383,7 +374,6 @@ TEST_F(MesWndTest, OpeningAndClosingStepTheFadeAndTheBarTickByTick) {
   EXPECT_EQ(save->GetPosition().y, 720);
   EXPECT_EQ(menu->IsVisible(), 0);
   onPump_ = nullptr;
-  window_->SetAnimationTaskList(nullptr);
 }
 
 TEST_F(MesWndTest, DraggingTheWindowStaysWithinItsLimits) {

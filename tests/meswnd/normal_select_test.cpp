@@ -170,7 +170,6 @@ class NormalSelectTest : public BarFixture {
     RegisterScreen<ScreenId::kConfirmDialog>([this] { return std::make_unique<FakeDialog>(&journal_); });
     dataMembers_ = {{"mes_o.area", BarAreas()}, {"mes_c.area", BarAreas()}};
     onPump_ = [this] {
-      tasks_.RunDue();
       if (probe_) probe_();
     };
   }
@@ -190,8 +189,6 @@ class NormalSelectTest : public BarFixture {
     AddPageLayer(1, 728);
     menu_ = dynamic_cast<CNormalSelect*>(FindGameParts()->GetChoiceMenu());
     ASSERT_NE(menu_, nullptr);
-    menu_->SetAnimationTaskList(&tasks_);
-    dynamic_cast<CMesWnd*>(FindGameParts()->GetMessageWindow())->SetAnimationTaskList(&tasks_);
     if (run) RunToEnd();
   }
   // Groups 3, 4 and 5 with as many choices, for the menu run through Choose.
@@ -239,7 +236,6 @@ class NormalSelectTest : public BarFixture {
 
   Journal journal_;
   RecordingSound sound_;
-  CAppTask tasks_;
   CNormalSelect* menu_ = nullptr;
   std::function<void()> probe_;
   std::vector<int32_t> rows_;

@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "script/document_fixture.h"
 #include "script/game_parts.h"
+#include "support/test_screen_host.h"
 #include "ui/screen_context.h"
 
 class TickingApp : public CWinApp {
@@ -34,6 +35,7 @@ class TickingApp : public CWinApp {
   uint32_t now = 5000;
   int pumps = 0;
   CAppTask tasks;
+  TestScreenHost host{&tasks};  // the screens' animations run on the ticking list
   std::function<void()> onTick;
 };
 
@@ -107,12 +109,12 @@ class ScreenLayersFixture : public DocumentFixture {
       document_->RegisterSpriteLayer(number, std::move(layer));
     }
     layers_ = std::make_unique<CScreenLayers>(Context(), state_);
-    layers_->SetTaskList(&app_->tasks);
   }
   // The test's document and the game parts it made.
   ScreenContext Context() {
     ScreenContext context;
     context.document = document_.get();
+    context.host = &app_->host;
     context.flags = &document_->GetFlags();
     context.gameParts = FindGameParts();
     return context;

@@ -92,7 +92,6 @@ class ScreenConformanceTest : public ScreenFixture, public ::testing::WithParamI
  public:
   // What the rows open their screens with.
   using ScreenFixture::journal_;
-  using ScreenFixture::tasks_;
 
   void SetUp() override {
     ScreenFixture::SetUp();

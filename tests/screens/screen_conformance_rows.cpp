@@ -175,11 +175,10 @@ void PrepareMessageWindow(ScreenConformanceTest& test, int32_t pageHeight) {
   }
 }
 
-// The game parts' message window, its steps on the fixture's task list.
-CMesWnd* MessageWindow(ScreenConformanceTest& test) {
+// The game parts' message window.
+CMesWnd* MessageWindow() {
   auto* window = dynamic_cast<CMesWnd*>(FindGameParts()->GetMessageWindow());
   EXPECT_NE(window, nullptr);
-  if (window) window->SetAnimationTaskList(&test.tasks_);
   return window;
 }
 
@@ -433,7 +432,7 @@ std::vector<Row> Rows() {
        .prepare = [](ScreenConformanceTest& test) { PrepareMessageWindow(test, 220); },
        .open =
            [](ScreenConformanceTest& test) {
-             CMesWnd* window = MessageWindow(test);
+             CMesWnd* window = MessageWindow();
              EXPECT_EQ(window->CreateParts(), 1);
              // Opened as the script opens it, the bar sliding in, before the wait.
              test.GiveFrames(kSettleFrames);
@@ -478,8 +477,6 @@ std::vector<Row> Rows() {
            [](ScreenConformanceTest& test) {
              auto* menu = dynamic_cast<CNormalSelect*>(FindGameParts()->GetChoiceMenu());
              EXPECT_NE(menu, nullptr);
-             menu->SetAnimationTaskList(&test.tasks_);
-             MessageWindow(test);
              test.Document().GetScriptEngine().SetCurrentSelectGroup(3);
              return OpenedScreen{nullptr, [menu] { return menu->DoModal(); }};
            },
