@@ -16,8 +16,10 @@
 #include "meswnd/face_voice_file.h"
 #include "meswnd/screen_layers.h"
 #include "script/document.h"
+#include "script/game_parts.h"
 #include "support/fuzz_game.h"
 #include "support/fuzz_host.h"
+#include "ui/screen_context.h"
 
 namespace {
 
@@ -50,9 +52,13 @@ void Play(const uint8_t* data, size_t size) {
     if (!layer || !layer->Create(0, 0, 320, 180, CSprite::kNoPriority)) return;
     document.RegisterSpriteLayer(number, std::move(layer));
   }
-  CScreenLayers layers(&document);
+  ScreenContext context;
+  context.document = &document;
+  context.flags = &document.GetFlags();
+  context.gameParts = FindGameParts();
+  ScreenLayerState layerState;
   CAppTask tasks;
-  CFaceVoice player(&document, &layers);
+  CFaceVoice player(context, layerState);
   player.Init(&tasks);
   player.Start("fuzz.seq");
   player.OnMessageOpen();

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "frame/settings.h"
+#include "screens/document_slots.h"
 #include "screens/save_directory.h"
 #include "screens/save_screen.h"
 #include "screens/save_slots.h"
@@ -25,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   flags.byteFlags.resize(1100);
   flags.raw.resize(save_slots::kBlockSize);
   flags.values.resize(64);
-  const auto slots = MakeDocumentSaveSlots();
+  const auto slots = MakeDocumentSaveSlots(&session.Document(), &UserSettings());
   if (!slots) return 0;
   if (slots->ReloadDirectory()) {
     CSaveDirectory directory(flags.raw);

@@ -259,9 +259,14 @@ void ISaveLoad::DrawNewestButtons() {
 
 void ISaveLoad::DrawScreen(int32_t page, int32_t rowInPage) {
   CSpriteLayer* upper = UpperWork();
+  CSpriteLayer* lower = LowerWork();
   {
     ScreenRenderLock lock(*this);
-    if (upper) upper->SetAlphaRect(0, 0, system_frame::kScreenWidth, system_frame::kScreenHeight, 0);
+    // Both work layers are the frame's: the page shown before this one left its own picture on
+    // them, which would show through wherever this screen draws nothing.
+    for (CSpriteLayer* work : {upper, lower}) {
+      if (work) work->SetAlphaRect(0, 0, system_frame::kScreenWidth, system_frame::kScreenHeight, 0);
+    }
     if (GetCardLayer()) GetCardLayer()->SetAlphaRect(0, 0, kCardLayerWidth, kCardLayerHeight, 0);
   }
   // The help line went with the upper layer: the next one is drawn whatever it says.

@@ -499,6 +499,29 @@ TEST_F(SaveLoadScreenTest, InputRunsTheSlotOperationsAndMovesTheList) {
   }
 }
 
+TEST_F(SaveLoadScreenTest, NothingThePageBeforeLeftOnTheWorkLayersShowsThrough) {
+  // The settings pages load their whole background onto the frame's lower work layer.
+  constexpr uint32_t kLeftBehind = 0xFF123456;
+  constexpr platform::Point kBesideTheNewestButtons = {100, 60};
+  for (const bool save : {true, false}) {
+    std::unique_ptr<ISaveLoad> screen;
+    if (save) {
+      screen = Make<CSaveDialog>();
+    } else {
+      screen = Make<CLoadDialog>();
+    }
+    for (CSpriteLayer* work : {system_frame::FrameParts().lowerWork.get(), system_frame::FrameParts().upperWork.get()}) {
+      ASSERT_NE(work, nullptr);
+      work->FillRect(0, 0, 1280, 720, kLeftBehind, 1);
+    }
+    Script(Join({Key(kScanEscape)}));
+    screen->DoModal();
+    EXPECT_EQ(LowerPixel(kBesideTheNewestButtons) >> 24, 0u) << (save ? "save" : "load");
+    EXPECT_EQ(UpperPixel(kBesideTheNewestButtons) >> 24, 0u) << (save ? "save" : "load");
+    EXPECT_EQ(LowerPixel(OnCard(0, 2, 120)), Colour(kEmptyCard, 0)) << "the cards are drawn after";
+  }
+}
+
 TEST_F(SaveLoadScreenTest, TheNewestQuickButtonShowsTheFirstUsedQuickSlot) {
   Use(101);
   Use(5);
