@@ -98,15 +98,11 @@ CScriptValue CInvestigationFrame::DoModal() {
   }
   if (!settings.IsAutoContinueEnabled()) settings.SetAutoRead(false);
 
-  try {
+  return PutAwayOnLeave([this] {
     ModalLoop();
-  } catch (const tagDOCUMENT_CODE&) {
-    // A quick load or a return to the title from here: the screen is put away first.
     End();
-    throw;
-  }
-  End();
-  return result_;
+    return result_;
+  });
 }
 
 void CInvestigationFrame::RestoreMessageRegisters() {

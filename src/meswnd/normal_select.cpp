@@ -126,14 +126,11 @@ CScriptValue CNormalSelect::DoModal() {
   DrawAllButtons(true);
   result_ = CScriptValue(-1);
 
-  try {
+  PutAwayOnLeave([this] {
     ModalLoop();
-  } catch (const tagDOCUMENT_CODE&) {
-    // A load or a return to the title from a screen opened here: the menu is put away first.
     End();
-    throw;
-  }
-  End();
+    return result_;
+  });
   if (IMesWnd* window = MessageWindow()) window->ResetWindow();
   if (Settings().IsSceneSkip() && Parts().skipIndicator) Parts().skipIndicator->Show();
   return result_;

@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 
-#include "ui/help_line.h"
 #include "ui/hit_id.h"
 #include "ui/sheet_cut.h"
 
@@ -85,19 +84,6 @@ constexpr int32_t kThumbTravel = 497;   // from there to the track's top
 // The check box's image while checked.
 constexpr int32_t kCheckedSheetX = 98;
 constexpr int32_t kCheckedSheetY = 251;
-
-// The help line: 16-pixel white text drawn into the help sprite, bottom-aligned in 432 by 24, of
-// which 432 by 18 is copied into the help bar's place on the upper layer.
-constexpr int32_t kHelpWidth = 522;
-constexpr int32_t kHelpHeight = 24;
-constexpr HelpLineLook kHelpLook = {.wrap = HelpLineLook::Wrap::kBottomAligned,
-                                    .boxWidth = 432,
-                                    .boxHeight = kHelpHeight,
-                                    .textSize = 16,
-                                    .colour = 0xFFFFFF,
-                                    .cleared = {432, 18},
-                                    .copied = {432, 18},
-                                    .at = {505, 695}};
 
 // What the backlog leaves in the player's backlog mode as it opens.
 constexpr int32_t kBackLogMode = 100;

@@ -32,7 +32,8 @@ void Clear(ILayer& layer, const SheetCut& cut) { layer.SetAlphaRect(cut.x, cut.y
 
 }  // namespace
 
-CBacklogScreen::CBacklogScreen(const ScreenContext& context) : IBackLogBase(context), helpLine_(kHelpLook) {
+CBacklogScreen::CBacklogScreen(const ScreenContext& context)
+    : IBackLogBase(context), helpLine_(system_frame::kHelpLineLook) {
   ownTab_ = system_frame::kTabBacklog;
 }
 
@@ -49,7 +50,8 @@ int CBacklogScreen::CreateParts() {
     // The screen still runs; what the missing picture would show is not drawn.
     Host().ShowError(missing.GetText(), 0);
   }
-  help_.reset(CreateSprite(0, 0, kHelpWidth, kHelpHeight, CSprite::kNoPriority, ILayer::kDib));
+  help_.reset(CreateSprite(0, 0, system_frame::kHelpSpriteWidth, system_frame::kHelpSpriteHeight, CSprite::kNoPriority,
+                           ILayer::kDib));
   partsMade_ = true;
   return 1;
 }

@@ -11,7 +11,6 @@
 
 #include "platform/window_host.h"
 #include "screens/save_thumbnail.h"
-#include "ui/help_line.h"
 #include "ui/hit_id.h"
 #include "ui/sheet_cut.h"
 
@@ -59,21 +58,8 @@ constexpr int32_t kCardLayerWidth = 1134;
 constexpr int32_t kCardLayerHeight = 780;
 constexpr int32_t kCaptionWidth = 304;
 constexpr int32_t kCaptionHeight = 62;
-constexpr int32_t kHelpWidth = 522;
-constexpr int32_t kHelpHeight = 24;
 constexpr int32_t kThumbWidth = save_thumbnail::kWidth;
 constexpr int32_t kThumbHeight = save_thumbnail::kHeight;
-
-// The help line: 16-pixel text, bottom-aligned in 432 by 24, of which 432 by 18 is shown at
-// (505, 695) of the upper work layer.
-constexpr HelpLineLook kHelpLook = {.wrap = HelpLineLook::Wrap::kBottomAligned,
-                                    .boxWidth = 432,
-                                    .boxHeight = kHelpHeight,
-                                    .textSize = 16,
-                                    .colour = 0xFFFFFF,
-                                    .cleared = {432, 18},
-                                    .copied = {432, 18},
-                                    .at = {505, 695}};
 
 // --- The list of cards -------------------------------------------------------------------------
 

@@ -11,7 +11,6 @@
 #include "screens/save_note.h"
 #include "script/game_parts.h"
 #include "script/screen_registry.h"
-#include "script/script_document.h"
 #include "script/script_flags.h"
 #include "ui/hit_id.h"
 #include "ui/screen_animation.h"
@@ -68,7 +67,7 @@ void SharedSaveLoadParts::Free() {
 }
 
 ISaveLoad::ISaveLoad(const ScreenContext& context, ScreenKind kind)
-    : ISystemParts(context), kind_(kind), helpLine_(kHelpLook), parts_(SharedSaveLoad()) {}
+    : ISystemParts(context), kind_(kind), helpLine_(system_frame::kHelpLineLook), parts_(SharedSaveLoad()) {}
 
 ISaveLoad::~ISaveLoad() { ISaveLoad::ReleaseParts(); }
 
@@ -83,7 +82,7 @@ int ISaveLoad::CreateParts() {
     parts.cards = make(kCardLayerWidth, kCardLayerHeight);
     parts.caption = make(kCaptionWidth, kCaptionHeight);
     parts.shade = make(kCardWidth, kCardHeight);
-    parts.help = make(kHelpWidth, kHelpHeight);
+    parts.help = make(system_frame::kHelpSpriteWidth, system_frame::kHelpSpriteHeight);
     parts.thumbnail = make(kThumbWidth, kThumbHeight);
     if (!parts.sheet || !parts.cards || !parts.caption || !parts.shade || !parts.help || !parts.thumbnail) return false;
     ScreenRenderLock lock(*this);
@@ -112,14 +111,7 @@ void ISaveLoad::ReleaseParts() {
 
 CScriptValue ISaveLoad::DoModal() {
   if (!parts_.IsHeld() && CreateParts() == 0) return CScriptValue(-1);
-  try {
-    return ISelect::DoModal();
-  } catch (const tagDOCUMENT_CODE&) {
-    // A load (or a return to the title) leaves the screen for a story that goes on elsewhere:
-    // the screen is put away first, or its pictures would stay over the restarted scene.
-    End();
-    throw;
-  }
+  return PutAwayOnLeave([this] { return ISelect::DoModal(); });
 }
 
 CSpriteLayer* ISaveLoad::GetCardLayer() const { return SharedSaveLoad().Get().cards.get(); }

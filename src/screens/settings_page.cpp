@@ -8,7 +8,6 @@
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_step.h"
-#include "script/script_document.h"
 #include "ui/hit_id.h"
 #include "ui/screen_animation.h"
 
@@ -94,13 +93,7 @@ void ISettingsPage::ReleaseParts() {
 CScriptValue ISettingsPage::DoModal() {
   if (!holdsParts_ && CreateParts() == 0) return CScriptValue(-1);
   Read();
-  try {
-    return ISelect::DoModal();
-  } catch (const tagDOCUMENT_CODE&) {
-    // The story goes on elsewhere (a load, the title): the page is put away before it does.
-    End();
-    throw;
-  }
+  return PutAwayOnLeave([this] { return ISelect::DoModal(); });
 }
 
 // --- Run ----------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "ui/help_line.h"
 #include "ui/screen_animation.h"
 #include "ui/sheet_cut.h"
 
@@ -34,6 +35,19 @@ constexpr int32_t kHelpBarX = 380;
 constexpr int32_t kHelpBarY = 687;
 constexpr int32_t kHelpBarWidth = 512;
 constexpr int32_t kHelpBarHeight = 30;
+// The help line of the save, load and backlog screens: 16-pixel white text drawn into a 522 by 24
+// help sprite, bottom-aligned in 432 by 24, of which 432 by 18 is shown at (505, 695) of the
+// upper work layer.
+constexpr int32_t kHelpSpriteWidth = 522;
+constexpr int32_t kHelpSpriteHeight = 24;
+constexpr HelpLineLook kHelpLineLook = {.wrap = HelpLineLook::Wrap::kBottomAligned,
+                                        .boxWidth = 432,
+                                        .boxHeight = kHelpSpriteHeight,
+                                        .textSize = 16,
+                                        .colour = 0xFFFFFF,
+                                        .cleared = {432, 18},
+                                        .copied = {432, 18},
+                                        .at = {505, 695}};
 
 constexpr int32_t kTabSprites = 12;
 constexpr int32_t kTabWidth = 52;

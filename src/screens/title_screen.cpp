@@ -17,7 +17,6 @@
 #include "platform/text_codec.h"
 #include "script/document.h"
 #include "script/game_parts.h"
-#include "script/script_document.h"
 #include "script/script_flags.h"
 
 using namespace title;
@@ -105,14 +104,8 @@ void CTitle::ReleaseParts() {
 
 CScriptValue CTitle::Run(int32_t menu) {
   menu_ = menu;
-  try {
-    return DoModal();
-  } catch (const tagDOCUMENT_CODE&) {
-    // Continue, a load or the quit: the story goes on elsewhere, and the screen's task must not
-    // outlive the screen.
-    End();
-    throw;
-  }
+  // Continue, a load or the quit: the screen's task must not outlive the screen.
+  return PutAwayOnLeave([this] { return DoModal(); });
 }
 
 void CTitle::Begin() {

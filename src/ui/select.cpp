@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "script/document.h"
 #include "script/history.h"
+#include "script/script_document.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
 
@@ -64,6 +65,15 @@ CScriptValue ISelect::DoModal() {
   ModalLoop();
   End();
   return result_;
+}
+
+CScriptValue ISelect::PutAwayOnLeave(const std::function<CScriptValue()>& run) {
+  try {
+    return run();
+  } catch (const tagDOCUMENT_CODE&) {
+    End();
+    throw;
+  }
 }
 
 void ISelect::ModalLoop() {

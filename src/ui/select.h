@@ -53,6 +53,10 @@ class ISelect : public virtual IScreen {
 
   // Clears the wheel, runs the loop, then End; a copy of the result.
   CScriptValue DoModal() override;
+  // Runs the screen (`run`: its loop); when the story goes on elsewhere from inside it (a load or
+  // a return to the title, thrown as a document code), the screen is put away (End) before the
+  // throw goes on, or its pictures and tasks would stay over the story that follows.
+  CScriptValue PutAwayOnLeave(const std::function<CScriptValue()>& run);
   // Show, Hide, IsShown: IScreen's (nothing, nothing, false).
   virtual void End() {}     // tear-down after the loop
   virtual void Begin() {}   // set-up at the start of the loop

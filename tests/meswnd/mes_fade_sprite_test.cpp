@@ -17,9 +17,9 @@
 #include "graphics/sprite_layer.h"
 #include "platform/clock.h"
 #include "script/document_fixture.h"
-#include "support/test_screen_host.h"
 #include "script/script_document.h"
 #include "script/script_flags.h"
+#include "support/test_screen_host.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ class MesFadeSpriteTest : public DocumentFixture {
     Registers()[CScriptFlags::kTextLayer] = CScriptValue(kPageLayer);
     document_->GetEffectSprite()->SetTaskList(&app_->tasks);
     fade_ = std::make_unique<CMesFadeSprite>(Context());
-      Run(static_cast<int32_t>(MessageFadeCommand::kCreate));
+    Run(static_cast<int32_t>(MessageFadeCommand::kCreate));
     Run(static_cast<int32_t>(MessageFadeCommand::kClear));
   }
   // The sprites are the test's document's.

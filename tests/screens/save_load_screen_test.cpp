@@ -510,7 +510,8 @@ TEST_F(SaveLoadScreenTest, NothingThePageBeforeLeftOnTheWorkLayersShowsThrough) 
     } else {
       screen = Make<CLoadDialog>();
     }
-    for (CSpriteLayer* work : {system_frame::FrameParts().lowerWork.get(), system_frame::FrameParts().upperWork.get()}) {
+    for (CSpriteLayer* work :
+         {system_frame::FrameParts().lowerWork.get(), system_frame::FrameParts().upperWork.get()}) {
       ASSERT_NE(work, nullptr);
       work->FillRect(0, 0, 1280, 720, kLeftBehind, 1);
     }
