@@ -2,14 +2,9 @@
 
 #include <stdlib.h>
 
-#include <filesystem>
-#include <optional>
-
-#include "frame/settings.h"
 #include "graphics/direct3d_app.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
-#include "platform/window_host.h"
 #include "support/gameless_app.h"
 #include "support/sample_game.h"
 
@@ -32,24 +27,12 @@ std::string WithSampleApp(const std::string& startScript, const CTalvirApp::Docu
     if (error.empty()) error = text;
     return 1;
   });
-  if (platform::StartVideo(&error)) {
-    CTalvirApp app(makeDocument);
-    app.SetDrawing([]() -> IDrawingDevice* { return GetDirect3DApp(); }, [] { DeleteDirect3DApp(); });
-    app.LoadSettings();
-    UserSettings().SetSceneSkip(false);
-    if (app.InitInstance() == 1) {
-      run(app);
-    } else if (error.empty()) {
-      error = "the application did not start";
-    }
-    app.ExitInstance();
-    platform::StopVideo();
-  }
-  platform::SetMessageBoxResponder(nullptr);
-  platform::SetExecutablePathOverride(std::nullopt);
-  platform::SetAppDataFolderOverride(std::nullopt);
-  std::error_code ignored;
-  std::filesystem::remove_all(root, ignored);
+  RunTemporaryApp(
+      root, makeDocument, false,
+      [](CTalvirApp& app) {
+        app.SetDrawing([]() -> IDrawingDevice* { return GetDirect3DApp(); }, [] { DeleteDirect3DApp(); });
+      },
+      run, error);
   return error;
 }
 
