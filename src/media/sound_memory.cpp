@@ -22,9 +22,11 @@ struct PlayerHeap {
   uint32_t created = 0;
 };
 
+// Never destroyed: a player may close after the statics' destructors have run (an exit() while
+// the display goes away), and must still find its heap and lock alive.
 PlayerHeap& Heap() {
-  static PlayerHeap heap;
-  return heap;
+  static PlayerHeap* const heap = new PlayerHeap;
+  return *heap;
 }
 
 // The work area. Players are created and closed on the main thread, but the count is kept under
@@ -39,8 +41,8 @@ struct WorkArea {
 };
 
 WorkArea& Area() {
-  static WorkArea area;
-  return area;
+  static WorkArea* const area = new WorkArea;
+  return *area;
 }
 
 size_t PageSize() {

@@ -118,6 +118,7 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
 
   // --- IScriptDocument ---
   CScriptEngine& GetScriptEngine() override { return *engine_; }
+  CScriptEngine* FindScriptEngine() override { return engine_.get(); }
   CScriptFlags& GetFlags() override { return *flags_; }
   CSaveData& GetSaveData() override { return *saveData_; }
   CSaveData& GetSavePointData() override { return *savePointData_; }

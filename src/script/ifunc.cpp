@@ -32,7 +32,7 @@ std::map<int32_t, LibraryFactory>& Registry() {
 
 IFunc::IFunc()
     : document_(GetScriptDocument()),
-      engine_(document_ ? &document_->GetScriptEngine() : nullptr),
+      engine_(document_ ? document_->FindScriptEngine() : nullptr),
       input_(GetInput()),
       flags_(document_ ? &document_->GetFlags() : nullptr) {}
 

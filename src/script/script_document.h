@@ -33,6 +33,9 @@ class IScriptDocument {
   virtual ~IScriptDocument() = default;
 
   virtual CScriptEngine& GetScriptEngine() = 0;
+  // The engine, or null while the document is still being made: parts made before the engine
+  // (the movie effect, say) ask for it without binding a reference to nothing.
+  virtual CScriptEngine* FindScriptEngine() { return &GetScriptEngine(); }
   virtual CScriptFlags& GetFlags() = 0;
   virtual CSaveData& GetSaveData() = 0;       // the table scripts change
   virtual CSaveData& GetSavePointData() = 0;  // the copy taken at the last save or choice point
