@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dialog_ui.h"
+#include "platform/frame_record.h"
 #include "platform/imgui_mapped_face.h"
 #include "platform/imgui_support.h"
 #include "platform/window_host_state.h"
@@ -340,6 +341,7 @@ int RunDialog(WindowHandle owner, const DialogDescription& description, const Di
   SDL_GetWindowPosition(window->sdl, &windowPlace.x, &windowPlace.y);
   SDL_GetWindowSize(window->sdl, &windowPlace.w, &windowPlace.h);
   std::optional<int> result;
+  int framesBuilt = 0;
   while (!result) {
     if (!painter.Attach()) {
       result = -1;
@@ -350,6 +352,9 @@ int RunDialog(WindowHandle owner, const DialogDescription& description, const Di
     confirmAsked = false;
     painter.Build(description, ui, handlers.draw, pointer);
     pointer.wheel = 0.0f;
+    // Dear ImGui shows a window that fits its contents from its second frame on (see below): this
+    // one, when it is the second.
+    if (++framesBuilt == 2) NoteTestState("dialog-shown", description.titleUtf8);
     PresentWindow(owner);
     if (const auto& observer = FrameObserver()) observer(DialogFrameSeen{ownerId, description.titleUtf8});
     result = handlers.act();
@@ -441,6 +446,8 @@ int RunDialog(WindowHandle owner, const DialogDescription& description, const Di
     }
   }
 
+  // The frame below shows the window without the dialog.
+  NoteTestState("dialog-closed", description.titleUtf8);
   if (HostWindow* still = Find(owner)) {
     still->overlay = std::move(previousOverlay);
     still->overlayHidden = previousHidden;
