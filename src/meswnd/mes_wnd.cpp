@@ -15,6 +15,7 @@
 #include "meswnd/normal_select.h"
 #include "meswnd/scene_skip.h"
 #include "platform/clock.h"
+#include "platform/frame_record.h"
 #include "platform/text_codec.h"
 #include "script/history.h"
 #include "script/screen_registry.h"
@@ -367,6 +368,8 @@ void CMesWnd::ShowWholePage(bool startPrompt) {
   revealing_ = 0;
   revealIndex_ = static_cast<int32_t>(text_.size());
   if (startPrompt && promptShown_ == 0) StartPrompt();
+  // The end-to-end tests turn a page once its text is whole: a click before would complete it.
+  platform::NoteTestState("message-whole");
 }
 
 void CMesWnd::RevealNextChar() {

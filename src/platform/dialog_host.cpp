@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dialog_ui.h"
+#include "platform/frame_record.h"
 #include "platform/imgui_mapped_face.h"
 #include "platform/imgui_support.h"
 #include "platform/window_host_state.h"
@@ -340,6 +341,8 @@ int RunDialog(WindowHandle owner, const DialogDescription& description, const Di
   SDL_GetWindowPosition(window->sdl, &windowPlace.x, &windowPlace.y);
   SDL_GetWindowSize(window->sdl, &windowPlace.w, &windowPlace.h);
   std::optional<int> result;
+  int framesBuilt = 0;
+  std::optional<SDL_Event> heldButton;  // for the next frame: see below
   while (!result) {
     if (!painter.Attach()) {
       result = -1;
@@ -350,6 +353,9 @@ int RunDialog(WindowHandle owner, const DialogDescription& description, const Di
     confirmAsked = false;
     painter.Build(description, ui, handlers.draw, pointer);
     pointer.wheel = 0.0f;
+    // Dear ImGui shows a window that fits its contents from its second frame on (see below): this
+    // one, when it is the second.
+    if (++framesBuilt == 2) NoteTestState("dialog-shown", description.titleUtf8);
     PresentWindow(owner);
     if (const auto& observer = FrameObserver()) observer(DialogFrameSeen{ownerId, description.titleUtf8});
     result = handlers.act();
@@ -369,20 +375,38 @@ int RunDialog(WindowHandle owner, const DialogDescription& description, const Di
     if (immediateFrames > 0) --immediateFrames;
     SDL_Event event;
     bool have = false;
-    const uint32_t waitStart = SDL_GetTicks();
-    for (;;) {
-      const int64_t left = budget < 0 ? -1 : std::max<int64_t>(0, budget - (SDL_GetTicks() - waitStart));
-      have = left < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, static_cast<int>(left)) != 0;
-      if (!have || event.type != SDL_USEREVENT) break;
-      // The game's loop is woken many times a second while its picture moves under the dialog:
-      // nothing there for the dialog to draw.
-      KeepWake(event, deferred, wakeKept);
+    if (heldButton) {
+      event = *std::exchange(heldButton, std::nullopt);
+      have = true;
+    } else {
+      const uint32_t waitStart = SDL_GetTicks();
+      for (;;) {
+        const int64_t left = budget < 0 ? -1 : std::max<int64_t>(0, budget - (SDL_GetTicks() - waitStart));
+        have = left < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, static_cast<int>(left)) != 0;
+        if (!have || event.type != SDL_USEREVENT) break;
+        // The game's loop is woken many times a second while its picture moves under the dialog:
+        // nothing there for the dialog to draw.
+        KeepWake(event, deferred, wakeKept);
+      }
     }
     if (have) immediateFrames = 1;
+    bool moved = false;
     while (have) {
+      // A move and a change of the button gathered together are seen in two frames, the move
+      // first, as a hand makes them: a slider follows the pointer only while the button is held,
+      // and would drop the last move of a drag let go in the same frame (a busy machine gathers
+      // them so), leaving the value short of where the pointer stopped.
+      if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) && moved &&
+          event.button.windowID == ownerId) {
+        heldButton = event;
+        break;
+      }
       switch (event.type) {
         case SDL_MOUSEMOTION:
-          if (event.motion.windowID == ownerId) pointer.x = event.motion.x, pointer.y = event.motion.y;
+          if (event.motion.windowID == ownerId) {
+            pointer.x = event.motion.x, pointer.y = event.motion.y;
+            moved = true;
+          }
           break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -441,6 +465,8 @@ int RunDialog(WindowHandle owner, const DialogDescription& description, const Di
     }
   }
 
+  // The frame below shows the window without the dialog.
+  NoteTestState("dialog-closed", description.titleUtf8);
   if (HostWindow* still = Find(owner)) {
     still->overlay = std::move(previousOverlay);
     still->overlayHidden = previousHidden;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 
+#include "platform/frame_record.h"
 #include "platform/window_host_state.h"
 
 namespace platform::host {
@@ -184,7 +185,9 @@ const std::vector<HostMenuItem>& ItemsOf(const HostWindow& window) {
 Point Local(const Band& band, int x, int y) { return Point{x - band.origin.x, y - band.origin.y}; }
 
 void Chosen(const Band& band, const std::optional<uint32_t>& command) {
-  if (command) Post(band.owner, WM_COMMAND, *command, 0);
+  if (!command) return;
+  Post(band.owner, WM_COMMAND, *command, 0);
+  NoteTestState("menu-chosen", std::to_string(*command));
 }
 
 // Offers a pointer event to the bands; true when one took it.

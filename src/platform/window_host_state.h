@@ -99,6 +99,10 @@ void UncoverDisplay(HostWindow& window);
 // Whether the window shows a menu band at its top, and its height.
 int32_t BandHeight(const HostWindow& window);
 
+// Shows the frame drawn in the window's renderer; with a frame record kept for the tests
+// (frame_record.h), a top-level window's frame is noted in it once shown.
+void PresentToScreen(const HostWindow& window);
+
 // Host events: gathered into the queue by PeekAppMessage when video runs.
 void GatherHostEvents();
 // The input method's side of the host's events (input_method.cpp): text typed outside a

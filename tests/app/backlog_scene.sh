@@ -45,8 +45,8 @@ wait "$pid" || true
 trap - EXIT
 DRIVE
 save="$work/data/Quillory/vorlent/Save"
-XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 120 \
-  xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/drive.sh" "$program" "$work" "$save"
+XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 300 \
+  bash "$(dirname "$0")/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work" "$save"
 no_script_errors "$work/out.txt"
 PYTHONPATH="$here" python3 - "$work" <<'CHECK'
 import os, sys

@@ -59,7 +59,7 @@ sleep 3
 kill -TERM "$pid"
 wait "$pid" || true
 DRIVE
-XDG_DATA_HOME="$work/data" timeout 200 xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/drive.sh" "$program" "$work"
+XDG_DATA_HOME="$work/data" timeout 300 bash "$(dirname "$0")/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work"
 save="$work/data/Quillory/vorlent/Save"
 PYTHONPATH="$here" python3 - "$work" "$save" <<'CHECK'
 import sys

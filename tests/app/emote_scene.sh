@@ -5,71 +5,53 @@
 # tag's colour), another makes her angry with a drop of sweat, then in tears (a face of her second
 # file); she waves and, once the wave has run, stands again; B takes her place through a
 # white-out; A's face beside the message window's text changes too. All are read back from the
-# window's pixels.
+# frames the game reports it showed.
 set -euo pipefail
 program="$1"
 source "$(dirname "$0")/game_driver.sh"
 prepare_run
+# Game points of the middle character (her anchor at (640, 760)): the left end of her name tag,
+# her mouth (a little above the closed mouth's line: only the open mouth draws there), the coat
+# between her two tags, the drop of sweat beside her head, and where her right arm is only while
+# she waves; the left end of the name tag of A's face beside the message window's text (a third
+# of her size, her anchor at (98, 760)). The game reports their colours in every frame it shows.
+export VORLENT_FRAME_PROBES="tag=566,480 mouth=640,318 coat=640,452 sweat=738,241 arm=759,260 window_tag=72,662"
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -eu
-# $1 program, $2 work folder, $3 this test's folder (game_window.py).
+# $1 program, $2 work folder.
 source "$GAME_DRIVER"
 start_game "$1" "$2/output.txt" --scene emote_scene.mes:emote_scene
-# watch NAME COUNT CONDITION [click]: (after a click that turns the page, when asked) shots about
-# every 50 ms, from the first in which the Python CONDITION on `picture` holds (within 10 s),
-# COUNT of them; the first is kept as NAME.xwd and the mouth's colour in each is written to
-# NAME.txt. One interpreter clicks and takes them all, so that its start delays none of them.
-watch() {
-  PYTHONPATH="$here" python3 -c "
-import shutil, subprocess, sys, time
-from game_window import read_xwd, near
-if '${4:-}' == 'click':
-    subprocess.run(['xdotool', 'mousemove', '--window', '$window', '700', str($band + 300), 'click', '1'], check=True)
-mouths = []
-start = time.time()
-while time.time() - start < 10:
-    with open('$work/poll.xwd', 'wb') as out:
-        subprocess.run(['xwd', '-silent', '-id', '$window'], stdout=out, check=True)
-    picture = read_xwd('$work/poll.xwd')
-    if not mouths and not ($3):
-        continue
-    if not mouths:
-        shutil.copy('$work/poll.xwd', '$work/$1.xwd')
-    mouths.append(picture(640, 318))
-    if len(mouths) >= $2:
-        break
-    time.sleep(0.03)
-open('$work/$1.txt', 'w').write(''.join(f'{r} {g} {b}\\n' for r, g, b in mouths))
-if not mouths:
-    sys.exit('$1: not seen within 10 s')
-"
-}
-here="$3"
-work="$2"
 # Each page is left to reveal its whole text; a click then turns it.
-next() { xdotool mousemove --window "$window" 700 $((band + 300)) click 1; }
-# A on stage, faded in, with her first face (the blue tag); the voice of the line plays with it.
-watch standing 60 "near(picture(566, 480), (0x3A, 0x5C, 0xC8), 12)"
-sleep 1
-next; sleep 2.5; shot smile "$2"
-next; sleep 2.5; shot angry "$2"
-next; sleep 2.5; shot tears "$2"
-next; sleep 0.5; shot waving "$2"
-sleep 2.5; shot waved "$2"
-watch whitening 1 "min(picture(640, 452)) > 230" click
-sleep 2.5; shot replaced "$2"
-next; sleep 2.5; shot window_face "$2"
-next; sleep 2.5; shot window_smile "$2"
+next() {
+  wait_state message-whole
+  mark
+  xdotool mousemove --window "$window" 700 $((band + 300)) click 1
+}
+blue() { echo "$1[2] > $1[0] + 60 and $1[2] > $1[1] + 40"; }
+sweat='sweat[2] > 200 and sweat[0] < 200'
+# A on stage, faded in, with her first face (the blue tag); the voice of the line plays with it:
+# the mouth in every frame shown over the next three seconds.
+wait_frame "near(tag, (0x3A, 0x5C, 0xC8), 12)"; keep standing "$2"
+frame_record colours "$record" "$seen" mouth 3000 > "$2/standing.txt"
+next; wait_frame "near(tag, (0x2E, 0x9E, 0x4E), 12)"; keep smile "$2"
+next; wait_frame "near(tag, (0xD0, 0x28, 0x28), 12) and $sweat"; keep angry "$2"
+next; wait_frame "near(tag, (0x2A, 0x8C, 0xE0), 12) and not ($sweat)"; keep tears "$2"
+next; wait_frame "$(blue arm)"; keep waving "$2"
+since=$seen; wait_frame "not ($(blue arm))"; keep waved "$2"
+next; wait_frame "min(coat) > 230"; keep whitening "$2"
+since=$seen; wait_frame "coat[1] > coat[0] + 60 and coat[1] > coat[2] + 20"; keep replaced "$2"
+next; wait_frame "$(blue window_tag)"; keep window_face "$2"
+next; wait_frame "window_tag[1] > window_tag[0] + 60 and window_tag[1] > window_tag[2] + 40"; keep window_smile "$2"
 kill -TERM "$pid"
 wait "$pid" || true
 DRIVE
-XDG_DATA_HOME="$work/data" timeout 120 xvfb-run -a -s "-screen 0 1600x1000x24" \
-  bash "$work/drive.sh" "$program" "$work" "$here"
+XDG_DATA_HOME="$work/data" timeout 600 bash "$here/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work"
 no_script_errors "$work/output.txt" "the animated-character scene"
 PYTHONPATH="$here" python3 - "$work" <<'CHECK'
 import sys
-from game_window import read_xwd, near
+from frame_record import kept_picture
+from game_window import near
 
 work = sys.argv[1]
 # Game points of the middle character (her anchor at (640, 760)): the left end of her name tag,
@@ -80,7 +62,7 @@ TAG, MOUTH, COAT, SWEAT, RAISED_ARM = (566, 480), (640, 318), (640, 452), (738, 
 failures = []
 
 def check(name, point, test, what):
-    colour = read_xwd(f'{work}/{name}.xwd')(*point)
+    colour = kept_picture(f'{work}/{name}.frame')(*point)
     ok = test(colour)
     print(f'{name} {point}: {colour} {"is" if ok else "is NOT"} {what}')
     if not ok:

@@ -18,16 +18,17 @@ geometry() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
   echo "$X $Y $WIDTH $HEIGHT" > "$2/$1.geometry"
 }
-# switch_to WIDTH: Alt+Enter, then up to 10 s for the window to take that width (a loaded machine
-# is slow to switch), and a moment for the frame drawn at the new size.
+# switch_to WIDTH: Alt+Enter, then the first frame the game shows at that width, and the window
+# at that width on the X server (each within 90 s: a limit for a loaded machine).
 switch_to() {
+  mark
   xdotool key --window "$window" alt+Return
-  for _ in $(seq 1 50); do
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ "$WIDTH" = "$1" ] && break
-    sleep 0.2
+  wait_frame "width == $1"
+  local deadline=$((SECONDS + 90))
+  while eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$WIDTH" != "$1" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || break
+    sleep 0.1
   done
-  sleep 1.5
 }
 # round_trip PREFIX: the window, full screen and the window again, each as a shot and a geometry.
 round_trip() {
@@ -46,11 +47,12 @@ round_trip plain "$2"
 if command -v openbox > /dev/null; then
   openbox > "$2/openbox.txt" 2>&1 &
   manager=$!
-  for _ in $(seq 1 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  # The game's window framed: the manager tells the frame's edges on it (within 90 s).
+  deadline=$((SECONDS + 90))
+  until xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; do
+    [ "$SECONDS" -lt "$deadline" ] || { echo "openbox did not frame the game's window"; exit 1; }
     sleep 0.1
   done
-  sleep 1            # the game's window framed
   xdotool windowfocus --sync "$window"
   round_trip managed "$2"
   switch_to 1600
@@ -61,8 +63,8 @@ fi
 kill "$pid"
 trap - EXIT
 DRIVE
-XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 150 \
-  xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/drive.sh" "$program" "$work"
+XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 300 \
+  bash "$(dirname "$0")/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work"
 no_script_errors "$work/out.txt"
 PYTHONPATH="$here" python3 - "$work" <<'CHECK'
 import os, sys

@@ -1,11 +1,13 @@
 # Shared by the end-to-end tests that play the sample game under a real X server.
 #
 # In the test itself: prepare_run (checks the tools, sets `here` to this folder and `work` to a
-# temporary folder removed at the end). In its drive script, run under xvfb-run with
-# GAME_DRIVER set to this file: start_game, then click, press and shot.
+# temporary folder removed at the end). Its drive script runs under an X server of its own
+# (with_xvfb.sh) with GAME_DRIVER set to this file: start_game, then click, press and shot,
+# and the waits on the game's frame record (frame_record.py) between them: the game tells what it
+# has shown, and the drive waits for that instead of for the clock.
 
 prepare_run() {
-  for tool in xvfb-run xdotool xwd python3; do
+  for tool in Xvfb xdotool xwd python3; do
     command -v "$tool" > /dev/null || { echo "$tool is needed"; exit 1; }
   done
   here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -14,25 +16,48 @@ prepare_run() {
   export GAME_DRIVER="$here/game_driver.sh"
 }
 
-# start_game PROGRAM OUTPUT [ARGUMENT...]: the game started with its output in OUTPUT; `pid`,
-# `window` and `band` (the menu band's height: game row y is window row band + y) are set, and
-# the game is killed when the drive script ends.
+# start_game PROGRAM OUTPUT [ARGUMENT...]: the game started with its output in OUTPUT and its frame
+# record in OUTPUT.frames (`record`; the points of VORLENT_FRAME_PROBES, when the drive set it, in
+# each frame's line); once its first frame is shown, `pid`, `window` and `band` (the menu band's
+# height: game row y is window row band + y) are set, and the game is killed when the drive
+# script ends.
 start_game() {
-  SDL_AUDIODRIVER=dummy "$1" "${@:3}" > "$2" 2>&1 &
+  record="$2.frames"
+  since=0
+  seen=0
+  VORLENT_FRAME_RECORD="$record" SDL_AUDIODRIVER=dummy "$1" "${@:3}" > "$2" 2>&1 &
   pid=$!
   trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
   window=$(shown_window)
   xdotool windowfocus --sync "$window"
   eval "$(xdotool getwindowgeometry --shell "$window")"
   band=$((HEIGHT - 720))
+  seen=$(frame_record next "$record" -1)   # the game's first picture shown
 }
 
-# shown_window: the id of the first shown window named Vorlent, once there is one (within 60 s:
+# The record's waits. mark (before an action) notes the newest frame, the picture shown now; the
+# waits look from there on for what the action brings, each setting `seen` to the frame it found,
+# which shot and keep take. They give up after 90 s (FRAME_WAIT_LIMIT): a limit for a game that
+# never gets there, not a time it is expected to take.
+frame_record() { PYTHONPATH="$(dirname "$GAME_DRIVER")" python3 "$(dirname "$GAME_DRIVER")/frame_record.py" "$@"; }
+mark() { since=$(frame_record mark "$record"); seen=$since; }
+# wait_frame EXPRESSION: a frame for which the Python expression holds (its names: the probes'
+# colours as (r, g, b), width and height of the picture, near(colour, expected[, tolerance])); at
+# the limit the newest frame, with a note, for the test's checks to find what is wrong with it.
+wait_frame() { seen=$(frame_record frame "$record" "$since" "$1"); }
+# next_frame: a frame shown after the mark (the drive fails at the limit, as for the next two).
+next_frame() { seen=$(frame_record next "$record" "$since"); }
+# wait_state NAME [DETAIL]: the state reported, and a frame shown after it.
+wait_state() { seen=$(frame_record state "$record" "$since" "$@"); }
+# keep NAME FOLDER: the frame seen into FOLDER/NAME.frame (frame_record.kept_picture reads it).
+keep() { frame_record keep "$record" "$seen" "$2/$1.frame"; }
+
+# shown_window: the id of the first shown window named Vorlent, once there is one (within 90 s:
 # a machine loaded by a parallel test run has taken half a minute to start the game).
 # The search is asked again when it fails: xdotool gives up when a window it is looking at goes
 # away under it, and SDL makes the game's window anew for its renderer while starting.
 shown_window() {
-  local found deadline=$((SECONDS + 60))
+  local found deadline=$((SECONDS + 90))
   while [ "$SECONDS" -lt "$deadline" ]; do
     found=$(xdotool search --onlyvisible --name '^Vorlent$' 2>/dev/null | head -1) || true
     [ -n "$found" ] && { echo "$found"; return 0; }
@@ -50,28 +75,60 @@ press() {
   sleep 0.25
   xdotool mouseup 1
 }
-# shot NAME FOLDER: the window's picture into FOLDER/NAME.xwd.
-shot() { xwd -silent -id "$window" > "$2/$1.xwd"; }
-
-# wait_for_title FOLDER: the title's items bounced into place with their captions (within 30 s),
-# shot after shot into FOLDER, which a loaded machine needs rather than a fixed pause.
-wait_for_title() {
-  for _ in $(seq 1 60); do
-    xwd -silent -id "$window" > "$1/.title_probe.xwd"
-    python3 "$(dirname "$GAME_DRIVER")/game_window.py" title "$1/.title_probe.xwd" && return 0
-    sleep 0.5
-  done
-  echo "the title did not show its items"
-  exit 1
+# shot NAME FOLDER: the window's picture into FOLDER/NAME.xwd, once the X server holds the frame
+# the last wait saw, or a later one (the probes' colours tell; without a record, at once).
+shot() {
+  if [ -n "${record:-}" ]; then
+    frame_record shot "$record" "${seen:-0}" "$window" "$2/$1.xwd" > /dev/null
+  else
+    xwd -silent -id "$window" > "$2/$1.xwd"
+  fi
 }
 
-# wait_for_end: the game ended by itself within 10 s (a quit the player confirmed), with exit code 0.
+# shot_when NAME FOLDER CONDITION: shots of the window into FOLDER/NAME.xwd until the Python
+# CONDITION holds on `picture` (a function of window coordinates under the band; read_xwd,
+# white_pixels and near at hand), or the limit has passed (90 s): the last shot is kept, with a note, for the
+# test's checks to find what is wrong with it.
+shot_when() {
+  PYTHONPATH="$(dirname "$GAME_DRIVER")" python3 - "$window" "$2/$1.xwd" "$3" "${FRAME_WAIT_LIMIT:-90}" "$band" <<'POLL'
+import subprocess, sys, time
+from game_window import near, read_xwd, white_pixels
+window, out, condition, limit, band = sys.argv[1], sys.argv[2], sys.argv[3], float(sys.argv[4]), int(sys.argv[5])
+test = compile(condition, '<condition>', 'eval')
+deadline = time.monotonic() + limit
+while True:
+    with open(out, 'wb') as dump:
+        subprocess.run(['xwd', '-silent', '-id', window], stdout=dump, check=True)
+    names = dict(picture=read_xwd(out, band), read_xwd=read_xwd, near=near, white_pixels=white_pixels, min=min, max=max)
+    if eval(test, names):
+        break
+    if time.monotonic() > deadline:
+        print(f'waited {limit:.0f} s for {condition} in {out}', file=sys.stderr)
+        break
+    time.sleep(0.1)
+POLL
+}
+
+# wait_for_title FOLDER: the title's items bounced into place with their captions, shot after shot
+# into FOLDER (within 90 s: a limit), then the record marked at the picture shown.
+wait_for_title() {
+  local deadline=$((SECONDS + 90))
+  until xwd -silent -id "$window" > "$1/.title_probe.xwd" &&
+      python3 "$(dirname "$GAME_DRIVER")/game_window.py" title "$1/.title_probe.xwd"; do
+    [ "$SECONDS" -lt "$deadline" ] || { echo "the title did not show its items"; exit 1; }
+    sleep 0.2
+  done
+  [ -z "${record:-}" ] || mark
+}
+
+# wait_for_end: the game ended by itself (a quit the player confirmed; within 90 s, a limit), with
+# exit code 0.
 wait_for_end() {
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
+  local deadline=$((SECONDS + 90))
+  while kill -0 "$pid" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || { echo "the game did not end after the quit"; exit 1; }
     sleep 0.1
   done
-  if kill -0 "$pid" 2>/dev/null; then echo "the game did not end after the quit"; exit 1; fi
   wait "$pid" || { echo "exit code $?"; exit 1; }
 }
 

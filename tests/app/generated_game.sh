@@ -2,7 +2,7 @@
 # A small game made from nothing by the data tools and played by the real program without a
 # window: its start script sizes the flag stores, sets flags and values, writes flag file 0,
 # records save data and writes save file 1, shows a picture and ends, which ends the program.
-# The files it wrote are then checked byte by byte. When xvfb-run and xdotool are at hand, the
+# The files it wrote are then checked byte by byte. When Xvfb and xdotool are at hand, the
 # same game with a start script that waits instead of ending is shown in a real window and the
 # picture is read back from the X server.
 #
@@ -151,23 +151,25 @@ PY
 echo "the game wrote its flag file and its save data as its script asked"
 
 # --- Shown in a real window --------------------------------------------------------------------
-if ! command -v xvfb-run > /dev/null || ! command -v xdotool > /dev/null || ! command -v xwd > /dev/null; then
-  echo "xvfb-run, xdotool and xwd are needed to read the picture back"; exit 1
+if ! command -v Xvfb > /dev/null || ! command -v xdotool > /dev/null || ! command -v xwd > /dev/null; then
+  echo "Xvfb, xdotool and xwd are needed to read the picture back"; exit 1
 fi
 write_start_script "$(printf 'wait:\ncall 26 0 0\njmp wait')"
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 source "$GAME_DRIVER"
-# Reads the window back until the picture is there (or gives up after 20 s), then ends the game.
+# Reads the window back until the picture is there (or gives up after 90 s: a limit), then ends
+# the game.
 set -eu
 "$1/vorlent" > "$2/shown.txt" 2>&1 &
 pid=$!
 window=$(shown_window)
 result=1
-for _ in $(seq 1 80); do
+deadline=$((SECONDS + 90))
+while [ "$SECONDS" -lt "$deadline" ]; do
   xwd -silent -id "$window" > "$2/window.xwd" || break
   if python3 "$2/quarters.py" "$2/window.xwd" > "$2/pixels.txt"; then result=0; break; fi
-  sleep 0.25
+  sleep 0.2
 done
 kill -TERM "$pid"
 wait "$pid" || true
@@ -195,7 +197,7 @@ print("\n".join(wrong))
 sys.exit(1 if wrong else 0)
 CHECK
 unset SDL_VIDEODRIVER
-if ! timeout 90 xvfb-run -a -s "-screen 0 1600x900x24" bash "$work/drive.sh" "$game" "$work"; then
+if ! timeout 300 bash "$(dirname "$0")/with_xvfb.sh" --screen 1600x900x24 bash "$work/drive.sh" "$game" "$work"; then
   echo "the picture did not appear in the window:"; cat "$work/pixels.txt" "$work/shown.txt" 2>/dev/null; exit 1
 fi
 echo "the picture appeared in the window"

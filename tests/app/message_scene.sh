@@ -5,34 +5,25 @@
 # default) hides the window again. All are read back from the window's pixels.
 set -euo pipefail
 program="$1"
-for tool in xvfb-run xdotool xwd python3; do
-  command -v "$tool" > /dev/null || { echo "$tool is needed"; exit 1; }
-done
-work=$(mktemp -d)
-export GAME_DRIVER="$(cd "$(dirname "$0")" && pwd)/game_driver.sh"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/game_driver.sh"
+prepare_run
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 source "$GAME_DRIVER"
 set -eu
-SDL_AUDIODRIVER=dummy "$1" --scene message_scene.mes:message_scene > "$2/out.txt" 2>&1 &
-pid=$!
-window=$(shown_window)
-xdotool windowfocus --sync "$window"
-sleep 5    # the first page revealed (about 20 characters at 75 ms, and its pauses)
-xwd -silent -id "$window" > "$2/shown.xwd"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --window "$window" 949 $((HEIGHT - 720 + 700))   # the auto button
-sleep 1
-xwd -silent -id "$window" > "$2/hover.xwd"
+start_game "$1" "$2/out.txt" --scene message_scene.mes:message_scene
+wait_state message-whole   # the first page revealed
+shot shown "$2"
+xdotool mousemove --window "$window" 949 $((band + 700))   # the auto button
+shot_when hover "$2" "white_pixels(picture, 830, 648, 1070, 672) >= 100"
 xdotool key --window "$window" Escape
-sleep 2
-xwd -silent -id "$window" > "$2/hidden.xwd"
+shot_when hidden "$2" "white_pixels(picture, 280, 567, 1120, 645) * 4 <= white_pixels(read_xwd('$2/shown.xwd'), 280, 567, 1120, 645)"
 kill -TERM "$pid"
 wait "$pid"
+trap - EXIT
 DRIVE
-XDG_DATA_HOME="$work/data" timeout 60 xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/drive.sh" "$program" "$work"
-PYTHONPATH="$(dirname "$0")" python3 - "$work/shown.xwd" "$work/hidden.xwd" "$work/hover.xwd" <<'CHECK'
+XDG_DATA_HOME="$work/data" timeout 300 bash "$here/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work"
+PYTHONPATH="$here" python3 - "$work/shown.xwd" "$work/hidden.xwd" "$work/hover.xwd" <<'CHECK'
 import sys
 from game_window import read_xwd, white_pixels
 

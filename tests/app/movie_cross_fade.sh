@@ -10,7 +10,7 @@ prepare_run
 # The fade lasts about a quarter of a second; a machine too slow to shoot it once is given two
 # more tries.
 for try in 1 2 3; do
-  timeout 120 xvfb-run -a -s "-screen 0 1600x1000x24" \
+  timeout 300 bash "$(dirname "$0")/with_xvfb.sh" \
     env PYTHONPATH="$here" python3 "$here/movie_run.py" "$program" "$work/fade.json" watch movie_scene.mes:movie_scene
   PYTHONPATH="$here" python3 "$here/movie_checks.py" cross-fade "$work/fade.json" && break
   [ "$try" = 3 ] && exit 1

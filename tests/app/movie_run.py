@@ -1,4 +1,4 @@
-"""Plays the sample game under an X server (xvfb-run) and follows its opening movie shot by shot.
+"""Plays the sample game under an X server (with_xvfb.sh) and follows its opening movie shot by shot.
 
 movie_run.py PROGRAM OUT.json RUN [SCENE]: RUN is play (left alone), escape or click (the movie
 cut short by Escape or a right click once its pictures run), or watch: SCENE's movies followed for

@@ -9,7 +9,7 @@ program="$1"
 source "$(dirname "$0")/game_driver.sh"
 prepare_run
 run() {
-  timeout 120 xvfb-run -a -s "-screen 0 1600x1000x24" \
+  timeout 300 bash "$(dirname "$0")/with_xvfb.sh" \
     env PYTHONPATH="$here" python3 "$here/movie_run.py" "$program" "$work/$1.json" "$1"
 }
 run play

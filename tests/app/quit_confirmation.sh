@@ -14,71 +14,59 @@ cat > "$work/drive.sh" <<'DRIVE'
 source "$GAME_DRIVER"
 set -eu
 # $3: what is done to the menu bar before Alt+F4.
-SDL_AUDIODRIVER=dummy "$1" > "$2/out.txt" 2>&1 &
-pid=$!
-trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
-main=$(shown_window)
-sleep 1
-xdotool windowfocus --sync "$main"
-eval "$(xdotool getwindowgeometry --shell "$main")"
-band=$((HEIGHT - 720))   # the game's picture fills the window under the menu band
+start_game "$1" "$2/out.txt"
+main=$window
 # Any other window with the game's title: the desktop question box would be one. xdotool's search
 # by name does not list it; a search by class lists every window.
 other_windows() {
-  for window in $(xdotool search --class '' 2>/dev/null || true); do
-    if [ "$window" != "$main" ] && [ "$(xdotool getwindowname "$window" 2>/dev/null || true)" = Vorlent ]; then
-      echo "$window"
+  for other in $(xdotool search --class '' 2>/dev/null || true); do
+    if [ "$other" != "$main" ] && [ "$(xdotool getwindowname "$other" 2>/dev/null || true)" = Vorlent ]; then
+      echo "$other"
     fi
   done
 }
-click() { xdotool mousemove --window "$main" "$1" $((band + $2)) click 1; }
+# The box's frame (#1E2A48) beside its question and between its buttons, and the question's text.
+frame='(0x1E, 0x2A, 0x48)'
+box_shown="near(picture(378, 315), $frame) and near(picture(650, 320), $frame) and near(picture(900, 200), $frame) and white_pixels(picture, 421, 235, 861, 275) >= 150"
 case "$3" in
   idle) ;;
   f10) xdotool key --window "$main" F10 ;;
   title) # the first title of the band at the window's top, then Escape closes its list
     xdotool mousemove --window "$main" 12 10 click 1
-    sleep 0.2
-    xdotool key --window "$main" Escape ;;
+    xdotool key --delay 200 --window "$main" Escape ;;
 esac
-sleep 0.2
 xdotool mousemove --window "$main" 100 $((band + 100))
 xdotool key --window "$main" alt+F4
-sleep 1.5
-xwd -silent -id "$main" > "$2/asked.xwd"
+shot_when asked "$2" "$box_shown"
 other_windows > "$2/other_windows.txt"
 if [ "$3" = idle ]; then
   # "No": the box goes and the game goes on; then the question again.
   click 741 320
-  sleep 1
+  shot_when answered_no "$2" "not ($box_shown)"
   kill -0 "$pid" 2>/dev/null || { echo "$3: the game ended on No"; exit 1; }
-  xwd -silent -id "$main" > "$2/answered_no.xwd"
   xdotool mousemove --window "$main" 100 $((band + 100))
   xdotool key --window "$main" alt+F4
-  sleep 1.5
+  shot_when asked_again "$2" "$box_shown"
 fi
 if [ "$3" = f10 ]; then
-  xdotool key --window "$main" Left
-  sleep 0.3
-  xdotool key --window "$main" Return
+  xdotool key --delay 300 --window "$main" Left Return
 else
   click 541 320
 fi
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
+deadline=$((SECONDS + 90))
+while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then echo "$3: the game did not end after the quit was confirmed"; exit 1; fi
 wait "$pid" || { echo "$3: exit code $?"; cat "$2/out.txt"; exit 1; }
 trap - EXIT
 DRIVE
 for bar in idle f10 title; do
   mkdir -p "$work/$bar"
-  XDG_DATA_HOME="$work/$bar/data" XDG_RUNTIME_DIR="$work" timeout 60 \
-    xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/drive.sh" "$program" "$work/$bar" "$bar"
+  XDG_DATA_HOME="$work/$bar/data" XDG_RUNTIME_DIR="$work" timeout 300 \
+    bash "$here/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work/$bar" "$bar"
   no_script_errors "$work/$bar/out.txt" "$bar"
   if [ -s "$work/$bar/other_windows.txt" ]; then echo "$bar: a desktop box was shown beside the game's own box"; exit 1; fi
   test -f "$work/$bar/data/Quillory/vorlent/Save/onemes.dat" || { echo "$bar: the read-already record was not kept"; exit 1; }
-  PYTHONPATH="$(dirname "$0")" python3 - "$bar" "$work/$bar/asked.xwd" "$work/$bar/answered_no.xwd" <<'CHECK'
+  PYTHONPATH="$here" python3 - "$bar" "$work/$bar/asked.xwd" "$work/$bar/answered_no.xwd" <<'CHECK'
 import os, sys
 from game_window import near, read_xwd, white_pixels
 

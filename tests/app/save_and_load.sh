@@ -67,8 +67,8 @@ fi
 trap - EXIT
 DRIVE
 for run in save load; do
-  XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 120 \
-    xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/drive.sh" "$program" "$work" "$here" "$run"
+  XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 300 \
+    bash "$(dirname "$0")/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work" "$here" "$run"
   no_script_errors "$work/$run.txt" "$run"
 done
 PYTHONPATH="$here" python3 - "$work" "$work/data/Quillory/vorlent/Save" <<'CHECK'

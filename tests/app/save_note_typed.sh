@@ -52,8 +52,8 @@ click 540 320
 wait_for_end
 trap - EXIT
 DRIVE
-XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 120 \
-  xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/drive.sh" "$program" "$work" "$typed_ascii" "$typed_japanese"
+XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 300 \
+  bash "$(dirname "$0")/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work" "$typed_ascii" "$typed_japanese"
 no_script_errors "$work/out.txt"
 PYTHONPATH="$here" python3 - "$work" "$work/data/Quillory/vorlent/Save/FLAG000" "$typed_ascii" "$typed_japanese" <<'CHECK'
 import os, sys

@@ -55,12 +55,12 @@ fi
 kill -TERM "$pid"
 wait "$pid" || true
 DRIVE
-XDG_DATA_HOME="$work/data-wait" timeout 90 xvfb-run -a -s "-screen 0 1600x1000x24" \
+XDG_DATA_HOME="$work/data-wait" timeout 300 bash "$(dirname "$0")/with_xvfb.sh" \
   bash "$work/drive.sh" "$program" "$work" "$here" wait
 # The advance must come well before the night would fall by its time, 4 s into the line; a
 # machine too slow for that once is given two more tries.
 for try in 1 2 3; do
-  XDG_DATA_HOME="$work/data-click-$try" timeout 90 xvfb-run -a -s "-screen 0 1600x1000x24" \
+  XDG_DATA_HOME="$work/data-click-$try" timeout 300 bash "$(dirname "$0")/with_xvfb.sh" \
     bash "$work/drive.sh" "$program" "$work" "$here" click
   [ "$(cat "$work/advanced_ms")" -lt 3500 ] && break
 done

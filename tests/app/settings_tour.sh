@@ -40,8 +40,8 @@ click 540 320
 wait_for_end
 trap - EXIT
 DRIVE
-XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 150 \
-  xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/drive.sh" "$program" "$work"
+XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 300 \
+  bash "$(dirname "$0")/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work"
 no_script_errors "$work/out.txt"
 PYTHONPATH="$here" python3 - "$work" "$work/data/Quillory/vorlent/Save/vorlent.xml" <<'CHECK'
 import os, re, sys

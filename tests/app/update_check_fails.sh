@@ -75,8 +75,8 @@ DRIVE
 # run NAME: the game started with the game-file information as it is now; shots in $work/NAME.
 run() {
   mkdir -p "$work/$1"
-  XDG_DATA_HOME="$work/$1/data" XDG_RUNTIME_DIR="$work" timeout 90 \
-    xvfb-run -a -s "-screen 0 1600x1000x24" bash "$work/drive.sh" "$game/vorlent" "$work/$1"
+  XDG_DATA_HOME="$work/$1/data" XDG_RUNTIME_DIR="$work" timeout 300 \
+    bash "$(dirname "$0")/with_xvfb.sh" bash "$work/drive.sh" "$game/vorlent" "$work/$1"
   no_script_errors "$work/$1/out.txt" "$1"
 }
 

@@ -9,6 +9,8 @@ set -euo pipefail
 program="$1"
 source "$(dirname "$0")/game_driver.sh"
 prepare_run
+# Where the slider's grab stands at 100%, under the pointer that starts the drag.
+export VORLENT_FRAME_PROBES="slider=551,335"
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -eu
@@ -19,61 +21,65 @@ start_game "$1" "$2/out.txt"
 wait_for_title "$2"
 shot small "$2"
 x0=$X y0=$Y
+mark
 keys F10 Right Down Down Down Down Return   # window settings
-sleep 3                                     # the dialog opens (late on a loaded machine)
+wait_state dialog-shown                     # the dialog opens (late on a loaded machine)
 click 655 146                               # the window-size tab
-sleep 1
-shot size_tab "$2"
 # The dialog stays at the screen's middle while the window grows around its centre: the drag is
-# made in screen coordinates, as a hand would.
-xdotool mousemove $((x0 + 551)) $((y0 + band + 335)) mousedown 1
+# made in screen coordinates, as a hand would. The pointer rests on the slider's grab first: the
+# grab is lit under it once the tab shows. Each move is shown before the next is made.
+mark
+xdotool mousemove $((x0 + 551)) $((y0 + band + 335))
+wait_frame "slider is not None and slider[2] > slider[0] + 100"
+shot size_tab "$2"
+xdotool mousedown 1
 for step in 1 2 3 4 5 6 7 8; do
+  mark
   xdotool mousemove $((x0 + 551 + step * 50)) $((y0 + band + 335))
-  sleep 0.3
+  next_frame
 done
 xdotool mouseup 1
-sleep 1
+# The size the drag asked for, once applied (the checks find any other).
+wait_frame "(width, height) == (2560, 1440)"
 shot dragged "$2"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "$WIDTH $HEIGHT" > "$2/dragged_size"
+mark
 if [ "$3" = ok ]; then
   xdotool mousemove $((x0 + 575)) $((y0 + band + 411)) click 1
+  expected="(2560, 1440)"
 else
   xdotool mousemove $((x0 + 680)) $((y0 + band + 411)) click 1
+  expected="(1280, 720)"
 fi
-sleep 1.5
+wait_state dialog-closed
+wait_frame "(width, height) == $expected"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "$WIDTH $HEIGHT" > "$2/final_size"
 band=$((HEIGHT - 720 * WIDTH / 1280))
 shot after "$2"
+mark
 keys F10 Left Down Down Return              # the version dialog
-sleep 1.5
+wait_state dialog-shown
 shot version "$2"
+mark
 keys Escape
-sleep 1
+wait_state dialog-closed
 shot version_closed "$2"
 keys F10 Down Return                        # quit, and yes in the game's own box
-sleep 1.5
-shot question "$2"
 scale=$((WIDTH / 1280))
-# Yes in the box, pressed again until the game ends: a loaded machine may show the box late, and
-# the same place on the title is no item.
-for _ in $(seq 1 15); do
-  kill -0 "$pid" 2>/dev/null || break
-  xdotool mousemove --window "$window" $((540 * scale)) $((band + 320 * scale)) 2>/dev/null || true
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.25
-  xdotool mouseup 1
-  sleep 1
-done
+frame='(0x1E, 0x2A, 0x48)'
+shot_when question "$2" "near(picture(378 * $scale, 315 * $scale), $frame) and white_pixels(picture, 421 * $scale, 235 * $scale, 861 * $scale, 275 * $scale) >= 150"
+xdotool mousemove --window "$window" $((540 * scale)) $((band + 320 * scale)) mousedown 1
+sleep 0.25
+xdotool mouseup 1
 wait_for_end
 trap - EXIT
 DRIVE
 for run in ok cancel; do
   mkdir -p "$work/$run/data"
-  XDG_DATA_HOME="$work/$run/data" XDG_RUNTIME_DIR="$work" timeout 150 \
-    xvfb-run -a -s "-screen 0 2800x1700x24" bash "$work/drive.sh" "$program" "$work/$run" "$run"
+  XDG_DATA_HOME="$work/$run/data" XDG_RUNTIME_DIR="$work" timeout 400 \
+    bash "$here/with_xvfb.sh" --screen 2800x1700x24 bash "$work/drive.sh" "$program" "$work/$run" "$run"
   no_script_errors "$work/$run/out.txt" "$run"
 done
 PYTHONPATH="$here" python3 - "$work" <<'CHECK'

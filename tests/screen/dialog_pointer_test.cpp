@@ -1,0 +1,125 @@
+// The dialog host on a real X server (run under an X server of its own): a slider dragged with
+// the pointer ends where the pointer was let go, also when the last move and the release reach
+// the dialog together, as they do on a busy machine.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/dialog_ui.h"
+#include "platform/window_host.h"
+#include "platform/window_host_state.h"
+
+namespace {
+
+void PushMotion(uint32_t window, int x, int y, bool held) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.windowID = window;
+  event.motion.x = x;
+  event.motion.y = y;
+  event.motion.state = held ? SDL_BUTTON_LMASK : 0;
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+void PushButton(uint32_t window, int x, int y, bool down) {
+  SDL_Event event{};
+  event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  event.button.windowID = window;
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.button.clicks = 1;
+  event.button.x = x;
+  event.button.y = y;
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+class DialogPointerOnScreen : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!std::getenv("DISPLAY")) return;
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    videoStarted_ = platform::StartVideo(&videoError_);
+  }
+  static void TearDownTestSuite() { platform::StopVideo(); }
+
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
+    ASSERT_TRUE(videoStarted_) << videoError_;
+    platform::WindowDescription description;
+    description.titleUtf8 = "Vorlent";
+    description.x = 100;
+    description.y = 80;
+    description.width = 800;
+    description.height = 600;
+    game_ = platform::CreateHostWindow(description);
+    ASSERT_NE(game_, 0u);
+    platform::ShowHostWindow(game_, SW_SHOW);
+    gameId_ = SDL_GetWindowID(platform::host::Find(game_)->sdl);
+  }
+  void TearDown() override {
+    platform::SetDialogFrameObserver(nullptr);
+    if (game_) platform::DestroyHostWindow(game_);
+  }
+
+  platform::WindowHandle game_ = 0;
+  uint32_t gameId_ = 0;
+  static inline bool videoStarted_ = false;
+  static inline std::string videoError_;
+};
+
+// The drag: the button pressed at the slider's left end in one frame; in a later one the pointer
+// moved past its right end and the button let go, both in the queue at once. The slider must
+// take the last move before the release (the window-size slider would otherwise leave the window
+// short of the size the player dragged it to).
+TEST_F(DialogPointerOnScreen, ASliderLetGoTogetherWithItsLastMoveTakesThatMove) {
+  int value = 0;
+  int releasedAt = -1;
+  ImVec2 sliderMin, sliderMax;
+  bool laidOut = false;
+  std::optional<int> answer;
+  int frames = 0;
+  platform::SetDialogFrameObserver([&](const platform::DialogFrameSeen&) {
+    ++frames;
+    // Dear ImGui lays the dialog out in its first frame and shows it in the second.
+    if (frames != 2) return;
+    if (!laidOut) {
+      SDL_Event escape{};
+      escape.type = SDL_KEYDOWN;
+      escape.key.windowID = gameId_;
+      escape.key.keysym.sym = SDLK_ESCAPE;
+      escape.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+      SDL_PushEvent(&escape);
+      return;
+    }
+    const int y = static_cast<int>((sliderMin.y + sliderMax.y) / 2);
+    PushMotion(gameId_, static_cast<int>(sliderMin.x) + 2, y, false);
+    PushButton(gameId_, static_cast<int>(sliderMin.x) + 2, y, true);
+    PushMotion(gameId_, static_cast<int>(sliderMax.x) + 100, y, true);
+    PushButton(gameId_, static_cast<int>(sliderMax.x) + 100, y, false);
+  });
+  platform::DialogDescription description;
+  description.titleUtf8 = "Slider";
+  const int result = platform::RunDialog(
+      game_, description,
+      {[&](platform::DialogUi& ui) {
+         const platform::DialogUi::SliderChange change = ui.Slider(&value, 50, 200);
+         sliderMin = ImGui::GetItemRectMin();
+         sliderMax = ImGui::GetItemRectMax();
+         laidOut = sliderMax.x > sliderMin.x;
+         if (change == platform::DialogUi::SliderChange::kReleased) {
+           releasedAt = value;
+           answer = 1;
+         }
+         if (ui.CloseAsked()) answer = 0;
+       },
+       [&answer]() { return std::exchange(answer, std::nullopt); }});
+  EXPECT_EQ(result, 1) << "the slider was not laid out";
+  EXPECT_EQ(releasedAt, 200);
+  EXPECT_EQ(value, 200);
+}
+
+}  // namespace
