@@ -34,7 +34,6 @@ const std::vector<uint8_t> kPreviousMark = {0x81, 0xA3, 0x00, 0x00};
 const std::vector<uint8_t> kNextMark = {0x81, 0xA5, 0x00, 0x00};
 // Script values the menu reads (of the value store).
 constexpr size_t kValueScenePassage = 51;
-constexpr size_t kValueJumpDisabled = CMesButton::kValueJumpDisabled;
 constexpr size_t kValueNoSave = CScriptFlags::kValueNoSave;
 constexpr size_t kValueAutoSaving = CScriptFlags::kValueAutoSaving;
 // The status-word bit the auto save waits for: the player may be asked to return to the title.

@@ -95,7 +95,7 @@ class CDialogBox : public ISelect {
   bool DecideButton();
   // The do-not-ask mark's part: its kind's switch turned over; false for any other item.
   bool DecideMark();
-  void Show();
+  void Show() override;
   void MoveByArrow(int arrow, uint32_t scanCode);
 
   HoverTracker hover_;

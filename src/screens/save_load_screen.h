@@ -135,7 +135,7 @@ class ISaveLoad : public ISystemParts {
   // The cards of the shown rows and the rows around them, copied to the list.
   void DrawRows();
   void DrawNewestButtons();
-  void Show();
+  void Show() override;
   void MoveByArrow(int arrow, uint32_t scanCode);
   void ScrollTo(int32_t row);
   void UpdateAnythingToDelete();
