@@ -10,34 +10,42 @@ set -euo pipefail
 program="$1"
 source "$(dirname "$0")/game_driver.sh"
 prepare_run
+# Game points the game reports in each frame it shows: strokes across the first logged page's text
+# and one of the third's (white in the backlog, the first page's in the replay colour while its
+# voice plays), and a stroke of the confirmation box's question.
+export VORLENT_FRAME_PROBES="first=290,91 first2=405,82 first3=515,88 first4=624,87 first5=733,100 third=460,501 question=560,246"
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -eu
 # $1 program, $2 work folder, $3 the save folder.
 source "$GAME_DRIVER"
 start_game "$1" "$2/out.txt" --scene message_scene.mes:message_scene
-sleep 5                     # the traveller's page revealed
-click 700 300
-sleep 5                     # the gatekeeper's page
+white() { echo "min($1) > 230"; }
+first='first first2 first3 first4 first5'
+replaying="all(c[2] > 180 and c[0] < 80 and c[1] < 80 for c in ($(echo $first | tr ' ' ,)))"
+wait_state message-whole    # the traveller's page revealed
+mark; click 700 300
+wait_state message-whole    # the gatekeeper's page
 shot page2 "$2"
-click 700 300
-sleep 7                     # the narration, two lines
+mark; click 700 300
+wait_state message-whole    # the narration, two lines
 shot page3 "$2"
-click 901 700               # LOG
-sleep 2.5
+mark; click 901 700         # LOG
+wait_frame "$(white first) and $(white third)"
 shot backlog "$2"
-click 67 124                # the first page's voice button
-sleep 0.6
-shot replay "$2"
-sleep 3                     # the voice (2 s) has ended
+mark; click 67 124          # the first page's voice button
+wait_frame "$replaying"; keep replay "$2"
+since=$seen; wait_frame "all(min(c) > 230 for c in ($(echo $first | tr ' ' ,)))"   # the voice (2 s) has ended
+keep replayed "$2"
 shot replayed "$2"
 stat -c %Y "$3/FLAG000" > "$2/flags_before"
-sleep 1.1                   # a later write shows in the file's time in seconds
-click 1045 333              # the second page's resume button
-sleep 1.5
+# A later write shows in the file's time in seconds once the second has turned.
+while [ "$(date +%s)" -le "$(cat "$2/flags_before")" ]; do sleep 0.05; done
+mark; click 1045 333        # the second page's resume button
+wait_frame "$(white question)"
 shot confirm "$2"
-click 540 320               # yes
-sleep 6                     # the gatekeeper's page again, revealed
+mark; click 540 320         # yes
+wait_state message-whole    # the gatekeeper's page again, revealed
 shot jumped "$2"
 stat -c %Y "$3/FLAG000" > "$2/flags_after"
 kill -TERM "$pid"
@@ -50,11 +58,12 @@ XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 300 \
 no_script_errors "$work/out.txt"
 PYTHONPATH="$here" python3 - "$work" <<'CHECK'
 import os, sys
+from frame_record import kept_picture
 from game_window import read_xwd, white_pixels
 
 work = sys.argv[1]
 shot = {name: read_xwd(os.path.join(work, name + '.xwd'))
-        for name in ('page2', 'page3', 'backlog', 'replay', 'replayed', 'confirm', 'jumped')}
+        for name in ('page2', 'page3', 'backlog', 'replayed', 'confirm', 'jumped')}
 failed = []
 
 def blue_pixels(pixel, left, top, right, bottom):
@@ -73,10 +82,16 @@ if min(text) < 200:
 if notes[0] < 50 or notes[1] < 50 or notes[2] > 0:
     failed.append('the voice buttons are not on the voiced pages only')
 
-# The replay: the first row in the replay colour while the voice plays, white again after.
-during, after = blue_pixels(shot['replay'], *rows[0]), blue_pixels(shot['replayed'], *rows[0])
-print(f'replay: {during} replay-coloured pixels while it plays, {after} after')
-if during < 200 or after > 0 or white_pixels(shot['replayed'], *rows[0]) < 200:
+# The replay: the first row in the replay colour while the voice plays (strokes across it, in the
+# frame the game showed then), white again after.
+STROKES = [(290, 91), (405, 82), (515, 88), (624, 87), (733, 100)]
+replay_blue = lambda c: c[2] > 180 and c[0] < 80 and c[1] < 80
+during = [kept_picture(os.path.join(work, 'replay.frame'))(*point) for point in STROKES]
+after = [kept_picture(os.path.join(work, 'replayed.frame'))(*point) for point in STROKES]
+replayed = blue_pixels(shot['replayed'], *rows[0])
+print(f'replay: the row\'s strokes {during} while it plays, {after} and {replayed} replay-coloured pixels after')
+if (not all(replay_blue(c) for c in during) or any(replay_blue(c) for c in after) or replayed > 0
+        or white_pixels(shot['replayed'], *rows[0]) < 200):
     failed.append('the replay was not shown')
 
 # The confirmation box over the backlog, then the gatekeeper's page as it was first shown.

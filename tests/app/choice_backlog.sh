@@ -10,37 +10,43 @@ set -euo pipefail
 program="$1"
 source "$(dirname "$0")/game_driver.sh"
 prepare_run
+# Game points the game reports in each frame it shows: a stroke of each of the backlog's two
+# pages (white, the voiced one's in the replay colour while its voice plays) and one of the
+# resume box's question.
+export VORLENT_FRAME_PROBES="upper=408,251 lower=385,482 lower2=292,515 lower3=508,511 lower4=636,511 question=560,246"
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -eu
 source "$GAME_DRIVER"
 start_game "$1" "$2/out.txt" --scene choice_scene.mes:choice_scene
+white() { echo "min($1) > 230"; }
+lower='lower lower2 lower3 lower4'
+replaying="all(c[2] > 180 and c[0] < 80 and c[1] < 80 for c in ($(echo $lower | tr ' ' ,)))"
 # The scene's pages read the decide input while it is held: each click is held a moment.
-sleep 7                     # the first page revealed
+wait_state message-whole    # the first page revealed
 shot before "$2"
 press 640 300               # the first menu
 sleep 2.5
-press 640 247               # its second answer
-sleep 8                     # the voiced page, revealed and its voice played
+mark; press 640 247         # its second answer
+wait_state message-whole    # the voiced page, revealed
 shot voiced "$2"
 press 640 300               # the second menu, under which the bar stays live
 sleep 2.5
-press 901 700               # LOG
-sleep 3
+mark; press 901 700         # LOG
+wait_frame "$(white upper) and $(white lower)"
 shot backlog "$2"
-press 67 539                # the voiced page's voice button
-sleep 0.6
-shot replay "$2"
-sleep 3
-press 1044 332              # resume the page before the choice
-sleep 1.5
-press 540 320               # yes
-sleep 7
+mark; press 67 539          # the voiced page's voice button
+wait_frame "$replaying"; keep replay "$2"
+since=$seen; wait_frame "all(min(c) > 230 for c in ($(echo $lower | tr ' ' ,)))"   # the voice has ended
+mark; press 1044 332        # resume the page before the choice
+wait_frame "$(white question)"
+mark; press 540 320         # yes
+wait_state message-whole
 shot resumed "$2"
 press 640 300               # the first menu again
 sleep 2.5
-press 640 424               # its fourth answer this time
-sleep 8
+mark; press 640 424         # its fourth answer this time
+wait_state message-whole
 press 640 300               # the second menu, after its auto save
 sleep 2.5
 kill -TERM "$pid"
@@ -54,16 +60,13 @@ no_script_errors "$work/out.txt"
 PYTHONPATH="$here" python3 - "$work" "$save" <<'CHECK'
 import os, sys
 import save_files
+from frame_record import kept_picture
 from game_window import read_xwd, white_pixels
 
 work, save = sys.argv[1], sys.argv[2]
 shot = {name: read_xwd(os.path.join(work, name + '.xwd'))
-        for name in ('before', 'voiced', 'backlog', 'replay', 'resumed')}
+        for name in ('before', 'voiced', 'backlog', 'resumed')}
 failed = []
-
-def blue_pixels(pixel, left, top, right, bottom):
-    return sum(1 for y in range(top, bottom) for x in range(left, right)
-               if (lambda r, g, b: b > 180 and r < 80 and g < 80)(*pixel(x, y)))
 
 def differing(a, b, left, top, right, bottom):
     return sum(1 for y in range(top, bottom, 2) for x in range(left, right, 2)
@@ -77,10 +80,12 @@ notes = [white_pixels(shot['backlog'], *icon, 160) for icon in icons]
 print(f'backlog: text {text}, voice buttons {notes}')
 if min(text) < 200 or notes[0] > 0 or notes[1] < 50:
     failed.append('the backlog did not show the two pages with the voice on the voiced one')
-# The replay colours the voiced page while its voice plays.
-during = blue_pixels(shot['replay'], *rows[1])
-print(f'replay: {during} replay-coloured pixels')
-if during < 200:
+# The replay colours the voiced page while its voice plays: strokes across it, in the frame the
+# game showed then.
+STROKES = [(385, 482), (292, 515), (508, 511), (636, 511)]
+during = [kept_picture(os.path.join(work, 'replay.frame'))(*point) for point in STROKES]
+print(f'replay: the page\'s strokes {during}')
+if not all(c[2] > 180 and c[0] < 80 and c[1] < 80 for c in during):
     failed.append('the voice was not replayed')
 # Resumed: the window shows the page before the choice as it was first shown, not the voiced one.
 window = (270, 505 + 25, 1120, 505 + 140)

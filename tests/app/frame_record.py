@@ -21,6 +21,8 @@ As a command, for the drive scripts (game_driver.sh):
                                                     the frame at SINCE or a later one (at the
                                                     probes)
   frame_record.py keep RECORD LINE OUT              the frame at LINE into OUT (kept_picture)
+  frame_record.py time RECORD LINE [before]         the program's time (ms) of the frame at LINE,
+                                                    or with `before` of the last frame before it
   frame_record.py colours RECORD LINE PROBE MS      the probe's colours, "r g b" a line, in the
                                                     frames from LINE on over MS milliseconds of
                                                     the program's time (or as many as came by
@@ -176,13 +178,18 @@ def probe_points():
 def kept_picture(path):
     """A function (x, y) -> (r, g, b) of a kept frame at the points VORLENT_FRAME_PROBES names (a
     KeyError for any other point)."""
-    frame = Frame(0, open(path).read().split())
+    return frame_picture(Frame(0, open(path).read().split()), path)
+
+
+def frame_picture(frame, where='the record'):
+    """A function (x, y) -> (r, g, b) of a frame at the points VORLENT_FRAME_PROBES names (a
+    KeyError for any other point)."""
     names = {point: name for name, point in probe_points().items()}
 
     def pixel(x, y):
         colour = frame.colours[names[(x, y)]]
         if colour is None:
-            raise IndexError(f'{path}: ({x}, {y}) lay outside the picture')
+            raise IndexError(f'{where}: ({x}, {y}) lay outside the picture')
         return colour
     return pixel
 
@@ -214,6 +221,13 @@ def main(arguments):
     elif command == 'keep':
         line = open(path, 'rb').read().decode('utf-8', 'replace').split('\n')[since]
         open(arguments[3], 'w').write(line + '\n')
+        return
+    elif command == 'time':
+        shown = [f for f in frames(path) if f.index < since] if arguments[3:] == ['before'] else \
+            [f for f in frames(path, since) if f.index == since]
+        if not shown:
+            sys.exit(f'{path}: no frame at line {since}' + (' or before it' if arguments[3:] else ''))
+        print(shown[-1].time)
         return
     elif command == 'colours':
         for r, g, b in colours_over(path, since, arguments[3], int(arguments[4])):

@@ -9,48 +9,53 @@ set -euo pipefail
 program="$1"
 source "$(dirname "$0")/game_driver.sh"
 prepare_run
+# Game points above the message window the game reports in each frame it shows: the wall left of
+# the table (under the lamp layer's key colour), the lamp's shade, the moon, and the lower and
+# upper panes of the window's sky.
+export VORLENT_FRAME_PROBES="wall=100,300 lamp=390,250 moon=1000,220 sky=800,360 upper_sky=800,120"
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -eu
-# $1 program, $2 work folder, $3 this test's folder (game_window.py), $4 the run: wait or click.
+# $1 program, $2 work folder, $4 the run: wait or click.
 source "$GAME_DRIVER"
 start_game "$1" "$2/$4.txt" --scene sequence_scene.mes:sequence_scene
 click() { xdotool mousemove --window "$window" 700 $((band + 300)) click 1; }
-now() { date +%s%N; }
+dusk='sky[0] > 200 and sky[2] < 150'
+night='sky[2] > sky[0] and max(sky) < 120'
 if [ "$4" = wait ]; then
-  # The screen from the start, about every half second for nine seconds.
-  for frame in $(seq -w 1 18); do
-    shot "frame$frame" "$2"
-    sleep 0.3
-  done
+  # The screen from the start through dusk to the night, the line whole: the frames up to the
+  # page turned (the game shows a frame only when its picture changes) are the record the checks
+  # read.
+  since=0; wait_frame "$dusk"
+  since=$seen; wait_frame "$night"
+  since=0; wait_state message-whole
+  mark
+  head -n $((since + 1)) "$record" > "$2/wait.frames"
   # On through the next page to the morning.
-  click; sleep 1; click; sleep 0.3; click
-  sleep 3
-  shot morning "$2"
+  click
+  wait_state message-whole
+  mark; click
+  wait_frame "upper_sky[2] > 200 and upper_sky[0] < 200"
+  keep morning "$2"
 else
-  # Polls until the room has turned to dusk (the line has opened); before is when the last
-  # screenshot without it was taken. One interpreter polls, so that a slow interpreter start does
-  # not widen the gap between two screenshots.
-  before=$(PYTHONPATH="$3" python3 -c "
-import subprocess, time
-from game_window import read_xwd
-before = time.time_ns()
-for _ in range(300):
-    taken = time.time_ns()
-    with open('$2/poll.xwd', 'wb') as out:
-        subprocess.run(['xwd', '-silent', '-id', '$window'], stdout=out, check=True)
-    r, g, b = read_xwd('$2/poll.xwd')(800, 360)
-    if r > 200 and b < 150:
-        break
-    before = taken
-print(before)")
-  # The first click completes the revealing line, the second advances it.
+  # Once the room has turned to dusk (the line has opened), the first click completes the
+  # revealing line (or turns it, when it is whole already), the second advances it; the night
+  # shown after is the advanced one. Before is the last frame the drive saw without dusk, or the
+  # one shown when it began to look, in the game's time.
+  mark; looked=$since
+  wait_frame "$dusk"
+  since=$seen; dusk_line=$seen
   click
-  sleep 0.2
+  wait_state message-whole
   click
-  sleep 0.3
-  shot advanced "$2"
-  echo $(( ($(now) - before) / 1000000 )) > "$2/advanced_ms"
+  wait_frame "$night and min(moon) > 200"
+  keep advanced "$2"
+  if [ "$dusk_line" -gt "$looked" ]; then
+    before=$(frame_record time "$record" "$dusk_line" before)
+  else
+    before=$(frame_record time "$record" "$dusk_line")
+  fi
+  echo $(( $(frame_record time "$record" "$seen") - before )) > "$2/advanced_ms"
 fi
 kill -TERM "$pid"
 wait "$pid" || true
@@ -65,9 +70,9 @@ for try in 1 2 3; do
   [ "$(cat "$work/advanced_ms")" -lt 3500 ] && break
 done
 PYTHONPATH="$here" python3 - "$work" <<'CHECK'
-import glob
+import itertools
 import sys
-from game_window import read_xwd
+from frame_record import frame_picture, frames, kept_picture
 
 work = sys.argv[1]
 # Game points above the message window: the wall left of the table (under the lamp layer's key
@@ -89,12 +94,12 @@ night_sky = lambda c: c[2] > c[0] and max(c) < 120
 
 # Left to run: after the day fades in, dusk, then (through frames of the night fading in) night
 # to the end, never back.
-frames = sorted(glob.glob(f'{work}/frame*.xwd'))
+shown = frames(f'{work}/wait.frames')
 kinds = []
-for path in frames:
-    sky = read_xwd(path)(*SKY)
+for frame in shown:
+    sky = frame_picture(frame)(*SKY)
     kinds.append('dusk' if dusk_sky(sky) else 'night' if night_sky(sky) else 'other')
-print('frames:', ' '.join(kinds))
+print('frames:', ' '.join(f'{kind} x{len(list(run))}' for kind, run in itertools.groupby(kinds)))
 seen = {}
 if 'dusk' in kinds:
     first_dusk = kinds.index('dusk')
@@ -103,10 +108,10 @@ if 'dusk' in kinds:
     night_from = last_dusk + 1 + fading.index('night') if 'night' in fading else len(kinds)
     if (all(kind == 'dusk' for kind in kinds[first_dusk:last_dusk + 1]) and night_from < len(kinds)
             and all(kind == 'night' for kind in kinds[night_from:])):
-        seen = {'dusk': read_xwd(frames[last_dusk]), 'night': read_xwd(frames[-1])}
+        seen = {'dusk': frame_picture(shown[last_dusk]), 'night': frame_picture(shown[-1])}
 if not seen:
     failures.append('the sequence did not go from dusk to night')
-seen['advanced'] = read_xwd(f'{work}/advanced.xwd')
+seen['advanced'] = kept_picture(f'{work}/advanced.frame')
 for name, picture in seen.items():
     check(name, picture, LAMP, lamp, 'the lit lamp')
     check(name, picture, WALL, not_key, 'the wall, not the key colour')
@@ -123,7 +128,7 @@ advanced_ms = int(open(f'{work}/advanced_ms').read())
 print(f'advanced and seen within {advanced_ms} ms of the line opening')
 if advanced_ms >= 3500:
     failures.append('the line could not be advanced soon enough to tell the final state from the night on time')
-morning = read_xwd(f'{work}/morning.xwd')
+morning = kept_picture(f'{work}/morning.frame')
 check('morning', morning, UPPER_SKY, lambda c: c[2] > 200 and c[0] < 200, 'a blue day sky')
 check('morning', morning, LAMP, lamp, 'the lamp')
 check('morning', morning, WALL, lambda c: min(c) > 150, 'the light day wall')
