@@ -1,4 +1,4 @@
-// The dialog host on a real X server (run under xvfb-run): a dialog answers only the keys pressed
+// The dialog host on a real X server (run under an X server of its own): a dialog answers only the keys pressed
 // while it is open, and gives the game back the releases of keys it never saw go down.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -10,9 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "dialog_on_screen.h"
 #include "platform/dialog_ui.h"
-#include "platform/window_host.h"
-#include "platform/window_host_state.h"
 
 namespace {
 
@@ -34,36 +33,8 @@ void PushText(uint32_t window, const char* text) {
   ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
-class DialogOnScreen : public ::testing::Test {
+class DialogOnScreen : public DialogOverGameWindow {
  protected:
-  // Video runs for the whole suite: the X server resets when its last client goes, and a new
-  // connection made during the reset is refused.
-  static void SetUpTestSuite() {
-    if (!std::getenv("DISPLAY")) return;
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    videoStarted_ = platform::StartVideo(&videoError_);
-  }
-  static void TearDownTestSuite() { platform::StopVideo(); }
-
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-    ASSERT_TRUE(videoStarted_) << videoError_;
-    platform::WindowDescription description;
-    description.titleUtf8 = "Vorlent";
-    description.x = 100;
-    description.y = 80;
-    description.width = 800;
-    description.height = 600;
-    game_ = platform::CreateHostWindow(description);
-    ASSERT_NE(game_, 0u);
-    platform::ShowHostWindow(game_, SW_SHOW);
-    gameId_ = SDL_GetWindowID(platform::host::Find(game_)->sdl);
-  }
-  void TearDown() override {
-    platform::SetDialogFrameObserver(nullptr);
-    if (game_) platform::DestroyHostWindow(game_);
-  }
-
   // A dialog whose Enter answers 1 and whose Escape answers 0; onFrame runs after each frame.
   int RunEnterOrEscapeDialog(std::function<void(int frame)> onFrame) {
     int frames = 0;
@@ -82,11 +53,6 @@ class DialogOnScreen : public ::testing::Test {
     platform::SetDialogFrameObserver(nullptr);
     return result;
   }
-
-  platform::WindowHandle game_ = 0;
-  uint32_t gameId_ = 0;
-  static inline bool videoStarted_ = false;
-  static inline std::string videoError_;
 };
 
 // The Enter that chose the menu item, still waiting in the queue when the dialog opens, must not

@@ -9,9 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "dialog_on_screen.h"
 #include "platform/dialog_ui.h"
-#include "platform/window_host.h"
-#include "platform/window_host_state.h"
 
 namespace {
 
@@ -37,39 +36,7 @@ void PushButton(uint32_t window, int x, int y, bool down) {
   ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
-class DialogPointerOnScreen : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!std::getenv("DISPLAY")) return;
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    videoStarted_ = platform::StartVideo(&videoError_);
-  }
-  static void TearDownTestSuite() { platform::StopVideo(); }
-
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
-    ASSERT_TRUE(videoStarted_) << videoError_;
-    platform::WindowDescription description;
-    description.titleUtf8 = "Vorlent";
-    description.x = 100;
-    description.y = 80;
-    description.width = 800;
-    description.height = 600;
-    game_ = platform::CreateHostWindow(description);
-    ASSERT_NE(game_, 0u);
-    platform::ShowHostWindow(game_, SW_SHOW);
-    gameId_ = SDL_GetWindowID(platform::host::Find(game_)->sdl);
-  }
-  void TearDown() override {
-    platform::SetDialogFrameObserver(nullptr);
-    if (game_) platform::DestroyHostWindow(game_);
-  }
-
-  platform::WindowHandle game_ = 0;
-  uint32_t gameId_ = 0;
-  static inline bool videoStarted_ = false;
-  static inline std::string videoError_;
-};
+class DialogPointerOnScreen : public DialogOverGameWindow {};
 
 // The drag: the button pressed at the slider's left end in one frame; in a later one the pointer
 // moved past its right end and the button let go, both in the queue at once. The slider must
