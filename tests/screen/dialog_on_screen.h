@@ -5,27 +5,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
-
 #include "platform/dialog_ui.h"
 #include "platform/window_host.h"
 #include "platform/window_host_state.h"
+#include "video_on_x_server.h"
 
-class DialogOverGameWindow : public ::testing::Test {
+class DialogOverGameWindow : public VideoOnXServer {
  protected:
-  // Video runs for the whole suite: the X server resets when its last client goes, and a new
-  // connection made during the reset is refused.
-  static void SetUpTestSuite() {
-    if (!std::getenv("DISPLAY")) return;
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    videoStarted_ = platform::StartVideo(&videoError_);
-  }
-  static void TearDownTestSuite() { platform::StopVideo(); }
-
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
-    ASSERT_TRUE(videoStarted_) << videoError_;
+    VideoOnXServer::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     platform::WindowDescription description;
     description.titleUtf8 = "Vorlent";
     description.x = 100;
@@ -44,6 +33,4 @@ class DialogOverGameWindow : public ::testing::Test {
 
   platform::WindowHandle game_ = 0;
   uint32_t gameId_ = 0;
-  static inline bool videoStarted_ = false;
-  static inline std::string videoError_;
 };

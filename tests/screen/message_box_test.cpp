@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <future>
 #include <string>
@@ -20,6 +19,7 @@
 #include "platform/message_box_window.h"
 #include "platform/window_host.h"
 #include "platform/window_host_state.h"
+#include "video_on_x_server.h"
 #include "x11_capture.h"
 
 namespace {
@@ -61,21 +61,8 @@ void PushClose(uint32_t window) {
   Push(event);
 }
 
-class MessageBoxOnScreen : public ::testing::Test {
+class MessageBoxOnScreen : public VideoOnXServer {
  protected:
-  // Video runs for the whole suite: the X server resets when its last client goes, and a new
-  // connection made during the reset is refused.
-  static void SetUpTestSuite() {
-    if (!std::getenv("DISPLAY")) return;
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    videoStarted_ = platform::StartVideo(&videoError_);
-  }
-  static void TearDownTestSuite() { platform::StopVideo(); }
-
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-    ASSERT_TRUE(videoStarted_) << videoError_;
-  }
   void TearDown() override { platform::host::SetMessageBoxFrameObserver(nullptr); }
 
   // Runs act once on the first frame each new box shows.
@@ -98,9 +85,6 @@ class MessageBoxOnScreen : public ::testing::Test {
     EXPECT_TRUE(CaptureWindowArea(window, 0, 0, *width, frame.buttons.front().top - 12, &pixels, &error)) << error;
     return pixels;
   }
-
-  static inline bool videoStarted_ = false;
-  static inline std::string videoError_;
 };
 
 enum class Act {

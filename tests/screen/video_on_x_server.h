@@ -1,0 +1,30 @@
+// The base of the fixtures that open real windows: SDL's video on the X server DISPLAY names (each
+// test under an X server of its own, tests/app/with_xvfb.sh); without one, every test is skipped.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/window_host.h"
+
+class VideoOnXServer : public ::testing::Test {
+ protected:
+  // Video runs for the whole suite: the X server resets when its last client goes, and a new
+  // connection made during the reset is refused.
+  static void SetUpTestSuite() {
+    if (!std::getenv("DISPLAY")) return;
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    videoStarted_ = platform::StartVideo(&videoError_);
+  }
+  static void TearDownTestSuite() { platform::StopVideo(); }
+
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (tests/app/with_xvfb.sh)";
+    ASSERT_TRUE(videoStarted_) << videoError_;
+  }
+
+  static inline bool videoStarted_ = false;
+  static inline std::string videoError_;
+};
