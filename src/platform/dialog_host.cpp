@@ -231,7 +231,9 @@ class DialogPainter {
     return true;
   }
 
-  void Build(const DialogDescription& description, ImGuiDialogUi& ui, const std::function<void(DialogUi&)>& draw,
+  // Builds the next frame; returns whether the dialog's window took another size or place in it
+  // (a window that fits its contents follows them a frame late, so one more frame is due).
+  bool Build(const DialogDescription& description, ImGuiDialogUi& ui, const std::function<void(DialogUi&)>& draw,
              const PointerState& pointer) {
     host::ImGuiContextScope use(context_);
     int width = 0, height = 0;
@@ -260,10 +262,16 @@ class DialogPainter {
     ImGui::SetWindowFocus();
     if (!open) ui.NoteClosed();
     draw(ui);
+    const ImVec2 place = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
     ImGui::End();
     ImGui::PopFont();
     ImGui::Render();
     built_ = true;
+    const bool changed = place.x != place_.x || place.y != place_.y || size.x != size_.x || size.y != size_.y;
+    place_ = place;
+    size_ = size;
+    return changed;
   }
 
   // Draws the last built frame over whatever the window shows now.
@@ -307,9 +315,16 @@ class DialogPainter {
   host::MappedImGuiFace fallback_;
   ImVector<ImWchar> ranges_;
   bool built_ = false;
+  ImVec2 place_{-1.0f, -1.0f};
+  ImVec2 size_{-1.0f, -1.0f};
 };
 
 }  // namespace
+
+// The frames drawn at once after the one that takes input. A tab clicked is chosen in the tab bar's
+// next frame (1); the dialog's handler turns to its page after that frame, so the page shows in
+// the frame after (2); and the window fits itself to the page in the one after that (3).
+constexpr int kFramesAfterInput = 3;
 
 int RunDialog(WindowHandle owner, const DialogDescription& description, const DialogHandlers& handlers) {
   if (!State().video || !host::DriverShowsWindows()) return -1;
@@ -351,20 +366,22 @@ int RunDialog(WindowHandle owner, const DialogDescription& description, const Di
     ui.BeginFrame(closeAsked, confirmAsked);
     closeAsked = false;
     confirmAsked = false;
-    painter.Build(description, ui, handlers.draw, pointer);
+    if (painter.Build(description, ui, handlers.draw, pointer)) immediateFrames = std::max(immediateFrames, 1);
     pointer.wheel = 0.0f;
     // Dear ImGui shows a window that fits its contents from its second frame on (see below): this
     // one, when it is the second.
     if (++framesBuilt == 2) NoteTestState("dialog-shown", description.titleUtf8);
     PresentWindow(owner);
-    if (const auto& observer = FrameObserver()) observer(DialogFrameSeen{ownerId, description.titleUtf8});
+    if (const auto& observer = FrameObserver()) {
+      observer(DialogFrameSeen{ownerId, description.titleUtf8, immediateFrames == 0});
+    }
     result = handlers.act();
     if (result) break;
     if (HostWindow* shown = Find(owner); shown && shown->sdl) FollowWindowUnderPointer(shown->sdl, windowPlace, pointer);
     // Wait for input, or until the dialog wants its next frame; then take all that came.
     // Dear ImGui measures a window that fits its contents in its first frame and shows it in the
-    // second; and what the player did is acted on after its frame was drawn, so the frame that
-    // shows the outcome (another tab, a slider's new size) follows at once too.
+    // second; and the frames after input follow at once (kFramesAfterInput), until the window has
+    // settled around what the input brought.
     // In milliseconds; negative: until input comes.
     int64_t budget = -1;
     if (immediateFrames > 0) {
@@ -389,7 +406,7 @@ int RunDialog(WindowHandle owner, const DialogDescription& description, const Di
         KeepWake(event, deferred, wakeKept);
       }
     }
-    if (have) immediateFrames = 1;
+    if (have) immediateFrames = kFramesAfterInput;
     bool moved = false;
     while (have) {
       // A move and a change of the button gathered together are seen in two frames, the move

@@ -75,6 +75,9 @@ void ShowRunningDialog(WindowHandle owner, bool show);
 struct DialogFrameSeen {
   uint32_t sdlWindowId = 0;
   std::string titleUtf8;
+  // No frame follows until input comes (or the dialog's own wait ends): this one shows all the
+  // input so far has brought.
+  bool settled = false;
 };
 void SetDialogFrameObserver(std::function<void(const DialogFrameSeen&)> observer);
 

@@ -23,6 +23,7 @@ prepare_run() {
 # script ends.
 start_game() {
   record="$2.frames"
+  game_output="$2"
   since=0
   seen=0
   VORLENT_FRAME_RECORD="$record" SDL_AUDIODRIVER=dummy "$1" "${@:3}" > "$2" 2>&1 &
@@ -64,6 +65,16 @@ shown_window() {
     sleep 0.1
   done
   echo "no window was shown" >&2
+  # What there was instead, for the run's log: the game's state, its output, the windows named.
+  if [ -n "${pid:-}" ] && kill -0 "$pid" 2>/dev/null; then
+    echo "the game is still running; its threads:" >&2
+    cat "/proc/$pid/task/"*/stat 2>/dev/null | cut -d' ' -f2,3 >&2 || true
+  else
+    echo "the game is not running" >&2
+  fi
+  [ -z "${game_output:-}" ] || { echo "its output:" >&2; cat "$game_output" >&2; }
+  echo "windows shown:" >&2
+  xdotool search --onlyvisible --name '' getwindowname %@ >&2 2>/dev/null || true
   return 1
 }
 

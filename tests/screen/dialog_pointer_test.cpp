@@ -1,6 +1,7 @@
 // The dialog host on a real X server (run under an X server of its own): a slider dragged with
 // the pointer ends where the pointer was let go, also when the last move and the release reach
-// the dialog together, as they do on a busy machine.
+// the dialog together, as they do on a busy machine; a tab clicked leaves the dialog, once it
+// waits for the next input, fitted to the new page.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dialog_on_screen.h"
 #include "platform/dialog_ui.h"
@@ -87,6 +89,71 @@ TEST_F(DialogPointerOnScreen, ASliderLetGoTogetherWithItsLastMoveTakesThatMove) 
   EXPECT_EQ(result, 1) << "the slider was not laid out";
   EXPECT_EQ(releasedAt, 200);
   EXPECT_EQ(value, 200);
+}
+
+// A dialog whose pages differ in height, the page turned by its handler after the frame (as the
+// game's dialogs do): the window's height in the frame each dialog settles on, once shown and,
+// when `clickSecondTab`, once more after its second tab was clicked.
+struct TabbedHeights {
+  float shown = 0.0f;
+  float afterClick = 0.0f;
+};
+
+TabbedHeights RunTabbedDialog(platform::WindowHandle game, uint32_t gameId, int firstPage, bool clickSecondTab) {
+  int page = firstPage;
+  std::optional<int> chosen;
+  ImVec2 secondTabMin, secondTabMax;
+  float height = 0.0f;
+  TabbedHeights heights;
+  const char* const labels[] = {"Long", "Short"};
+  const std::vector<std::string> tabs(std::begin(labels), std::end(labels));
+  bool clicked = false;
+  bool done = false;
+  platform::SetDialogFrameObserver([&](const platform::DialogFrameSeen& frame) {
+    if (!frame.settled) return;
+    if (!clicked) {
+      heights.shown = height;
+      if (clickSecondTab && secondTabMax.x > secondTabMin.x) {
+        const int x = static_cast<int>((secondTabMin.x + secondTabMax.x) / 2);
+        const int y = static_cast<int>((secondTabMin.y + secondTabMax.y) / 2);
+        PushMotion(gameId, x, y, false);
+        PushButton(gameId, x, y, true);
+        PushButton(gameId, x, y, false);
+        clicked = true;
+        return;
+      }
+    } else {
+      heights.afterClick = height;
+    }
+    done = true;
+  });
+  platform::DialogDescription description;
+  description.titleUtf8 = "Pages";
+  const int result = platform::RunDialog(
+      game, description,
+      {[&](platform::DialogUi& ui) {
+         const int tab = ui.Tabs(tabs, page, 0u);
+         secondTabMin = ImGui::GetItemRectMin();  // the last tab's
+         secondTabMax = ImGui::GetItemRectMax();
+         if (tab != page) chosen = tab;
+         const int lines = page == 0 ? 12 : 1;
+         for (int line = 0; line < lines; ++line) ui.Text("Line " + std::to_string(line));
+         height = ImGui::GetWindowSize().y;
+       },
+       [&]() -> std::optional<int> {
+         if (chosen) page = *std::exchange(chosen, std::nullopt);
+         if (done) return 1;
+         return std::nullopt;
+       }});
+  EXPECT_EQ(result, 1);
+  return heights;
+}
+
+TEST_F(DialogPointerOnScreen, ATabClickedLeavesTheDialogFittedToItsPage) {
+  const TabbedHeights turned = RunTabbedDialog(game_, gameId_, 0, true);
+  const TabbedHeights shortAlone = RunTabbedDialog(game_, gameId_, 1, false);
+  ASSERT_GT(turned.shown, shortAlone.shown) << "the long page should need the taller window";
+  EXPECT_EQ(turned.afterClick, shortAlone.shown);
 }
 
 }  // namespace
