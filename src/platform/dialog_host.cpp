@@ -356,7 +356,7 @@ int RunDialog(WindowHandle owner, const DialogDescription& description, const Di
   SDL_GetWindowPosition(window->sdl, &windowPlace.x, &windowPlace.y);
   SDL_GetWindowSize(window->sdl, &windowPlace.w, &windowPlace.h);
   std::optional<int> result;
-  int framesBuilt = 0;
+  bool shownNoted = false;
   std::optional<SDL_Event> heldButton;  // for the next frame: see below
   while (!result) {
     if (!painter.Attach()) {
@@ -368,9 +368,12 @@ int RunDialog(WindowHandle owner, const DialogDescription& description, const Di
     confirmAsked = false;
     if (painter.Build(description, ui, handlers.draw, pointer)) immediateFrames = std::max(immediateFrames, 1);
     pointer.wheel = 0.0f;
-    // Dear ImGui shows a window that fits its contents from its second frame on (see below): this
-    // one, when it is the second.
-    if (++framesBuilt == 2) NoteTestState("dialog-shown", description.titleUtf8);
+    // Dear ImGui shows a window that fits its contents from its second frame on (see below): the
+    // dialog is shown in the first frame it settles on.
+    if (!shownNoted && immediateFrames == 0) {
+      NoteTestState("dialog-shown", description.titleUtf8);
+      shownNoted = true;
+    }
     PresentWindow(owner);
     if (const auto& observer = FrameObserver()) {
       observer(DialogFrameSeen{ownerId, description.titleUtf8, immediateFrames == 0});
