@@ -75,7 +75,22 @@ void FrameRecord::NoteFrame(int32_t width, int32_t height, const std::vector<std
 
 void FrameRecord::NoteState(std::string_view name, std::string_view detail) {
   std::string line = "state " + std::string(name);
-  if (!detail.empty()) line += " " + std::string(detail);
+  if (!detail.empty()) line += " ";
+  // One line whatever the detail holds, read back exactly: a backslash and the control
+  // characters (a line break among them) are escaped; spaces, leading and trailing ones too, and
+  // UTF-8 stand as they are.
+  for (const char c : detail) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      line += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      line += escaped;
+    } else {
+      line += c;
+    }
+  }
   WriteLine(line);
 }
 

@@ -6,7 +6,9 @@
 // names: "mouth=640,318 tag=566,480", in the picture's own pixels under the band), and states
 // that pixels tell poorly append theirs:
 //   state <name> [<detail>]
-// (a dialog shown or closed, a message waiting for the player). Each line is flushed whole when
+// (a dialog shown or closed, a message waiting for the player, the text the save note's field
+// took); the detail is everything after the name's space, with "\\" for a backslash and "\xhh"
+// for a control character, so that it reads back exactly. Each line is flushed whole when
 // written. Without the variable nothing is read, drawn back or written: the cost is one test of a
 // pointer a frame.
 #pragma once
@@ -43,7 +45,7 @@ class FrameRecord {
   // One presented frame; colours holds 0xRRGGBB for each probe in order, nullopt for a probe
   // outside the picture.
   void NoteFrame(int32_t width, int32_t height, const std::vector<std::optional<uint32_t>>& colours);
-  // A state the program reached; the name is one word, the detail free text on the same line.
+  // A state the program reached; the name is one word, the detail free text (escaped as above).
   void NoteState(std::string_view name, std::string_view detail = {});
   uint64_t FramesNoted() const { return frames_; }
 

@@ -31,6 +31,7 @@ The waits give up after FRAME_WAIT_LIMIT seconds (90 by default): a limit for a 
 never gets there, not the time it is expected to take.
 """
 import os
+import re
 import subprocess
 import sys
 import time
@@ -90,8 +91,15 @@ def read(path):
         elif fields[0] == 'state':
             if fields[1] == 'error':
                 sys.exit(f'{path}: {line}')
-            entries.append(State(index, fields[1], ' '.join(fields[2:])))
+            entries.append(State(index, fields[1], unescaped(' '.join(fields[2:]))))
     return entries
+
+
+def unescaped(detail):
+    r"""A state's detail as the program gave it: the record writes a backslash as \\ and a control
+    character as \xhh, so that the detail keeps to its line."""
+    return re.sub(r'\\(\\|x[0-9a-f]{2})',
+                  lambda m: '\\' if m.group(1) == '\\' else chr(int(m.group(1)[1:], 16)), detail)
 
 
 def frames(path, since=0):

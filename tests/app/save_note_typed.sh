@@ -5,6 +5,8 @@
 # no form for, longer than the note takes. The field shows what was typed, up to where the note
 # ends; the save made with "yes" holds the note in Shift-JIS, without the Hangul letter, cut at
 # 32 bytes on a whole character. Read back from the window's pixels and from the save folder.
+# Typed a character at a time, each waited for in the field (the game reports the text its field
+# takes), on a keymap that holds every character typed.
 set -euo pipefail
 program="$1"
 source "$(dirname "$0")/game_driver.sh"
@@ -16,38 +18,65 @@ cat > "$work/drive.sh" <<'DRIVE'
 set -eu
 # $1 program, $2 work folder, $3 and $4 the ASCII and the Japanese text typed.
 source "$GAME_DRIVER"
-start_game "$1" "$2/out.txt" --scene message_scene.mes:message_scene
-# shown NAME X Y R G B: within 20 s the game's pixel (X, Y) has the colour (R, G B); the last look
-# is kept as the shot NAME.
-shown() {
-  for _ in $(seq 1 40); do
-    shot "$1" "$2"
-    PYTHONPATH="$here" python3 -c "
-import sys
-from game_window import near, read_xwd
-sys.exit(0 if near(read_xwd('$2/$1.xwd')($3, $4), ($5, $6, $7)) else 1)" && return 0
-    sleep 0.5
-  done
-  echo "$1: not shown"
-  exit 1
-}
 here="$(dirname "$GAME_DRIVER")"
-sleep 4              # the first page revealed
+# plate: the note plate of the third card, black on the save screen. field: the note box's field
+# at its right end, dark red. quit_*: the frame of the game's quit box beside its question (the
+# note box's field lies where quit_middle is) and at its top.
+export VORLENT_FRAME_PROBES="plate=400,390 field=800,330 quit_left=378,315 quit_middle=650,320 quit_top=900,200"
+start_game "$1" "$2/out.txt" --scene message_scene.mes:message_scene
+# The typed characters no key types get keys of their own, so that the keymap stays as it is
+# while the game reads the keys pressed.
+python3 "$here/bind_keys.py" "$3$4"
+wait_state message-whole   # the first page revealed: a click before would complete it instead
+mark
 click 613 700        # SAVE
-shown save_screen "$2" 400 390 0 0 0      # the note plate of the third card
-sleep 0.5
+wait_frame "near(plate, (0, 0, 0))"
+mark
 click 300 340        # the third card (slot 2): its note box opens, with its field
-shown empty "$2" 800 330 42 14 20
-xdotool type --window "$window" --delay 80 "$3"
-sleep 0.5
-shot ascii "$2"
-xdotool type --window "$window" --delay 80 "$4"
-sleep 1
-shot typed "$2"
+wait_frame "near(field, (42, 14, 20))"   # shown whole: entry opened before the box faded in
+shot empty "$2"
+# Each character typed alone, and the field waited for to take it before the next: its text as far
+# as the note holds it (Shift-JIS, without what it has no form for, up to 32 bytes). One Python
+# for the whole text: a loaded machine takes long to start one.
+PYTHONPATH="$here" python3 - "$record" "$seen" "$window" "$2" "$3" "$4" <<'TYPE'
+import subprocess, sys
+import frame_record
+record, seen, window, work, ascii_text, japanese = sys.argv[1], int(sys.argv[2]), *sys.argv[3:]
+field = ''
+for count, character in enumerate(ascii_text + japanese, 1):
+    try:
+        if len((field + character).encode('cp932')) <= 32:
+            field += character
+    except UnicodeEncodeError:
+        pass
+    subprocess.run(['xdotool', 'type', '--window', window, character], check=True)
+    seen = frame_record.wait_state(record, seen, 'note-text', field).index
+    if count == len(ascii_text):
+        frame_record.shot(record, seen, window, f'{work}/ascii.xwd')
+frame_record.shot(record, seen, window, f'{work}/typed.xwd')
+TYPE
 click 540 400        # yes: saved with the note
-sleep 2
-click 1212 698       # the quit tab, then yes in the game's own box
-sleep 1.5
+# The save written (the note box has let go of the clicks by then), the quit tab, then yes in the
+# game's own box once it is shown.
+PYTHONPATH="$here" python3 - "$2/data/Quillory/vorlent/Save/FLAG000" "${FRAME_WAIT_LIMIT:-90}" <<'SAVED'
+import sys, time
+import save_files
+path, limit = sys.argv[1], float(sys.argv[2])
+deadline = time.monotonic() + limit
+while True:
+    try:
+        if save_files.directory_entry(path, 2)[0] == 1:
+            break
+    except (OSError, ValueError):
+        pass
+    if time.monotonic() > deadline:
+        sys.exit(f'waited {limit:.0f} s for slot 2 saved in {path}')
+    time.sleep(0.1)
+SAVED
+mark
+click 1212 698
+frame='(0x1E, 0x2A, 0x48)'
+wait_frame "near(quit_left, $frame) and near(quit_middle, $frame) and near(quit_top, $frame)"
 click 540 320
 wait_for_end
 trap - EXIT

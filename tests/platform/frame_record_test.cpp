@@ -75,6 +75,30 @@ TEST(FrameRecord, EachFrameAndStateIsALineOnDiskAsSoonAsItIsNoted) {
   EXPECT_EQ(record->FramesNoted(), 2u);
 }
 
+TEST(FrameRecord, AStateDetailIsOneLineThatReadsBackExactly) {
+  TempFolder folder;
+  const std::string path = folder / "frames.txt";
+  std::unique_ptr<FrameRecord> record = OpenFrameRecord(path.c_str(), nullptr);
+  ASSERT_TRUE(record);
+  // What a player may type into a field: spaces anywhere, Japanese, a backslash that must not
+  // pass for an escape, and control characters that would break the line.
+  const struct {
+    const char* detail;
+    const char* written;
+  } cases[] = {
+      {"Hill ", "state note-text Hill "},
+      {" two  spaces", "state note-text  two  spaces"},
+      {"港の見える丘", "state note-text 港の見える丘"},
+      {"a\\x0a", "state note-text a\\\\x0a"},
+      {"a\nb\tc\x7f", "state note-text a\\x0ab\\x09c\\x7f"},
+      {"", "state note-text"},
+  };
+  for (const auto& entry : cases) record->NoteState("note-text", entry.detail);
+  const std::vector<std::string> lines = Lines(path);
+  ASSERT_EQ(lines.size(), std::size(cases));
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], cases[i].written) << i;
+}
+
 TEST(FrameRecord, TheTimeOfAFrameNeverGoesBack) {
   TempFolder folder;
   const std::string path = folder / "frames.txt";
