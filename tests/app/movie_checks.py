@@ -76,7 +76,7 @@ def check_opening(work):
         checks.check(all(code < press['code'] + MOVIE_RATE for code in later),
                      f'{cut}: the movie did not go on for a second after the cut')
         checks.check(record['title']['whole'], f'{cut}: the title came after the cut')
-        checks.check(check_fast(f'{work}/{cut}.json'), f'{cut}: the title came within the movie\'s length')
+        checks.check(check_fast(f'{work}/{cut}.json'), f'{cut}: the title began within the movie\'s length')
         tone = tone_windows(f'{work}/{cut}.raw')
         at, gone = tenth(press['sound']), tenth(press['gone_sound'])
         print(f'{cut}: tone by tenths:', ''.join('#' if t else '.' for t in tone), 'cut at tenth', at,
@@ -88,9 +88,10 @@ def check_opening(work):
 
 
 SECOND_SEGMENT = range(60, 90)  # segment 1 loops frames 60-89; segment 0 is switched away from before
-# The fade: the layer's alpha a step of 32 a movie picture, so eight pictures at 30 a second; twice
-# that is still one fade, a second segment cut in and out again is not.
-FADE_MS = 600
+# The fade steps the layer's alpha by 32 a picture of the incoming segment: eight pictures, a
+# quarter of a second at 30 a second. Both segments' pictures mix in between, so their number
+# tells little; a second of the game's time is ample for one fade and short of one drawn out.
+FADE_LIMIT_MS = 1000
 
 
 def blend(bars):
@@ -132,7 +133,7 @@ def check_cross_fade(path):
         first_mixed, last_mixed = order.index('mixed'), len(order) - 1 - order[::-1].index('mixed')
         checks.check(set(order[:first_mixed]) == {'first'}, 'only the first segment before the mix')
         took = shown[last_mixed][1]['time'] - shown[first_mixed][1]['time']
-        checks.check(set(order[first_mixed:last_mixed + 1]) <= {'mixed', 'first', 'second'} and took < FADE_MS,
+        checks.check(set(order[first_mixed:last_mixed + 1]) <= {'mixed', 'first', 'second'} and took < FADE_LIMIT_MS,
                      f'the mix is one short fade ({took} ms)')
         after = [frame['code'] for _, frame in shown[last_mixed + 1:]]
         checks.check(bool(after) and all(code is not None and code in SECOND_SEGMENT for code in after),
@@ -143,20 +144,25 @@ def check_cross_fade(path):
 
 def cut_landed(record):
     """Whether the cut went in within the movie's first second: a movie that went on regardless
-    would show a second more of it, and the title, which takes the game over a second to bring,
-    would come after the movie's length."""
+    would show a second more of it, and a title that waited for it would begin after the movie's
+    length, two seconds later than the cut's."""
     press = record['cut']
     return press is not None and press['code'] is not None and 0 < press['code'] < MOVIE_RATE
 
 
 def check_fast(path):
-    """The title within the movie's length of its first picture, in the game's time."""
+    """The title begun within the movie's length of its first picture, in the game's time: its
+    first frame after the cut, one that shows neither the movie nor black. That the script went on
+    at the cut, rather than waiting the movie out behind it, shows there; the items then bounce in
+    over frames that a busy machine spreads over seconds more."""
     record = json.load(open(path))
     shown = movie_frames(record)
-    if not shown or record['title'] is None:
+    began = next((frame for frame in record['frames']
+                  if frame['index'] > record['cut']['index'] and frame['code'] is None), None)
+    if not shown or began is None:
         return False
-    took = record['title']['time'] - shown[0]['time']
-    print(f'{path}: the title came {took} ms after the movie\'s first picture')
+    took = began['time'] - shown[0]['time']
+    print(f'{path}: the title began {took} ms after the movie\'s first picture')
     return took < 1000 * MOVIE_FRAMES / MOVIE_RATE
 
 

@@ -2,7 +2,7 @@
 # Under a real X server: the sample game started normally plays its opening movie in the window
 # (the movie's pictures told by the frame number each carries, in the game's record of the frames it
 # showed, in order) with its tone in the sound output, and then shows the title. Escape, and in
-# another run a right click, cut the movie short: the title comes long before the movie could have
+# another run a right click, cut the movie short: the title begins long before the movie could have
 # ended, in the game's time, and the tone stops with the cut. The sound is taken from SDL's disk
 # driver, which writes the mix to a file as it plays.
 set -euo pipefail
