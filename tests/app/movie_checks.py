@@ -9,6 +9,7 @@ RATE = 44100          # the mixer's output: 16-bit stereo frames
 MOVIE_FRAMES = 90     # the opening movie: frames 0-89 at 30 a second
 MOVIE_RATE = 30
 TONE = 440            # the opening movie's tone
+CUT_BY = 20           # the movie's picture by which a cut tells (cut_landed)
 
 
 def tone_windows(path, tenths_from=0.0):
@@ -69,7 +70,7 @@ def check_opening(work):
         record = json.load(open(f'{work}/{cut}.json'))
         press = record['cut']
         if not cut_landed(record):
-            checks.check(False, f'{cut}: the cut went in while the movie showed')
+            checks.check(False, f'{cut}: the cut went in early in the movie, by its picture {CUT_BY}')
             continue
         later = [frame['code'] for frame in movie_frames(record) if frame['index'] > press['index']]
         print(f'{cut}: cut at frame {press["code"]}, frames after: {later}, title at {record["title"]["time"]} ms')
@@ -143,11 +144,12 @@ def check_cross_fade(path):
 
 
 def cut_landed(record):
-    """Whether the cut went in within the movie's first second: a movie that went on regardless
-    would show a second more of it, and a title that waited for it would begin after the movie's
-    length, two seconds later than the cut's."""
+    """Whether the cut went in within the movie's first two thirds of a second (the drive cuts from
+    its fifth picture, a sixth of a second in): a movie that went on regardless would show a second
+    more of it, and a title that waited for it would begin after the movie's length, over two
+    seconds later than the cut's, which a busy machine brings one and a half seconds late."""
     press = record['cut']
-    return press is not None and press['code'] is not None and 0 < press['code'] < MOVIE_RATE
+    return press is not None and press['code'] is not None and 0 < press['code'] < CUT_BY
 
 
 def check_fast(path):

@@ -117,7 +117,10 @@ def cut(window):
     went = wait_frame(shown.index + 1, lambda frame: code(frame) is None or code(frame) < (code(shown) or 0),
                       'a frame without the movie after the cut')
     gone_sound = sound_bytes()
-    tool('keyup', 'Escape') if run == 'escape' else tool('mouseup', '3')
+    if run == 'escape':
+        tool('keyup', 'Escape')
+    else:
+        tool('mouseup', '3')
     return {'index': shown.index, 'code': code(shown), 'sound': pressed_sound, 'gone_index': went.index,
             'gone_sound': gone_sound}
 

@@ -14,7 +14,7 @@ run() {
     env PYTHONPATH="$here" python3 "$here/movie_run.py" "$program" "$work/$1.json" "$1"
 }
 run play
-# A cut tells only within the movie's first second (movie_checks.py cut_landed): a drive that once
+# A cut tells only early in the movie (movie_checks.py cut_landed): a drive that once
 # saw the movie's pictures too late to cut it so early (a machine busy enough) tries again.
 for cut in escape click; do
   for try in 1 2 3; do
