@@ -60,23 +60,17 @@ def title_items_without_caption(pixel):
 
 
 # A test movie's frame number in the game's picture (tools/moviemaker/frame_code.h): eight bars
-# across the whole picture, two bits each in four greys, the most significant bar on the left.
+# across the whole picture, two bits each in four greys, the most significant bar on the left. The
+# game reports the colours at the bars' middles in its frame record (movie_run.py), away from the
+# edges the encoder and the scaling blur.
 MOVIE_BARS = 8
 MOVIE_GREYS = (0, 85, 170, 255)
 
 
-def movie_bar_greys(pixel, width=1280, height=GAME_HEIGHT):
-    """The mean green of a small square at the middle of each of the code's bars, away from the
-    edges the encoder and the scaling blur."""
-    reach = 6
-    row = height * 17 // 18  # inside the strip along the bottom that holds the code
-    greys = []
-    for bar in range(MOVIE_BARS):
-        centre = (2 * bar + 1) * width // (2 * MOVIE_BARS)
-        greens = [pixel(x, y)[1] for y in range(row - reach, row + reach + 1, 3)
-                  for x in range(centre - reach, centre + reach + 1, 3)]
-        greys.append(sum(greens) / len(greens))
-    return greys
+def movie_bar_points(width=1280, height=GAME_HEIGHT):
+    """The middle of each of the code's bars, inside the strip along the bottom that holds it."""
+    row = height * 17 // 18
+    return [((2 * bar + 1) * width // (2 * MOVIE_BARS), row) for bar in range(MOVIE_BARS)]
 
 
 def movie_code_greys(number):
@@ -84,12 +78,13 @@ def movie_code_greys(number):
     return [MOVIE_GREYS[(number >> (2 * (MOVIE_BARS - 1 - bar))) & 3] for bar in range(MOVIE_BARS)]
 
 
-def movie_frame_code(pixel, width=1280, height=GAME_HEIGHT):
-    """The frame number the picture shows, or None when a bar's middle is no grey of the code."""
+def movie_code_of(greys):
+    """The frame number the bars' greys (their green) tell, or None when a bar is no grey of the
+    code."""
     number = 0
-    for mean in movie_bar_greys(pixel, width, height):
-        level = min(range(len(MOVIE_GREYS)), key=lambda index: abs(MOVIE_GREYS[index] - mean))
-        if abs(MOVIE_GREYS[level] - mean) > 30:
+    for grey in greys:
+        level = min(range(len(MOVIE_GREYS)), key=lambda index: abs(MOVIE_GREYS[index] - grey))
+        if abs(MOVIE_GREYS[level] - grey) > 30:
             return None
         number = number * len(MOVIE_GREYS) + level
     return number

@@ -1,4 +1,4 @@
-"""Checks on the shots and sound that movie_run.py recorded of the sample game's movies."""
+"""Checks on the frames and sound that movie_run.py recorded of the sample game's movies."""
 import json
 import math
 import sys
@@ -9,6 +9,7 @@ RATE = 44100          # the mixer's output: 16-bit stereo frames
 MOVIE_FRAMES = 90     # the opening movie: frames 0-89 at 30 a second
 MOVIE_RATE = 30
 TONE = 440            # the opening movie's tone
+CUT_BY = 20           # the movie's picture by which a cut tells (cut_landed)
 
 
 def tone_windows(path, tenths_from=0.0):
@@ -40,50 +41,58 @@ class Checks:
             self.failures.append(what)
 
 
-def movie_shots(record):
-    """The shots that show a movie picture (code 0 is also the black screen before it)."""
-    return [shot for shot in record['shots'] if shot['code']]
+def movie_frames(record):
+    """The frames that show a movie picture (code 0 is also the black screen before it)."""
+    return [frame for frame in record['frames'] if frame['code']]
+
+
+def tenth(sound_bytes):
+    return int(seconds(sound_bytes) * 10)
 
 
 def check_opening(work):
     checks = Checks()
     play = json.load(open(f'{work}/play.json'))
-    codes = [shot['code'] for shot in movie_shots(play)]
-    print('played:', codes, 'title at', play['title_at'])
+    title = play['title']
+    codes = [frame['code'] for frame in movie_frames(play)]
+    print('played:', codes, 'title at', title and title['time'], 'ms')
     checks.check(len(set(codes)) >= 4, 'at least four different pictures of the movie were seen')
     checks.check(codes == sorted(codes), 'the pictures came in the order of their frames')
     checks.check(bool(codes) and codes[-1] >= MOVIE_FRAMES - 20, 'the movie played to its end')
-    checks.check(play['title_at'] is not None, 'the title came after the movie')
-    if codes and play['title_at'] is not None:
-        last_code_time = movie_shots(play)[-1]['time']
-        checks.check(all(shot['time'] > last_code_time for shot in play['shots'] if shot['title']),
-                     'the title came only after the movie')
+    checks.check(title is not None and title['whole'], 'the title came after the movie')
+    if codes and title is not None:
+        checks.check(movie_frames(play)[-1]['index'] < title['index'], 'the title came only after the movie')
         tone = tone_windows(f'{work}/play.raw')
-        title_sound = next(shot['sound'] for shot in play['shots'] if shot['title'])
         print('tone by tenths:', ''.join('#' if t else '.' for t in tone))
         checks.check(sum(tone) >= 15, 'the tone sounded for at least 1.5 s')
-        checks.check(not any(tone[int(seconds(title_sound) * 10) + 5:]), 'the tone stopped before the title')
+        checks.check(not any(tone[tenth(title['sound']) + 5:]), 'the tone stopped before the title')
     for cut in ('escape', 'click'):
         record = json.load(open(f'{work}/{cut}.json'))
         press = record['cut']
-        if press is None:
-            checks.check(False, f'{cut}: the movie showed before the cut')
+        if not cut_landed(record):
+            checks.check(False, f'{cut}: the cut went in early in the movie, by its picture {CUT_BY}')
             continue
-        later = [shot['code'] for shot in movie_shots(record) if shot['time'] > press['time']]
-        print(f'{cut}: cut at frame {press["code"]}, frames after: {later}, title at {record["title_at"]}')
+        later = [frame['code'] for frame in movie_frames(record) if frame['index'] > press['index']]
+        print(f'{cut}: cut at frame {press["code"]}, frames after: {later}, title at {record["title"]["time"]} ms')
         checks.check(all(code < press['code'] + MOVIE_RATE for code in later),
                      f'{cut}: the movie did not go on for a second after the cut')
-        checks.check(record['title_at'] is not None, f'{cut}: the title came after the cut')
-        checks.check(check_fast(f'{work}/{cut}.json'), f'{cut}: the title came within the movie\'s length')
+        checks.check(record['title']['whole'], f'{cut}: the title came after the cut')
+        checks.check(check_fast(f'{work}/{cut}.json'), f'{cut}: the title began within the movie\'s length')
         tone = tone_windows(f'{work}/{cut}.raw')
-        at = int(seconds(press['sound']) * 10)
-        print(f'{cut}: tone by tenths:', ''.join('#' if t else '.' for t in tone), 'cut at tenth', at)
+        at, gone = tenth(press['sound']), tenth(press['gone_sound'])
+        print(f'{cut}: tone by tenths:', ''.join('#' if t else '.' for t in tone), 'cut at tenth', at,
+              'the movie gone by tenth', gone)
         checks.check(any(tone[:at + 1]), f'{cut}: the tone sounded before the cut')
-        checks.check(len(tone) > at + 10 and not any(tone[at + 6:]), f'{cut}: the tone stopped within 0.6 s of the cut')
+        checks.check(len(tone) > gone + 10 and not any(tone[gone + 6:]),
+                     f'{cut}: the tone stopped within 0.6 s of the movie giving way to the cut')
     return checks.failures
 
 
 SECOND_SEGMENT = range(60, 90)  # segment 1 loops frames 60-89; segment 0 is switched away from before
+# The fade steps the layer's alpha by 32 a picture of the incoming segment: eight pictures, a
+# quarter of a second at 30 a second. Both segments' pictures mix in between, so their number
+# tells little; a second of the game's time is ample for one fade and short of one drawn out.
+FADE_LIMIT_MS = 1000
 
 
 def blend(bars):
@@ -105,45 +114,63 @@ def blend(bars):
 def check_cross_fade(path):
     """The first segment's pictures, then pictures mixing both, then only the second's."""
     checks = Checks()
-    shots = json.load(open(path))['shots']
+    frames = json.load(open(path))['frames']
+    frames = frames[next(index for index, frame in enumerate(frames) if frame['code']):]
     kinds = []
-    for shot in shots:
-        if shot['code'] is not None:
-            kinds.append('first' if 0 < shot['code'] < SECOND_SEGMENT.start else 'second' if shot['code'] >= 60
-                         else 'black')
+    for frame in frames:
+        if frame['code'] is not None:
+            kinds.append('first' if 0 < frame['code'] < SECOND_SEGMENT.start else
+                         'second' if frame['code'] >= SECOND_SEGMENT.start else 'black')
             continue
-        mix = blend(shot['bars'])
+        mix = blend(frame['bars'])
         print(f'mixed picture? alpha {mix[0]:.3f} of frame {mix[2]} over frame {mix[1]}, off by {mix[3]:.0f}')
         kinds.append('mixed' if mix[3] < 25 else 'other')
-    print('shots:', ' '.join(f'{k}:{s["code"]}' for k, s in zip(kinds, shots)))
-    shown = [kind for kind in kinds if kind != 'black']
-    checks.check('first' in shown and 'mixed' in shown and 'second' in shown, 'the first, mixed and second pictures seen')
-    if 'mixed' in shown and 'first' in shown and 'second' in shown:
-        first_mixed, last_mixed = shown.index('mixed'), len(shown) - 1 - shown[::-1].index('mixed')
-        checks.check(set(shown[:first_mixed]) == {'first'}, 'only the first segment before the mix')
-        checks.check(set(shown[first_mixed:last_mixed + 1]) <= {'mixed', 'first', 'second'} and
-                     last_mixed - first_mixed < 12, 'the mix is one short fade')
-        after = [shot['code'] for kind, shot in zip(kinds, shots) if kind != 'black'][last_mixed + 1:]
+    print('frames:', ' '.join(f'{k}:{f["code"]}@{f["time"]}' for k, f in zip(kinds, frames)))
+    shown = [(kind, frame) for kind, frame in zip(kinds, frames) if kind != 'black']
+    order = [kind for kind, _ in shown]
+    checks.check('first' in order and 'mixed' in order and 'second' in order,
+                 'the first, mixed and second pictures seen')
+    if 'mixed' in order and 'first' in order and 'second' in order:
+        first_mixed, last_mixed = order.index('mixed'), len(order) - 1 - order[::-1].index('mixed')
+        checks.check(set(order[:first_mixed]) == {'first'}, 'only the first segment before the mix')
+        took = shown[last_mixed][1]['time'] - shown[first_mixed][1]['time']
+        checks.check(set(order[first_mixed:last_mixed + 1]) <= {'mixed', 'first', 'second'} and took < FADE_LIMIT_MS,
+                     f'the mix is one short fade ({took} ms)')
+        after = [frame['code'] for _, frame in shown[last_mixed + 1:]]
         checks.check(bool(after) and all(code is not None and code in SECOND_SEGMENT for code in after),
                      'only the second segment after the mix')
         checks.check(any(b < a for a, b in zip(after, after[1:])), 'the second segment looped')
     return checks.failures
 
 
+def cut_landed(record):
+    """Whether the cut went in within the movie's first two thirds of a second (the drive cuts from
+    its fifth picture, a sixth of a second in): a movie that went on regardless would show a second
+    more of it, and a title that waited for it would begin after the movie's length, over two
+    seconds later than the cut's, which a busy machine brings one and a half seconds late."""
+    press = record['cut']
+    return press is not None and press['code'] is not None and 0 < press['code'] < CUT_BY
+
+
 def check_fast(path):
-    """The title within the movie's length of its first picture."""
+    """The title begun within the movie's length of its first picture, in the game's time: its
+    first frame after the cut, one that shows neither the movie nor black. That the script went on
+    at the cut, rather than waiting the movie out behind it, shows there; the items then bounce in
+    over frames that a busy machine spreads over seconds more."""
     record = json.load(open(path))
-    shown = movie_shots(record)
-    if not shown or record['title_at'] is None:
+    shown = movie_frames(record)
+    began = next((frame for frame in record['frames']
+                  if frame['index'] > record['cut']['index'] and frame['code'] is None), None)
+    if not shown or began is None:
         return False
-    took = record['title_at'] - shown[0]['time']
-    print(f'{path}: the title came {took:.2f} s after the movie\'s first picture seen')
-    return took < MOVIE_FRAMES / MOVIE_RATE
+    took = began['time'] - shown[0]['time']
+    print(f'{path}: the title began {took} ms after the movie\'s first picture')
+    return took < 1000 * MOVIE_FRAMES / MOVIE_RATE
 
 
 if __name__ == '__main__':
-    if sys.argv[1] == 'fast':
-        sys.exit(0 if check_fast(sys.argv[2]) else 1)
+    if sys.argv[1] == 'landed':
+        sys.exit(0 if cut_landed(json.load(open(sys.argv[2]))) else 1)
     failures = check_opening(sys.argv[2]) if sys.argv[1] == 'opening' else check_cross_fade(sys.argv[2])
     if failures:
         sys.exit('; '.join(failures))

@@ -33,40 +33,42 @@ cat > "$work/drive.sh" <<'DRIVE'
 source "$GAME_DRIVER"
 set -eu
 # $1 program, $2 folder of this run's shots and output.
-SDL_AUDIODRIVER=dummy "$1" > "$2/out.txt" 2>&1 &
+record="$2/out.txt.frames"
+VORLENT_FRAME_RECORD="$record" SDL_AUDIODRIVER=dummy "$1" > "$2/out.txt" 2>&1 &
 pid=$!
 trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
-# The box comes before the game's window: the first window shown.
+# The box comes before the game's window: the first window shown. It is shot until its sentence
+# is drawn (within 90 s, a limit: a loaded machine draws it late).
 box=$(shown_window)
-# Shot until its sentence is drawn (a loaded machine draws it late).
-for _ in $(seq 1 40); do
-  xwd -silent -id "$box" > "$2/box.xwd"
-  PYTHONPATH="$(dirname "$GAME_DRIVER")" python3 -c '
-import sys
+PYTHONPATH="$(dirname "$GAME_DRIVER")" python3 - "$box" "$2/box.xwd" "${FRAME_WAIT_LIMIT:-90}" <<'POLL'
+import subprocess, sys, time
 from game_window import read_window
-width, height, box = read_window(sys.argv[1])
-sys.exit(0 if sum(1 for y in range(12, 40) for x in range(60, width - 10) if max(box(x, y)) < 90) >= 300 else 1)
-' "$2/box.xwd" && break
-  sleep 0.25
-done
+box, out, limit = sys.argv[1], sys.argv[2], float(sys.argv[3])
+deadline = time.monotonic() + limit
+while True:
+    with open(out, 'wb') as dump:
+        subprocess.run(['xwd', '-silent', '-id', box], stdout=dump, check=True)
+    width, height, pixel = read_window(out)
+    if sum(1 for y in range(12, 40) for x in range(60, width - 10) if max(pixel(x, y)) < 90) >= 300:
+        break
+    if time.monotonic() > deadline:
+        sys.exit(f'waited {limit:.0f} s for the sentence in the box')
+    time.sleep(0.1)
+POLL
 xdotool search --onlyvisible --name '^Vorlent$' > "$2/windows_with_box.txt"
 xdotool windowfocus --sync "$box" 2>/dev/null || true
 # Typed as the keyboard would (the focus has it): a key sent to the box itself fails when the
 # box closes on the key's press, before its release is sent.
 xdotool key Return
-# Then the game's window, with its title.
-main=""
-for _ in $(seq 1 100); do
-  for window in $(xdotool search --onlyvisible --name '^Vorlent$' 2>/dev/null || true); do
-    [ "$window" != "$box" ] && main=$window
-  done
-  [ -n "$main" ] && break
-  sleep 0.1
+# Then the game's window: its first frame in the record, and its title.
+frame_record next "$record" -1 > /dev/null
+window=""
+for shown in $(xdotool search --onlyvisible --name '^Vorlent$'); do
+  [ "$shown" != "$box" ] && window=$shown
 done
-[ -n "$main" ] || { echo "no game window after the box"; cat "$2/out.txt"; exit 1; }
-window=$main
+[ -n "$window" ] || { echo "no game window after the box"; cat "$2/out.txt"; exit 1; }
 wait_for_title "$2"
-xwd -silent -id "$main" > "$2/title.xwd"
+xwd -silent -id "$window" > "$2/title.xwd"
 kill -TERM "$pid"
 wait "$pid" || true
 trap - EXIT
