@@ -63,7 +63,8 @@ fi
 trap - EXIT
 DRIVE
 for run in save load; do
-  XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 300 \
+  # A limit for a run that hangs (both within the test's 900 s), not the time it takes.
+  XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 420 \
     bash "$(dirname "$0")/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work" "$run"
   no_script_errors "$work/$run.txt" "$run"
 done

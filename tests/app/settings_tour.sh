@@ -45,7 +45,9 @@ press 540 320
 wait_for_end
 trap - EXIT
 DRIVE
-XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 300 \
+# A limit for a drive that hangs (within the test's 900 s): on two cores shared with other tests
+# and a CPU load the whole tour has taken six minutes.
+XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 600 \
   bash "$(dirname "$0")/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work"
 no_script_errors "$work/out.txt"
 PYTHONPATH="$here" python3 - "$work" "$work/data/Quillory/vorlent/Save/vorlent.xml" <<'CHECK'
