@@ -1,6 +1,7 @@
 #include "meswnd/mes_wnd.h"
 
 #include <algorithm>
+#include <string>
 
 #include "frame/input.h"
 #include "frame/scan_codes.h"
@@ -369,7 +370,9 @@ void CMesWnd::ShowWholePage(bool startPrompt) {
   revealIndex_ = static_cast<int32_t>(text_.size());
   if (startPrompt && promptShown_ == 0) StartPrompt();
   // The end-to-end tests turn a page once its text is whole: a click before would complete it.
-  platform::NoteTestState("message-whole");
+  // The page's read-already id tells which page it is, for a test that waits past pages that
+  // go on by themselves.
+  platform::NoteTestState("message-whole", std::to_string(GetCurrentMessageId()));
 }
 
 void CMesWnd::RevealNextChar() {

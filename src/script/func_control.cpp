@@ -14,6 +14,7 @@
 #include "frame/win_app.h"
 #include "frame/xml_document.h"
 #include "platform/clock.h"
+#include "platform/frame_record.h"
 #include "platform/win_constants.h"
 #include "platform/window_host.h"
 #include "script/document.h"
@@ -130,6 +131,9 @@ bool CFuncUI::DecisionDown() {
 
 void CFuncUI::WaitInput(int32_t ms) {
   if (ms < 1) {
+    // The end-to-end tests give their decision once the wait takes it: one given while the
+    // script still prepares the page would be over before the wait looks.
+    platform::NoteTestState("input-wait");
     // Until a decision is given (or skipping starts) ...
     // Only a message, a wake-up or a lapsing click can change this: the loops block between turns.
     for (;;) {

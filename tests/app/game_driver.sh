@@ -50,6 +50,13 @@ wait_frame() { seen=$(frame_record frame "$record" "$since" "$1"); }
 next_frame() { seen=$(frame_record next "$record" "$since"); }
 # wait_state NAME [DETAIL]: the state reported, and a frame shown after it.
 wait_state() { seen=$(frame_record state "$record" "$since" "$@"); }
+# wait_noted NAME [DETAIL]: the state reported, when it shows nothing new (a wait for the player
+# that the picture already showed): no frame need follow it. The waits after it look from after it.
+wait_noted() {
+  local line
+  line=$(frame_record noted "$record" "$since" "$@")
+  since=$((line + 1))
+}
 # keep NAME FOLDER: the frame seen into FOLDER/NAME.frame (frame_record.kept_picture reads it).
 keep() { frame_record keep "$record" "$seen" "$2/$1.frame"; }
 

@@ -9,57 +9,53 @@ set -euo pipefail
 program="$1"
 source "$(dirname "$0")/game_driver.sh"
 prepare_run
+# Game points the game reports in each frame it shows: the first card's empty picture on the save
+# and load screens (its colour once the screen has faded in), the note box's field and the place
+# of its caret after six characters, and the frame of the game's own boxes (the quit and load
+# questions).
+export VORLENT_FRAME_PROBES="card=120,212 field=700,328 caret=483,328 box=378,315"
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -eu
-# $1 program, $2 work folder, $3 this test's folder (game_window.py), $4 the run: save or load.
+# $1 program, $2 work folder, $3 the run: save or load.
 source "$GAME_DRIVER"
-start_game "$1" "$2/$4.txt" --scene message_scene.mes:message_scene
-# The bar's notebook button: its caption is light once the button is usable.
-note_usable() {
-  shot poll "$1"
-  PYTHONPATH="$2" python3 -c "
-import sys
-from game_window import read_xwd, white_pixels
-sys.exit(0 if white_pixels(read_xwd('$1/poll.xwd'), 1122, 690, 1162, 710, 180) > 20 else 1)"
-}
-sleep 4    # the first page revealed
-if [ "$4" = save ]; then
-  # Three pages by click; the fourth click starts the passages that go on by themselves (auto,
-  # then skip) up to the notebook page, which waits.
-  for _ in 1 2 3 4; do
-    click 700 300
-    sleep 3
+start_game "$1" "$2/$3.txt" --scene message_scene.mes:message_scene
+screen_shown="near(card, (0x1F, 0x22, 0x2A), 2)"   # the save or load screen faded in
+box_shown="near(box, (0x1E, 0x2A, 0x48), 1)"       # a question box faded in
+wait_state message-whole 100    # the first page revealed
+if [ "$3" = save ]; then
+  # Three pages by click; the third click brings the passages that go on by themselves (auto,
+  # then skip) up to the notebook page (107), which waits.
+  for page in 101 102 103; do
+    mark; click 700 300
+    wait_state message-whole "$page"
   done
-  for _ in $(seq 1 40); do
-    note_usable "$2" "$3" && break
-    sleep 1
-  done
-  note_usable "$2" "$3" || { echo "the notebook page was not reached"; exit 1; }
-  sleep 4    # the page revealed whole: a click while it reveals would complete it instead
-  click 613 700        # SAVE
-  sleep 2
-  click 300 340        # the third card (slot 2)
-  sleep 1.5
+  since=$seen; wait_state message-whole 107
+  shot notebook "$2"
+  mark; press 613 700             # SAVE
+  wait_frame "$screen_shown"
+  mark; press 300 340             # the third card (slot 2): the note box, its entry open
+  wait_frame "near(field, (0x2A, 0x0E, 0x14), 2)"
+  mark
   xdotool type --window "$window" --delay 60 "Hill 3"
-  sleep 0.5
+  wait_frame "near(caret, (0xFF, 0xFF, 0xFF), 2)"   # the caret after the sixth character
   date +%s > "$2/saved_at"
-  click 540 400        # yes: saved with the note
-  sleep 2
+  mark; press 540 400             # yes: saved with the note, the box gone
+  wait_frame "near(field, (0x09, 0x0C, 0x16), 2)"
   shot saved "$2"
-  click 1212 698       # the quit tab, then yes in the game's own box
-  sleep 1.5
-  click 540 320
+  mark; press 1212 698            # the quit tab, then yes in the game's own box
+  wait_frame "$box_shown"
+  press 540 320
   wait_for_end
 else
   shot fresh "$2"
-  click 661 700        # LOAD
-  sleep 2
+  mark; press 661 700             # LOAD
+  wait_frame "$screen_shown"
   shot load_screen "$2"
-  click 300 340        # the third card, then yes
-  sleep 1.5
-  click 540 320
-  sleep 4
+  mark; press 300 340             # the third card, then yes
+  wait_frame "$box_shown"
+  mark; press 540 320
+  wait_state message-whole 107    # the notebook page again, revealed
   shot loaded "$2"
   kill -TERM "$pid"
   wait "$pid" || true
@@ -67,8 +63,9 @@ fi
 trap - EXIT
 DRIVE
 for run in save load; do
-  XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 300 \
-    bash "$(dirname "$0")/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work" "$here" "$run"
+  # A limit for a run that hangs (both within the test's 900 s), not the time it takes.
+  XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 420 \
+    bash "$(dirname "$0")/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work" "$run"
   no_script_errors "$work/$run.txt" "$run"
 done
 PYTHONPATH="$here" python3 - "$work" "$work/data/Quillory/vorlent/Save" <<'CHECK'
@@ -77,7 +74,7 @@ from game_window import read_xwd, white_pixels
 
 work, save = sys.argv[1], sys.argv[2]
 failed = []
-shots = {name: read_xwd(os.path.join(work, name + '.xwd')) for name in ('fresh', 'load_screen', 'loaded')}
+shots = {name: read_xwd(os.path.join(work, name + '.xwd')) for name in ('notebook', 'fresh', 'load_screen', 'loaded')}
 
 # The card of slot 2 (third card, top row 0) on the load screen: its picture is the thumbnail file
 # of file number 3, pixel for pixel, from (26, 288).
@@ -112,8 +109,11 @@ if digits < 40 or empty > 0:
 # the page has no speaker, where the new game's first page names one.
 note = lambda shot: white_pixels(shot, 1122, 690, 1162, 710, 180)
 name = lambda shot: white_pixels(shot, 270, 505 + 25, 560, 505 + 62)
-print(f"notebook caption: {note(shots['fresh'])} light pixels new, {note(shots['loaded'])} loaded; "
+print(f"notebook caption: {note(shots['notebook'])} light pixels saved, {note(shots['fresh'])} new, "
+      f"{note(shots['loaded'])} loaded; "
       f"name line: {name(shots['fresh'])} new, {name(shots['loaded'])} loaded")
+if note(shots['notebook']) < 20:
+    failed.append('the notebook page saved from did not make the notebook button usable')
 if note(shots['fresh']) > 0 or note(shots['loaded']) < 20:
     failed.append('the notebook flag was not restored')
 if name(shots['fresh']) < 100 or name(shots['loaded']) > 0:

@@ -8,39 +8,46 @@ set -euo pipefail
 program="$1"
 source "$(dirname "$0")/game_driver.sh"
 prepare_run
+# Game points the game reports in each frame it shows: the settings page's switches of
+# character-wise display (on throughout: gold once the page has faded in) and of auto advance after
+# a choice, and the frame of the game's own quit box.
+export VORLENT_FRAME_PROBES="charwise=522,160 choiceauto=522,292 box=378,315"
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -eu
 # $1 program, $2 work folder.
 source "$GAME_DRIVER"
+page_shown="near(charwise, (0xCB, 0xA2, 0x57), 2)"   # the settings page faded in
 start_game "$1" "$2/out.txt"
 wait_for_title "$2"
 shot title "$2"
-click 711 683        # the title's settings item
-sleep 2.5
+mark; press 711 683        # the title's settings item
+wait_frame "$page_shown"
 shot settings_from_title "$2"
-click 535 287        # auto advance after a choice: on -> off
-sleep 1
+mark; press 535 287        # auto advance after a choice: on -> off
+wait_frame "choiceauto[0] < 90 and choiceauto[2] > choiceauto[0]"
 shot switched "$2"
-click 1093 698       # leave the settings
+press 1093 698             # leave the settings
 wait_for_title "$2"
 shot title_again "$2"
-click 245 683        # new game: the evening hill
-sleep 3
-click 640 300        # on to the save that is loaded straight back
-sleep 3
-click 640 300        # on to the message scene
-sleep 5
-click 1093 699       # the window's CONFIG button
-sleep 2.5
+press 245 683              # new game: the evening hill, which waits for the player
+wait_noted input-wait
+press 640 300              # on to the save that is loaded straight back, which waits again
+wait_noted input-wait
+mark; press 640 300        # on to the message scene
+wait_state message-whole 100
+mark; press 1093 699       # the window's CONFIG button
+wait_frame "$page_shown"
 shot settings_in_game "$2"
-click 1213 698       # the quit tab, then yes in the game's own box
-sleep 1.5
-click 540 320
+mark; press 1213 698       # the quit tab, then yes in the game's own box
+wait_frame "near(box, (0x1E, 0x2A, 0x48), 1)"
+press 540 320
 wait_for_end
 trap - EXIT
 DRIVE
-XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 300 \
+# A limit for a drive that hangs (within the test's 900 s): on two cores shared with other tests
+# and a CPU load the whole tour has taken six minutes.
+XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 600 \
   bash "$(dirname "$0")/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work"
 no_script_errors "$work/out.txt"
 PYTHONPATH="$here" python3 - "$work" "$work/data/Quillory/vorlent/Save/vorlent.xml" <<'CHECK'
