@@ -78,24 +78,72 @@ def near(colour, expected, tolerance=6):
     return colour is not None and all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
 
 
-def read(path):
-    """The record's whole lines so far: Frame and State entries in order."""
-    try:
-        with open(path, 'rb') as record:
-            text = record.read().decode('utf-8', 'replace')
-    except FileNotFoundError:
-        return []
-    entries = []
-    # The last line may be half written while the program writes it: only whole lines count.
-    for index, line in enumerate(text.split('\n')[:-1]):
-        fields = line.split(' ')
-        if fields[0] == 'frame':
-            entries.append(Frame(index, fields))
-        elif fields[0] == 'state':
-            if fields[1] == 'error':
-                sys.exit(f'{path}: {line}')
-            entries.append(State(index, fields[1], unescaped(' '.join(fields[2:]))))
-    return entries
+class _Record:
+    """The record as it grows, kept by the process that polls it: each read takes only the bytes
+    written since the last, and a line is parsed once, when first asked for. A game that keeps
+    drawing writes thousands of lines, which a busy machine would otherwise parse whole at every
+    poll."""
+
+    def __init__(self, path):
+        self.path = path
+        self.offset = 0
+        self.pending = b''
+        self.lines = []
+        self.parsed = {}
+
+    def take_appended(self):
+        try:
+            with open(self.path, 'rb') as opened:
+                opened.seek(self.offset)
+                data = opened.read()
+        except FileNotFoundError:
+            return
+        self.offset += len(data)
+        # The last line may be half written while the program writes it: only whole lines count.
+        *whole, self.pending = (self.pending + data).split(b'\n')
+        self.lines.extend(whole)
+
+    def entry(self, index):
+        if index not in self.parsed:
+            self.parsed[index] = parsed_line(self.path, index, self.lines[index].decode('utf-8', 'replace'))
+        return self.parsed[index]
+
+    def entries(self, since):
+        self.take_appended()
+        found = (self.entry(index) for index in range(max(since, 0), len(self.lines)))
+        return [entry for entry in found if entry is not None]
+
+    def newest_frame(self):
+        self.take_appended()
+        for index in range(len(self.lines) - 1, -1, -1):
+            if self.lines[index].startswith(b'frame '):
+                return self.entry(index)
+        return None
+
+
+_records = {}
+
+
+def record(path):
+    if path not in _records:
+        _records[path] = _Record(path)
+    return _records[path]
+
+
+def parsed_line(path, index, line):
+    fields = line.split(' ')
+    if fields[0] == 'frame':
+        return Frame(index, fields)
+    if fields[0] == 'state':
+        if fields[1] == 'error':
+            sys.exit(f'{path}: {line}')
+        return State(index, fields[1], unescaped(' '.join(fields[2:])))
+    return None
+
+
+def read(path, since=0):
+    """The record's whole lines so far from line `since` on: Frame and State entries in order."""
+    return record(path).entries(since)
 
 
 def unescaped(detail):
@@ -106,32 +154,32 @@ def unescaped(detail):
 
 
 def frames(path, since=0):
-    return [entry for entry in read(path) if isinstance(entry, Frame) and entry.index >= since]
+    return [entry for entry in read(path, since) if isinstance(entry, Frame)]
 
 
-def wait_for(path, find, what, fatal=True):
-    """Polls the record until find(entries) gives something. At the limit: exits with a message,
-    or (not fatal) says what it waited for and gives the newest frame, for the checks to judge."""
+def wait_for(path, find, what, fatal=True, since=0):
+    """Polls the record until find(entries from line `since` on) gives something. At the limit:
+    exits with a message, or (not fatal) says what it waited for and gives the newest frame, for
+    the checks to judge."""
     deadline = time.monotonic() + limit()
     while True:
-        entries = read(path)
-        found = find(entries)
+        found = find(read(path, since))
         if found is not None:
             return found
         if time.monotonic() > deadline:
-            last = [e for e in entries if isinstance(e, Frame)]
-            message = f'waited {limit():.0f} s for {what}; the last frame: {last[-1].line() if last else "none"}'
+            last = record(path).newest_frame()
+            message = f'waited {limit():.0f} s for {what}; the last frame: {last.line() if last else "none"}'
             if fatal or not last:
                 sys.exit(message)
             print(message, file=sys.stderr)
-            return last[-1]
+            return last
         time.sleep(POLL_SECONDS)
 
 
 def wait_frame(path, since, test, what, fatal=True):
     def find(entries):
         return next((e for e in entries if isinstance(e, Frame) and e.index >= since and test(e)), None)
-    return wait_for(path, find, what, fatal)
+    return wait_for(path, find, what, fatal, since)
 
 
 def find_state(entries, since, name, detail):
@@ -145,12 +193,12 @@ def wait_state(path, since, name, detail=None):
         if state is None:
             return None
         return next((e for e in entries if isinstance(e, Frame) and e.index > state.index), None)
-    return wait_for(path, find, f'the state {name} {detail or ""} and a frame after it')
+    return wait_for(path, find, f'the state {name} {detail or ""} and a frame after it', since=since)
 
 
 def wait_noted(path, since, name, detail=None):
     return wait_for(path, lambda entries: find_state(entries, since, name, detail),
-                    f'the state {name} {detail or ""}')
+                    f'the state {name} {detail or ""}', since=since)
 
 
 def expression_test(expression):
@@ -226,8 +274,8 @@ def colours_over(path, since, probe, milliseconds):
 def main(arguments):
     command, path = arguments[0], arguments[1]
     if command == 'mark':
-        shown = frames(path)
-        print(shown[-1].index if shown else 0)
+        newest = record(path).newest_frame()
+        print(newest.index if newest else 0)
         return
     since = int(arguments[2])
     if command == 'frame':
