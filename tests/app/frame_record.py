@@ -17,6 +17,8 @@ As a command, for the drive scripts (game_driver.sh):
   frame_record.py next RECORD SINCE                 waits for a frame after line SINCE
   frame_record.py state RECORD SINCE NAME [DETAIL]  waits for the state, then for a frame shown
                                                     after it; prints that frame's line
+  frame_record.py noted RECORD SINCE NAME [DETAIL]  waits for the state alone (a still picture
+                                                    shows no frame after it); prints its line
   frame_record.py shot RECORD SINCE WINDOW OUT      an xwd dump of the window into OUT that shows
                                                     the frame at SINCE or a later one (at the
                                                     probes)
@@ -123,14 +125,23 @@ def wait_frame(path, since, test, what, fatal=True):
     return wait_for(path, find, what, fatal)
 
 
+def first_state(entries, since, name, detail=None):
+    return next((e for e in entries if isinstance(e, State) and e.index >= since and e.name == name
+                 and (detail is None or e.detail == detail)), None)
+
+
 def wait_state(path, since, name, detail=None):
     def find(entries):
-        state = next((e for e in entries if isinstance(e, State) and e.index >= since and e.name == name
-                      and (detail is None or e.detail == detail)), None)
+        state = first_state(entries, since, name, detail)
         if state is None:
             return None
         return next((e for e in entries if isinstance(e, Frame) and e.index > state.index), None)
     return wait_for(path, find, f'the state {name} {detail or ""} and a frame after it')
+
+
+def wait_noted(path, since, name, detail=None):
+    return wait_for(path, lambda entries: first_state(entries, since, name, detail),
+                    f'the state {name} {detail or ""}')
 
 
 def expression_test(expression):
@@ -216,6 +227,8 @@ def main(arguments):
         found = wait_frame(path, since + 1, lambda frame: True, f'a frame after line {since}')
     elif command == 'state':
         found = wait_state(path, since, arguments[3], arguments[4] if len(arguments) > 4 else None)
+    elif command == 'noted':
+        found = wait_noted(path, since, arguments[3], arguments[4] if len(arguments) > 4 else None)
     elif command == 'shot':
         found = shot(path, since, arguments[3], arguments[4])
     elif command == 'keep':
