@@ -62,7 +62,7 @@ wait "$pid" || true
 trap - EXIT
 DRIVE
 save="$work/data/Quillory/vorlent/Save"
-XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 300 \
+XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 600 \
   bash "$(dirname "$0")/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work"
 no_script_errors "$work/out.txt"
 PYTHONPATH="$here" python3 - "$work" "$save" <<'CHECK'

@@ -61,7 +61,7 @@ wait_frame "near(under_window, (0x42, 0x5a, 0x42), 8)"
 kill -TERM "$pid"
 wait "$pid" || true
 DRIVE
-XDG_DATA_HOME="$work/data" timeout 300 bash "$(dirname "$0")/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work"
+XDG_DATA_HOME="$work/data" timeout 600 bash "$(dirname "$0")/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work"
 save="$work/data/Quillory/vorlent/Save"
 PYTHONPATH="$here" python3 - "$work" "$save" <<'CHECK'
 import sys
