@@ -260,6 +260,10 @@ CScriptValue CMesWnd::WaitClick(const CScriptValue& messageId, const CScriptValu
   }
   SetStatusBits(CScriptFlags::kStatusRecording);
   End();
+  // The script goes on from here without taking input first: an end-to-end test that presses now
+  // reaches what follows the page, not the page (a page that goes on by itself may still wait
+  // for its voice after its text is whole).
+  platform::NoteTestState("message-left");
   return result_;
 }
 

@@ -1,6 +1,7 @@
 #include "script/func_control.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "frame/effect_wait.h"
@@ -163,6 +164,23 @@ void CFuncUI::WaitInput(int32_t ms) {
   wait.Wait(static_cast<uint32_t>(ms), 1);
 }
 
+namespace {
+
+// A script that polls a button between its waits sees only what is held when it asks: the
+// end-to-end tests hold the button until the script has read it down. Each press is noted at its
+// first reading, not at every poll while it stays down.
+void NoteButtonReading(int32_t code, bool down) {
+  if (!platform::ActiveFrameRecord()) return;
+  static std::set<int32_t> readDown;
+  if (!down) {
+    readDown.erase(code);
+  } else if (readDown.insert(code).second) {
+    platform::NoteTestState("button-down", std::to_string(code));
+  }
+}
+
+}  // namespace
+
 void CFuncUI::Execute(CScript*) {
   const int32_t function = PopInt();
   switch (static_cast<UserInterfaceFunction>(function)) {
@@ -171,7 +189,9 @@ void CFuncUI::Execute(CScript*) {
       break;
     case UserInterfaceFunction::kButton: {
       const int32_t code = PopInt();
-      PushInt(input_ ? static_cast<int32_t>(input_->GetButton(static_cast<uint32_t>(code), false)) : 0);
+      const int32_t down = input_ ? static_cast<int32_t>(input_->GetButton(static_cast<uint32_t>(code), false)) : 0;
+      NoteButtonReading(code, down != 0);
+      PushInt(down);
       break;
     }
     case UserInterfaceFunction::kDrawMenuBar:

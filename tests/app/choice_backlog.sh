@@ -11,9 +11,12 @@ program="$1"
 source "$(dirname "$0")/game_driver.sh"
 prepare_run
 # Game points the game reports in each frame it shows: a stroke of each of the backlog's two
-# pages (white, the voiced one's in the replay colour while its voice plays) and one of the
-# resume box's question.
-export VORLENT_FRAME_PROBES="upper=408,251 lower=385,482 lower2=292,515 lower3=508,511 lower4=636,511 question=560,246"
+# pages (white, the voiced one's in the replay colour while its voice plays), one of the resume
+# box's question, and the plates' left parts clear of their texts and of the answer under the
+# pointer (the menus open under the click at 640,300): the first menu's first and fourth answers,
+# the second menu's first two; and the second menu's third answer, lit under the pointer once the
+# menu reads its input (after its auto save).
+export VORLENT_FRAME_PROBES="upper=408,251 lower=385,482 lower2=292,515 lower3=508,511 lower4=636,511 question=560,246 first=330,160 second=330,240 fourth=330,420 third=330,330"
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -eu
@@ -22,39 +25,44 @@ start_game "$1" "$2/out.txt" --scene choice_scene.mes:choice_scene
 white() { echo "min($1) > 230"; }
 lower='lower lower2 lower3 lower4'
 replaying="all(c[2] > 180 and c[0] < 80 and c[1] < 80 for c in ($(echo $lower | tr ' ' ,)))"
-# The scene's pages read the decide input while it is held: each click is held a moment.
+# A plate settled over the picture: dark blue where the picture is lighter (its red above 0x38).
+plates() { local p; for p; do printf '%s[0] < 0x24 and ' "$p"; done; echo True; }
+# The script past a page's click wait and reading its keys (the decide input, which press holds
+# until the script has read it): a press before then would reach the page, and the voiced page
+# waits for its voice to end.
+keys_read() { wait_noted message-left; }
 wait_state message-whole    # the first page revealed
 shot before "$2"
-press 640 300               # the first menu
-sleep 2.5
-mark; press 640 247         # its second answer
+keys_read; press 640 300    # the first menu
+wait_frame "$(plates first fourth)"
+mark; click 640 247         # its second answer
 wait_state message-whole    # the voiced page, revealed
 shot voiced "$2"
-press 640 300               # the second menu, under which the bar stays live
-sleep 2.5
-mark; press 901 700         # LOG
+keys_read; press 640 300    # the second menu, under which the bar stays live
+wait_frame "$(plates first second)"
+mark; click 901 700         # LOG
 wait_frame "$(white upper) and $(white lower)"
 shot backlog "$2"
-mark; press 67 539          # the voiced page's voice button
+mark; click 67 539          # the voiced page's voice button
 wait_frame "$replaying"; keep replay "$2"
 since=$seen; wait_frame "all(min(c) > 230 for c in ($(echo $lower | tr ' ' ,)))"   # the voice has ended
-mark; press 1044 332        # resume the page before the choice
+mark; click 1044 332        # resume the page before the choice
 wait_frame "$(white question)"
-mark; press 540 320         # yes
+mark; click 540 320         # yes
 wait_state message-whole
 shot resumed "$2"
-press 640 300               # the first menu again
-sleep 2.5
-mark; press 640 424         # its fourth answer this time
+keys_read; press 640 300    # the first menu again
+wait_frame "$(plates first fourth)"
+mark; click 640 424         # its fourth answer this time
 wait_state message-whole
-press 640 300               # the second menu, after its auto save
-sleep 2.5
+keys_read; press 640 300    # the second menu, which lights the answer under the pointer after its auto save
+wait_frame "$(plates first second) and third[2] > 0x78 and third[0] < 0x40"
 kill -TERM "$pid"
 wait "$pid" || true
 trap - EXIT
 DRIVE
 save="$work/data/Quillory/vorlent/Save"
-XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 300 \
+XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 600 \
   bash "$(dirname "$0")/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work"
 no_script_errors "$work/out.txt"
 PYTHONPATH="$here" python3 - "$work" "$save" <<'CHECK'

@@ -11,55 +11,57 @@ set -euo pipefail
 program="$1"
 source "$(dirname "$0")/game_driver.sh"
 prepare_run
+# Game points the game reports in each frame it shows: the plates' left parts, clear of their texts
+# and of the answer under the pointer (each menu opens under the click at 640,300): in the first
+# menu the first answer's, the fourth's and the next-page plate's, and the room the
+# previous-page plate takes on its second page; in the second menu its first two answers', in the
+# third its first answer's. And a point of the picture under the message window.
+export VORLENT_FRAME_PROBES="previous=330,70 first=330,160 third_first=330,203 second_grey=330,240 fourth=330,420 next=330,488 under_window=200,700"
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -eu
 source "$GAME_DRIVER"
 start_game "$1" "$2/out.txt" --scene choice_scene.mes:choice_scene
-# The scene reads its keys and the decide input while they are held: each is held a moment.
-key() {
-  xdotool keydown --window "$window" "$1"
-  sleep 0.3
-  xdotool keyup --window "$window" "$1"
-}
-page=6      # a page of the window revealed whole, and its keys read
-sleep 8
-shot page1 "$2"
+# A plate settled over the picture: dark blue where the picture is lighter (its red above 0x38).
+plates() { local p; for p; do printf '%s[0] < 0x24 and ' "$p"; done; echo True; }
+# A page of the window revealed whole, then the script past its click wait and reading its keys:
+# a press before then would reach the page (one with a voice waits for it to end).
+page_whole() { wait_state message-whole; }
+keys_read() { wait_noted message-left; }
+page_whole; shot page1 "$2"
+keys_read
 press 640 300           # the first menu: four answers and the next-page plate
-sleep 2
-shot menu1 "$2"
-press 640 500           # the next-page plate (under the window's top edge)
-sleep 1.5
-shot menu1next "$2"
-press 640 159           # the fifth answer, value 4
-sleep "$page"
+wait_frame "$(plates first fourth next)"; shot menu1 "$2"
+mark; click 640 500     # the next-page plate (under the window's top edge)
+wait_frame "$(plates previous first) and next[0] > 0x40"; shot menu1next "$2"
+mark; click 640 159     # the fifth answer, value 4
+page_whole; keys_read
 press 640 300           # the second menu: three answers from 115, the middle one grey
-sleep 2
-press 640 243           # the grey answer: nothing
-sleep 1
-press 640 331           # the third answer, value 2
-sleep "$page"
+wait_frame "$(plates first second_grey)"
+mark; click 640 243     # the grey answer: nothing
+click 640 331           # the third answer, value 2
+page_whole; keys_read
 press 640 300           # the third menu: two answers from 159
-sleep 2
-press 640 287           # the second answer, value 1
-sleep "$page"
-shot results "$2"
-key Left                # back to the third choice's page
-sleep "$page"
-shot back "$2"
-key Left                # back to the second's
-sleep "$page"
-key Right               # forward to the third's
-sleep "$page"
-key Right               # forward to the last page
-sleep "$page"
-shot forward "$2"
-press 640 300           # on: the scene ends with an auto save
-sleep 3
+wait_frame "$(plates third_first)"
+mark; click 640 287     # the second answer, value 1
+page_whole; shot results "$2"
+keys_read
+key_press Left 203      # back to the third choice's page
+page_whole; shot back "$2"
+keys_read
+key_press Left 203      # back to the second's
+page_whole; keys_read
+key_press Right 205     # forward to the third's
+page_whole; keys_read
+key_press Right 205     # forward to the last page
+page_whole; shot forward "$2"
+keys_read
+press 640 300           # on: the scene ends with an auto save, then puts its window away
+wait_frame "near(under_window, (0x42, 0x5a, 0x42), 8)"
 kill -TERM "$pid"
 wait "$pid" || true
 DRIVE
-XDG_DATA_HOME="$work/data" timeout 300 bash "$(dirname "$0")/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work"
+XDG_DATA_HOME="$work/data" timeout 600 bash "$(dirname "$0")/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work"
 save="$work/data/Quillory/vorlent/Save"
 PYTHONPATH="$here" python3 - "$work" "$save" <<'CHECK'
 import sys

@@ -87,11 +87,25 @@ shown_window() {
 
 # A click at game coordinates.
 click() { xdotool mousemove --window "$window" "$1" $((band + $2)) click 1; }
-# A click held a moment, for a scene that reads the button while it is held.
+# A click held until the game's script has read the button down (as the decide input, 256), for
+# a script that polls it between its waits (UI_BUTTON): it sees only what is held when it asks,
+# and a click let go before then is lost to it. The screens take a quick click (a turn of their
+# loop reads what one press or release changed): for them, click.
 press() {
+  local from
+  from=$(wc -l < "$record")   # the record's next line: the reading is looked for from there
   xdotool mousemove --window "$window" "$1" $((band + $2)) mousedown 1
-  sleep 0.25
+  frame_record noted "$record" "$from" button-down 256 > /dev/null
   xdotool mouseup 1
+}
+# key_press KEY CODE: the key held until the game's script has read it down as CODE (its scan
+# code), as press holds the button.
+key_press() {
+  local from
+  from=$(wc -l < "$record")
+  xdotool keydown --window "$window" "$1"
+  frame_record noted "$record" "$from" button-down "$2" > /dev/null
+  xdotool keyup --window "$window" "$1"
 }
 # shot NAME FOLDER: the window's picture into FOLDER/NAME.xwd, once the X server holds the frame
 # the last wait saw, or a later one (the probes' colours tell; without a record, at once).

@@ -32,29 +32,29 @@ if [ "$3" = save ]; then
   done
   since=$seen; wait_state message-whole 107
   shot notebook "$2"
-  mark; press 613 700             # SAVE
+  mark; click 613 700             # SAVE
   wait_frame "$screen_shown"
-  mark; press 300 340             # the third card (slot 2): the note box, its entry open
+  mark; click 300 340             # the third card (slot 2): the note box, its entry open
   wait_frame "near(field, (0x2A, 0x0E, 0x14), 2)"
   mark
   xdotool type --window "$window" --delay 60 "Hill 3"
   wait_frame "near(caret, (0xFF, 0xFF, 0xFF), 2)"   # the caret after the sixth character
   date +%s > "$2/saved_at"
-  mark; press 540 400             # yes: saved with the note, the box gone
+  mark; click 540 400             # yes: saved with the note, the box gone
   wait_frame "near(field, (0x09, 0x0C, 0x16), 2)"
   shot saved "$2"
-  mark; press 1212 698            # the quit tab, then yes in the game's own box
+  mark; click 1212 698            # the quit tab, then yes in the game's own box
   wait_frame "$box_shown"
-  press 540 320
+  click 540 320
   wait_for_end
 else
   shot fresh "$2"
-  mark; press 661 700             # LOAD
+  mark; click 661 700             # LOAD
   wait_frame "$screen_shown"
   shot load_screen "$2"
-  mark; press 300 340             # the third card, then yes
+  mark; click 300 340             # the third card, then yes
   wait_frame "$box_shown"
-  mark; press 540 320
+  mark; click 540 320
   wait_state message-whole 107    # the notebook page again, revealed
   shot loaded "$2"
   kill -TERM "$pid"

@@ -21,27 +21,27 @@ page_shown="near(charwise, (0xCB, 0xA2, 0x57), 2)"   # the settings page faded i
 start_game "$1" "$2/out.txt"
 wait_for_title "$2"
 shot title "$2"
-mark; press 711 683        # the title's settings item
+mark; click 711 683        # the title's settings item
 wait_frame "$page_shown"
 shot settings_from_title "$2"
-mark; press 535 287        # auto advance after a choice: on -> off
+mark; click 535 287        # auto advance after a choice: on -> off
 wait_frame "choiceauto[0] < 90 and choiceauto[2] > choiceauto[0]"
 shot switched "$2"
-press 1093 698             # leave the settings
+click 1093 698             # leave the settings
 wait_for_title "$2"
 shot title_again "$2"
-press 245 683              # new game: the evening hill, which waits for the player
+click 245 683              # new game: the evening hill, which waits for the player
 wait_noted input-wait
-press 640 300              # on to the save that is loaded straight back, which waits again
+click 640 300              # on to the save that is loaded straight back, which waits again
 wait_noted input-wait
-mark; press 640 300        # on to the message scene
+mark; click 640 300        # on to the message scene
 wait_state message-whole 100
-mark; press 1093 699       # the window's CONFIG button
+mark; click 1093 699       # the window's CONFIG button
 wait_frame "$page_shown"
 shot settings_in_game "$2"
-mark; press 1213 698       # the quit tab, then yes in the game's own box
+mark; click 1213 698       # the quit tab, then yes in the game's own box
 wait_frame "near(box, (0x1E, 0x2A, 0x48), 1)"
-press 540 320
+click 540 320
 wait_for_end
 trap - EXIT
 DRIVE
