@@ -167,12 +167,20 @@ void CStaff::Begin() {
 }
 
 void CStaff::ThreadProc() {
+  bool drawn = false;
   while (!stop_.IsSet() && !finished_.load()) {
     turn_.Wait();
     // End gives the turn to a thread that waits for it, so that it sees the stop.
     if (stop_.IsSet() || finished_.load()) break;
+    const uint32_t previousTick = lastTick_;
     Tick();
-    if (Host().IsDrawingReady()) Host().Redraw();
+    // A wake before the timeline's next step (a clock that reads a millisecond behind the wait's)
+    // changed nothing on the screen: no frame for it.
+    const bool changed = !drawn || lastTick_ >= NextChange(previousTick);
+    if (changed && Host().IsDrawingReady()) {
+      Host().Redraw();
+      drawn = true;
+    }
     turn_.Set();
     // Nothing changes on the screen before the next step of the timeline: sleep until then (at
     // least a millisecond between ticks), or until the roll is stopped.

@@ -342,4 +342,32 @@ TEST_F(StaffRollTest, TheThreadRunsTheWholeRollAndEndsTheLoop) {
   EXPECT_EQ(ScreenPixel(640, 0), CreditsRow(0, static_cast<uint32_t>(-top)) & kColour);
 }
 
+// The roll's thread sleeps until the timeline's next step; a clock that reads a millisecond short
+// of it when the sleep ends (as the system's timers and clock may disagree) wakes the thread
+// early again and again. Those wakes change nothing on the screen and must ask for no frame.
+TEST_F(StaffRollTest, WakesBeforeTheNextStepAskForNoFrame) {
+  auto roll = Make(0);
+  const std::thread::id main = std::this_thread::get_id();
+  std::atomic<uint32_t> threadReads{0};
+  // The main thread starts the timeline at kStart; the roll's thread always reads 1 ms before the
+  // fade-out's first step.
+  platform::SetClockSource([&] {
+    if (std::this_thread::get_id() == main) return clock_.load();
+    threadReads.fetch_add(1);
+    threadReads.notify_all();
+    return kStart + kFadeOutStart - 1;
+  });
+  uint32_t redrawsAfterEarlyWakes = 0;
+  const uint32_t redrawsBefore = host_.CountRedraws();
+  onPump_ = [&] {
+    // Each wake reads the clock twice: ten wakes after the first tick.
+    for (uint32_t reads = threadReads.load(); reads < 22; reads = threadReads.load()) threadReads.wait(reads);
+    redrawsAfterEarlyWakes = host_.CountRedraws() - redrawsBefore;
+  };
+  Script(std::vector<F>(1, F()));
+  roll->DoModal();
+  platform::SetClockSource([this] { return clock_.load(); });
+  EXPECT_EQ(redrawsAfterEarlyWakes, 1u) << "only the first tick changed the screen";
+}
+
 }  // namespace
