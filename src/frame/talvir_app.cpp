@@ -21,6 +21,7 @@
 #include "platform/exit_guard.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
+#include "platform/sdl_thread_storage.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -103,7 +104,10 @@ int CTalvirApp::InitInstance() {
       SetAppDocument(document_.get());
     }
     stop_.Reset();
-    taskThread_ = std::thread([this] { RunTaskThread(tasks_.get(), stop_); });
+    taskThread_ = std::thread([this] {
+      platform::SdlThreadStorage storage;
+      RunTaskThread(tasks_.get(), stop_);
+    });
     return 1;
   } catch (const CExecException& failure) {
     startFailed_ = true;

@@ -15,6 +15,7 @@
 #include "media/sound_memory.h"
 #include "platform/critical_section.h"
 #include "platform/event.h"
+#include "platform/sdl_thread_storage.h"
 #include "platform/sound_device.h"
 #include "platform/window_host.h"
 
@@ -91,7 +92,10 @@ class CDirectSound : public CMemBase {
   template <class Body>
   static bool StartThread(std::thread* thread, Body body) {
     try {
-      *thread = std::thread(std::move(body));
+      *thread = std::thread([body = std::move(body)]() mutable {
+        platform::SdlThreadStorage storage;
+        body();
+      });
       return true;
     } catch (const std::system_error&) {
       return false;

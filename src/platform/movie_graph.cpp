@@ -11,6 +11,7 @@
 #include "platform/movie_picture.h"
 #include "platform/movie_picture_queue.h"
 #include "platform/movie_sound_ring.h"
+#include "platform/sdl_thread_storage.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -41,8 +42,14 @@ class MovieGraph final : public IMovieGraph {
     }
     if (decoder_->HasSound()) ring_.Create(sound_, kSoundRingMilliseconds);
     stop_ = decoder_->FrameCount();
-    decodeThread_ = std::thread([this] { DecodeMain(); });
-    presentThread_ = std::thread([this] { PresentMain(); });
+    decodeThread_ = std::thread([this] {
+      SdlThreadStorage storage;
+      DecodeMain();
+    });
+    presentThread_ = std::thread([this] {
+      SdlThreadStorage storage;
+      PresentMain();
+    });
     return true;
   }
 

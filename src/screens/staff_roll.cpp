@@ -8,6 +8,7 @@
 #include "graphics/sprite_layer.h"
 #include "meswnd/screen_layers.h"
 #include "platform/clock.h"
+#include "platform/sdl_thread_storage.h"
 #include "platform/window_host.h"
 #include "screens/staff_roll_timeline.h"
 
@@ -162,7 +163,10 @@ void CStaff::Begin() {
   if (cover_) cover_->Show();
   StartTimeline();
   if (context_.sound) context_.sound->PlayMusic(kLooks[kind_].music, kMusicChannel);
-  thread_ = std::thread(&CStaff::ThreadProc, this);
+  thread_ = std::thread([this] {
+    platform::SdlThreadStorage storage;
+    ThreadProc();
+  });
   turn_.Set();
 }
 

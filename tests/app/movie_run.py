@@ -100,7 +100,7 @@ def wait_frame(since, test, what):
 
 
 def newest_frame():
-    return frame_record.frames(record)[-1]
+    return frame_record.record(record).newest_frame()
 
 
 def cut(window):

@@ -15,15 +15,8 @@ class DialogOverGameWindow : public VideoOnXServer {
   void SetUp() override {
     VideoOnXServer::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    platform::WindowDescription description;
-    description.titleUtf8 = "Vorlent";
-    description.x = 100;
-    description.y = 80;
-    description.width = 800;
-    description.height = 600;
-    game_ = platform::CreateHostWindow(description);
+    game_ = ShowGameWindow();
     ASSERT_NE(game_, 0u);
-    platform::ShowHostWindow(game_, SW_SHOW);
     gameId_ = SDL_GetWindowID(platform::host::Find(game_)->sdl);
   }
   void TearDown() override {

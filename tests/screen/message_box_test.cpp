@@ -203,15 +203,8 @@ TEST_F(MessageBoxOnScreen, ABoxAskedForByAnotherThreadIsShownByTheMainThread) {
 }
 
 TEST_F(MessageBoxOnScreen, BoxIsCentredOverTheGameWindowAsItsDialog) {
-  platform::WindowDescription description;
-  description.titleUtf8 = "Vorlent";
-  description.x = 100;
-  description.y = 80;
-  description.width = 800;
-  description.height = 600;
-  const platform::WindowHandle game = platform::CreateHostWindow(description);
+  const platform::WindowHandle game = ShowGameWindow();
   ASSERT_NE(game, 0u);
-  platform::ShowHostWindow(game, SW_SHOW);
   SDL_Window* gameWindow = platform::host::Find(game)->sdl;
   bool centred = false;
   bool dialog = false;
@@ -240,15 +233,8 @@ TEST_F(MessageBoxOnScreen, BoxIsCentredOverTheGameWindowAsItsDialog) {
 // With a shown game window the box is drawn inside it, over its picture: no window of its own
 // comes up, Enter gives the first button's answer and Escape the cancel (or no) answer.
 TEST_F(MessageBoxOnScreen, BoxIsDrawnInsideTheGameWindow) {
-  platform::WindowDescription description;
-  description.titleUtf8 = "Vorlent";
-  description.x = 100;
-  description.y = 80;
-  description.width = 800;
-  description.height = 600;
-  const platform::WindowHandle game = platform::CreateHostWindow(description);
+  const platform::WindowHandle game = ShowGameWindow();
   ASSERT_NE(game, 0u);
-  platform::ShowHostWindow(game, SW_SHOW);
   SDL_Window* gameWindow = platform::host::Find(game)->sdl;
   const uint32_t gameId = SDL_GetWindowID(gameWindow);
   bool ownWindow = false;

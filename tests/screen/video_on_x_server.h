@@ -25,6 +25,19 @@ class VideoOnXServer : public ::testing::Test {
     ASSERT_TRUE(videoStarted_) << videoError_;
   }
 
+  // The game's 800x600 window at (100, 80), shown; 0 when it could not be made.
+  static platform::WindowHandle ShowGameWindow() {
+    platform::WindowDescription description;
+    description.titleUtf8 = "Vorlent";
+    description.x = 100;
+    description.y = 80;
+    description.width = 800;
+    description.height = 600;
+    const platform::WindowHandle game = platform::CreateHostWindow(description);
+    if (game != 0) platform::ShowHostWindow(game, SW_SHOW);
+    return game;
+  }
+
   static inline bool videoStarted_ = false;
   static inline std::string videoError_;
 };
