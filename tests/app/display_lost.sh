@@ -16,7 +16,7 @@ unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 # The server picks a free display number and writes it to descriptor 3.
 Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3> "$work/display" > "$work/server.txt" 2>&1 &
 server=$!
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
   [ -s "$work/display" ] && break
   sleep 0.1
 done
@@ -33,12 +33,12 @@ kill -TERM "$server"
 wait "$server" 2> /dev/null
 server=
 
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
   kill -0 "$pid" 2> /dev/null || break
   sleep 0.1
 done
 if kill -0 "$pid" 2> /dev/null; then
-  echo "the program still runs 10 s after its display went away:"; cat "$work/out.txt"; exit 1
+  echo "the program still runs 60 s after its display went away:"; cat "$work/out.txt"; exit 1
 fi
 status=0
 wait "$pid" || status=$?

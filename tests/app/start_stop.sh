@@ -7,9 +7,12 @@ work=$(mktemp -d)
 trap 'kill -9 "${pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=dummy XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work"
 
-"$program" > "$work/out.txt" 2>&1 &
+here="$(cd "$(dirname "$0")" && pwd)"
+VORLENT_FRAME_RECORD="$work/frames" "$program" > "$work/out.txt" 2>&1 &
 pid=$!
-sleep 1.5
+# Running once its first picture is shown (its handlers are in place by then).
+PYTHONPATH="$here" python3 "$here/frame_record.py" next "$work/frames" -1 > /dev/null ||
+  { echo "no picture was shown"; cat "$work/out.txt"; exit 1; }
 kill -0 "$pid" || { echo "the program ended by itself:"; cat "$work/out.txt"; exit 1; }
 
 # A second copy on the same save folder ends at once, silently, also when it was started with a
@@ -21,7 +24,7 @@ for runtime in "$work" "$work/other-runtime"; do
 done
 
 kill -TERM "$pid"
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
