@@ -90,7 +90,7 @@ void CWinApp::SetAsideDamagedUserConfig() {
     if (platform::RenameFileWithoutReplacing(*hostPath, *hostPath + suffix)) {
       userConfig_->Load();  // finds no file: an empty document that Save writes afresh
       ShowError(Format(platform::Sjis("読み込めない設定ファイルを %s として残し、新しい設定で始めます。").c_str(),
-                       (path + suffix).c_str()),
+                       platform::DisplayPath(path + suffix).c_str()),
                 0);
       return;
     }

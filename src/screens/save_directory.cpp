@@ -24,6 +24,8 @@ std::string BoundedSaveNote(const std::string& note) {
   while (end < note.size() && note[end] != '\0') {
     const size_t width = IsSjisLeadByte(static_cast<unsigned char>(note[end])) ? 2 : 1;
     if (end + width > kNoteTextLimit || end + width > note.size()) break;
+    // A lead byte whose trail is the end mark is no character: the note ends at the mark.
+    if (width == 2 && note[end + 1] == '\0') break;
     end += width;
   }
   return note.substr(0, end);

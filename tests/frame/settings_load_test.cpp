@@ -186,6 +186,10 @@ TEST_F(SettingsLoad, AConfigurationUnusableInItselfIsMovedAsideAndAFreshOneWritt
     platform::SetFileErrorSource(nullptr);
     EXPECT_EQ(HostFileExists(path + ".damaged"), c.movedAside);
     EXPECT_EQ(messages_.size(), c.movedAside ? 1u : 0u);
+    // The message names the kept copy as the player's system writes paths.
+    if (c.movedAside && !messages_.empty()) {
+      EXPECT_NE(messages_[0].find(path + ".damaged"), std::string::npos) << messages_[0];
+    }
     GetUserConfig()->SetInt("/Config/MesWnd/Alpha", 55);
     messages_.clear();
     DestroyApp();

@@ -64,6 +64,12 @@ TEST(SaveDirectory, NotesFromTheFileAreBoundedAndSlotsPastTheDirectoryAreEmpty) 
   EXPECT_EQ(raw[13 + 31], 0);
   EXPECT_EQ(raw[13 + 33], 0);
   EXPECT_EQ(raw[47], 0xEE);
+  // A note given with a lead byte before an end mark ends at the mark: the lead byte is no
+  // character, and what follows the mark is not written.
+  directory.Set(1, {true, 0, 0, 0, 0, 0, 0, std::string("ab\x82\0cd", 6)});
+  EXPECT_EQ(directory.Get(1).note, "ab");
+  EXPECT_EQ(BoundedSaveNote(std::string("ab\x82\0cd", 6)), "ab");
+  EXPECT_EQ(raw[kEntrySize + 13 + 2], 0);
 
   // Slot numbers past 119 (a damaged or foreign file) neither read nor write past the block.
   directory.Set(120, {true, 9, 9, 9, 9, 9, 9, "z"});
