@@ -116,8 +116,8 @@ TEST_F(StartRecovery, ADamagedConfigurationIsSetAsideAndAFreshOneWrittenWithTheP
     messages_.clear();  // the missing game-file information
     ASSERT_EQ(app.InitInstance(), 1);
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0], "読み込めない設定ファイルを " + AppFixture::EnginePath(Save("vorlent.xml.damaged-2")) +
-                                " として残し、新しい設定で始めます。");
+    // The kept copy is named as the player's system writes paths.
+    EXPECT_EQ(messages_[0], "読み込めない設定ファイルを " + Save("vorlent.xml.damaged-2") + " として残し、新しい設定で始めます。");
     EXPECT_EQ(ReadHostFile(Save("vorlent.xml.damaged")), "kept at an earlier start");
     EXPECT_EQ(ReadHostFile(Save("vorlent.xml.damaged-2")), damaged);
     SetConfigInt("/Config/MesWnd/Alpha", 55);  // the player changes a setting
