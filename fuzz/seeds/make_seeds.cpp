@@ -499,6 +499,18 @@ void MovieSeeds() {
   }
 }
 
+// The save folder target's inputs name a file and a damage: one of each pair, with one changed
+// byte in the middle of a record.
+void SaveFolderSeeds() {
+  constexpr int kFiles = 4, kDamages = 4;
+  for (int file = 0; file < kFiles; ++file) {
+    for (int damage = 0; damage < kDamages; ++damage) {
+      const Bytes input = {static_cast<uint8_t>(file), static_cast<uint8_t>(damage), 0x20, 0x00, 0x30, 0x00, 0x01};
+      Write("save_folder", "file" + std::to_string(file) + "-damage" + std::to_string(damage), input);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -517,5 +529,6 @@ int main(int argc, char** argv) {
   SoundSeeds();
   MovieSeeds();
   EmoteSeeds();
+  SaveFolderSeeds();
   return 0;
 }

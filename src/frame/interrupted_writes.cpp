@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "frame/file.h"
 #include "frame/slot_commit.h"
@@ -15,6 +16,7 @@ namespace {
 
 std::mutex g_mutex;
 std::set<std::string> g_sweptFolders;
+std::function<void()> g_saveFolderRepair;
 
 std::string WithoutTrailingSlash(std::string folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -50,9 +52,13 @@ void RecoverInterruptedWrites() {
                  0);
   } else if (!saveFolder.empty()) {
     Sweep(saveFolder);
+    if (g_saveFolderRepair) g_saveFolderRepair();
   }
+  TellSetAsideSaveFiles();
   Sweep(WithoutTrailingSlash(platform::GameFolder()));
 }
+
+void SetSaveFolderRepair(std::function<void()> repair) { g_saveFolderRepair = std::move(repair); }
 
 void RemoveLeftoversBeforeWritingInto(const std::string& hostFolder) {
   const std::string folder = WithoutTrailingSlash(hostFolder);

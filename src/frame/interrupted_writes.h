@@ -4,10 +4,16 @@
 // (only once no commit is left under way, whose staged files they could be) and from the game
 // folder, where scripts write screen pictures. A commit that cannot be completed is told to the
 // player.
+//
+// Once the commits are settled, the parts above the frame check what they keep in the folder
+// (flag file 0 with the save directory) through the repair set here; whatever was set aside as
+// damaged is told to the player once, in one line.
 #pragma once
+#include <functional>
 #include <string>
 
 void RecoverInterruptedWrites();
+void SetSaveFolderRepair(std::function<void()> repair);
 
 // The same removal in another folder that screen pictures are written into (a folder of the game
 // folder), before the first write there in this run.

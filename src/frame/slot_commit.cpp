@@ -4,8 +4,11 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "frame/file.h"
+#include "frame/set_aside.h"
+#include "frame/text_util.h"
 #include "frame/win_app.h"
 #include "platform/folders.h"
 #include "platform/text_codec.h"
@@ -58,64 +61,105 @@ void SetState(const std::string& folder, FolderState state) {
   g_states[folder] = state;
 }
 
+std::mutex g_setAsideMutex;
+std::vector<std::string> g_setAside;  // engine paths of the kept copies, not yet told
+
+bool SetAside(const std::string& hostPath) {
+  const std::optional<std::string> kept = SetAsideDamagedFile(hostPath);
+  if (!kept) return false;
+  std::lock_guard<std::mutex> lock(g_setAsideMutex);
+  g_setAside.push_back(EngineFile(FileName(*kept)));
+  return true;
+}
+
+// Renames `from` over `to`; a folder in the target's place is set aside first.
+bool RenameOverTarget(const std::string& from, const std::string& to) {
+  if (platform::RenameFile(from, to)) return true;
+  if (!platform::FolderExists(to) || !SetAside(to)) return false;
+  return platform::RenameFile(from, to);
+}
+
 struct RecordOnDisk {
   int which;
   SlotCommitRecord record;
 };
 
-// The two commit records, the newer first. A missing or damaged one is none: a record torn while
-// it was written belongs to a commit that did not happen. False when one cannot be read.
-bool ReadRecords(std::optional<RecordOnDisk>* newer, std::optional<RecordOnDisk>* older, std::string* file) {
+// How a look at the folder takes a damaged or unreadable bookkeeping file: the start sets it
+// aside and makes it again from the rest; later in the run a read that fails may be passing, and
+// the operation fails instead.
+enum class Damaged { kSetAside, kFail };
+
+// The two commit records, the newer first. A missing one is none. A damaged one is none too: a
+// record torn while it was written belongs to a commit that did not happen, and one damaged since
+// is no use; at the start it is set aside, as is one that cannot be read, so that the next commit
+// writes a whole one in its place. False when one cannot be read (later in the run) or set aside.
+bool ReadRecords(std::optional<RecordOnDisk>* newer, std::optional<RecordOnDisk>* older, std::string* file,
+                 Damaged damaged = Damaged::kFail, bool* setAside = nullptr) {
   newer->reset();
   older->reset();
   for (int which = 0; which < kRecordCount; ++which) {
     std::vector<uint8_t> bytes;
     SlotCommitRecord record;
-    switch (ReadWholeFile(MakeSlotCommitFileName(which), &bytes)) {
-      case WholeFileRead::kRead:
-        if (!ParseCommitRecord(bytes, &record)) continue;
-        break;
-      case WholeFileRead::kNotFound:
+    const std::string name = MakeSlotCommitFileName(which);
+    const WholeFileRead read = ReadWholeFile(name, &bytes);
+    if (read == WholeFileRead::kNotFound) continue;
+    if (read != WholeFileRead::kRead || !ParseCommitRecord(bytes, &record)) {
+      if (damaged == Damaged::kFail && read == WholeFileRead::kRead) continue;
+      if (damaged == Damaged::kSetAside && SetAside(HostOf(name))) {
+        if (setAside) *setAside = true;
         continue;
-      case WholeFileRead::kNotOpened:
-      case WholeFileRead::kNotRead:
-        if (file) *file = MakeSlotCommitFileName(which);
-        return false;
+      }
+      if (file) *file = name;
+      return false;
     }
-    RecordOnDisk read{which, std::move(record)};
-    if (!*newer || newer->value().record.generation < read.record.generation) {
+    RecordOnDisk found{which, std::move(record)};
+    if (!*newer || newer->value().record.generation < found.record.generation) {
       *older = std::move(*newer);
-      *newer = std::move(read);
+      *newer = std::move(found);
     } else {
-      *older = std::move(read);
+      *older = std::move(found);
     }
   }
   return true;
 }
 
-enum class Wholeness { kWhole, kNotWhole, kUnknown };
-
-// Whether all of a record's commit reached the disk: every staged file is still there or is in
-// place (its target is the file the record names). Only a crash before the commit's folder sync
-// returned leaves one neither, and then no rename of it has happened.
-Wholeness WholenessOf(const std::string& folder, const SlotCommitRecord& record) {
+// Whether all of a record's commit reached the disk. Its renames begin only after the folder
+// sync that puts every staged file there, so a staged file that is gone was either put in place
+// or lost to a crash before that sync, and then no rename of the commit has happened and every
+// target is still the version before it. A target that is that earlier version (or missing
+// where there was none) shows the commit did not happen; one that is the record's version, or
+// neither (damaged or replaced since), does not: one damaged file must not undo a whole commit of
+// other files. `older` is the commit before it, when known, whose ledger it started from.
+// When the commit before still has a staged file, this one's renames have not begun either (they
+// come after its folder sync, which put the earlier renames on disk): a staged file gone was lost.
+bool IsWhole(const std::string& folder, const SlotCommitRecord& record, const SlotCommitRecord* older) {
+  const SlotLedger* before = older ? &older->ledger : nullptr;
+  const bool renamesBegun =
+      !older || std::none_of(older->renames.begin(), older->renames.end(), [&](const PendingRename& rename) {
+        return platform::FileExists(HostFile(folder, rename.staged));
+      });
   for (const PendingRename& rename : record.renames) {
     if (platform::FileExists(HostFile(folder, rename.staged))) continue;
+    if (!renamesBegun) return false;
+    const SlotFileSum& after = FindInLedger(record.ledger, rename.target)->sum;
+    const SlotLedgerEntry* earlier = before ? FindInLedger(*before, rename.target) : nullptr;
     std::vector<uint8_t> bytes;
     switch (platform::ReadWholeHostFile(HostFile(folder, rename.target), 0xFFFFFFFEu, &bytes)) {
-      case platform::WholeFileResult::kRead:
-        if (SumOfFile(rename.target, bytes) != FindInLedger(record.ledger, rename.target)->sum) {
-          return Wholeness::kNotWhole;
-        }
+      case platform::WholeFileResult::kRead: {
+        const SlotFileSum sum = SumOfFile(rename.target, bytes);
+        if (sum == after) break;
+        // With nothing known of the version before, a target unlike the record's is taken for it.
+        if (!before || (earlier && sum == earlier->sum)) return false;
         break;
+      }
       case platform::WholeFileResult::kNotOpened:
-        if (platform::LastFileError() == platform::kErrorFileNotFound) return Wholeness::kNotWhole;
-        return Wholeness::kUnknown;
+        if (platform::LastFileError() == platform::kErrorFileNotFound && !earlier) return false;
+        break;
       case platform::WholeFileResult::kNotRead:
-        return Wholeness::kUnknown;
+        break;  // unreadable: it tells nothing either way
     }
   }
-  return Wholeness::kWhole;
+  return true;
 }
 
 // Renames the staged files of a record that are still there; `renamed` is set when one was.
@@ -123,7 +167,7 @@ bool CompleteRenames(const std::string& folder, const SlotCommitRecord& record, 
   for (const PendingRename& rename : record.renames) {
     const std::string staged = HostFile(folder, rename.staged);
     if (!platform::FileExists(staged)) continue;  // put in place before the commit was cut off
-    if (!platform::RenameFile(staged, HostFile(folder, rename.target))) return false;
+    if (!RenameOverTarget(staged, HostFile(folder, rename.target))) return false;
     *renamed = true;
   }
   return true;
@@ -139,51 +183,97 @@ bool DropRecord(const std::string& folder, const RecordOnDisk& dropped) {
          platform::LastFileError() == platform::kErrorFileNotFound;
 }
 
-// Makes the ledger file say what `ledger` says (when `unlessSaid`, only when it does not already).
-// It is not synced: after a crash the start makes it again from the commit record.
-bool WriteLedgerFile(const SlotLedger& ledger, bool unlessSaid) {
-  const std::vector<uint8_t> wanted = SerializeSlotLedger(ledger);
+// Makes the ledger file say what `ledger` says. It is not synced: after a crash the start makes it
+// again from the commit record.
+bool WriteLedgerFile(const SlotLedger& ledger) {
+  const std::vector<uint8_t> bytes = SerializeSlotLedger(ledger);
+  return platform::WriteFileInPlace(HostOf(MakeSlotLedgerFileName()), bytes.data(), bytes.size(), false);
+}
+
+// The ledger when a record was set aside: the remaining record's may be older than the ledger
+// file, which the set-aside record's commit wrote. Each file keeps the entry, of either, that the
+// file on disk matches, so that neither a whole save nor a commit that never happened is
+// mistaken.
+SlotLedger MergedLedger(const SlotLedger& record, const SlotLedger& file) {
+  SlotLedger merged = record;
+  for (const SlotLedgerEntry& entry : file) {
+    const auto same = std::find_if(merged.begin(), merged.end(),
+                                   [&](const SlotLedgerEntry& other) { return other.sum.name == entry.sum.name; });
+    if (same != merged.end() && *same == entry) continue;
+    std::vector<uint8_t> bytes;
+    if (ReadWholeFile(EngineFile(entry.sum.name), &bytes) != WholeFileRead::kRead ||
+        SumOfFile(entry.sum.name, bytes) != entry.sum) {
+      continue;
+    }
+    if (same != merged.end()) {
+      *same = entry;
+    } else {
+      merged.push_back(entry);
+    }
+  }
+  return merged;
+}
+
+// Brings the ledger file up to date with the newest commit, `current` (none: no record is left,
+// and the ledger file is all that is known). A damaged or unreadable one is set aside first: made
+// again from the record, or, without one, gone, so that loads find nothing recorded instead of
+// refusing every slot.
+bool SettleLedgerFile(const SlotCommitRecord* current, bool recordSetAside, Damaged damaged) {
   const std::string name = MakeSlotLedgerFileName();
-  std::vector<uint8_t> bytes;
-  if (unlessSaid && ReadWholeFile(name, &bytes) == WholeFileRead::kRead && bytes == wanted) return true;
-  return platform::WriteFileInPlace(HostOf(name), wanted.data(), wanted.size(), false);
+  SlotLedger onDisk;
+  SlotLedger wanted = current ? current->ledger : SlotLedger();
+  switch (ReadSlotLedger(&onDisk)) {
+    case LedgerRead::kRead:
+      if (!current) return true;
+      if (recordSetAside) wanted = MergedLedger(current->ledger, onDisk);
+      if (onDisk == wanted) return true;
+      break;
+    case LedgerRead::kNone:
+      if (!current) return true;
+      break;
+    case LedgerRead::kUnreadable:
+      if (damaged == Damaged::kFail) return false;
+      [[fallthrough]];
+    case LedgerRead::kDamaged:
+      if (damaged == Damaged::kSetAside && !SetAside(HostOf(name))) return false;
+      if (!current) return true;
+      break;
+  }
+  return WriteLedgerFile(wanted);
 }
 
 // Completes or drops what the records on disk leave under way and brings the ledger file up to
 // date with the newest commit.
-bool Settle(const std::string& folder, std::string* file) {
+bool Settle(const std::string& folder, std::string* file, Damaged damaged) {
   std::optional<RecordOnDisk> newer, older;
-  if (!ReadRecords(&newer, &older, file)) return false;
-  if (!newer) return true;
-  if (file) *file = MakeSlotCommitFileName(newer->which);
+  bool recordSetAside = false;
+  if (!ReadRecords(&newer, &older, file, damaged, &recordSetAside)) return false;
   bool changed = false;
-  const SlotCommitRecord* current = &newer->record;
-  switch (WholenessOf(folder, newer->record)) {
-    case Wholeness::kWhole:
+  const SlotCommitRecord* current = nullptr;
+  if (newer) {
+    if (file) *file = MakeSlotCommitFileName(newer->which);
+    const bool olderIsBefore = older && older->record.generation + 1 == newer->record.generation;
+    if (IsWhole(folder, newer->record, olderIsBefore ? &older->record : nullptr)) {
       // The commit before it may have renames left too, when its successor's folder sync did not
       // finish; they go first, as they went first.
-      if (older && older->record.generation + 1 == newer->record.generation &&
-          !CompleteRenames(folder, older->record, &changed)) {
+      if (olderIsBefore && !CompleteRenames(folder, older->record, &changed)) {
         if (file) *file = MakeSlotCommitFileName(older->which);
         return false;
       }
       if (!CompleteRenames(folder, newer->record, &changed)) return false;
-      break;
-    case Wholeness::kNotWhole:
+      current = &newer->record;
+    } else {
       if (!DropRecord(folder, *newer)) return false;
       changed = true;
-      current = nullptr;
       if (older) {
         if (file) *file = MakeSlotCommitFileName(older->which);
         if (!CompleteRenames(folder, older->record, &changed)) return false;
         current = &older->record;
       }
-      break;
-    case Wholeness::kUnknown:
-      return false;
+    }
   }
   if (changed && !platform::SyncFolder(folder)) return false;
-  if (current && !WriteLedgerFile(current->ledger, true)) {
+  if (!SettleLedgerFile(current, recordSetAside, damaged)) {
     if (file) *file = MakeSlotLedgerFileName();
     return false;
   }
@@ -191,6 +281,30 @@ bool Settle(const std::string& folder, std::string* file) {
 }
 
 }  // namespace
+
+bool SetAsideSaveFile(const std::string& enginePath) {
+  const auto host = platform::HostPath(enginePath);
+  return host && SetAside(*host);
+}
+
+std::vector<std::string> TakeSetAsideSaveFiles() {
+  std::lock_guard<std::mutex> lock(g_setAsideMutex);
+  return std::exchange(g_setAside, {});
+}
+
+void TellSetAsideSaveFiles() {
+  const std::vector<std::string> kept = TakeSetAsideSaveFiles();
+  if (kept.empty()) return;
+  std::string names;
+  for (const std::string& file : kept) {
+    if (!names.empty()) names += platform::Sjis("、");
+    names += platform::DisplayPath(file);
+  }
+  ShowAppError(Format(platform::Sjis("壊れていたセーブの管理ファイルを %s として残し、残りのファイルから作り直しました。")
+                          .c_str(),
+                      names.c_str()),
+               0);
+}
 
 CSlotCommit::~CSlotCommit() { Abandon(); }
 
@@ -218,9 +332,9 @@ bool CSlotCommit::Stage(uint32_t number, const std::string& enginePath, const st
 
 bool CSlotCommit::Commit() {
   leftToComplete_ = false;
-  if (staged_.empty()) return true;
+  if (staged_.empty() && unlisted_.empty()) return true;
   const auto folder = SaveFolderHost();
-  const std::string first = EngineFile(staged_.front().sum.name);
+  const std::string first = staged_.empty() ? MakeSlotLedgerFileName() : EngineFile(staged_.front().sum.name);
   if (!folder) return AbandonAfterFailure(first, platform::kErrorPathNotFound);
   std::string file;
   if (!FinishInterruptedSlotCommit(&file)) return AbandonAfterFailure(file, platform::LastFileError());
@@ -235,6 +349,9 @@ bool CSlotCommit::Commit() {
     // No record yet (or none left): the ledger file is all that is known of earlier saves.
     record.generation = 1;
     ReadSlotLedger(&record.ledger);
+  }
+  for (uint32_t number : unlisted_) {
+    std::erase_if(record.ledger, [number](const SlotLedgerEntry& entry) { return entry.number == number; });
   }
   for (const StagedFile& staged : staged_) {
     record.renames.push_back({FileName(staged.writer->TemporaryPath()), staged.sum.name});
@@ -260,13 +377,14 @@ bool CSlotCommit::Commit() {
   }
   // From here the commit has happened; what is not done now is done from the record.
   for (StagedFile& staged : staged_) {
-    if (!staged.writer->PutInPlace()) {
+    if (!PutInPlace(*staged.writer)) {
       SetState(*folder, FolderState::kLeftToComplete);
       return ReleaseAfterFailure(EngineFile(staged.sum.name), platform::LastFileError());
     }
   }
   staged_.clear();
-  if (!WriteLedgerFile(record.ledger, false)) {
+  unlisted_.clear();
+  if (!WriteLedgerFile(record.ledger)) {
     SetState(*folder, FolderState::kLeftToComplete);
     return ReleaseAfterFailure(MakeSlotLedgerFileName(), platform::LastFileError());
   }
@@ -285,11 +403,21 @@ bool CSlotCommit::RecordNotWritten(const std::string& folder, int which, uint32_
   return ReleaseAfterFailure(record, error);
 }
 
-void CSlotCommit::Abandon() { staged_.clear(); }
+bool CSlotCommit::PutInPlace(platform::DurableFileWriter& writer) {
+  if (writer.PutInPlace()) return true;
+  if (!platform::FolderExists(writer.TargetPath()) || !SetAside(writer.TargetPath())) return false;
+  return writer.PutInPlace();
+}
+
+void CSlotCommit::Abandon() {
+  staged_.clear();
+  unlisted_.clear();
+}
 
 void CSlotCommit::Release() {
   for (StagedFile& file : staged_) file.writer->Release();
   staged_.clear();
+  unlisted_.clear();
 }
 
 bool CSlotCommit::Fail(const std::string& enginePath) {
@@ -313,19 +441,26 @@ bool CSlotCommit::ReleaseAfterFailure(std::string enginePath, uint32_t error) {
   return false;
 }
 
-bool FinishInterruptedSlotCommit(std::string* file) {
-  const auto folder = SaveFolderHost();
-  if (!folder || StateOf(*folder) == FolderState::kSettled) return true;
-  return RecoverSlotCommits(file);
-}
+namespace {
 
-bool RecoverSlotCommits(std::string* file) {
+bool SettleFolder(std::string* file, Damaged damaged) {
   const auto folder = SaveFolderHost();
   if (!folder) return true;
-  const bool settled = Settle(*folder, file);
+  const bool settled = Settle(*folder, file, damaged);
   SetState(*folder, settled ? FolderState::kSettled : FolderState::kLeftToComplete);
   return settled;
 }
+
+}  // namespace
+
+bool FinishInterruptedSlotCommit(std::string* file) {
+  const auto folder = SaveFolderHost();
+  if (!folder || StateOf(*folder) == FolderState::kSettled) return true;
+  // A folder not yet looked at in this run is looked at as the start does.
+  return SettleFolder(file, StateOf(*folder) == FolderState::kUnknown ? Damaged::kSetAside : Damaged::kFail);
+}
+
+bool RecoverSlotCommits(std::string* file) { return SettleFolder(file, Damaged::kSetAside); }
 
 LedgerRead ReadSlotLedger(SlotLedger* ledger) {
   ledger->clear();
@@ -358,9 +493,10 @@ SlotCheckResult CheckSlotFiles(uint32_t number) {
       return {SlotCheck::kDamagedRecord, ledgerFile, 0};
   }
   if (!LedgerListsNumber(ledger, number)) return {SlotCheck::kUnrecorded, std::string(), 0};
+  const std::string thumbnail = FileName(HostOf(MakeThumbnailFileName(number)));
   std::vector<uint8_t> bytes;
   for (const SlotLedgerEntry& entry : ledger) {
-    if (entry.number != number) continue;
+    if (entry.number != number || entry.sum.name == thumbnail) continue;
     const std::string engineFile = EngineFile(entry.sum.name);
     switch (ReadWholeFile(engineFile, &bytes)) {
       case WholeFileRead::kRead:

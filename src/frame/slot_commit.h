@@ -38,6 +38,9 @@ class CSlotCommit {
   // as it is until Commit. A file staged again replaces its earlier bytes. False on failure
   // (GetFailedFile and GetFailedError say where and why); what was staged before stays staged.
   bool Stage(uint32_t number, const std::string& enginePath, const std::vector<uint8_t>& bytes);
+  // The commit also takes every file of `number` out of the ledger: what was there is gone and
+  // nothing takes its place (a damaged file set aside with nothing to make it again from).
+  void Unlist(uint32_t number) { unlisted_.push_back(number); }
   // Puts every staged file in place as one. False on failure, with the file and the error.
   bool Commit();
   void Abandon();
@@ -56,6 +59,8 @@ class CSlotCommit {
   };
 
   void Release();
+  // Renames the staged file over its target; a folder in the target's place is set aside first.
+  static bool PutInPlace(platform::DurableFileWriter& writer);
   bool Fail(const std::string& enginePath);
   // False after the record could not be written or synced: the staged files are removed once the
   // record is gone for sure, else kept for whoever finds it.
@@ -66,6 +71,7 @@ class CSlotCommit {
   bool ReleaseAfterFailure(std::string enginePath, uint32_t error);
 
   std::vector<StagedFile> staged_;
+  std::vector<uint32_t> unlisted_;
   std::string failedFile_;
   uint32_t failedError_ = 0;
   bool leftToComplete_ = false;
@@ -79,6 +85,15 @@ bool FinishInterruptedSlotCommit(std::string* file = nullptr);
 // The same from what the folder holds, whatever this process knows of it: the start does this
 // before anything reads the folder.
 bool RecoverSlotCommits(std::string* file = nullptr);
+
+// A damaged bookkeeping file of the save folder (a commit record, the ledger, flag file 0), or
+// anything in the place of a file a commit puts there, is kept under another name (see
+// set_aside.h) and made again from what is whole. These are the kept files' engine paths since
+// the last call, for the player to be told of once.
+bool SetAsideSaveFile(const std::string& enginePath);  // moves it and notes it; false on failure
+std::vector<std::string> TakeSetAsideSaveFiles();
+// Tells the player in one line which files were set aside, when any were.
+void TellSetAsideSaveFiles();
 
 enum class SlotCheck {
   kTogether,       // every file the ledger lists for the number is the one its commit wrote
@@ -96,7 +111,8 @@ struct SlotCheckResult {
 };
 
 // Before a file numbered `number` is read: completes a commit that was cut off, then compares
-// the files on disk with what the ledger says of that number.
+// the files on disk with what the ledger says of that number. The thumbnail is not part of the
+// save: a damaged one leaves the rest loadable (the picture is shown blank).
 SlotCheckResult CheckSlotFiles(uint32_t number);
 
 enum class LedgerRead { kRead, kNone, kUnreadable, kDamaged };

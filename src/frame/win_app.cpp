@@ -6,6 +6,7 @@
 
 #include "frame/file.h"
 #include "frame/render_lock.h"
+#include "frame/set_aside.h"
 #include "frame/text_util.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -80,22 +81,12 @@ void CWinApp::SetAsideDamagedUserConfig() {
   const std::string& path = userConfig_->GetPath();
   const std::optional<std::string> hostPath = platform::HostPath(path);
   if (!hostPath) return;
-  // Names are tried in order until one is free; the bound only keeps a folder full of kept copies
-  // from being searched without end.
-  constexpr int kMaxKeptCopies = 1000;
-  for (int copy = 1; copy <= kMaxKeptCopies; ++copy) {
-    const std::string suffix = copy == 1 ? std::string(".damaged") : Format(".damaged-%d", copy);
-    // No folder sync: after a crash the file has its old name or the kept one, and either way it
-    // is kept; the fresh file's durable write syncs the folder.
-    if (platform::RenameFileWithoutReplacing(*hostPath, *hostPath + suffix)) {
-      userConfig_->Load();  // finds no file: an empty document that Save writes afresh
-      ShowError(Format(platform::Sjis("読み込めない設定ファイルを %s として残し、新しい設定で始めます。").c_str(),
-                       platform::DisplayPath(path + suffix).c_str()),
-                0);
-      return;
-    }
-    if (platform::LastFileError() != platform::kErrorFileExists) return;
-  }
+  const std::optional<std::string> kept = SetAsideDamagedFile(*hostPath);
+  if (!kept) return;
+  userConfig_->Load();  // finds no file: an empty document that Save writes afresh
+  ShowError(Format(platform::Sjis("読み込めない設定ファイルを %s として残し、新しい設定で始めます。").c_str(),
+                   platform::DisplayPath(path + kept->substr(hostPath->size())).c_str()),
+            0);
 }
 
 int CWinApp::ShowError(const std::string& text, uint32_t flags) {

@@ -319,6 +319,8 @@ bool FileExists(const std::string& hostPath) {
   return ::stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool FolderExists(const std::string& hostPath) { return IsFolder(hostPath); }
+
 bool MakeFolders(const std::string& hostFolder) {
   if (IsFolder(hostFolder)) return true;
   std::string path;

@@ -61,7 +61,8 @@ struct FileTimeUtc {
 };
 bool GetLastWriteTime(FileHandle handle, FileTimeUtc* time);
 
-bool FileExists(const std::string& hostPath);  // a regular file that exists
+bool FileExists(const std::string& hostPath);    // a regular file that exists
+bool FolderExists(const std::string& hostPath);  // a folder that exists
 // Creates every missing folder of the path; each new folder's entry is synced into its parent.
 bool MakeFolders(const std::string& hostFolder);
 

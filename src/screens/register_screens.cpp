@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "frame/interrupted_writes.h"
+
 #include "screens/backlog_screen.h"
 #include "screens/config_screen.h"
 #include "screens/dialog.h"
@@ -10,6 +12,7 @@
 #include "screens/save_screen.h"
 #include "screens/sound_config.h"
 #include "screens/staff_roll.h"
+#include "screens/system_file_repair.h"
 #include "screens/title_screen.h"
 #include "screens/tutorial.h"
 #include "script/screen_registry.h"
@@ -21,6 +24,8 @@ void RegisterSystemScreens(const ScreenContextMaker& makeContext) {
   static CDocumentSaveSlots documentSlots;
   documentSlots.SetContextMaker(makeContext);
   SetScreenSaveSlots(&documentSlots);
+  // The start checks flag file 0 once the save folder's commits are settled.
+  SetSaveFolderRepair(RepairSystemFile);
   RegisterScreen<ScreenId::kSave>([makeContext] { return std::make_unique<CSaveScreen>(makeContext()); });
   RegisterScreen<ScreenId::kLoad>([makeContext] { return std::make_unique<CLoadDialog>(makeContext()); });
   RegisterScreen<ScreenId::kSoundConfiguration>(

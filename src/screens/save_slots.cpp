@@ -50,10 +50,11 @@ void ReportNotMoved(const std::string& from, const std::string& to) {
                          platform::DisplayPath(from).c_str(), platform::DisplayPath(to).c_str()));
 }
 
-void ReportDroppedSave(const std::string& file) {
-  ShowScriptError(Format(
-      platform::Sjis("%s のセーブは、ファイルが同じ時にセーブされたものではないため、移さずに外しました。").c_str(),
-      platform::DisplayPath(file).c_str()));
+void ReportDroppedSave(const std::string& file, bool unreadable) {
+  const char* reason = unreadable
+                           ? "%s のセーブは、ファイルを読み込めないため、移さずに外しました。"
+                           : "%s のセーブは、ファイルが同じ時にセーブされたものではないため、移さずに外しました。";
+  ShowScriptError(Format(platform::Sjis(reason).c_str(), platform::DisplayPath(file).c_str()));
 }
 
 void ReportSlotOutOfRange(uint32_t slot) {
@@ -130,9 +131,10 @@ SaveSlotEntry NewEntry(const std::string* note) {
 }  // namespace
 
 bool CSaveSlots::CommitOrReport(CSlotCommit& commit) {
-  if (commit.Commit()) return true;
-  ReportSlotNotWritten(commit);
-  return false;
+  const bool committed = commit.Commit();
+  if (!committed) ReportSlotNotWritten(commit);
+  TellSetAsideSaveFiles();  // a folder found in a file's place
+  return committed;
 }
 
 bool CSaveSlots::ReadDirectoryInto(CScriptFlags& flags) {
@@ -196,39 +198,47 @@ bool CSaveSlots::StageRotation(CSlotCommit& commit, CScriptFlags& next, uint32_t
   for (uint32_t slot = firstSlot + kRotatedSlots - 1; slot > firstSlot; --slot) {
     const std::vector<std::string> from = SlotFileNames(slot - 1);
     const std::vector<std::string> to = SlotFileNames(slot);
-    // Copies get new ledger entries from their bytes: files that did not belong together would
-    // pass as a whole save after the move. Such a save drops out of the rotation instead.
-    switch (CheckSlotFiles(FileNumberOfSlot(slot - 1)).check) {
-      case SlotCheck::kTogether:
-      case SlotCheck::kUnrecorded:
-        break;
-      case SlotCheck::kMixed:
-      case SlotCheck::kDamagedRecord:
-        ReportDroppedSave(from.front());
-        directory.MarkDeleted(slot);
-        continue;
-      case SlotCheck::kUnreadable:
-      case SlotCheck::kUnfinished:
-        ReportNotMoved(from.front(), to.front());
-        return false;
+    // Copies get new ledger entries from their bytes: files that did not belong together, or that
+    // cannot be read, would pass as a whole save after the move. Such a save drops out of the
+    // rotation instead, and the rotation goes on.
+    const SlotCheck check = CheckSlotFiles(FileNumberOfSlot(slot - 1)).check;
+    if (check == SlotCheck::kUnfinished) {
+      ReportNotMoved(from.front(), to.front());
+      return false;
     }
-    for (size_t kind = 0; kind < from.size(); ++kind) {
-      std::vector<uint8_t> bytes;
-      switch (ReadWholeFile(from[kind], &bytes)) {
+    std::vector<std::vector<uint8_t>> files(from.size());
+    std::vector<bool> present(from.size(), false);
+    bool whole = check == SlotCheck::kTogether || check == SlotCheck::kUnrecorded;
+    const std::string thumbnail = MakeThumbnailFileName(FileNumberOfSlot(slot - 1));
+    for (size_t kind = 0; whole && kind < from.size(); ++kind) {
+      if (from[kind] == thumbnail && !IsSlotThumbnailWhole(slot - 1)) {
+        // The picture is not the save: a damaged one moves on blank.
+        files[kind].assign(save_thumbnail::kBytes, 0);
+        present[kind] = true;
+        continue;
+      }
+      switch (ReadWholeFile(from[kind], &files[kind])) {
         case WholeFileRead::kRead:
-          // The copy lands with the new save; until then the slot keeps its own files.
-          if (!commit.Stage(FileNumberOfSlot(slot), to[kind], bytes)) {
-            ReportSlotNotWritten(commit);
-            return false;
-          }
+          present[kind] = true;
           break;
         case WholeFileRead::kNotFound:
           break;  // a file of that kind from an older save stays at the target
         case WholeFileRead::kNotOpened:
         case WholeFileRead::kNotRead:
-          // Going on would leave the directory naming a moved save without this file.
-          ReportNotMoved(from[kind], to[kind]);
-          return false;
+          whole = false;
+          break;
+      }
+    }
+    if (!whole) {
+      ReportDroppedSave(from.front(), check != SlotCheck::kMixed && check != SlotCheck::kDamagedRecord);
+      directory.MarkDeleted(slot);
+      continue;
+    }
+    for (size_t kind = 0; kind < from.size(); ++kind) {
+      // The copy lands with the new save; until then the slot keeps its own files.
+      if (present[kind] && !commit.Stage(FileNumberOfSlot(slot), to[kind], files[kind])) {
+        ReportSlotNotWritten(commit);
+        return false;
       }
     }
     directory.Copy(slot - 1, slot);
@@ -301,9 +311,19 @@ bool CSaveSlots::Save(uint32_t slot, const std::string* note, Rotation rotation,
   directory.Set(slot, NewEntry(note));
   if (slot < kFirstQuickSlot) directory.SetLastOrdinarySlot(static_cast<uint16_t>(slot));
   if (slot != kNewestAutoSlot) directory.SetLastNonAutoSlot(static_cast<uint16_t>(slot));
-  if (!StageSlotFiles(commit, next, slot) || !CommitOrReport(commit)) {
+  if (!StageSlotFiles(commit, next, slot)) {
     // Storing the script stack changed the save-point table; a save that did not land must not.
     document.GetSavePointData().Assign(savePointBefore);
+    return false;
+  }
+  if (!CommitOrReport(commit)) {
+    // A commit whose record reached the disk lands later, from the record: the store in memory
+    // says what the folder will say, or a later write of flag file 0 from it would undo the save.
+    if (commit.IsLeftToComplete()) {
+      flags = std::move(next);
+    } else {
+      document.GetSavePointData().Assign(savePointBefore);
+    }
     return false;
   }
   flags = std::move(next);
@@ -367,6 +387,11 @@ bool CSaveSlots::LoadSlot(uint32_t slot) {
       !ReadSlotFile(reader, number, flagFile, loaded, false)) {
     return false;
   }
+  // The picture is not part of the save: a damaged one is told, and the load goes on.
+  if (!IsSlotThumbnailWhole(slot)) {
+    ShowScriptError(Format(platform::Sjis("%s が壊れているため、画像なしで読み込みます。").c_str(),
+                           platform::DisplayPath(MakeThumbnailFileName(number)).c_str()));
+  }
   // The quick-save flag is the folder's, not the slot's.
   if (systemRead && loaded.values.size() > CScriptFlags::kValueQuickSaveExists &&
       system.values.size() > CScriptFlags::kValueQuickSaveExists) {
@@ -394,9 +419,11 @@ bool CSaveSlots::Continue() {
 
 bool CSaveSlots::WriteSystemFile(CScriptFlags& next) {
   CSlotCommit commit;
-  if (!StageSystemFile(commit, next, false) || !CommitOrReport(commit)) return false;
-  stores_.document->GetFlags() = std::move(next);
-  return true;
+  if (!StageSystemFile(commit, next, false)) return false;
+  const bool committed = CommitOrReport(commit);
+  // As after a save: a commit left to complete lands later, and the store says so now.
+  if (committed || commit.IsLeftToComplete()) stores_.document->GetFlags() = std::move(next);
+  return committed;
 }
 
 bool CSaveSlots::DeleteSlot(uint32_t slot) {

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "frame/file.h"
+#include "frame/slot_commit.h"
 #include "frame/win_app.h"
 #include "graphics/layer.h"
+#include "platform/folders.h"
 #include "screens/save_directory.h"
 
 namespace {
@@ -69,14 +71,46 @@ std::vector<uint8_t> ThumbnailOfLayer(ILayer* layer) {
   return thumbnail;
 }
 
+namespace {
+
+std::string RecordedName(const std::string& enginePath) {
+  const std::string host = platform::HostPath(enginePath).value_or(enginePath);
+  return host.substr(host.find_last_of('/') + 1);
+}
+
+// The thumbnail's bytes when they are what its save wrote (or the ledger does not know them).
+bool ReadWholeThumbnail(uint32_t slot, std::vector<uint8_t>* pixels) {
+  if (slot >= save_slots::kSlotCount) return false;
+  const uint32_t number = save_slots::FileNumberOfSlot(slot);
+  const std::string name = MakeThumbnailFileName(number);
+  if (ReadWholeFile(name, pixels) != WholeFileRead::kRead || pixels->size() != save_thumbnail::kBytes) return false;
+  SlotLedger ledger;
+  if (ReadSlotLedger(&ledger) != LedgerRead::kRead || !LedgerListsNumber(ledger, number)) return true;
+  const SlotLedgerEntry* listed = FindInLedger(ledger, RecordedName(name));
+  return !listed || SumOfFile(listed->sum.name, *pixels) == listed->sum;
+}
+
+}  // namespace
+
 bool ReadSlotThumbnail(uint32_t slot, std::vector<uint8_t>* pixels) {
   pixels->clear();
-  if (slot < save_slots::kSlotCount &&
-      ReadWholeFile(MakeThumbnailFileName(save_slots::FileNumberOfSlot(slot)), pixels) == WholeFileRead::kRead &&
-      pixels->size() == save_thumbnail::kBytes) {
+  if (ReadWholeThumbnail(slot, pixels)) {
     for (size_t alpha = 3; alpha < pixels->size(); alpha += 4) (*pixels)[alpha] = 255;
     return true;
   }
   pixels->assign(save_thumbnail::kBytes, 0);
   return false;
+}
+
+bool IsSlotThumbnailWhole(uint32_t slot) {
+  std::vector<uint8_t> pixels;
+  if (slot >= save_slots::kSlotCount) return false;
+  const uint32_t number = save_slots::FileNumberOfSlot(slot);
+  // A save with no picture file (made before pictures were kept) is not a damaged one.
+  if (ReadWholeFile(MakeThumbnailFileName(number), &pixels) == WholeFileRead::kNotFound) {
+    SlotLedger ledger;
+    return ReadSlotLedger(&ledger) != LedgerRead::kRead ||
+           !FindInLedger(ledger, RecordedName(MakeThumbnailFileName(number)));
+  }
+  return ReadWholeThumbnail(slot, &pixels);
 }

@@ -20,6 +20,8 @@ constexpr size_t kBytes = static_cast<size_t>(kWidth) * kHeight * 4;
 std::vector<uint8_t> ShrinkToThumbnail(const uint8_t* pixels, int32_t width, int32_t height, intptr_t pitch);
 // The thumbnail of a layer (the capture layer); black when there is no layer or it cannot be read.
 std::vector<uint8_t> ThumbnailOfLayer(ILayer* layer);
-// The thumbnail of a slot, opaque. False when it is missing or not of the thumbnail's size: the
-// pixels are then all 0, which shows nothing.
+// The thumbnail of a slot, opaque. False when it is missing, not of the thumbnail's size or not
+// the bytes its save wrote (the ledger's): the pixels are then all 0, which shows nothing.
 bool ReadSlotThumbnail(uint32_t slot, std::vector<uint8_t>* pixels);
+// Whether the slot's thumbnail is as its save wrote it (or the save has none).
+bool IsSlotThumbnailWhole(uint32_t slot);

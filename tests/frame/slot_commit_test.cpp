@@ -187,7 +187,12 @@ TEST_F(SlotCommitTest, EveryFailingOrCrashingFileOperationLeavesAllOldOrAllNew) 
       }
       if (crash) {
         RecoverInterruptedWrites();  // as the next start does
-        EXPECT_EQ(SaveFolderNames(), kCommitted);
+        // A record torn by the crash is kept aside, and the player told.
+        std::set<std::string> names = SaveFolderNames();
+        const bool torn = names.erase("SlotCommitB.dat.damaged") == 1;
+        EXPECT_EQ(names, kCommitted);
+        EXPECT_EQ(messages_.size(), torn ? 1u : 0u);
+        messages_.clear();
       }
       // Reading a slot completes a commit that was cut off.
       EXPECT_EQ(CheckSlotFiles(5).check, SlotCheck::kTogether);
@@ -255,22 +260,22 @@ TEST_F(SlotCommitTest, RecordsOfTheEarlierFormLyingInTheFolderAreLeftAlone) {
 
 TEST_F(SlotCommitTest, AFileCommittedAloneKeepsTheRecordOfTheOthers) {
   CSlotCommit all;
-  ASSERT_TRUE(all.Stage(5, Engine("FLAG005"), Bytes("f1")) && all.Stage(5, Engine("thm005"), Bytes("t1")) &&
+  ASSERT_TRUE(all.Stage(5, Engine("FLAG005"), Bytes("f1")) && all.Stage(5, Engine("SaveData005.dat"), Bytes("t1")) &&
               all.Commit());
   CSlotCommit one;
   ASSERT_TRUE(one.Stage(5, Engine("FLAG005"), Bytes("f2")) && one.Commit());
   EXPECT_EQ(CheckSlotFiles(5).check, SlotCheck::kTogether);
-  WriteHostFile(SaveFile("thm005"), "t0");
+  WriteHostFile(SaveFile("SaveData005.dat"), "t0");
   EXPECT_EQ(CheckSlotFiles(5).check, SlotCheck::kMixed);
 
   // Staged twice, the later bytes are committed; outside the save folder, nothing is staged.
   CSlotCommit twice;
-  ASSERT_TRUE(twice.Stage(5, Engine("thm005"), Bytes("a")) && twice.Stage(5, Engine("thm005"), Bytes("b")));
-  EXPECT_FALSE(twice.Stage(5, EnginePath(GameFile("thm005")), Bytes("c")));
-  EXPECT_EQ(twice.GetFailedFile(), EnginePath(GameFile("thm005")));
+  ASSERT_TRUE(twice.Stage(5, Engine("SaveData005.dat"), Bytes("a")) && twice.Stage(5, Engine("SaveData005.dat"), Bytes("b")));
+  EXPECT_FALSE(twice.Stage(5, EnginePath(GameFile("SaveData005.dat")), Bytes("c")));
+  EXPECT_EQ(twice.GetFailedFile(), EnginePath(GameFile("SaveData005.dat")));
   ASSERT_TRUE(twice.Commit());
-  EXPECT_EQ(ReadHostFile(SaveFile("thm005")), "b");
-  EXPECT_FALSE(HostFileExists(GameFile("thm005")));
+  EXPECT_EQ(ReadHostFile(SaveFile("SaveData005.dat")), "b");
+  EXPECT_FALSE(HostFileExists(GameFile("SaveData005.dat")));
   EXPECT_EQ(CheckSlotFiles(5).check, SlotCheck::kTogether);
 }
 
@@ -341,12 +346,14 @@ TEST_F(SlotCommitTest, ARecordWhoseCommitDidNotWhollyReachTheDiskIsDropped) {
     const char* name;
     std::function<void()> lose;
     std::string version;
+    bool keptDamaged;  // the torn record is kept aside, and the player told
   } cases[] = {
-      {"all there", [] {}, "new"},
-      {"a staged file's name lost", [&] { std::filesystem::remove(SaveFile(StagedFiles().begin()->first)); }, "old"},
+      {"all there", [] {}, "new", false},
+      {"a staged file's name lost", [&] { std::filesystem::remove(SaveFile(StagedFiles().begin()->first)); }, "old",
+       false},
       {"the record torn",
        [&] { WriteHostFile(SaveFile("SlotCommitB.dat"), ReadHostFile(SaveFile("SlotCommitB.dat")).substr(0, 20)); },
-       "old"},
+       "old", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -357,14 +364,18 @@ TEST_F(SlotCommitTest, ARecordWhoseCommitDidNotWhollyReachTheDiskIsDropped) {
     platform::SetFileErrorSource(nullptr);
     ASSERT_EQ(StagedFiles().size(), 3u);
     c.lose();
+    messages_.clear();
     RecoverInterruptedWrites();
     EXPECT_EQ(Version(), c.version);
-    EXPECT_EQ(SaveFolderNames(), kCommitted);
+    std::set<std::string> names = kCommitted;
+    if (c.keptDamaged) names.insert("SlotCommitB.dat.damaged");
+    EXPECT_EQ(SaveFolderNames(), names);
+    EXPECT_EQ(messages_.size(), c.keptDamaged ? 1u : 0u);
     EXPECT_EQ(CheckSlotFiles(5).check, SlotCheck::kTogether);
     EXPECT_EQ(CheckSlotFiles(0).check, SlotCheck::kTogether);
     ASSERT_TRUE(CommitSave("v1"));
     EXPECT_EQ(CheckSlotFiles(5).check, SlotCheck::kTogether);
-    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(messages_.size(), c.keptDamaged ? 1u : 0u);
   }
 }
 

@@ -2,7 +2,10 @@
 // disk: the program goes on and tells the player) and by the death of the process (at that point
 // nothing more reaches the disk; the next start recovers). Every time, the folder afterwards holds
 // either the quick saves from before (slot 100 "old") or those after (100 "new", 101 "old"), the
-// directory in flag file 0 naming exactly the slots whose files load.
+// directory in flag file 0 naming exactly the slots whose files load. A file of the old save that
+// cannot be read drops that save from the rotation instead (100 "new", 101 empty), told: a save
+// that cannot be read must not stop every later quick save. Its picture alone unread, the save
+// moves with a blank one.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -22,6 +25,8 @@ namespace {
 
 constexpr const char* kBefore = "old,-";
 constexpr const char* kAfter = "new,old";
+constexpr const char* kOldDropped = "new,-";
+constexpr const char* kOldWithoutPicture = "new,mixed thumbnail: old";
 constexpr const char* kLargestFile = "thm101";  // the new save's thumbnail
 
 class QuickSaveFaults : public SaveSlotsFixture {
@@ -137,14 +142,23 @@ TEST_F(QuickSaveFaults, AFailureAtAnyFileOperationLeavesTheOldOrTheNewSavesAndIs
       }
       const std::vector<std::string> told = messages_;
       const std::string outcome = Outcome();
-      EXPECT_TRUE(outcome == kBefore || outcome == kAfter) << outcome;
+      if (outcome == kOldDropped) {
+        ASSERT_FALSE(told.empty());
+        EXPECT_NE(told[0].find("のセーブは、ファイルを読み込めないため、移さずに外しました。"), std::string::npos) << told[0];
+      } else if (outcome == kOldWithoutPicture) {
+        std::vector<uint8_t> pixels;
+        EXPECT_TRUE(ReadSlotThumbnail(101, &pixels));
+        EXPECT_EQ(pixels[0], 0) << "the picture is not blank";
+      } else {
+        EXPECT_TRUE(outcome == kBefore || outcome == kAfter) << outcome;
+      }
       if (outcome == kBefore) {
         EXPECT_FALSE(told.empty()) << "a save that did not land was not told";
       }
       outcomes.insert(outcome);
     }
   }
-  EXPECT_EQ(outcomes, (std::set<std::string>{kBefore, kAfter}));
+  EXPECT_EQ(outcomes, (std::set<std::string>{kBefore, kAfter, kOldDropped, kOldWithoutPicture}));
 }
 
 TEST_F(QuickSaveFaults, AWriteCutInsideTheLargestFileKeepsTheOldSavesAndIsTold) {

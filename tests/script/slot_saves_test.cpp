@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -137,8 +139,13 @@ TEST_F(SlotSaves, EveryFailingOrCrashingFileOperationOfASaveLeavesTheSlotOldOrNe
       if (crash) {
         RecoverInterruptedWrites();  // the next start
         NewDocument();
-        EXPECT_EQ(SaveFolderNames(),
-                  (std::set<std::string>{"FLAG001", "SaveData001.dat", "SlotSums.dat"}));  // nothing left over
+        // Nothing left over but a commit record torn by the crash, kept aside and told.
+        std::set<std::string> names = SaveFolderNames();
+        const bool torn = names.erase("SlotCommitB.dat.damaged") == 1;
+        EXPECT_EQ(names, (std::set<std::string>{"FLAG001", "SaveData001.dat", "SlotSums.dat"}));
+        const auto keptAside = std::count_if(messages_.begin(), messages_.end(),
+                                             [](const std::string& message) { return Contains(message, ".damaged"); });
+        EXPECT_EQ(keptAside, torn ? 1 : 0);
       } else {
         // A save that did not happen is told to the player.
         const std::string outcome = Load(1);

@@ -1,0 +1,117 @@
+// The save folder's bookkeeping (the ledger, both commit records, flag file 0) with one of its
+// files damaged: cut short, bytes changed, gone, or a folder in its place. A folder with four saves
+// (an ordinary one, a quick save and two auto saves) is made once; every input starts from it,
+// damages one file as the input says, and starts the program's save code afresh. The check: every
+// save whose own files are whole (all four: only the bookkeeping is damaged) loads, and the next
+// save into a slot, the quick save and the auto save land.
+//
+// Input: byte 0 picks the file, byte 1 the damage (keep, cut, gone, folder), bytes 2-3 the length
+// it is cut to; the rest are changes, three bytes each: a position (two bytes) and what is XORed
+// into the byte there.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "frame/interrupted_writes.h"
+#include "frame/settings.h"
+#include "frame/slot_commit.h"
+#include "screens/document_slots.h"
+#include "screens/save_slots.h"
+#include "screens/system_file_repair.h"
+#include "script/document.h"
+#include "script/script_document.h"
+#include "script/script_flags.h"
+#include "support/fuzz_game.h"
+#include "support/fuzz_host.h"
+
+namespace {
+
+constexpr const char* kBookkeeping[] = {"SlotSums.dat", "SlotCommitA.dat", "SlotCommitB.dat", "FLAG000"};
+constexpr uint32_t kSavedSlots[] = {0, 100, 110, 111};
+enum Damage : uint8_t { kChanged, kCut, kGone, kFolder, kDamageCount };
+
+void SizeStores(CScriptFlags& flags) {
+  flags.byteFlags.resize(1100);
+  flags.raw.resize(6000);
+  flags.values.resize(80);
+}
+
+// Whether the slot loads: a load that took its files restarts the script stack.
+bool Loads(CSaveSlots& slots, uint32_t slot) {
+  try {
+    slots.LoadSlot(slot);
+  } catch (const tagDOCUMENT_CODE&) {
+    return true;
+  }
+  return false;
+}
+
+// The save folder's files after the four saves, made once.
+const std::map<std::string, std::vector<uint8_t>>& SavedFolder() {
+  static const std::map<std::string, std::vector<uint8_t>> files = [] {
+    fuzz::DocumentSession session;
+    SizeStores(session.Document().GetFlags());
+    const auto slots = MakeDocumentSaveSlots(&session.Document(), &UserSettings());
+    if (!slots || !slots->SaveSlot(0, nullptr) || !slots->AutoSave() || !slots->QuickSave(true) || !slots->AutoSave()) {
+      __builtin_trap();
+    }
+    std::map<std::string, std::vector<uint8_t>> saved;
+    for (const auto& entry : std::filesystem::directory_iterator(fuzz::Host::Get().SaveFile(""))) {
+      if (!entry.is_regular_file()) continue;
+      const std::string name = entry.path().filename();
+      const std::string bytes = ReadHostFile(entry.path());
+      saved[name] = std::vector<uint8_t>(bytes.begin(), bytes.end());
+    }
+    return saved;
+  }();
+  return files;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 4) return 0;
+  fuzz::MakeGameFiles();
+  const auto& saved = SavedFolder();
+  fuzz::DocumentSession session;
+  SetSaveFolderRepair(RepairSystemFile);
+  for (const auto& [name, bytes] : saved) fuzz::Host::WriteBytes(fuzz::Host::Get().SaveFile(name), bytes.data(), bytes.size());
+
+  const std::string target = fuzz::Host::Get().SaveFile(kBookkeeping[data[0] % std::size(kBookkeeping)]);
+  std::vector<uint8_t> bytes = saved.at(kBookkeeping[data[0] % std::size(kBookkeeping)]);
+  switch (data[1] % kDamageCount) {
+    case kCut:
+      bytes.resize(std::min<size_t>(bytes.size(), data[2] | (data[3] << 8)));
+      [[fallthrough]];
+    case kChanged:
+      for (size_t at = 4; at + 3 <= size && !bytes.empty(); at += 3) {
+        bytes[(data[at] | (data[at + 1] << 8)) % bytes.size()] ^= data[at + 2];
+      }
+      fuzz::Host::WriteBytes(target, bytes.data(), bytes.size());
+      break;
+    case kGone:
+      std::filesystem::remove(target);
+      break;
+    case kFolder:
+      std::filesystem::remove(target);
+      std::filesystem::create_directory(target);
+      break;
+  }
+
+  RecoverInterruptedWrites();
+  SizeStores(session.Document().GetFlags());
+  const auto slots = MakeDocumentSaveSlots(&session.Document(), &UserSettings());
+  if (!slots) return 0;
+  for (uint32_t slot : kSavedSlots) {
+    if (!Loads(*slots, slot)) __builtin_trap();
+  }
+  if (!slots->ReloadDirectory() || !slots->SaveSlot(5, nullptr) || !slots->QuickSave(true) || !slots->AutoSave()) {
+    __builtin_trap();
+  }
+  TakeSetAsideSaveFiles();
+  return 0;
+}

@@ -1,0 +1,269 @@
+// One damaged file of the save folder's bookkeeping (the ledger, either commit record, flag file 0)
+// or of one save never costs the player the others: at the next start the damaged file is set
+// aside and made again from what is whole, every save whose own files are whole loads, the next
+// save of every kind lands, and the player is told.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/interrupted_writes.h"
+#include "frame/slot_commit.h"
+#include "platform/file_system.h"
+#include "screens/save_slots_fixture.h"
+#include "screens/system_file_repair.h"
+#include "script/slot_saves.h"
+#include "support/test_support.h"
+
+namespace {
+
+enum class Fault { kTruncated, kFlipped, kEmpty, kMissing, kFolder, kUnreadable };
+constexpr Fault kFaults[] = {Fault::kTruncated, Fault::kFlipped, Fault::kEmpty,
+                             Fault::kMissing,   Fault::kFolder,  Fault::kUnreadable};
+
+const char* NameOf(Fault fault) {
+  switch (fault) {
+    case Fault::kTruncated:
+      return "truncated";
+    case Fault::kFlipped:
+      return "flipped";
+    case Fault::kEmpty:
+      return "empty";
+    case Fault::kMissing:
+      return "missing";
+    case Fault::kFolder:
+      return "a folder";
+    case Fault::kUnreadable:
+      return "unreadable";
+  }
+  return "?";
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// The saves made before the fault: slot, version.
+const std::vector<std::pair<uint32_t, std::string>> kSaves = {{0, "s0"}, {100, "q"}, {110, "a2"}, {111, "a1"}};
+
+class SaveFolderFaults : public SaveSlotsFixture {
+ protected:
+  void SetUp() override {
+    SaveSlotsFixture::SetUp();
+    SetSaveFolderRepair(RepairSystemFile);
+    SetState("s0");
+    ASSERT_TRUE(Slots().SaveSlot(0, nullptr));
+    SetState("a1");
+    ASSERT_TRUE(Slots().AutoSave());
+    SetState("q");
+    ASSERT_TRUE(Slots().QuickSave(true));
+    SetState("a2");
+    ASSERT_TRUE(Slots().AutoSave());
+    ASSERT_TRUE(std::filesystem::exists(SaveFile("SlotCommitA.dat")));
+    ASSERT_TRUE(std::filesystem::exists(SaveFile("SlotCommitB.dat")));
+    std::filesystem::copy(SaveFile(""), temp_ / "before", std::filesystem::copy_options::recursive);
+  }
+  void TearDown() override {
+    SetSaveFolderRepair(nullptr);
+    TakeSetAsideSaveFiles();
+    SaveSlotsFixture::TearDown();
+  }
+
+  // The folder as it was after the saves.
+  void Restore() {
+    platform::SetFileErrorSource(nullptr);
+    std::filesystem::remove_all(SaveFile(""));
+    std::filesystem::copy(temp_ / "before", SaveFile(""), std::filesystem::copy_options::recursive);
+    messages_.clear();
+  }
+
+  // The folder as it was after the saves, with one file damaged.
+  void Damage(const std::string& name, Fault fault) {
+    Restore();
+    const std::string path = SaveFile(name);
+    std::string bytes = ReadHostFile(path);
+    switch (fault) {
+      case Fault::kTruncated:
+        bytes.resize(bytes.size() / 2);
+        break;
+      case Fault::kFlipped:
+        bytes[bytes.size() / 3] ^= 0x10;
+        break;
+      case Fault::kEmpty:
+        bytes.clear();
+        break;
+      case Fault::kMissing:
+        std::filesystem::remove(path);
+        return;
+      case Fault::kFolder:
+        std::filesystem::remove(path);
+        std::filesystem::create_directory(path);
+        return;
+      case Fault::kUnreadable: {
+        // Every read of that file fails, as on a bad sector, until something else takes its name.
+        const ino_t damaged = InodeOf(path);
+        platform::SetFileErrorSource([path, damaged](platform::FileOp op, const std::string& at) -> uint32_t {
+          const bool reading = op == platform::FileOp::OpenRead || op == platform::FileOp::Read;
+          return reading && at == path && InodeOf(path) == damaged ? platform::kErrorGenFailure : 0u;
+        });
+        return;
+      }
+    }
+    WriteHostFile(path, bytes);
+  }
+
+  // The next start, then what every save loads as (by the directory on disk).
+  std::vector<std::string> StartAndLoadAll() {
+    RecoverInterruptedWrites();
+    NewDocument();
+    std::vector<std::string> loaded;
+    for (const auto& [slot, version] : kSaves) {
+      loaded.push_back(EntryOnDisk(slot).used ? LoadOutcome(slot) : "not listed");
+    }
+    return loaded;
+  }
+
+  // Every kind of save lands after the start; what the start told is left in messages_.
+  void ExpectEverySaveLands() {
+    const std::vector<std::string> told = messages_;
+    NewDocument();
+    ASSERT_TRUE(Slots().ReloadDirectory());
+    SetState("n");
+    EXPECT_TRUE(Slots().SaveSlot(5, nullptr));
+    EXPECT_TRUE(Slots().QuickSave(true));
+    EXPECT_TRUE(Slots().AutoSave());
+    for (uint32_t slot : {5u, 100u, 110u}) EXPECT_EQ(LoadOutcome(slot), "n") << "slot " << slot;
+    EXPECT_EQ(LoadOutcome(0), "s0");
+    messages_ = told;
+  }
+
+  static bool Mentions(const std::vector<std::string>& messages, const std::string& name) {
+    for (const std::string& message : messages) {
+      if (message.find(name) != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(SaveFolderFaults, ADamagedBookkeepingFileIsSetAsideAndRebuiltAndEverySaveStillLoads) {
+  const std::vector<std::string> everySave = {"s0", "q", "a2", "a1"};
+  for (const char* name : {"SlotSums.dat", "SlotCommitA.dat", "SlotCommitB.dat", "FLAG000"}) {
+    for (Fault fault : kFaults) {
+      SCOPED_TRACE(testing::Message() << name << " " << NameOf(fault));
+      Damage(name, fault);
+      EXPECT_EQ(StartAndLoadAll(), everySave);
+      // A missing ledger is made from the record, and a missing record is a folder's first commit:
+      // neither is damage. Anything else is told, in one message.
+      const bool told = fault != Fault::kMissing || std::string(name) == "FLAG000";
+      if (told) {
+        ASSERT_EQ(messages_.size(), 1u) << (messages_.empty() ? "" : messages_[0]);
+        EXPECT_TRUE(Mentions(messages_, name)) << messages_[0];
+        EXPECT_EQ(messages_[0].find('\n'), std::string::npos) << messages_[0];
+      } else {
+        EXPECT_TRUE(messages_.empty()) << messages_[0];
+      }
+      if (fault != Fault::kMissing) {
+        EXPECT_TRUE(std::filesystem::exists(SaveFile(std::string(name) + ".damaged"))) << "not kept";
+      }
+      ExpectEverySaveLands();
+    }
+  }
+}
+
+TEST_F(SaveFolderFaults, ADamagedFileOfOneSaveCostsOnlyThatSave) {
+  for (const char* name : {"FLAG111", "SaveData111.dat", "sel111"}) {
+    for (Fault fault : kFaults) {
+      SCOPED_TRACE(testing::Message() << name << " " << NameOf(fault));
+      Damage(name, fault);
+      EXPECT_EQ(StartAndLoadAll(), (std::vector<std::string>{"s0", "q", "refused", "a1"}));
+      messages_.clear();
+      // The auto save rotates past the damaged save, which drops out, told.
+      NewDocument();
+      ASSERT_TRUE(Slots().ReloadDirectory());
+      SetState("n");
+      EXPECT_TRUE(Slots().AutoSave());
+      EXPECT_TRUE(Mentions(messages_, "FLAG111")) << "the dropped save was not told";
+      EXPECT_EQ(LoadOutcome(110), "n");
+      EXPECT_FALSE(EntryOnDisk(111).used);
+      EXPECT_EQ(LoadOutcome(112), "a1");
+      EXPECT_TRUE(Slots().SaveSlot(5, nullptr));
+      EXPECT_TRUE(Slots().QuickSave(true));
+    }
+  }
+}
+
+TEST_F(SaveFolderFaults, ADamagedThumbnailLeavesItsSaveLoadableWithoutThePicture) {
+  for (Fault fault : kFaults) {
+    SCOPED_TRACE(NameOf(fault));
+    Damage("thm111", fault);
+    RecoverInterruptedWrites();
+    NewDocument();
+    messages_.clear();
+    SetState("none");
+    EXPECT_THROW(Slots().LoadSlot(110), tagDOCUMENT_CODE);
+    EXPECT_EQ(document_->flags.name, "a2.mes");
+    ASSERT_EQ(messages_.size(), 1u) << "the damaged picture was not told";
+    EXPECT_TRUE(Mentions(messages_, "thm111"));
+    std::vector<uint8_t> pixels;
+    EXPECT_FALSE(ReadSlotThumbnail(110, &pixels)) << "a damaged picture is shown";
+    // The auto save moves the save on, with a blank picture that is its own.
+    NewDocument();
+    ASSERT_TRUE(Slots().ReloadDirectory());
+    SetState("n");
+    EXPECT_TRUE(Slots().AutoSave());
+    EXPECT_EQ(LoadOutcome(110), "n");
+    SetState("none");
+    messages_.clear();
+    EXPECT_THROW(Slots().LoadSlot(111), tagDOCUMENT_CODE);
+    EXPECT_EQ(document_->flags.name, "a2.mes");
+    EXPECT_TRUE(messages_.empty()) << messages_[0];
+  }
+}
+
+TEST_F(SaveFolderFaults, ASaveOverAFolderInTheFlagFilesPlaceLandsAndLeavesTheOthersLoadable) {
+  Damage("FLAG001", Fault::kFolder);
+  RecoverInterruptedWrites();
+  NewDocument();
+  ASSERT_TRUE(Slots().ReloadDirectory());
+  SetState("s0b");
+  EXPECT_TRUE(Slots().SaveSlot(0, nullptr));
+  EXPECT_EQ(LoadOutcome(0), "s0b");
+  EXPECT_TRUE(std::filesystem::is_directory(SaveFile("FLAG001.damaged")));
+  EXPECT_TRUE(Mentions(messages_, "FLAG001.damaged"));
+  messages_.clear();
+  for (const auto& [slot, version] : kSaves) {
+    if (slot != 0) {
+      EXPECT_EQ(LoadOutcome(slot), version);
+    }
+  }
+  EXPECT_TRUE(Slots().QuickSave(true));
+  EXPECT_TRUE(messages_.empty()) << messages_[0];
+}
+
+// A save whose commit record reached the disk lands even when putting its files in place failed:
+// the directory in memory lists it, so that flag file 0 written from the store keeps it.
+TEST_F(SaveFolderFaults, ASaveLeftToCompleteIsInTheDirectoryInMemory) {
+  Restore();
+  RecoverInterruptedWrites();
+  NewDocument();
+  ASSERT_TRUE(Slots().ReloadDirectory());
+  SetState("a3");
+  platform::SetFileErrorSource([this](platform::FileOp op, const std::string& path) -> uint32_t {
+    return op == platform::FileOp::Rename && path == SaveFile("FLAG000") ? platform::kErrorGenFailure : 0u;
+  });
+  EXPECT_FALSE(Slots().AutoSave());
+  platform::SetFileErrorSource(nullptr);
+  EXPECT_TRUE(EntryInMemory(110).used);
+  EXPECT_TRUE(EntryInMemory(112).used) << "the rotation is not in memory";
+  // The script writes flag file 0 from its store.
+  ASSERT_EQ(WriteSlotFile(0, MakeFlagFileName(0), document_->flags.Serialize()), 1);
+  RecoverInterruptedWrites();
+  for (uint32_t slot : {110u, 111u, 112u}) EXPECT_TRUE(EntryOnDisk(slot).used) << slot;
+  EXPECT_EQ(LoadOutcome(110), "a3");
+  EXPECT_EQ(LoadOutcome(112), "a1");
+}
+
+}  // namespace
