@@ -226,7 +226,9 @@ void CFuncExec::AutoSave() {
   };
   const bool running = values && values->size() > CScriptFlags::kValueAutoSaving &&
                        (*values)[CScriptFlags::kValueAutoSaving].integer != 0;
-  if (!running) {
+  if (running) {
+    NoteAutoSaveSkipped("value 54");
+  } else {
     CGameParts* parts = FindGameParts();
     ISaveScreen* saveScreen = parts ? parts->GetSaveScreen() : nullptr;
     if (!saveScreen) {

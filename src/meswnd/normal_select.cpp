@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 #include <tuple>
 
 #include "frame/exceptions.h"
@@ -336,10 +337,19 @@ void CNormalSelect::HideMenu(bool withWindow) {
 void CNormalSelect::AutoSaveBeforeChoice() {
   CGameParts* gameParts = context_.gameParts;
   if (!gameParts) return;
-  for (size_t n : {kValueJumpDisabled, kValueNoSave, kValueAutoSaving, kValueScenePassage}) {
-    if (ScriptValue(n) != 0) return;
+  // Why no auto save runs before this choice; empty when one does.
+  const std::string skipped = [this]() -> std::string {
+    for (size_t n : {kValueJumpDisabled, kValueNoSave, kValueAutoSaving, kValueScenePassage}) {
+      if (ScriptValue(n) != 0) return "value " + std::to_string(n);
+    }
+    if (!Settings().IsAutoSaveEnabled()) return "switched off";
+    if (!TestStatusBits(kStatusReturnToTitle)) return "status bit 4 clear";
+    return {};
+  }();
+  if (!skipped.empty()) {
+    NoteAutoSaveSkipped(skipped);
+    return;
   }
-  if (!Settings().IsAutoSaveEnabled() || !TestStatusBits(kStatusReturnToTitle)) return;
   SetScriptValue(kValueAutoSaving, 1);
   gameParts->CaptureScreen();
   if (ISaveScreen* saveScreen = gameParts->GetSaveScreen()) saveScreen->AutoSave();

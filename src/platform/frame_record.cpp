@@ -1,5 +1,6 @@
 #include "platform/frame_record.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstdlib>
 #include <mutex>
@@ -118,11 +119,20 @@ std::unique_ptr<FrameRecord> OpenFrameRecord(const char* path, const char* probe
   return std::make_unique<FrameRecord>(out, std::move(*parsed));
 }
 
+namespace {
+
+std::atomic<FrameRecord*> g_testRecord{nullptr};
+
+}  // namespace
+
 FrameRecord* ActiveFrameRecord() {
+  if (FrameRecord* testRecord = g_testRecord.load()) return testRecord;
   static const std::unique_ptr<FrameRecord> record =
       OpenFrameRecord(std::getenv("VORLENT_FRAME_RECORD"), std::getenv("VORLENT_FRAME_PROBES"));
   return record.get();
 }
+
+void SetActiveFrameRecordForTests(FrameRecord* record) { g_testRecord.store(record); }
 
 void NoteTestState(std::string_view name, std::string_view detail) {
   if (FrameRecord* record = ActiveFrameRecord()) record->NoteState(name, detail);

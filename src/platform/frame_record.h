@@ -64,6 +64,9 @@ std::unique_ptr<FrameRecord> OpenFrameRecord(const char* path, const char* probe
 
 // The process's record, opened from the environment on the first call; null when none is asked.
 FrameRecord* ActiveFrameRecord();
+// A test's own record in place of the environment's, for the states the program notes; null puts
+// the environment's back. The record must outlive its use.
+void SetActiveFrameRecordForTests(FrameRecord* record);
 
 // Notes a state in the process's record when there is one.
 void NoteTestState(std::string_view name, std::string_view detail = {});

@@ -292,6 +292,9 @@ bool CSaveSlots::Save(uint32_t slot, const std::string* note, Rotation rotation,
   CScriptFlags next = flags;
   if (rotation == Rotation::kQuick) SetValue(next, CScriptFlags::kValueQuickSaveExists, 1);
   if (rotation == Rotation::kAuto) SetValue(next, CScriptFlags::kValueSaveExists, 1);
+  // The auto save runs under its guard, which its callers set only when it was 0: the saved game
+  // holds the value from before the guard, or once loaded it would skip its next auto save.
+  if (rotation == Rotation::kAuto) SetValue(next, CScriptFlags::kValueAutoSaving, 0);
   if (reload && !ReadDirectoryInto(next)) return false;
   CSaveData savePointBefore;
   savePointBefore.Assign(document.GetSavePointData());

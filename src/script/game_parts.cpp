@@ -15,6 +15,7 @@
 #include "frame/view.h"
 #include "frame/win_app.h"
 #include "graphics/direct3d_app.h"
+#include "platform/frame_record.h"
 #include "platform/text_codec.h"
 #include "platform/win_constants.h"
 #include "platform/window_host.h"
@@ -440,3 +441,5 @@ CGameParts* GetGameParts() {
 CGameParts* FindGameParts() { return Instance().get(); }
 
 void DeleteGameParts() { Instance().reset(); }
+
+void NoteAutoSaveSkipped(std::string_view reason) { platform::NoteTestState("auto-save-skipped", reason); }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "script/emote_parts.h"
 #include "script/ifunc.h"
@@ -68,6 +69,11 @@ class ISaveScreen : public virtual IScreen {
   virtual void QuickLoad() = 0;
   virtual void Continue() = 0;
 };
+
+// An auto save that does not run notes why (the reason: "value 54", "switched off", ...) as the
+// state "auto-save-skipped" of the program's test record (platform/frame_record.h). The player
+// asked for no save and is not told.
+void NoteAutoSaveSkipped(std::string_view reason);
 
 // A yes/no confirmation of a dialog kind, made for one question: Create gives 1 when the box is
 // ready to run with DoModal (result integer 0: confirmed), 0 when the player switched this kind

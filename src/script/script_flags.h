@@ -51,7 +51,7 @@ class CScriptFlags {
   // Script values (the value store) by number, where the engine reads or writes them.
   enum ScriptValueIndex : size_t {
     kValueSaveExists = 53,        // 1 once a save exists
-    kValueAutoSaving = 54,        // 1 while the auto save before a choice runs
+    kValueAutoSaving = 54,        // 1 while an auto save runs: its guard, not part of the game saved
     kValueContinueExists = 56,    // 1 once a save exists that continue can load
     kValueQuickSaveExists = 57,   // 1 once a quick save exists
     kValueNoSave = 69,            // a passage in which the player may not save or read ahead

@@ -23,6 +23,7 @@
 #include "script/func_flag.h"
 #include "script/history.h"
 #include "script/script_flags.h"
+#include "support/noted_states.h"
 
 namespace {
 
@@ -130,9 +131,14 @@ TEST_F(GameCommandTest, AutoSaveCapturesTheScreenAndSavesOnceAtATime) {
   EXPECT_EQ(LayerPixel(document_->GetCaptureLayer(), 99, 100), 0xFF000000u);
   EXPECT_TRUE(messages_.empty());
 
-  // While a save runs (the mark set), nothing is saved and the mark is cleared.
-  values[54] = CScriptValue(1);
-  Command(14);
+  // While a save runs (the mark set), nothing is saved, the skip is noted for the tests and the
+  // mark is cleared.
+  {
+    NotedStates noted;
+    values[54] = CScriptValue(1);
+    Command(14);
+    EXPECT_EQ(noted.Details("auto-save-skipped"), std::vector<std::string>{"value 54"});
+  }
   EXPECT_EQ(log_.statusAtAutoSave.size(), 1u);
   EXPECT_EQ(values[54].integer, 0);
   EXPECT_TRUE(Stack().empty());

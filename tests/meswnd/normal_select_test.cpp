@@ -26,6 +26,7 @@
 #include "script/screen_registry.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
+#include "support/noted_states.h"
 
 namespace {
 
@@ -544,10 +545,15 @@ TEST_F(NormalSelectTest, TheAutoSaveComesBeforeTheChoiceUnlessSomethingStopsIt) 
   struct Case {
     size_t value;  // set to 1 (0: none)
     int32_t enabled;
-    bool returnToTitle;  // status bit 4
-    bool saved;
-  } const cases[] = {{0, 1, true, true},   {68, 1, true, false}, {69, 1, true, false}, {54, 1, true, false},
-                     {51, 1, true, false}, {0, 0, true, false},  {0, 1, false, false}};
+    bool returnToTitle;   // status bit 4
+    const char* skipped;  // the reason noted for the tests; null: saved
+  } const cases[] = {{0, 1, true, nullptr},
+                     {68, 1, true, "value 68"},
+                     {69, 1, true, "value 69"},
+                     {54, 1, true, "value 54"},
+                     {51, 1, true, "value 51"},
+                     {0, 0, true, "switched off"},
+                     {0, 1, false, "status bit 4 clear"}};
   for (const Case& c : cases) {
     StartMenus();
     SetConfigInt("/Config/AutoSave/Enable", c.enabled);
@@ -555,10 +561,13 @@ TEST_F(NormalSelectTest, TheAutoSaveComesBeforeTheChoiceUnlessSomethingStopsIt) 
     if (c.value != 0) document_->GetFlags().values[c.value] = CScriptValue(1);
     if (!c.returnToTitle) document_->GetFlags().ClearStatusBits(4);
     journal_.events.clear();
+    NotedStates noted;
     Choose(4, Opened());
     const std::vector<std::string> expected =
-        c.saved ? std::vector<std::string>{"auto save, value 54 = 1"} : std::vector<std::string>{};
+        c.skipped ? std::vector<std::string>{} : std::vector<std::string>{"auto save, value 54 = 1"};
     EXPECT_EQ(journal_.events, expected) << "value " << c.value << ", enabled " << c.enabled;
+    const std::vector<std::string> notes = c.skipped ? std::vector<std::string>{c.skipped} : std::vector<std::string>{};
+    EXPECT_EQ(noted.Details("auto-save-skipped"), notes) << "value " << c.value << ", enabled " << c.enabled;
     EXPECT_EQ(document_->GetFlags().values[54].integer, 0) << "value " << c.value;
     menu_ = nullptr;
     DeleteGameParts();

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "game/game_command_fixture.h"
 #include "graphics/sprite_layer.h"
+#include "screens/document_slots.h"
 #include "screens/register_screens.h"
 #include "screens/save_directory.h"
+#include "screens/save_slots.h"
 #include "screens/save_thumbnail.h"
+#include "support/noted_states.h"
 
 namespace {
 
@@ -63,6 +68,28 @@ TEST_F(SaveScreenCommands, TheAutoSaveCommandSavesSlot110WithTheCapturedScreenAn
   EXPECT_EQ(screen->DoModal().integer, -1);
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_NE(messages_[0].find("system_base.akb"), std::string::npos) << messages_[0];
+}
+
+TEST_F(SaveScreenCommands, AnAutoSaveLoadedBackLeavesTheNextAutoSaveFreeToRun) {
+  const auto used = [](uint32_t slot) {
+    std::vector<uint8_t> bytes;
+    CScriptFlags system;
+    return ReadWholeFile(MakeFlagFileName(0), &bytes) == WholeFileRead::kRead && system.Deserialize(bytes) &&
+           CSaveDirectory(system.raw).Get(slot).used;
+  };
+  Command(14);
+  ASSERT_TRUE(used(110));
+  // The guard the command set while it saved is not part of the game saved.
+  const std::unique_ptr<CSaveSlots> slots = MakeDocumentSaveSlots(document_.get(), &UserSettings());
+  ASSERT_NE(slots, nullptr);
+  EXPECT_THROW(slots->LoadSlot(110), tagDOCUMENT_CODE);
+  EXPECT_EQ(document_->GetFlags().values[54].integer, 0);
+  // So the loaded game's next auto save runs: the first moves on to slot 111.
+  NotedStates noted;
+  Command(14);
+  EXPECT_TRUE(used(111));
+  EXPECT_EQ(noted.Details("auto-save-skipped"), std::vector<std::string>{});
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
 }  // namespace
