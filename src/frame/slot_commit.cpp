@@ -63,6 +63,7 @@ void SetState(const std::string& folder, FolderState state) {
 
 std::mutex g_setAsideMutex;
 std::vector<std::string> g_setAside;  // engine paths of the kept copies, not yet told
+std::vector<std::string> g_remade;    // engine paths of files made again where none was, not yet told
 
 bool SetAside(const std::string& hostPath) {
   const std::optional<std::string> kept = SetAsideDamagedFile(hostPath);
@@ -287,23 +288,47 @@ bool SetAsideSaveFile(const std::string& enginePath) {
   return host && SetAside(*host);
 }
 
+void NoteRemadeSaveFile(const std::string& enginePath) {
+  std::lock_guard<std::mutex> lock(g_setAsideMutex);
+  g_remade.push_back(enginePath);
+}
+
 std::vector<std::string> TakeSetAsideSaveFiles() {
   std::lock_guard<std::mutex> lock(g_setAsideMutex);
+  g_remade.clear();
   return std::exchange(g_setAside, {});
 }
 
-void TellSetAsideSaveFiles() {
-  const std::vector<std::string> kept = TakeSetAsideSaveFiles();
-  if (kept.empty()) return;
+namespace {
+
+std::string JoinedDisplayPaths(const std::vector<std::string>& files) {
   std::string names;
-  for (const std::string& file : kept) {
+  for (const std::string& file : files) {
     if (!names.empty()) names += platform::Sjis("、");
     names += platform::DisplayPath(file);
   }
-  ShowAppError(Format(platform::Sjis("壊れていたセーブの管理ファイルを %s として残し、残りのファイルから作り直しました。")
-                          .c_str(),
-                      names.c_str()),
-               0);
+  return names;
+}
+
+}  // namespace
+
+void TellSetAsideSaveFiles() {
+  std::vector<std::string> remade;
+  {
+    std::lock_guard<std::mutex> lock(g_setAsideMutex);
+    remade = std::exchange(g_remade, {});
+  }
+  const std::vector<std::string> kept = TakeSetAsideSaveFiles();
+  std::string text;
+  if (!kept.empty()) {
+    text = Format(platform::Sjis("壊れていたセーブの管理ファイルを %s として残し、残りのファイルから作り直しました。").c_str(),
+                  JoinedDisplayPaths(kept).c_str());
+  }
+  if (!remade.empty()) {
+    text += Format(platform::Sjis("%s が見つからないため、残りのセーブファイルから作り直しました。").c_str(),
+                   JoinedDisplayPaths(remade).c_str());
+  }
+  if (!text.empty()) ShowAppError(text, 0);
 }
 
 CSlotCommit::~CSlotCommit() { Abandon(); }

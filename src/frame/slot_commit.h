@@ -91,8 +91,10 @@ bool RecoverSlotCommits(std::string* file = nullptr);
 // set_aside.h) and made again from what is whole. These are the kept files' engine paths since
 // the last call, for the player to be told of once.
 bool SetAsideSaveFile(const std::string& enginePath);  // moves it and notes it; false on failure
+// Notes a file that was gone and was made again.
+void NoteRemadeSaveFile(const std::string& enginePath);
 std::vector<std::string> TakeSetAsideSaveFiles();
-// Tells the player in one line which files were set aside, when any were.
+// Tells the player in one line which files were set aside or made again, when any were.
 void TellSetAsideSaveFiles();
 
 enum class SlotCheck {

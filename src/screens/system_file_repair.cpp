@@ -7,10 +7,8 @@
 
 #include "frame/file.h"
 #include "frame/slot_commit.h"
-#include "frame/text_util.h"
 #include "frame/win_app.h"
 #include "platform/folders.h"
-#include "platform/text_codec.h"
 #include "screens/save_directory.h"
 #include "script/script_flags.h"
 #include "script/slot_saves.h"
@@ -130,9 +128,5 @@ void RepairSystemFile() {
     ReportSlotNotWritten(commit);
     return;
   }
-  if (!found) {
-    ShowAppError(Format(platform::Sjis("%s が見つからないため、残りのセーブファイルから作り直しました。").c_str(),
-                        platform::DisplayPath(name).c_str()),
-                 0);
-  }
+  if (!found && rebuilt) NoteRemadeSaveFile(name);
 }

@@ -53,7 +53,9 @@ int CSlotSaves::WriteFlagFile(uint32_t number, const std::vector<uint8_t>& bytes
         platform::DisplayPath(name).c_str()));
     return 0;
   }
-  if (staged_.Stage(number, name, bytes) && staged_.Commit()) return 1;
+  const bool written = staged_.Stage(number, name, bytes) && staged_.Commit();
+  TellSetAsideSaveFiles();
+  if (written) return 1;
   ReportSlotNotWritten(staged_);
   staged_.Abandon();
   return 0;
@@ -67,7 +69,9 @@ void CSlotSaves::CommitPending() {
   const State state = state_;
   state_ = State::kNone;
   if (state != State::kStaged) return;
-  if (!staged_.Commit()) {
+  const bool written = staged_.Commit();
+  TellSetAsideSaveFiles();
+  if (!written) {
     ReportSlotNotWritten(staged_);
     staged_.Abandon();
   }
@@ -76,7 +80,9 @@ void CSlotSaves::CommitPending() {
 int WriteSlotFile(uint32_t number, const std::string& name, const std::vector<uint8_t>& bytes) {
   BeforeAccessOfTheDocument(number);
   CSlotCommit commit;
-  if (commit.Stage(number, name, bytes) && commit.Commit()) return 1;
+  const bool written = commit.Stage(number, name, bytes) && commit.Commit();
+  TellSetAsideSaveFiles();  // a folder found in the file's place
+  if (written) return 1;
   ReportSlotNotWritten(commit);
   return 0;
 }

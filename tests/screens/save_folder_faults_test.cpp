@@ -173,6 +173,25 @@ TEST_F(SaveFolderFaults, ADamagedBookkeepingFileIsSetAsideAndRebuiltAndEverySave
   }
 }
 
+TEST_F(SaveFolderFaults, AnEmptyLedgerBesideAnEmptyOnlyRecordLeavesTheSaveLoadable) {
+  std::filesystem::remove_all(SaveFile(""));
+  NewDocument();
+  SetState("only");
+  ASSERT_TRUE(Slots().SaveSlot(3, nullptr));
+  ASSERT_FALSE(std::filesystem::exists(SaveFile("SlotCommitB.dat")));
+  WriteHostFile(SaveFile("SlotSums.dat"), "");
+  WriteHostFile(SaveFile("SlotCommitA.dat"), "");
+  messages_.clear();
+  RecoverInterruptedWrites();
+  EXPECT_EQ(messages_.size(), 1u);
+  NewDocument();
+  EXPECT_EQ(LoadOutcome(3), "only");
+  SetState("next");
+  EXPECT_TRUE(Slots().SaveSlot(4, nullptr));
+  EXPECT_EQ(LoadOutcome(4), "next");
+  EXPECT_EQ(LoadOutcome(3), "only");
+}
+
 TEST_F(SaveFolderFaults, ADamagedFileOfOneSaveCostsOnlyThatSave) {
   for (const char* name : {"FLAG111", "SaveData111.dat", "sel111"}) {
     for (Fault fault : kFaults) {

@@ -385,7 +385,8 @@ TEST_F(ChoiceLibraryTest, FilesThatCannotBeWrittenOrReadAreScriptErrors) {
     const char* prepare;  // "dir": a folder where the file goes; "bad": a damaged file
     const char* message;
   } cases[] = {
-      {"call 1 6 5\n", "dir", "sel005 が作成出来ません"},
+      // A folder in the file's place is kept aside and the file written, told.
+      {"call 1 6 5\n", "dir", "sel005.damaged として残し"},
       {"call 1 7 5\n", "", "sel005 が存在しません"},
       {"call 1 7 5\n", "bad", "sel005 を読み込めません"},
   };
@@ -399,6 +400,7 @@ TEST_F(ChoiceLibraryTest, FilesThatCannotBeWrittenOrReadAreScriptErrors) {
     EXPECT_TRUE(MessageContains(c.message)) << messages_[0];
     EXPECT_EQ(document.GetChoiceSave()->GetCount(), 3u) << c.call << c.prepare;
     std::filesystem::remove_all(SaveFile("sel005"));
+    std::filesystem::remove_all(SaveFile("sel005.damaged"));
   }
 }
 
