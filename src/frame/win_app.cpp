@@ -13,6 +13,7 @@
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
+#include "platform/window_host.h"
 
 namespace {
 
@@ -70,9 +71,15 @@ int CWinApp::SaveUserConfig() {
       userConfig_->IsKeptFromSaving()
           ? platform::Sjis("起動時に読み込めなかったファイルを失わないよう、上書きしませんでした。")
           : FileErrorText(platform::LastFileError());
-  ShowError(Format(platform::Sjis("設定を保存出来ません。変更した設定は失われます。\n%s\n%s").c_str(),
-                   platform::DisplayPath(userConfig_->GetPath()).c_str(), reason.c_str()),
-            0);
+  const std::string text = Format(platform::Sjis("設定を保存出来ません。変更した設定は失われます。\n%s\n%s").c_str(),
+                                  platform::DisplayPath(userConfig_->GetPath()).c_str(), reason.c_str());
+  if (platform::IsEndRequestedBySystem()) {
+    // Nobody is there to answer a box (the program was told to end): it would keep the program
+    // from ending.
+    platform::WriteMessageToStandardError(platform::ToDisplayUtf8(text), platform::ToDisplayUtf8(title_));
+  } else {
+    ShowError(text, 0);
+  }
   return 0;
 }
 

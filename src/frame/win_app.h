@@ -45,7 +45,8 @@ class CWinApp {
   // Folders, the two documents, the game-file values and the no-update flag.
   virtual void LoadSettings();
   // Writes the user configuration; a failure is shown in the error box with the file and the
-  // reason, since the player's settings are lost with it. 1 when written.
+  // reason, since the player's settings are lost with it (on standard error once the system has
+  // asked the program to end, when nobody would answer the box). 1 when written.
   int SaveUserConfig();
   // Once no other copy can be using the save folder: a user configuration that was there but
   // could not be opened, read or parsed is moved aside, kept beside it as "NAME.damaged" (or

@@ -308,7 +308,6 @@ void CMesWnd::Begin() {
   if (entry) text_ = entry->text;
   if (revealIndex_ < 0) revealIndex_ = 0;
 
-  const uint32_t now = Host().GetTime();
   if (SkipInstant()) {
     if (ReadSkipHere()) {
       if (context_.input) context_.input->SetReadSkipLatch(1);
@@ -323,8 +322,9 @@ void CMesWnd::Begin() {
     WaitCancelRelease();
     Parts().voiceStarted = voiceTested_ ? 1 : 0;
     const int32_t remaining = static_cast<int32_t>(text_.size()) - revealIndex_ - 1;
-    autoTime_ = now + static_cast<uint32_t>(
-                          message_timing::AutoAdvanceDelay(std::max(remaining, 0), Settings().GetAutoMesSpeed()));
+    // Counted from the release: a button still held from the page before holds the page too.
+    autoTime_ = Host().GetTime() + static_cast<uint32_t>(message_timing::AutoAdvanceDelay(
+                                       std::max(remaining, 0), Settings().GetAutoMesSpeed()));
     revealing_ = 1;
     const int32_t speed = Settings().GetMesWndSpeed();
     reveal_.Start(text_, revealIndex_, nextStartPenX_, nextStartPenY_, message_timing::CharacterDelay(speed),

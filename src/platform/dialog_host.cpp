@@ -6,6 +6,7 @@
 #include <imgui_impl_sdlrenderer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -105,6 +106,10 @@ class ImGuiDialogUi final : public DialogUi {
   }
 
   void Text(const std::string& text) override { ImGui::TextUnformatted(text.c_str()); }
+  int32_t MeasureText(const std::string& text) override {
+    return static_cast<int32_t>(std::ceil(ImGui::CalcTextSize(text.c_str()).x));
+  }
+  int32_t LineWidth() override { return static_cast<int32_t>(ImGui::GetContentRegionAvail().x); }
 
   bool Link(const std::string& text) override {
     ImGui::TextColored(ImVec4(0.0f, 0.0f, 1.0f, 1.0f), "%s", text.c_str());

@@ -28,7 +28,12 @@ class DialogUi {
                    int visibleRows) = 0;
   enum class SliderChange { kNone, kMoved, kReleased };
   virtual SliderChange Slider(int* value, int min, int max) = 0;
+  // One line as it is: a text wider than the dialog runs past its edge, where it is cut.
   virtual void Text(const std::string& text) = 0;
+  // The width a text takes in the dialog's face, and the width a line of text has in the dialog,
+  // in pixels: for a text that breaks its lines to fit.
+  virtual int32_t MeasureText(const std::string& text) = 0;
+  virtual int32_t LineWidth() = 0;
   virtual bool Link(const std::string& text) = 0;  // true when clicked
   virtual bool Button(const std::string& label, bool enabled) = 0;
   virtual void Progress(float fraction) = 0;

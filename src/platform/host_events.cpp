@@ -494,6 +494,7 @@ void GatherHostEvents() {
         // Only a signal or the desktop's session end sends this (closing the window does not, see
         // StartVideo): the system, not the player, ends the program, so nobody is asked to
         // confirm and the main window goes at once, as when the game quits.
+        SetEndRequestedBySystem(true);
         WindowHandle main = 0;
         for (const auto& [handle, window] : State().windows) {
           if (window.sdl && !window.parent) {

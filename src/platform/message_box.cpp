@@ -30,7 +30,7 @@ int DefaultAnswer(uint32_t flags) { return ButtonsOf(flags).front().answer; }
 
 // Where no box can be shown: the text goes to standard error and the default answer is taken.
 int WriteToStandardError(const Box& box) {
-  std::fprintf(stderr, "[%s] %s\n", box.caption.c_str(), box.text.c_str());
+  WriteMessageToStandardError(box.text, box.caption);
   return DefaultAnswer(box.flags);
 }
 
@@ -53,6 +53,10 @@ int ShowHere(const Box& box) {
 }
 
 }  // namespace
+
+void WriteMessageToStandardError(const std::string& text, const std::string& caption) {
+  std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+}
 
 void SetMessageBoxResponder(MessageBoxResponder responder) {
   std::lock_guard<std::mutex> lock(g_mutex);

@@ -31,5 +31,8 @@ enum MessageBoxAnswer : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
 using MessageBoxResponder = std::function<int(const std::string& text, const std::string& caption, uint32_t flags)>;
 void SetMessageBoxResponder(MessageBoxResponder responder);
 int ShowMessageBox(const std::string& text, const std::string& caption, uint32_t flags);
+// The text as the box would show it, on standard error: where no box can be shown, or nobody
+// would answer one.
+void WriteMessageToStandardError(const std::string& text, const std::string& caption);
 
 }  // namespace platform

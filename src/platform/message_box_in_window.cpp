@@ -3,10 +3,9 @@
 #include <SDL.h>
 
 #include <optional>
-#include <sstream>
-#include <vector>
 
 #include "platform/dialog_ui.h"
+#include "platform/message_box_dialog.h"
 #include "platform/message_box_layout.h"
 #include "platform/window_host_state.h"
 
@@ -24,42 +23,20 @@ WindowHandle FindGameWindow() {
   return owner;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 }  // namespace
 
 int RunMessageBoxInGameWindow(const std::string& text, const std::string& caption, uint32_t flags) {
   const WindowHandle owner = FindGameWindow();
   const HostWindow* window = Find(owner);
   if (!window || window->sceneUnderWay || window->presenting || SDL_GetRenderTarget(window->renderer)) return -1;
-  const std::vector<MessageBoxButton> buttons = ButtonsOf(flags);
-  const std::vector<std::string> lines = Lines(text);
   DialogDescription description;
   description.titleUtf8 = caption;
   description.width = kMessageBoxMaxTextWidth;
   description.texts = {text};
-  for (const MessageBoxButton& button : buttons) description.texts.emplace_back(button.label);
+  for (const MessageBoxButton& button : ButtonsOf(flags)) description.texts.emplace_back(button.label);
   std::optional<int> answer;
   return RunDialog(owner, description,
-                   {[&](DialogUi& ui) {
-                      for (const std::string& line : lines) ui.Text(line);
-                      ui.Separator();
-                      for (size_t i = 0; i < buttons.size(); ++i) {
-                        if (i > 0) ui.SameLine();
-                        if (ui.Button(buttons[i].label, true)) answer = buttons[i].answer;
-                      }
-                      if (ui.ConfirmAsked()) answer = buttons.front().answer;
-                      if (ui.CloseAsked()) answer = EscapeAnswerOf(flags);
-                    },
-                    [&] { return answer; }});
+                   {[&](DialogUi& ui) { answer = DescribeMessageBox(ui, text, flags); }, [&] { return answer; }});
 }
 
 }  // namespace platform::host

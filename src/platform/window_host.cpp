@@ -557,6 +557,13 @@ void WakeMessageLoop() {
 
 uint32_t CountArrivals() { return host::g_arrivals.load(std::memory_order_relaxed); }
 
+namespace {
+std::atomic<bool> g_endRequestedBySystem{false};
+}  // namespace
+
+bool IsEndRequestedBySystem() { return g_endRequestedBySystem.load(); }
+void SetEndRequestedBySystem(bool requested) { g_endRequestedBySystem.store(requested); }
+
 void WaitAppMessage(uint32_t timeoutMs) {
   std::unique_lock<std::mutex> lock(host::QueueMutex());
   if (!host::Queue().empty()) return;

@@ -131,6 +131,10 @@ void WaitAppMessage(uint32_t timeoutMs);
 // Moves with every message posted, host event gathered and wake-up (any thread): two readings
 // that differ tell that something reached the main thread between them.
 uint32_t CountArrivals();
+// Whether the system has asked the program to end (a signal, the desktop session's end): from
+// then on nobody is there to answer a box. Noted when the host's quit event is gathered; any thread.
+bool IsEndRequestedBySystem();
+void SetEndRequestedBySystem(bool requested);
 
 // --- Keyboard and mouse state ------------------------------------------------------------------
 bool IsKeyDownNow(uint32_t virtualKey);              // the host's idea of the key right now

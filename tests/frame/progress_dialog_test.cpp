@@ -18,6 +18,8 @@ class OneFrameUi final : public platform::DialogUi {
   int List(const std::string&, const std::vector<std::string>&, int selected, bool, int) override { return selected; }
   SliderChange Slider(int*, int, int) override { return SliderChange::kNone; }
   void Text(const std::string&) override {}
+  int32_t MeasureText(const std::string&) override { return 0; }
+  int32_t LineWidth() override { return 0; }
   bool Link(const std::string&) override { return false; }
   bool Button(const std::string& label, bool enabled) override { return enabled && label == click; }
   void Progress(float fraction) override { fills.push_back(fraction); }

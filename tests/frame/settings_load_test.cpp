@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
+#include "platform/window_host.h"
 #include "support/app_fixture.h"
 
 namespace {
@@ -151,6 +152,28 @@ TEST_F(SettingsLoad, AConfigurationThatCannotBeWrittenIsToldToThePlayer) {
   DestroyApp();
   EXPECT_TRUE(messages_.empty());
   EXPECT_TRUE(HostFileExists(path));
+}
+
+// Once the system has asked the program to end (a signal), nobody answers a box: a failed write
+// is told on standard error, and the end goes on.
+TEST_F(SettingsLoad, AConfigurationThatCannotBeWrittenAtAnEndTheSystemAskedForIsToldOnStandardError) {
+  LoadApp();
+  GetUserConfig()->SetInt("/Config/MesWnd/Alpha", 55);
+  messages_.clear();
+  platform::SetFileErrorSource([](platform::FileOp op, const std::string&) {
+    return op == platform::FileOp::OpenWrite ? platform::kErrorAccessDenied : uint32_t{0};
+  });
+  platform::SetEndRequestedBySystem(true);
+  testing::internal::CaptureStderr();
+  DestroyApp();
+  const std::string told = testing::internal::GetCapturedStderr();
+  platform::SetEndRequestedBySystem(false);
+  platform::SetFileErrorSource(nullptr);
+  EXPECT_TRUE(messages_.empty()) << "a box was shown";
+  EXPECT_NE(told.find("設定を保存出来ません。変更した設定は失われます。\n" + SaveFile("vorlent.xml") +
+                      "\nアクセスが拒否されました。"),
+            std::string::npos)
+      << told;
 }
 
 TEST_F(SettingsLoad, AConfigurationUnusableInItselfIsMovedAsideAndAFreshOneWritten) {

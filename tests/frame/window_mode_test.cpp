@@ -220,6 +220,8 @@ class ScriptedUi final : public platform::DialogUi {
     return SliderChange::kMoved;
   }
   void Text(const std::string& text) override { texts.push_back(text); }
+  int32_t MeasureText(const std::string&) override { return 0; }
+  int32_t LineWidth() override { return 0; }
   bool Link(const std::string& text) override { return Clicked(text); }
   bool Button(const std::string& label, bool enabled) override { return Clicked(label) && enabled; }
   void Progress(float) override {}

@@ -210,6 +210,32 @@ TEST_F(MesWndTest, AutoModeAdvancesAfterItsTime) {
   EXPECT_GT(FramesLeft(), 0u);
 }
 
+// A decide button that goes down as one page ends and is still held when the next opens holds
+// that page: its time counts from the button's release, not from when the page began waiting.
+TEST_F(MesWndTest, AutoModeCountsFromTheReleaseOfADecideButtonHeldFromThePageBefore) {
+  SetConfigInt("/Config/AutoRead", 1);
+  SetConfigInt("/Config/MesWnd/Speed", 100);
+  constexpr uint32_t kAutoMs = 1750;  // 10 characters: 500 + 10 x 125 ms
+  constexpr uint32_t kHeldFrames = 30;
+  for (const uint32_t button : {uint32_t{kScanEnter}, uint32_t{CInput::kLeftButton}}) {
+    SCOPED_TRACE(button);
+    const InputFrame held = InputFrame::At({100, 50}, {button});
+    NewPage();
+    Record(10);
+    Wait(Idles(200));
+    ASSERT_GT(FramesLeft(), 0u) << "the page before went on by itself";
+    PassFrames({held, held});
+    NewPage();
+    Record(10);
+    std::vector<InputFrame> frames(kHeldFrames, held);
+    frames.resize(kHeldFrames + 200, Idle());
+    const uint32_t took = Wait(frames);
+    EXPECT_GE(took, kHeldFrames * kFrameMs + kAutoMs);
+    EXPECT_LT(took, (kHeldFrames + 3) * kFrameMs + kAutoMs);
+    EXPECT_GT(FramesLeft(), 0u) << "the release is no click: the page waited for its time";
+  }
+}
+
 TEST_F(MesWndTest, ReadSkipPassesOnlyReadMessages) {
   CReadBuffer* record = MakeScreenContext().engine->GetReadBuffer();
   record->Resize(64);

@@ -320,13 +320,20 @@ TEST_F(StaffRollTest, TheThreadRunsTheWholeRollAndEndsTheLoop) {
   const std::thread::id main = std::this_thread::get_id();
   platform::SetClockSource(
       [this, main] { return std::this_thread::get_id() == main ? clock_.load() : clock_.fetch_add(kStepMs); });
-  // Each frame waits for the thread's next step: the frame it asks for, or its end. What earlier
-  // tests left queued is taken first, so that only the thread's wake-up ends the wait.
-  onPump_ = [&roll] {
-    platform::Message left;
-    while (platform::PeekAppMessage(&left)) {
+  // Each frame waits for the roll's next step as the roll reports it: the frame its thread asks
+  // the screen's host for, or the thread's end. Anything else that wakes the loop meanwhile (what
+  // earlier tests left queued or awake) passes without a frame, so that the frames turned are the
+  // roll's steps however the two threads are scheduled.
+  uint32_t framesSeen = framesBefore;
+  onPump_ = [&] {
+    for (;;) {
+      platform::Message left;
+      while (platform::PeekAppMessage(&left)) {
+      }
+      if (roll->HasThreadEnded() || host_.CountRedraws() != framesSeen) break;
+      platform::WaitAppMessage(platform::kWaitForever);
     }
-    if (!roll->HasThreadEnded()) platform::WaitAppMessage(platform::kWaitForever);
+    framesSeen = host_.CountRedraws();
   };
   Script(std::vector<F>(20000, F()));
   const CScriptValue result = roll->DoModal();

@@ -127,6 +127,12 @@ void ScreenFixture::Script(std::vector<InputFrame> frames) {
   next_ = 0;
 }
 
+void ScreenFixture::PassFrames(std::vector<InputFrame> frames) {
+  const size_t count = frames.size();
+  Script(std::move(frames));
+  for (size_t i = 0; i < count; ++i) Pump();
+}
+
 int ScreenFixture::Pump() {
   now_ += kFrameMs;
   tasks_.RunDue();

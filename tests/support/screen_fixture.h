@@ -69,6 +69,9 @@ class ScreenFixture : public DocumentFixture {
 
   // The input of the frames to come, one per pump from the next pump on.
   void Script(std::vector<InputFrame> frames);
+  // Frames that pass between two waits, as the script's own turns do (a transition between two
+  // pages): each is pumped now. What the last one holds stays held into the next wait.
+  void PassFrames(std::vector<InputFrame> frames);
   // Frames left unused.
   size_t FramesLeft() const { return frames_.size() - next_; }
   void Log(const std::string& entry) { journal_.push_back(entry); }
