@@ -5,9 +5,9 @@
 #include "frame/input.h"
 #include "frame/scan_codes.h"
 #include "screens/backlog_screen.h"
+#include "script/confirmation.h"
 #include "script/game_parts.h"
 #include "script/history.h"
-#include "script/screen_registry.h"
 #include "ui/hit_id.h"
 #include "ui/scroll_bar.h"
 
@@ -131,13 +131,7 @@ void CBacklogScreen::DecideResume(int32_t row) {
   if (CHistoryBuffer* history = History()) history->RestorePoint(entry);
 }
 
-bool CBacklogScreen::ConfirmResume() {
-  std::unique_ptr<IConfirmDialog> box = MakeScreen<ScreenId::kConfirmDialog>();
-  const int32_t made = box ? box->Create(kConfirmKind, kConfirmDepth) : -1;
-  if (made == 0) return true;  // the player switched the question off
-  if (made < 0) return false;  // never asked, never confirmed
-  return box->DoModal().integer == 0;
-}
+bool CBacklogScreen::ConfirmResume() { return AskConfirmation(kConfirmKind, kConfirmDepth) == ConfirmAnswer::kYes; }
 
 void CBacklogScreen::DecideScroll(uint32_t index, int32_t id) {
   if (index == kScrollBar) {

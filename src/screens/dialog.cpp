@@ -6,8 +6,11 @@
 #include "frame/exceptions.h"
 #include "frame/scan_codes.h"
 #include "frame/settings.h"
+#include "frame/text_util.h"
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
+#include "platform/folders.h"
+#include "platform/text_codec.h"
 #include "screens/dialog_arrows.h"
 #include "ui/hit_id.h"
 #include "ui/screen_animation.h"
@@ -105,13 +108,21 @@ CDialogBox::~CDialogBox() {
 
 int32_t CDialogBox::Build(int32_t kind, int32_t depth) {
   kind_ = static_cast<uint32_t>(kind);
+  // Whatever the box guards is refused when it cannot be made, so the player is always told why.
+  const auto fail = [this](const std::string& reason) {
+    Host().ShowError(platform::Sjis("ダイアログの作成に失敗しました。") + (reason.empty() ? "" : "\n" + reason), 0);
+    return -1;
+  };
+  const auto unreadable = [](const char* name) {
+    return Format(platform::Sjis("%s を読み込めません").c_str(), platform::DisplayPath(name).c_str());
+  };
   try {
     CSpriteLayer* sheet =
         LoadPictureSprite(kSheetName, sheet_.get(), ILayer::kTexture, CSprite::kNoPriority, nullptr, 0, 0);
-    if (!sheet) return -1;
+    if (!sheet) return fail(unreadable(kSheetName));
     if (!sheet_) sheet_.reset(sheet);
     layer_.reset(CreateSprite(0, 0, 1280, 720, static_cast<uint32_t>(depth) + 1, ILayer::kTexture));
-    if (!layer_) return -1;
+    if (!layer_) return fail("");
     {
       ScreenRenderLock lock(*this);
       DrawBox();
@@ -120,11 +131,14 @@ int32_t CDialogBox::Build(int32_t kind, int32_t depth) {
     ReadDataFile(AreaName(), areas);
     hitAreas_.Parse(areas.data(), areas.size());
   } catch (const CExecException& failure) {
-    Host().ShowError(failure.GetMessage(), 0);
-    return -1;
+    return fail(failure.GetMessage());
   } catch (const CString& failure) {
-    Host().ShowError(failure.GetText(), 0);
-    return -1;
+    return fail(failure.GetText());
+  }
+  // A box without its yes and no buttons could never be answered.
+  if (!hitAreas_.Find(static_cast<uint32_t>(dialog_arrows::kYes)) ||
+      !hitAreas_.Find(static_cast<uint32_t>(dialog_arrows::kNo))) {
+    return fail(unreadable(AreaName()));
   }
   return 1;
 }

@@ -24,7 +24,7 @@ std::unique_ptr<CSaveSlots> CDocumentSaveSlots::Slots() const {
 
 bool CDocumentSaveSlots::ReloadDirectory() {
   const auto slots = Slots();
-  return slots && slots->ReloadDirectory();
+  return slots && slots->ReloadScreenState();
 }
 
 bool CDocumentSaveSlots::SaveSlot(uint32_t slot, const std::string* note) {

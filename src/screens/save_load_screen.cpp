@@ -9,8 +9,8 @@
 #include "graphics/sprite_layer.h"
 #include "screens/save_load_arrows.h"
 #include "screens/save_note.h"
+#include "script/confirmation.h"
 #include "script/game_parts.h"
-#include "script/screen_registry.h"
 #include "script/script_flags.h"
 #include "ui/hit_id.h"
 #include "ui/screen_animation.h"
@@ -274,14 +274,7 @@ void ISaveLoad::OnCancel() {
   ISelect::OnCancel();
 }
 
-bool ISaveLoad::Confirm(int32_t kind, bool goOnWhenNotShown) {
-  std::unique_ptr<IConfirmDialog> box = MakeScreen<ScreenId::kConfirmDialog>();
-  if (!box) return goOnWhenNotShown;
-  const int32_t made = box->Create(kind, kConfirmDepth);
-  if (made == 0) return true;
-  if (made < 0) return goOnWhenNotShown;
-  return box->DoModal().integer == 0;
-}
+bool ISaveLoad::Confirm(int32_t kind) { return AskConfirmation(kind, kConfirmDepth) == ConfirmAnswer::kYes; }
 
 // --- Decide ---------------------------------------------------------------------------------------
 
@@ -356,7 +349,7 @@ void ISaveLoad::DeleteSlot(int32_t slot) {
   PlayDecideSound(0);
   DrawItem(hover_.Current(), kPressed, true);
   ISelect::OnDecide();
-  if (Confirm(kConfirmDelete, false) && Slots()) Slots()->DeleteSlot(static_cast<uint32_t>(slot));
+  if (Confirm(kConfirmDelete) && Slots()) Slots()->DeleteSlot(static_cast<uint32_t>(slot));
   UpdateAnythingToDelete();
   if (!anythingToDelete_) deleteMode_ = 0;
   hover_.Forget();
@@ -364,7 +357,7 @@ void ISaveLoad::DeleteSlot(int32_t slot) {
 }
 
 void ISaveLoad::DeleteAll() {
-  if (!Confirm(kConfirmDeleteAll, true)) return;
+  if (!Confirm(kConfirmDeleteAll)) return;
   if (Slots()) Slots()->DeleteAll();
   UpdateAnythingToDelete();
   deleteMode_ = 0;
@@ -520,6 +513,6 @@ void CLoadDialog::DecideOwn(uint32_t group, uint32_t index) {
   PlayDecideSound(0);
   DrawItem(Id(kCards, index), kPressed, true);
   ISelect::OnDecide();
-  if (Confirm(kConfirmLoad, false) && Slots()) Slots()->LoadSlot(static_cast<uint32_t>(slot));
+  if (Confirm(kConfirmLoad) && Slots()) Slots()->LoadSlot(static_cast<uint32_t>(slot));
   DrawItem(Id(kCards, index), kNormal, true);
 }

@@ -124,8 +124,8 @@ class ISaveLoad : public ISystemParts {
   SaveSlotEntry Slot(int32_t slot) const;
   int32_t LastOrdinarySlot() const;
   bool IsUsed(int32_t slot) const { return Slot(slot).used; }
-  // Asks the confirmation of the kind: true to go on.
-  bool Confirm(int32_t kind, bool goOnWhenNotShown);
+  // Asks the confirmation of the kind: true to go on (never when the box cannot be made).
+  bool Confirm(int32_t kind);
   // Shows the help text of the item (none: the text for no item); true when the line changed.
   bool DrawHelpLine(int32_t id);
   // Fills the thumbnail bitmap with the slot's picture: false when it has none.

@@ -459,3 +459,37 @@ bool CSaveSlots::DeleteAll() {
   for (size_t value : kSaveStateValues) SetValue(next, value, 0);
   return WriteSystemFile(next);
 }
+
+namespace {
+
+// What the save and load screens take from flag file 0 besides the directory: whether any save
+// and a save to continue from exist. A backlog jump restores the store of an earlier message,
+// when there may have been no save yet; the folder's saves are what the screens must show.
+constexpr size_t kScreenStateValues[] = {CScriptFlags::kValueSaveExists, CScriptFlags::kValueContinueExists};
+
+}  // namespace
+
+bool CSaveSlots::ReloadScreenState() {
+  if (!stores_.document) return false;
+  CScriptFlags& flags = stores_.document->GetFlags();
+  if (!HoldsSaveState(flags)) {
+    ReportStoreTooSmall();
+    return false;
+  }
+  CScriptFlags file;
+  switch (ReadSystemFile(file)) {
+    case SystemFile::kMissing:
+      return true;  // no saves yet: the store is all there is
+    case SystemFile::kRefused:
+      return false;
+    case SystemFile::kRead:
+      break;
+  }
+  if (!HoldsSaveState(file)) {
+    ShowScriptError(platform::Sjis("フラグバッファを超えて読み込もうとしています"));
+    return false;
+  }
+  std::copy_n(file.raw.begin(), kBlockSize, flags.raw.begin());
+  for (size_t value : kScreenStateValues) flags.values[value] = file.values[value];
+  return true;
+}

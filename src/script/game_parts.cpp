@@ -19,6 +19,7 @@
 #include "platform/text_codec.h"
 #include "platform/win_constants.h"
 #include "platform/window_host.h"
+#include "script/confirmation.h"
 #include "script/document.h"
 #include "script/func_flag.h"
 #include "script/func_onemes.h"
@@ -359,20 +360,15 @@ bool CGameParts::Confirm(int32_t kind, int32_t depth, const std::string& failure
     ResetWheel();
   });
 
-  std::unique_ptr<IConfirmDialog> dialog = MakeScreen<ScreenId::kConfirmDialog>();
-  const int32_t made = dialog ? dialog->Create(kind, depth) : -1;
-  if (made == -1) {
-    ShowAppError(failureText, 0);
-    return true;
-  }
-  if (made == 0) return true;  // the player switched this question off
-  return dialog->DoModal().integer == 0;
+  const ConfirmAnswer answer = AskConfirmation(kind, depth);
+  if (answer == ConfirmAnswer::kNotMade) ShowAppError(failureText, 0);
+  return answer == ConfirmAnswer::kYes;
 }
 
 void CGameParts::ConfirmQuit() {
   ClearRequest(CEventManager::kQuit);
   HidePopUpMenu();
-  if (!Confirm(4, 200, platform::Sjis("終了ダイアログの作成に失敗しました。\n強制的に終了します。"))) return;
+  if (!Confirm(4, 200, platform::Sjis("終了ダイアログの作成に失敗しました。\nゲームを終了せずに続けます。"))) return;
   SaveReadRecordAndSharedFlags();
   throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kEndProgram};
 }
@@ -387,7 +383,7 @@ void CGameParts::ConfirmReturnToTitle(int32_t target, int32_t proceed) {
     *lockStatus_ |= kLockReturnToTitle;
     ScopeExit unlock([this] { *lockStatus_ &= ~kLockReturnToTitle; });
     go = Confirm(where.kind, 105,
-                 Format(platform::Sjis("ダイアログの作成に失敗しました。\n強制的に%sに戻ります。").c_str(),
+                 Format(platform::Sjis("ダイアログの作成に失敗しました。\n%sには戻らずに続けます。").c_str(),
                         platform::Sjis(where.wordUtf8).c_str()));
     if (CScriptFlags* flags = DocumentFlags()) flags->SetStatusBits(kSystemFlagReturnToTitle);
   }

@@ -240,7 +240,8 @@ class CGameParts {
   // The system-menu loop from the page until a screen closes it; the pending 8 or 9, else -1.
   int32_t RunPages(int32_t page);
   // Asks a confirmation of the dialog kind (the menu bar nested, the close box off meanwhile);
-  // true when the action goes ahead.
+  // true when the action goes ahead. A box that cannot be made shows the failure text and the
+  // action does not go ahead.
   bool Confirm(int32_t kind, int32_t depth, const std::string& failureText);
 
   int32_t menuNesting_ = 0;

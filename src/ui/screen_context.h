@@ -83,7 +83,8 @@ void SetScreenVoice(IScreenVoice* voice);
 class ISaveLoadSlots {
  public:
   virtual ~ISaveLoadSlots() = default;
-  // Takes the directory and the save-state values from flag file 0 into the variable store.
+  // Takes the directory and the values saying whether a save and a save to continue from exist
+  // from flag file 0 into the variable store, as the save and load screens open.
   virtual bool ReloadDirectory() = 0;
   // Saves into the slot with a note (null: none).
   virtual bool SaveSlot(uint32_t slot, const std::string* note) = 0;

@@ -21,6 +21,7 @@
 #include "frame/wait_turn.h"
 #include "frame/win_app.h"
 #include "graphics/sprite_layer.h"
+#include "screens/dialog.h"
 #include "screens/document_slots.h"
 #include "screens/save_directory.h"
 #include "script/game_parts.h"
@@ -206,13 +207,19 @@ class SaveLoadScreenTest : public ScreenFixture {
   void SetUp() override {
     ScreenFixture::SetUp();
     dataMembers_.push_back({"saveload.area", AreaFile()});
-    const SheetCut base = {kBaseItem, 0, 0, 1280, 720, 0, 0, 0, 0};
-    Start({{"start.mes", "end\n"}},
-          {{"system_base.akb", MakeRegionSheet({&base, 1}, 1, 1280, 720)},
-           {"save_bg.akb", MakeRegionSheet({&base, 1}, 1, 1280, 720)},
-           {"load_bg.akb", MakeRegionSheet({&base, 1}, 1, 1280, 720)},
-           {"save_load_p.akb", MakeRegionSheet(SheetCutsOfBothScreens(), kStates, 1700, 900)}});
+    StartGame();
     onPump_ = [this] { tasks_.RunDue(); };
+  }
+  // The game with the screens' pictures and any more the test gives.
+  void StartGame(std::vector<ArchiveMember> morePictures = {}) {
+    const SheetCut base = {kBaseItem, 0, 0, 1280, 720, 0, 0, 0, 0};
+    std::vector<ArchiveMember> pictures = {
+        {"system_base.akb", MakeRegionSheet({&base, 1}, 1, 1280, 720)},
+        {"save_bg.akb", MakeRegionSheet({&base, 1}, 1, 1280, 720)},
+        {"load_bg.akb", MakeRegionSheet({&base, 1}, 1, 1280, 720)},
+        {"save_load_p.akb", MakeRegionSheet(SheetCutsOfBothScreens(), kStates, 1700, 900)}};
+    pictures.insert(pictures.end(), morePictures.begin(), morePictures.end());
+    Start({{"start.mes", "end\n"}}, pictures);
     Raw().assign(5693, 0);
   }
   void TearDown() override {
@@ -727,6 +734,111 @@ TEST_F(SaveLoadScreenTest, OnTheGamesOwnSlotsACardSavesIntoFlagFileZerosDirector
   EXPECT_EQ(CSaveDirectory(system.raw).GetLastOrdinarySlot(), 5);
   EXPECT_EQ(save->GetSelectedSlot(), 5);
   EXPECT_EQ(LowerPixel(OnCard(5, 2, 120)), Colour(kSelectedCard, 0)) << "the slot just saved is the selected one";
+}
+
+// A backlog jump puts back the store of a message before the first save: no directory entry and
+// no save or continue recorded. The folder's saves are still there, and a screen that opens takes
+// them from flag file 0, so the load tab is offered again.
+TEST_F(SaveLoadScreenTest, AScreenOpenedAfterAJumpBackToBeforeTheFirstSaveStillOffersTheLoad) {
+  CScriptFlags& flags = *MakeScreenContext().flags;
+  flags.values.resize(80);
+  const CScriptFlags beforeTheSave = flags;
+  CDocumentSaveSlots documentSlots;
+  documentSlots.SetContextMaker(MakeScreenContext);
+  ASSERT_TRUE(documentSlots.SaveSlot(5, nullptr));
+  ASSERT_EQ(flags.values[CScriptFlags::kValueSaveExists].integer, 1);
+  ScreenContext context = Context();
+  context.saveSlots = &documentSlots;
+  for (const bool save : {true, false}) {
+    flags = beforeTheSave;
+    std::unique_ptr<ISaveLoad> screen;
+    if (save) {
+      screen = std::make_unique<CSaveDialog>(context);
+    } else {
+      screen = std::make_unique<CLoadDialog>(context);
+    }
+    Script(Join({Key(kScanEscape)}));
+    EXPECT_EQ(screen->DoModal().integer, -1);
+    EXPECT_EQ(flags.values[CScriptFlags::kValueSaveExists].integer, 1) << save;
+    EXPECT_EQ(flags.values[CScriptFlags::kValueContinueExists].integer, 1) << save;
+    EXPECT_EQ(screen->GetTabState(Id(kTabs, system_frame::kTabLoad)),
+              save ? system_frame::kAvailable : system_frame::kCurrent)
+        << save;
+    EXPECT_EQ(screen->GetSelectedSlot(), 5) << save;
+  }
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+}
+
+// A question whose box cannot be made is never taken for a yes: with the box's sheet or hit
+// areas missing or damaged, nothing is deleted or loaded, and the player is told which file.
+TEST_F(SaveLoadScreenTest, ABoxThatCannotBeMadeRefusesItsActionAndSaysWhichFile) {
+  const SheetCut frame = {0, 0, 0, dialog_box::kFrameWidth, dialog_box::kFrameHeight, 0, 0, 0, 0};
+  const std::vector<uint8_t> sheet = MakeRegionSheet({&frame, 1}, 1, 1485, 632);
+  const std::vector<uint8_t> areas =
+      MakeAreaFile({{0, 494, 295, 588, 346}, {1, 694, 295, 788, 346}, {256, 656, 347, 816, 376}});
+  const auto cut = [](const std::vector<uint8_t>& bytes) {
+    return std::vector<uint8_t>(bytes.begin(), bytes.begin() + 10);
+  };
+  struct Fault {
+    const char* what;
+    const char* file;
+    std::optional<std::vector<uint8_t>> sheet;
+    std::optional<std::vector<uint8_t>> areas;
+  };
+  const Fault faults[] = {
+      {"sheet missing", dialog_box::kSheetName, std::nullopt, areas},
+      {"sheet cut short", dialog_box::kSheetName, cut(sheet), areas},
+      {"areas missing", dialog_box::kAreaName, sheet, std::nullopt},
+      {"areas cut short", dialog_box::kAreaName, sheet, cut(areas)},
+  };
+  const std::string ok = kDecideSound;
+  const std::string esc = kCancelSound;
+  struct Action {
+    const char* what;
+    bool save;
+    std::vector<F> frames;
+    std::vector<std::string> journal;
+  };
+  const Action actions[] = {
+      {"delete all", true, Join({Click(CentreOf(Id(kDeleteButtons, kDeleteAll))), Key(kScanEscape)}), {ok, esc}},
+      {"delete one",
+       false,
+       Join({Click(CentreOf(Id(kDeleteButtons, kDeleteMode))), Click(CentreOf(Id(kCards, 0))), Key(kScanEscape),
+             Key(kScanEscape)}),
+       {ok, ok, esc, esc}},
+      {"load", false, Join({Click(CentreOf(Id(kCards, 0))), Key(kScanEscape)}), {ok, esc}},
+  };
+  const std::vector<ArchiveMember> saveLoadData = dataMembers_;
+  for (const Fault& fault : faults) {
+    dataMembers_ = saveLoadData;
+    if (fault.areas) dataMembers_.push_back({dialog_box::kAreaName, *fault.areas});
+    std::vector<ArchiveMember> dialogSheet;
+    if (fault.sheet) dialogSheet.push_back({dialog_box::kSheetName, *fault.sheet});
+    StartGame(dialogSheet);
+    for (const Action& action : actions) {
+      const std::string what = std::string(action.what) + ", " + fault.what;
+      Raw().assign(5693, 0);
+      Use(0, "old");
+      journal_.clear();
+      messages_.clear();
+      std::unique_ptr<ISaveLoad> screen;
+      if (action.save) {
+        screen = Make<CSaveDialog>();
+      } else {
+        screen = Make<CLoadDialog>();
+      }
+      RegisterScreen<ScreenId::kConfirmDialog>(
+          [this] { return std::unique_ptr<IConfirmDialog>(std::make_unique<CDialog>(Context())); });
+      Script(action.frames);
+      EXPECT_EQ(screen->DoModal().integer, -1) << what;
+      EXPECT_EQ(journal_, action.journal) << what;
+      EXPECT_TRUE(CSaveDirectory(Raw()).Get(0).used) << what;
+      EXPECT_EQ(messages_.size(), 1u) << what;
+      const std::string told = messages_.empty() ? "" : messages_.front();
+      EXPECT_NE(told.find("ダイアログの作成に失敗しました"), std::string::npos) << what << ": " << told;
+      EXPECT_NE(told.find(fault.file), std::string::npos) << what << ": " << told;
+    }
+  }
 }
 
 }  // namespace

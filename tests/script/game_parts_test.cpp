@@ -460,7 +460,7 @@ TEST_F(GamePartsTest, QuitConfirmationOutcomes) {
       {1, 0, true, nullptr},   // confirmed
       {1, 1, false, nullptr},  // refused
       {0, 1, true, nullptr},   // switched off by the player: no question
-      {-1, 1, true, "終了ダイアログの作成に失敗しました。\n強制的に終了します。"},
+      {-1, 0, false, "終了ダイアログの作成に失敗しました。\nゲームを終了せずに続けます。"},  // never a yes
   };
   AllScreens({});
   CGameParts& parts = StartWith();
@@ -480,12 +480,13 @@ TEST_F(GamePartsTest, QuitConfirmationOutcomes) {
   }
 }
 
-// The confirmation box belongs to the system screens; a game without it cannot ask, so the quit
-// says so and goes ahead rather than keeping a player who asked to leave.
-TEST_F(GamePartsTest, AQuitWithoutAConfirmationBoxSaysSoAndEnds) {
+// The confirmation box belongs to the system screens; a game without it cannot ask, and a quit
+// the player was never asked about is not taken: it says so and the game goes on.
+TEST_F(GamePartsTest, AQuitWithoutAConfirmationBoxSaysSoAndTheGameGoesOn) {
   CGameParts& parts = StartWith();
-  EXPECT_THROW(parts.ConfirmQuit(), tagDOCUMENT_CODE);
-  EXPECT_EQ(messages_, (std::vector<std::string>{"終了ダイアログの作成に失敗しました。\n強制的に終了します。"}));
+  EXPECT_NO_THROW(parts.ConfirmQuit());
+  EXPECT_EQ(messages_,
+            (std::vector<std::string>{"終了ダイアログの作成に失敗しました。\nゲームを終了せずに続けます。"}));
 }
 
 TEST_F(GamePartsTest, ReturnToTitleLoadsTheTitleScriptAndTheStepGoesOnThere) {
@@ -507,11 +508,15 @@ TEST_F(GamePartsTest, ReturnToTitleLoadsTheTitleScriptAndTheStepGoesOnThere) {
                               "ends the game";
   EXPECT_TRUE(messages_.empty());
 
-  // Without proceed nothing is loaded; a dialog that cannot be made says so and goes ahead.
+  // A dialog that cannot be made says so, and the return is not taken.
   dialogMade_ = -1;
+  dialogAnswer_ = 0;
   EXPECT_NO_THROW(parts.ConfirmReturnToTitle(1, 0));
   EXPECT_EQ(messages_,
-            (std::vector<std::string>{"ダイアログの作成に失敗しました。\n強制的にシーン回想選択に戻ります。"}));
+            (std::vector<std::string>{"ダイアログの作成に失敗しました。\nシーン回想選択には戻らずに続けます。"}));
+  messages_.clear();
+  EXPECT_NO_THROW(parts.ConfirmReturnToTitle(0, 1));
+  EXPECT_EQ(messages_, (std::vector<std::string>{"ダイアログの作成に失敗しました。\nタイトルには戻らずに続けます。"}));
 }
 
 TEST_F(GamePartsTest, ReturnToAScriptTheGameLacksIsAScriptError) {

@@ -1,0 +1,13 @@
+#include "script/confirmation.h"
+
+#include <memory>
+
+#include "script/screen_registry.h"
+
+ConfirmAnswer AskConfirmation(int32_t kind, int32_t depth) {
+  std::unique_ptr<IConfirmDialog> box = MakeScreen<ScreenId::kConfirmDialog>();
+  const int32_t made = box ? box->Create(kind, depth) : -1;
+  if (made < 0) return ConfirmAnswer::kNotMade;
+  if (made == 0) return ConfirmAnswer::kYes;  // switched off: nothing is shown
+  return box->DoModal().integer == 0 ? ConfirmAnswer::kYes : ConfirmAnswer::kNo;
+}
