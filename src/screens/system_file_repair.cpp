@@ -27,7 +27,7 @@ std::string RecordedName(const std::string& enginePath) {
   return host.substr(host.find_last_of('/') + 1);
 }
 
-// A flag file that holds a directory and matches the ledger (when the ledger lists it).
+// A flag file whose bytes match the ledger (when the ledger lists it) and read as a store.
 std::optional<CScriptFlags> ReadFlagFile(const SlotLedger& ledger, uint32_t number, bool* found) {
   const std::string name = MakeFlagFileName(number);
   std::vector<uint8_t> bytes;
@@ -37,10 +37,7 @@ std::optional<CScriptFlags> ReadFlagFile(const SlotLedger& ledger, uint32_t numb
   const SlotLedgerEntry* listed = LedgerListsNumber(ledger, number) ? FindInLedger(ledger, RecordedName(name)) : nullptr;
   if (listed && SumOfFile(listed->sum.name, bytes) != listed->sum) return std::nullopt;
   CScriptFlags flags;
-  if (!flags.Deserialize(bytes) || !CSaveDirectory::HoldsDirectory(flags.raw) ||
-      flags.values.size() <= CScriptFlags::kValueQuickSaveExists) {
-    return std::nullopt;
-  }
+  if (!flags.Deserialize(bytes)) return std::nullopt;
   return flags;
 }
 
@@ -78,7 +75,10 @@ std::optional<CScriptFlags> RebuildFromSlots(const SlotLedger& ledger) {
     if (check != SlotCheck::kTogether && check != SlotCheck::kUnrecorded) continue;
     bool found = false;
     std::optional<CScriptFlags> own = ReadFlagFile(ledger, number, &found);
-    if (!own) continue;
+    // A game whose stores hold no directory makes no saves of its own to list.
+    if (!own || !CSaveDirectory::HoldsDirectory(own->raw) || own->values.size() <= CScriptFlags::kValueQuickSaveExists) {
+      continue;
+    }
     const SaveSlotEntry entry = CSaveDirectory(own->raw).Get(SlotSavedAs(slot));
     if (!entry.used) continue;
     if (!rebuilt) rebuilt = EmptyLike(*own);
