@@ -137,7 +137,7 @@ bool CSaveSlots::CommitOrReport(CSlotCommit& commit) {
   return committed;
 }
 
-bool CSaveSlots::ReadDirectoryInto(CScriptFlags& flags) {
+bool CSaveSlots::ReadDirectoryInto(CScriptFlags& flags, bool withSaveValues) {
   CScriptFlags file;
   switch (ReadSystemFile(file)) {
     case SystemFile::kMissing:
@@ -147,11 +147,18 @@ bool CSaveSlots::ReadDirectoryInto(CScriptFlags& flags) {
     case SystemFile::kRead:
       break;
   }
-  if (!CSaveDirectory::HoldsDirectory(file.raw)) {
+  if (!CSaveDirectory::HoldsDirectory(file.raw) || (withSaveValues && !HoldsSaveState(file))) {
     ShowScriptError(platform::Sjis("フラグバッファを超えて読み込もうとしています"));
     return false;
   }
   std::copy_n(file.raw.begin(), kBlockSize, flags.raw.begin());
+  // A backlog jump restores the store of an earlier message, when there may have been no save
+  // yet; the folder's saves are what the screens must offer.
+  if (withSaveValues) {
+    for (size_t value : {CScriptFlags::kValueSaveExists, CScriptFlags::kValueContinueExists}) {
+      flags.values[value] = file.values[value];
+    }
+  }
   return true;
 }
 
@@ -460,15 +467,6 @@ bool CSaveSlots::DeleteAll() {
   return WriteSystemFile(next);
 }
 
-namespace {
-
-// What the save and load screens take from flag file 0 besides the directory: whether any save
-// and a save to continue from exist. A backlog jump restores the store of an earlier message,
-// when there may have been no save yet; the folder's saves are what the screens must show.
-constexpr size_t kScreenStateValues[] = {CScriptFlags::kValueSaveExists, CScriptFlags::kValueContinueExists};
-
-}  // namespace
-
 bool CSaveSlots::ReloadScreenState() {
   if (!stores_.document) return false;
   CScriptFlags& flags = stores_.document->GetFlags();
@@ -476,20 +474,5 @@ bool CSaveSlots::ReloadScreenState() {
     ReportStoreTooSmall();
     return false;
   }
-  CScriptFlags file;
-  switch (ReadSystemFile(file)) {
-    case SystemFile::kMissing:
-      return true;  // no saves yet: the store is all there is
-    case SystemFile::kRefused:
-      return false;
-    case SystemFile::kRead:
-      break;
-  }
-  if (!HoldsSaveState(file)) {
-    ShowScriptError(platform::Sjis("フラグバッファを超えて読み込もうとしています"));
-    return false;
-  }
-  std::copy_n(file.raw.begin(), kBlockSize, flags.raw.begin());
-  for (size_t value : kScreenStateValues) flags.values[value] = file.values[value];
-  return true;
+  return ReadDirectoryInto(flags, true);
 }

@@ -52,8 +52,8 @@ class CSaveSlots {
   // Loads the newest save made by anything but the auto save, as flag file 0 names it.
   bool Continue();
 
-  // The directory in memory taken from flag file 0 (as the screens do when they open). False when
-  // the file exists and cannot be read; a missing file leaves the directory as it is.
+  // The directory in memory taken from flag file 0. False when the file exists and cannot be
+  // read; a missing file leaves the directory as it is.
   bool ReloadDirectory();
   // The directory and the values that say whether a save and a save to continue from exist,
   // taken from flag file 0 into the store as the save and load screens open. False when the file
@@ -78,7 +78,9 @@ class CSaveSlots {
   bool StageSystemFile(CSlotCommit& commit, const CScriptFlags& next, bool mergeSharedFlags);
   // Writes flag file 0 from `next` and makes `next` the variable store when it was written.
   bool WriteSystemFile(CScriptFlags& next);
-  bool ReadDirectoryInto(CScriptFlags& flags);
+  // The directory of flag file 0 into `flags`, with the values that say whether a save and a save
+  // to continue from exist when `withSaveValues`.
+  bool ReadDirectoryInto(CScriptFlags& flags, bool withSaveValues = false);
   bool CommitOrReport(CSlotCommit& commit);
 
   SaveSlotStores stores_;
