@@ -487,6 +487,8 @@ bool FinishInterruptedSlotCommit(std::string* file) {
 
 bool RecoverSlotCommits(std::string* file) { return SettleFolder(file, Damaged::kSetAside); }
 
+std::string RecordedSlotFileName(const std::string& enginePath) { return FileName(HostOf(enginePath)); }
+
 LedgerRead ReadSlotLedger(SlotLedger* ledger) {
   ledger->clear();
   std::vector<uint8_t> bytes;

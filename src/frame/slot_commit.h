@@ -117,6 +117,9 @@ struct SlotCheckResult {
 // save: a damaged one leaves the rest loadable (the picture is shown blank).
 SlotCheckResult CheckSlotFiles(uint32_t number);
 
+// The plain name the ledger lists a file of the save folder by (an engine path given).
+std::string RecordedSlotFileName(const std::string& enginePath);
+
 enum class LedgerRead { kRead, kNone, kUnreadable, kDamaged };
 // The ledger file as loads read it (kNone: not there, nothing is recorded).
 LedgerRead ReadSlotLedger(SlotLedger* ledger);

@@ -162,14 +162,14 @@ bool CSaveSlots::ReadDirectoryInto(CScriptFlags& flags, bool withSaveValues) {
   return true;
 }
 
-bool CSaveSlots::ReloadDirectory() {
+bool CSaveSlots::ReloadDirectory(bool withSaveValues) {
   if (!stores_.document) return false;
   CScriptFlags& flags = stores_.document->GetFlags();
   if (!HoldsSaveState(flags)) {
     ReportStoreTooSmall();
     return false;
   }
-  return ReadDirectoryInto(flags);
+  return ReadDirectoryInto(flags, withSaveValues);
 }
 
 bool CSaveSlots::StageSystemFile(CSlotCommit& commit, const CScriptFlags& next, bool mergeSharedFlags) {
@@ -467,12 +467,3 @@ bool CSaveSlots::DeleteAll() {
   return WriteSystemFile(next);
 }
 
-bool CSaveSlots::ReloadScreenState() {
-  if (!stores_.document) return false;
-  CScriptFlags& flags = stores_.document->GetFlags();
-  if (!HoldsSaveState(flags)) {
-    ReportStoreTooSmall();
-    return false;
-  }
-  return ReadDirectoryInto(flags, true);
-}

@@ -54,11 +54,11 @@ class CSaveSlots {
 
   // The directory in memory taken from flag file 0. False when the file exists and cannot be
   // read; a missing file leaves the directory as it is.
-  bool ReloadDirectory();
+  bool ReloadDirectory(bool withSaveValues = false);
   // The directory and the values that say whether a save and a save to continue from exist,
   // taken from flag file 0 into the store as the save and load screens open. False when the file
   // exists and cannot be read; a missing file leaves the store as it is.
-  bool ReloadScreenState();
+  bool ReloadScreenState() { return ReloadDirectory(true); }
   // Marks the slot empty (its files stay on disk). Auto saves and empty slots are refused: false.
   bool DeleteSlot(uint32_t slot);
   // Marks every slot empty, the auto saves too. False when the change could not be written.

@@ -73,11 +73,6 @@ std::vector<uint8_t> ThumbnailOfLayer(ILayer* layer) {
 
 namespace {
 
-std::string RecordedName(const std::string& enginePath) {
-  const std::string host = platform::HostPath(enginePath).value_or(enginePath);
-  return host.substr(host.find_last_of('/') + 1);
-}
-
 // The thumbnail's bytes when they are what its save wrote (or the ledger does not know them).
 bool ReadWholeThumbnail(uint32_t slot, std::vector<uint8_t>* pixels) {
   if (slot >= save_slots::kSlotCount) return false;
@@ -86,7 +81,7 @@ bool ReadWholeThumbnail(uint32_t slot, std::vector<uint8_t>* pixels) {
   if (ReadWholeFile(name, pixels) != WholeFileRead::kRead || pixels->size() != save_thumbnail::kBytes) return false;
   SlotLedger ledger;
   if (ReadSlotLedger(&ledger) != LedgerRead::kRead || !LedgerListsNumber(ledger, number)) return true;
-  const SlotLedgerEntry* listed = FindInLedger(ledger, RecordedName(name));
+  const SlotLedgerEntry* listed = FindInLedger(ledger, RecordedSlotFileName(name));
   return !listed || SumOfFile(listed->sum.name, *pixels) == listed->sum;
 }
 
@@ -110,7 +105,7 @@ bool IsSlotThumbnailWhole(uint32_t slot) {
   if (ReadWholeFile(MakeThumbnailFileName(number), &pixels) == WholeFileRead::kNotFound) {
     SlotLedger ledger;
     return ReadSlotLedger(&ledger) != LedgerRead::kRead ||
-           !FindInLedger(ledger, RecordedName(MakeThumbnailFileName(number)));
+           !FindInLedger(ledger, RecordedSlotFileName(MakeThumbnailFileName(number)));
   }
   return ReadWholeThumbnail(slot, &pixels);
 }

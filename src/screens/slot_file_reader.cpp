@@ -18,12 +18,6 @@ void Report(const char* reasonUtf8, const std::string& name, const std::string& 
   ShowScriptError(message);
 }
 
-// The plain name the ledger lists a file by.
-std::string RecordedName(const std::string& enginePath) {
-  const std::string host = platform::HostPath(enginePath).value_or(enginePath);
-  const size_t slash = host.find_last_of('/');
-  return slash == std::string::npos ? host : host.substr(slash + 1);
-}
 
 }  // namespace
 
@@ -50,7 +44,7 @@ bool CSlotFileReader::Open(const std::string& enginePath) {
 
 CSlotFileReader::Result CSlotFileReader::Read(uint32_t number, const std::string& enginePath,
                                               std::vector<uint8_t>* bytes) {
-  const std::string name = RecordedName(enginePath);
+  const std::string name = RecordedSlotFileName(enginePath);
   const SlotLedgerEntry* listed = LedgerListsNumber(ledger_, number) ? FindInLedger(ledger_, name) : nullptr;
   switch (ReadWholeFile(enginePath, bytes)) {
     case WholeFileRead::kRead:

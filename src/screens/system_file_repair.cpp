@@ -21,11 +21,6 @@ constexpr uint32_t kSystemFile = 0;
 
 enum class SystemFileState { kWhole, kMissing, kDamaged };
 
-// The plain name the ledger lists a file by.
-std::string RecordedName(const std::string& enginePath) {
-  const std::string host = platform::HostPath(enginePath).value_or(enginePath);
-  return host.substr(host.find_last_of('/') + 1);
-}
 
 // A flag file whose bytes match the ledger (when the ledger lists it) and read as a store.
 std::optional<CScriptFlags> ReadFlagFile(const SlotLedger& ledger, uint32_t number, bool* found) {
@@ -34,7 +29,7 @@ std::optional<CScriptFlags> ReadFlagFile(const SlotLedger& ledger, uint32_t numb
   const WholeFileRead read = ReadWholeFile(name, &bytes);
   *found = read != WholeFileRead::kNotFound;
   if (read != WholeFileRead::kRead) return std::nullopt;
-  const SlotLedgerEntry* listed = LedgerListsNumber(ledger, number) ? FindInLedger(ledger, RecordedName(name)) : nullptr;
+  const SlotLedgerEntry* listed = LedgerListsNumber(ledger, number) ? FindInLedger(ledger, RecordedSlotFileName(name)) : nullptr;
   if (listed && SumOfFile(listed->sum.name, bytes) != listed->sum) return std::nullopt;
   CScriptFlags flags;
   if (!flags.Deserialize(bytes)) return std::nullopt;
