@@ -157,6 +157,11 @@ void ISaveLoad::Begin() {
     background_.reset(LoadPictureSprite(BackgroundName(), background_.release(), ILayer::kTexture,
                                         system_frame::kBasePriority, nullptr, 0, 0));
     if (background_) {
+      // Sprites of one priority are drawn in the order they joined the draw list, and the frame's
+      // base may have joined after this picture (a frame built anew, or this sprite kept from an
+      // earlier run): joining again puts the picture over the base, where its heading shows.
+      background_->SetPriority(CSprite::kNoPriority);
+      background_->SetPriority(system_frame::kBasePriority);
       background_->SetAlpha(255);
       background_->SetVisible(1);
     }

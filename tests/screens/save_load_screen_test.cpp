@@ -21,6 +21,7 @@
 #include "frame/wait_turn.h"
 #include "frame/win_app.h"
 #include "graphics/sprite_layer.h"
+#include "graphics/sprite_manager.h"
 #include "screens/dialog.h"
 #include "screens/document_slots.h"
 #include "screens/save_directory.h"
@@ -527,6 +528,43 @@ TEST_F(SaveLoadScreenTest, NothingThePageBeforeLeftOnTheWorkLayersShowsThrough) 
     EXPECT_EQ(LowerPixel(kBesideTheNewestButtons) >> 24, 0u) << (save ? "save" : "load");
     EXPECT_EQ(UpperPixel(kBesideTheNewestButtons) >> 24, 0u) << (save ? "save" : "load");
     EXPECT_EQ(LowerPixel(OnCard(0, 2, 120)), Colour(kEmptyCard, 0)) << "the cards are drawn after";
+  }
+}
+
+// Where the screen's own picture (its heading) lies on the draw list against the frame's base,
+// which shares its priority: -1 under it, 1 over it, 0 when either is missing.
+int32_t OwnPictureAgainstBase() {
+  CSprite* base = system_frame::FrameParts().basePicture.get();
+  int32_t basePlace = -1, ownPlace = -1, place = 0;
+  for (CSprite* sprite : GetSpriteManager()->GetSprites()) {
+    if (sprite == base) {
+      basePlace = place;
+    } else if (sprite->GetPriority() == system_frame::kBasePriority) {
+      ownPlace = place;
+    }
+    ++place;
+  }
+  if (basePlace < 0 || ownPlace < 0) return 0;
+  return ownPlace > basePlace ? 1 : -1;
+}
+
+TEST_F(SaveLoadScreenTest, TheScreensOwnPictureLiesOverTheFramesBaseOnEveryRun) {
+  // The frame is built anew when every screen has let it go, while each screen keeps its picture
+  // for its next run: a base that joined the draw list after the picture would hide the heading.
+  for (const bool save : {true, false}) {
+    std::unique_ptr<ISaveLoad> screen;
+    if (save) {
+      screen = Make<CSaveDialog>();
+    } else {
+      screen = Make<CLoadDialog>();
+    }
+    for (const char* run : {"first run", "run after the frame was built anew"}) {
+      Script(Join({Key(kScanEscape)}));
+      screen->DoModal();
+      EXPECT_EQ(OwnPictureAgainstBase(), 1) << (save ? "save, " : "load, ") << run;
+      screen->ReleaseParts();
+      ASSERT_FALSE(system_frame::FrameParts().IsBuilt());
+    }
   }
 }
 
