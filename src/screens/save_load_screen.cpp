@@ -153,13 +153,14 @@ void ISaveLoad::Begin() {
     button->SetPosition(kDeleteButtonX[i], button->IsVisible() ? system_frame::kTabShownY : system_frame::kTabHiddenY);
   }
   try {
-    // At the base picture's priority, made after it: drawn over the base, under the work layers.
+    // At the base picture's priority, over the base and under the work layers. Sprites of one
+    // priority are drawn in the order they hold on the draw list, and a picture loaded as a new
+    // texture sprite joins the list at priority 0 before it is raised, so it would keep its place
+    // before the base and lie under it. Taken off and put on again, it goes after the base (a
+    // frame built anew while this sprite was kept would otherwise lie over it too).
     background_.reset(LoadPictureSprite(BackgroundName(), background_.release(), ILayer::kTexture,
                                         system_frame::kBasePriority, nullptr, 0, 0));
     if (background_) {
-      // Sprites of one priority are drawn in the order they joined the draw list, and the frame's
-      // base may have joined after this picture (a frame built anew, or this sprite kept from an
-      // earlier run): joining again puts the picture over the base, where its heading shows.
       background_->SetPriority(CSprite::kNoPriority);
       background_->SetPriority(system_frame::kBasePriority);
       background_->SetAlpha(255);

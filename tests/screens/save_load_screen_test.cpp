@@ -549,8 +549,9 @@ int32_t OwnPictureAgainstBase() {
 }
 
 TEST_F(SaveLoadScreenTest, TheScreensOwnPictureLiesOverTheFramesBaseOnEveryRun) {
-  // The frame is built anew when every screen has let it go, while each screen keeps its picture
-  // for its next run: a base that joined the draw list after the picture would hide the heading.
+  // A picture loaded as a new sprite joins the draw list at priority 0 before it is raised to the
+  // base's, so on the first run it would keep its place before the base; and the frame is built
+  // anew when every screen has let it go while each screen keeps its picture for its next run.
   for (const bool save : {true, false}) {
     std::unique_ptr<ISaveLoad> screen;
     if (save) {
