@@ -1,7 +1,8 @@
 // The sample game's scenes, run from their top again and again as a load, a jump back from the
-// backlog or a jump between choices runs them, on the real sound libraries: the game makes its
-// channels once a run, in the start-up script's set-up, so the restarts make none and raise no
-// error however often the player comes back.
+// backlog or a jump between choices runs them, on the real sound and history libraries: the game
+// makes its channels and its history once a run, in the start-up script's set-up, so the restarts
+// make none (each creation adds to what is there) and raise no error however often the player
+// comes back.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,6 +18,8 @@
 #include "mesasm/assembler.h"
 #include "pull_mode.h"
 #include "script/fake_script_document.h"
+#include "script/func_backlog.h"
+#include "script/history.h"
 #include "script/ifunc.h"
 #include "script/library_catalog.h"
 #include "script/script.h"
@@ -41,7 +44,7 @@ size_t WordCount(const char* text) {
   return count;
 }
 
-// Every library but the sound ones: takes a function's arguments and answers 0 where the function
+// Every library but the sound and history ones: takes a function's arguments and answers 0 where the function
 // answers, as the catalogue describes it.
 class StandInLibrary : public IFunc {
  public:
@@ -62,9 +65,9 @@ class StandInLibrary : public IFunc {
   LibraryId library_;
 };
 
-bool IsSoundLibrary(LibraryId library) {
+bool RunsForReal(LibraryId library) {
   return library == LibraryId::kMusic || library == LibraryId::kEffect || library == LibraryId::kHEffect ||
-         library == LibraryId::kVoice;
+         library == LibraryId::kVoice || library == LibraryId::kBackLog;
 }
 
 // What a restart finds in the stores: the status bit a jump between choices sets, or the value of
@@ -102,8 +105,9 @@ class SampleSceneRestartTest : public pull_mode::PullModeTest, public ::testing:
     LoadApp();
     for (const char* archive : {"music.arc", "effect.arc", "voice.arc"}) WriteArchive(GameFile(archive), {}, false);
     RegisterSoundLibraries();
+    RegisterHistoryAndReadLibraries();
     for (const CatalogLibrary& library : CatalogLibraries()) {
-      if (IsSoundLibrary(library.id)) continue;
+      if (RunsForReal(library.id)) continue;
       replaced_[ToInt(library.id)] = FindLibrary(ToInt(library.id));
       RegisterLibrary(library.id, [id = library.id] { return std::make_unique<StandInLibrary>(id); });
     }
@@ -162,7 +166,7 @@ class SampleSceneRestartTest : public pull_mode::PullModeTest, public ::testing:
   std::vector<std::unique_ptr<CScript>> scripts_;
 };
 
-TEST_P(SampleSceneRestartTest, RestartsMakeNoChannels) {
+TEST_P(SampleSceneRestartTest, RestartsMakeNoChannelsNorHistory) {
   const Scene& scene = GetParam();
   mesasm::Assembly start, scenes;
   CScript* startScript = Load("start", &start);
@@ -175,16 +179,22 @@ TEST_P(SampleSceneRestartTest, RestartsMakeNoChannels) {
   ASSERT_NE(preview, UINT32_MAX);
   RunSetUp(startScript, preview);
   const std::vector<size_t> made = ChannelCounts();
+
   ASSERT_GE(GetSoundChannels(SoundLibrary::kEffect).size(), kScreensEffectChannels);
   ASSERT_GE(GetSoundChannels(SoundLibrary::kVoice).size(), kWindowVoiceChannels);
   ASSERT_TRUE(messages_.empty()) << messages_.front();
 
+  const CHistoryBuffer& history = *doc_.engine.GetHistory();
+  int32_t historyEntries = 0;  // as the scene's first entry leaves them
   for (int restart = 0; restart < kRestarts; ++restart) {
     doc_.flags.SetStatusBits(scene.statusBits);
     if (scene.value != kNoValue) doc_.flags.values[static_cast<size_t>(scene.value)] = CScriptValue(1);
     RunSetUp(sceneScript);
+    if (restart == 0) historyEntries = history.GetEntryCount();
   }
+  EXPECT_GT(historyEntries, 0);
   EXPECT_EQ(ChannelCounts(), made);
+  EXPECT_EQ(doc_.engine.GetHistory()->GetEntryCount(), historyEntries);
   EXPECT_TRUE(messages_.empty()) << messages_.size() << " messages, the first: " << messages_.front();
 }
 
