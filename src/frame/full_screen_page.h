@@ -26,6 +26,7 @@ struct DisplayFacts {
   ScreenSize logical{1280, 720};
   ScreenSize monitor{0, 0};  // the monitor that holds the window
   ScreenSize desktop{0, 0};  // the desktop's current mode
+  ScreenSize clientRoom{0, 0};  // the largest client area the window shows whole (0 x 0: not known)
   bool hardwareModes = true;  // false where only virtual full screen is offered
 };
 

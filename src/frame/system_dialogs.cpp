@@ -1,6 +1,5 @@
 #include "frame/system_dialogs.h"
 
-#include <algorithm>
 #include <string>
 
 #include "frame/app_services.h"
@@ -11,6 +10,7 @@
 #include "frame/version_dialog.h"
 #include "frame/view.h"
 #include "frame/win_app.h"
+#include "frame/window_fit.h"
 #include "frame/window_mode_dialog.h"
 #include "platform/clock.h"
 #include "platform/critical_section.h"
@@ -54,6 +54,15 @@ void RunCountdown(platform::WindowHandle owner) {
                        }});
 }
 
+// The room the main window has on the desktop: the work area of its display, the desktop's frame
+// around it and its menu band.
+DesktopRoom Room(CTalvirView& view) {
+  const platform::Rect band =
+      platform::AdjustWindowRect(platform::Rect{0, 0, 0, 0}, view.GetStyle(), view.HasMenu());
+  return DesktopRoom{platform::GetWorkArea(view.GetHandle()), platform::GetWindowFrameEdges(view.GetHandle()),
+                     band.Height()};
+}
+
 class GameWindowModeActions final : public IWindowModeActions {
  public:
   GameWindowModeActions(CTalvirView& view, CDisplay& display) : view_(view), display_(display) {}
@@ -66,16 +75,11 @@ class GameWindowModeActions final : public IWindowModeActions {
   void ShowDialog(bool show) override { platform::ShowRunningDialog(view_.GetHandle(), show); }
 
   void ResizeWindowClient(int32_t width, int32_t height) override {
-    const platform::Rect frame = platform::AdjustWindowRect(platform::Rect{0, 0, width, height}, view_.GetStyle(),
-                                                            view_.HasMenu());
-    platform::Rect monitor = GetDrawingDevice() ? GetDrawingDevice()->GetMonitorRect() : platform::Rect{};
-    if (monitor.Width() <= 0) monitor = platform::GetDesktopRect();
-    const int32_t x = std::max(monitor.left, monitor.left + (monitor.Width() - frame.Width()) / 2);
-    const int32_t y = std::max(monitor.top, monitor.top + (monitor.Height() - frame.Height()) / 2);
+    const platform::Rect place = CentredWindow(Room(view_), ScreenSize{width, height});
     {
       // The task thread must not draw into a back buffer that changes size under it.
       CSectionLock lock(GetRenderLock());
-      view_.SetPos(x, y, frame.Width(), frame.Height());
+      view_.SetPos(place.left, place.top, place.Width(), place.Height());
     }
     RedrawAtOnce();
   }
@@ -106,6 +110,7 @@ void RunWindowSettings() {
   // The desktop keeps the monitor's own mode while the game runs.
   facts.desktop = facts.monitor;
   facts.hardwareModes = !facts.modes.empty();
+  facts.clientRoom = LargestClient(Room(*view));
   RunWindowModeDialog(view->GetHandle(), actions, facts);
 }
 

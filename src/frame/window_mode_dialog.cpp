@@ -45,7 +45,7 @@ const char kTitle[] = "ウィンドウ設定";
 CWindowModeDLG::CWindowModeDLG(IWindowModeActions& actions, DisplayFacts facts)
     : actions_(actions),
       fullScreen_(actions, facts),
-      windowSize_(actions, facts.logical) {}
+      windowSize_(actions, facts.logical, facts.clientRoom) {}
 
 void CWindowModeDLG::Open() {
   fullScreen_.Open();
@@ -126,7 +126,7 @@ void CWindowModeDLG::DrawFullScreenPage(platform::DialogUi& ui) {
 }
 
 void CWindowModeDLG::DrawWindowSizePage(platform::DialogUi& ui) {
-  switch (ui.Slider(&slider_, CWindowSizeDLG::kMinPercent, CWindowSizeDLG::kMaxPercent)) {
+  switch (ui.Slider(&slider_, CWindowSizeDLG::kMinPercent, windowSize_.GetMaxPercent())) {
     case platform::DialogUi::SliderChange::kMoved:
       Note(Pending::kSlide, slider_);
       break;

@@ -1,5 +1,6 @@
 // The window-size page of the window settings: a slider from 50% to 200% of the game's screen
-// that resizes the main window at once; OK keeps the size, cancel puts back the opening one.
+// that resizes the main window at once; OK keeps the size, cancel puts back the opening one. The
+// slider stops at the largest size whose window fits the desktop, when that is below 200%.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -12,7 +13,8 @@ class CWindowSizeDLG {
   static constexpr int kMinPercent = 50;
   static constexpr int kMaxPercent = 200;
 
-  CWindowSizeDLG(IWindowModeActions& actions, ScreenSize logical);
+  // room: the largest client area the window can show whole (0 x 0: not known, no limit).
+  CWindowSizeDLG(IWindowModeActions& actions, ScreenSize logical, ScreenSize room = {0, 0});
 
   void Open();
   // The slider moved to a percentage (the window follows at once).
@@ -24,15 +26,19 @@ class CWindowSizeDLG {
   void Cancel();
 
   int GetPercent() const { return percent_; }
+  // The slider's upper end.
+  int GetMaxPercent() const { return maxPercent_; }
   ScreenSize GetWorking() const { return working_; }
   std::string GetSizeText() const;  // "1280 x 720"
 
  private:
   void ResizeTo(int percent);
+  ScreenSize SizeFor(int percent) const;
 
   IWindowModeActions& actions_;
   ScreenSize logical_;
   ScreenSize working_{0, 0};
   ScreenSize opening_{0, 0};
   int percent_ = 100;
+  int maxPercent_ = kMaxPercent;
 };

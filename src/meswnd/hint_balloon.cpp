@@ -82,11 +82,15 @@ Placement Place(const HitAreaRecord& area, InnerSize inner, bool rightAligned) {
       placement.y = area.bottom;
       placement.tailOnTop = true;
     }
-  } else {
-    placement.x = middle - inner.width / 2 - kCorner;
-    placement.y = area.top - inner.height - kGapAbove;
   }
   const InnerSize bounded = Bounded(inner);
+  if (!rightAligned) {
+    // A button near the screen's edge (the menu button at the right) would have part of its balloon
+    // cut off: the balloon moves in, and its tail still points at the button.
+    const int32_t balloonWidth = bounded.width + 2 * kCorner;
+    placement.x = std::clamp(middle - inner.width / 2 - kCorner, 0, std::max(0, kScreenWidth - balloonWidth));
+    placement.y = area.top - inner.height - kGapAbove;
+  }
   placement.tailX = std::clamp(middle - placement.x - kCorner / 2, 0, bounded.width + kCorner);
   return placement;
 }

@@ -20,6 +20,8 @@ constexpr int32_t kStripX = 0;
 constexpr int32_t kStripY = 660;
 constexpr int32_t kStripWidth = 1280;
 constexpr int32_t kStripHeight = 60;
+// The game's screen, whose width a centred balloon keeps inside.
+constexpr int32_t kScreenWidth = 1280;
 // The part of the balloon sprite that a hint may use; cleared before each hint.
 constexpr int32_t kClearWidth = 512;
 constexpr int32_t kClearHeight = 120;
@@ -72,8 +74,9 @@ InnerSize Measure(std::string_view sjis);
 // leave the strip is not drawn.
 void DrawText(CGlyphFont& font, ILayer& layer, std::string_view sjis);
 
-// Centred over the area, or for the hide button right-aligned to the area's left edge, above
-// it, or below it when above would leave the screen. The tail points at the area's middle.
+// Centred over the area (moved in from a screen edge it would run past), or for the hide button
+// right-aligned to the area's left edge, above it, or below it when above would leave the
+// screen. The tail points at the area's middle.
 Placement Place(const HitAreaRecord& area, InnerSize inner, bool rightAligned);
 // The placement of a hint whose button has no area: the sprite stays where it is.
 Placement Unplaced(InnerSize inner);

@@ -471,6 +471,26 @@ Rect GetDesktopRect() {
   return Rect{0, 0, 1280, 720};
 }
 
+Rect GetWorkArea(WindowHandle handle) {
+  const host::HostWindow* window = Find(handle);
+  const int display = State().video && window && window->sdl ? SDL_GetWindowDisplayIndex(window->sdl) : -1;
+  SDL_Rect usable{};
+  if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    return Rect{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+  }
+  return GetDesktopRect();
+}
+
+FrameEdges GetWindowFrameEdges(WindowHandle handle) {
+  const host::HostWindow* window = Find(handle);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (!window || !window->sdl || window->fullScreen ||
+      SDL_GetWindowBordersSize(window->sdl, &top, &left, &bottom, &right) != 0) {
+    return FrameEdges{};
+  }
+  return FrameEdges{left, top, right, bottom};
+}
+
 // --- Messages ----------------------------------------------------------------------------------
 
 void PostAppMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {

@@ -108,6 +108,17 @@ void SetForegroundWindow(WindowHandle window);
 int32_t GetMenuBarHeight();
 Rect AdjustWindowRect(Rect client, uint32_t style, bool hasMenu);
 Rect GetDesktopRect();  // the work area of the display that holds the first window, or 1280 x 720
+// The work area (the display less its panels) of the display that holds the window.
+Rect GetWorkArea(WindowHandle window);
+// The desktop's frame around a top-level window (its title bar and borders), in pixels on each
+// side; none without a window manager, or before the manager has framed the window.
+struct FrameEdges {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+};
+FrameEdges GetWindowFrameEdges(WindowHandle window);
 
 // --- Messages ----------------------------------------------------------------------------------
 // Queues a message; any thread.

@@ -214,7 +214,8 @@ class ScriptedUi final : public platform::DialogUi {
     listEnabled = enabled;
     return row >= 0 && enabled ? row : selected;
   }
-  SliderChange Slider(int* value, int, int) override {
+  SliderChange Slider(int* value, int, int max) override {
+    sliderMax = max;
     if (slider < 0) return SliderChange::kNone;
     *value = slider;
     return SliderChange::kMoved;
@@ -239,6 +240,7 @@ class ScriptedUi final : public platform::DialogUi {
   int slider = -1;
   bool close = false;
   uint32_t greyedTabs = 0;
+  int sliderMax = 0;
   bool listEnabled = false;
   std::vector<std::string> rows;
   std::vector<std::string> texts;
@@ -280,6 +282,38 @@ TEST_F(WindowModeTest, DialogFramesDriveThePages) {
   EXPECT_EQ(frame(ok).first, 1);
   EXPECT_EQ(RecordingActions::Values(), "1/1/1600x900");
   EXPECT_EQ(GetWindowScreenSize().width, 2560);
+}
+
+TEST_F(WindowModeTest, SliderStopsAtTheLargestWindowTheDesktopShowsWhole) {
+  const struct {
+    const char* what;
+    ScreenSize room;  // the largest client area the desktop shows whole
+    int max;
+    const char* client;  // asked for by a slide to 200%
+  } cases[] = {
+      {"a 1600 x 1000 display: the width bounds", {1598, 957}, 124, "client 1587x892"},
+      {"a wide, low display: the height bounds", {2000, 800}, 111, "client 1420x798"},
+      {"room for twice the game's size", {2800, 1678}, 200, "client 2560x1440"},
+      {"no room known", {0, 0}, 200, "client 2560x1440"},
+      {"less room than half the game's size: half is still offered", {500, 300}, 50, "client 640x360"},
+  };
+  for (const auto& c : cases) {
+    CWindowSizeDLG page(actions_, {1280, 720}, c.room);
+    page.Open();
+    EXPECT_EQ(page.GetMaxPercent(), c.max) << c.what;
+    actions_.calls.clear();
+    page.Slide(200);
+    EXPECT_EQ(actions_.calls, std::vector<std::string>{c.client}) << c.what;
+  }
+  // The dialog's slider ends there.
+  DisplayFacts facts = facts_;
+  facts.clientRoom = {1598, 957};
+  CWindowModeDLG dialog(actions_, facts);
+  dialog.Open();
+  dialog.ChooseTab(CWindowModeDLG::kWindowSizeTab);
+  ScriptedUi ui;
+  dialog.Draw(ui);
+  EXPECT_EQ(ui.sliderMax, 124);
 }
 
 TEST_F(WindowModeTest, DialogStaysOpenWhileTheFullScreenPageRefusesAndCancelPutsAllBack) {

@@ -120,6 +120,14 @@ TEST_F(MesButtonHintTest, TheBalloonIsPiecedAndPlacedByItsButton) {
         {239, 59, Colour(kBottomRight)},
         {613 - 493, 50, Colour(kTailDown)},
         {240, 10, 0}}},
+      // Menu: 11 characters (inner 198 by 16) centred over (1167, 682)-(1211, 718) would end at
+      // 1318, past the screen's right edge: the balloon ends at the edge instead (1280 - 258),
+      // its tail still under the area's middle (x 1189).
+      {"menu, moved in from the screen's right edge",
+       kMenu,
+       0,
+       {1280 - 258, 682 - 16 - 45},
+       {{0, 0, Colour(kTopLeft)}, {257, 0, Colour(kTopRight)}, {1189 - 1022, 50, Colour(kTailDown)}}},
       // Hide: two lines (inner 198 by 34) ending at the area's left edge (1227) above its top
       // (551); one middle row; the tail under the area's middle (x 1243).
       {"hide, to the left above",
