@@ -195,8 +195,16 @@ void CBacklogScreen::DrawEntry(int32_t row, int32_t state) {
   const std::vector<uint8_t> code = entry->code;
   if (!code.empty()) RunScriptToEnd(code);
   if (text && frame.lowerWork) {
+    // The strip is laid on the bare cover: over the row's earlier text, that text's colour would
+    // show through the smoothed edges of the new letters.
     ScreenRenderLock lock(*this);
-    frame.lowerWork->Over(kComposeLeft, top, kTextStripWidth - kComposeLeft, kStripHeight, text, kComposeLeft, top);
+    const int32_t width = kTextStripWidth - kComposeLeft;
+    if (cover_) {
+      frame.lowerWork->Copy(kComposeLeft, top, width, kStripHeight, cover_.get(), kComposeLeft, top, 1);
+    } else {
+      frame.lowerWork->SetAlphaRect(kComposeLeft, top, width, kStripHeight, 0);
+    }
+    frame.lowerWork->Over(kComposeLeft, top, width, kStripHeight, text, kComposeLeft, top);
   }
   DrawElement(CheckId(row), kNormal);
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Under a real X server, as a player would: the message scene played to the notebook page (whose
-# flag makes the bar's notebook button usable), saved through the bar's save screen into the third
-# card with a typed note, the game quit through its own box; started again (a new game, the
-# notebook button not usable), the bar's load screen shows the card with the saved picture, its
-# date and note, and loading it brings back the notebook page with its flag. Read back from the
-# window's pixels and from the save folder's files.
+# Under a real X server, as a player would: the message scene played to the page that remembers
+# (its second line is there only while the flag that the skipped passage set holds), saved through
+# the bar's save screen into the third card with a typed note, the game quit through its own box;
+# started again (a new game), the bar's load screen shows the card with the saved picture, its date
+# and note, and loading it brings back that page with its flag. The notebook button stays unusable
+# throughout: the sample has no notebook. Read back from the window's pixels and from the save
+# folder's files.
 set -euo pipefail
 program="$1"
 source "$(dirname "$0")/game_driver.sh"
@@ -25,13 +26,13 @@ box_shown="near(box, (0x1E, 0x2A, 0x48), 1)"       # a question box faded in
 wait_state message-whole 100    # the first page revealed
 if [ "$3" = save ]; then
   # Three pages by click; the third click brings the passages that go on by themselves (auto,
-  # then skip) up to the notebook page (107), which waits.
+  # then skip) up to the page that remembers (107), which waits.
   for page in 101 102 103; do
     mark; click 700 300
     wait_state message-whole "$page"
   done
   since=$seen; wait_state message-whole 107
-  shot notebook "$2"
+  shot remembered "$2"
   mark; click 613 700             # SAVE
   wait_frame "$screen_shown"
   mark; click 300 340             # the third card (slot 2): the note box, its entry open
@@ -55,7 +56,7 @@ else
   mark; click 300 340             # the third card, then yes
   wait_frame "$box_shown"
   mark; click 540 320
-  wait_state message-whole 107    # the notebook page again, revealed
+  wait_state message-whole 107    # the page that remembers again, revealed
   shot loaded "$2"
   kill -TERM "$pid"
   wait "$pid" || true
@@ -74,7 +75,7 @@ from game_window import read_xwd, white_pixels
 
 work, save = sys.argv[1], sys.argv[2]
 failed = []
-shots = {name: read_xwd(os.path.join(work, name + '.xwd')) for name in ('notebook', 'fresh', 'load_screen', 'loaded')}
+shots = {name: read_xwd(os.path.join(work, name + '.xwd')) for name in ('remembered', 'fresh', 'load_screen', 'loaded')}
 
 # The card of slot 2 (third card, top row 0) on the load screen: its picture is the thumbnail file
 # of file number 3, pixel for pixel, from (26, 288).
@@ -105,19 +106,22 @@ empty = white_pixels(shots['load_screen'], 283 + 568, 279 + 20, 440 + 568, 279 +
 if digits < 40 or empty > 0:
     failed.append(f'date digits: {digits} light pixels on the card, {empty} on the empty one')
 
-# The restored game: the notebook page's flag makes its button usable, where a new game's is not;
-# the page has no speaker, where the new game's first page names one.
+# The restored game: the page that remembers shows its second line only with the flag set on the
+# way to it, which the loaded game has from the save alone; the page has no speaker, where the new
+# game's first page names one. The notebook button's caption stays dim (unusable) on every page.
+SECOND_LINE_TOP = 505 + 66 + 34  # the window at y 505, its text from 66 within it, lines 34 apart
 note = lambda shot: white_pixels(shot, 1122, 690, 1162, 710, 180)
+second_line = lambda shot: white_pixels(shot, 280, SECOND_LINE_TOP, 800, SECOND_LINE_TOP + 28)
 name = lambda shot: white_pixels(shot, 270, 505 + 25, 560, 505 + 62)
-print(f"notebook caption: {note(shots['notebook'])} light pixels saved, {note(shots['fresh'])} new, "
-      f"{note(shots['loaded'])} loaded; "
-      f"name line: {name(shots['fresh'])} new, {name(shots['loaded'])} loaded")
-if note(shots['notebook']) < 20:
-    failed.append('the notebook page saved from did not make the notebook button usable')
-if note(shots['fresh']) > 0 or note(shots['loaded']) < 20:
-    failed.append('the notebook flag was not restored')
+print(f"notebook caption: {note(shots['remembered'])} light pixels saved, {note(shots['fresh'])} new, "
+      f"{note(shots['loaded'])} loaded; second line: {second_line(shots['remembered'])} saved, "
+      f"{second_line(shots['loaded'])} loaded; name line: {name(shots['fresh'])} new, {name(shots['loaded'])} loaded")
+if any(note(shots[shot]) > 0 for shot in ('remembered', 'fresh', 'loaded')):
+    failed.append('the notebook button is usable, though the game has no notebook')
+if second_line(shots['remembered']) < 100 or second_line(shots['loaded']) < 100:
+    failed.append('the flag set on the way to the page was not restored')
 if name(shots['fresh']) < 100 or name(shots['loaded']) > 0:
-    failed.append('the loaded game is not at the notebook page')
+    failed.append('the loaded game is not at the page that remembers')
 if failed:
     sys.exit('; '.join(failed))
 CHECK

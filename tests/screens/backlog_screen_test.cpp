@@ -201,10 +201,11 @@ class RecordingSound final : public IScreenSound {
 
 // One logged message: its voices (none: a message without a voice).
 struct Message {
-  Message(std::vector<std::string> voiceNames = {}, std::string lines = "")
-      : voices(std::move(voiceNames)), before(std::move(lines)) {}
+  Message(std::vector<std::string> voiceNames = {}, std::string lines = "", std::string shown = "■■■■")
+      : voices(std::move(voiceNames)), before(std::move(lines)), text(std::move(shown)) {}
   std::vector<std::string> voices;
   std::string before;  // script lines run before the message begins
+  std::string text;    // the message itself
 };
 
 class BacklogScreenTest : public ScreenFixture {
@@ -244,7 +245,7 @@ class BacklogScreenTest : public ScreenFixture {
         for (const std::string& voice : message.voices) source += "call 18 5 0 \"" + voice + "\"\n";
         source += "ldsys 55\nband 0xFFFFFDFF\nstsys 55\n";
       }
-      source += "text \"■■■■\"\ncall 22 3\n";
+      source += "text \"" + message.text + "\"\ncall 22 3\n";
     }
     source += after + "end\n";
     const SheetCut base = {0, 0, 0, 1280, 720, 0, 0, 0, 0};
@@ -304,6 +305,15 @@ class BacklogScreenTest : public ScreenFixture {
       }
     }
     return count;
+  }
+  // Row r's text strip on the lower work layer, pixel by pixel.
+  static std::vector<uint32_t> TextStrip(int32_t row) {
+    CSpriteLayer* lower = system_frame::FrameParts().lowerWork.get();
+    std::vector<uint32_t> pixels;
+    for (int32_t y = kRowTop + kRowPitch * row; y < kRowTop + kRowPitch * row + kStripHeight; ++y) {
+      for (int32_t x = kTextLeft; x < kTextRight; ++x) pixels.push_back(LayerPixel(lower, x, y));
+    }
+    return pixels;
   }
 
   CAppTask tasks_;
@@ -528,6 +538,37 @@ TEST_F(BacklogScreenTest, AReplayPlaysTheEntrysVoicesAndStopsOnDecide) {
     screen_.reset();
     document_.reset();
   }
+}
+
+// The entry being replayed is drawn on the cover alone: its letters' smoothed edges blend the
+// replay colour (blue) into the cover, with nothing of the text it replaces (white) showing round
+// them; back in the text colour the row is again as it was before the replay.
+TEST_F(BacklogScreenTest, AReplayedEntryIsDrawnOnTheCoverAlone) {
+  Record({Message({"rv_a1.ogg"}, "", "あさのみち"), {}, {}});
+  CBacklogScreen& screen = Screen();
+  std::vector<uint32_t> before;
+  std::vector<uint32_t> during;
+  size_t turns = 0;
+  onPump_ = [&] {
+    tasks_.RunDue();
+    if (++turns == Opening().size() / 2) before = TextStrip(0);  // the page open, nothing clicked
+    if (during.empty() && voice_.IsPlaying(0)) during = TextStrip(0);
+  };
+  Script(Join({Click(RowPoint(0), 10), Idle(250)}));
+  screen.Run(0);
+  ASSERT_FALSE(during.empty()) << "the voice was not played";
+  const auto red = [](uint32_t pixel) { return (pixel >> 16) & 0xFF; };
+  const auto green = [](uint32_t pixel) { return (pixel >> 8) & 0xFF; };
+  const uint32_t cover = during.back();  // the strip's far corner, where no text reaches
+  int32_t smoothed = 0;
+  int32_t lighter = 0;
+  for (const uint32_t pixel : during) {
+    if ((pixel & 0xFFFFFF) != (cover & 0xFFFFFF) && (pixel & 0xFFFFFF) != kReplayColour) ++smoothed;
+    if (red(pixel) > red(cover) || green(pixel) > green(cover)) ++lighter;
+  }
+  EXPECT_GT(smoothed, 20) << "the letters have no smoothed edges";
+  EXPECT_EQ(lighter, 0) << "pixels lighter than the cover round the replayed letters";
+  EXPECT_TRUE(TextStrip(0) == before) << "the row after the replay differs from the row before it";
 }
 
 // Checked entries on two pages play oldest first, each scrolled into view; decide or cancel
