@@ -15,6 +15,7 @@
 #include "frame/text_util.h"
 #include "frame/win_app.h"
 #include "platform/display_info.h"
+#include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
@@ -58,10 +59,18 @@ void OpenManual() {
   std::string page;
   LoadResString(page, 109);
   const std::string file = AddBackslash(folder) + "manual\\" + page;
+  const std::string shown = platform::DisplayPath(file);
   const auto host = platform::HostPath(file);
-  if (!host || !platform::OpenWithDesktop(*host)) {
+  // Without the file, any opener would fail or show an error of its own: the player is told that
+  // the manual itself is missing.
+  if (!host || !platform::FileExists(*host)) {
+    ShowAppError(platform::Sjis("マニュアルを開くことができませんでした。\nマニュアルのファイルがありません：\n") + shown,
+                 platform::kMbIconExclamation);
+    return;
+  }
+  if (!platform::OpenWithDesktop(*host)) {
     ShowAppError(platform::Sjis("マニュアルを開くことができませんでした。\nこのコンピューターには、マニュアル（") +
-                     file + platform::Sjis("）を開くプログラムが見つかりません。"),
+                     shown + platform::Sjis("）を開くプログラムが見つかりません。"),
                  platform::kMbIconExclamation);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -10,12 +11,15 @@
 #include "frame/scan_codes.h"
 #include "frame/settings.h"
 #include "frame/text_util.h"
+#include "frame/win_app.h"
 #include "graphics/dib.h"
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/choice_layout.h"
 #include "meswnd/mes_wnd.h"
 #include "meswnd/scene_skip.h"
+#include "platform/file_system.h"
+#include "platform/folders.h"
 #include "platform/text_codec.h"
 #include "script/choice_save.h"
 #include "script/document.h"
@@ -27,6 +31,12 @@
 namespace {
 
 using namespace mes_button;
+
+// Flag file 0 is not there, and nothing else stands in its place.
+bool SystemFlagFileIsGone() {
+  const std::optional<std::string> path = platform::HostPath(MakeFlagFileName(0));
+  return path && !platform::FileExists(*path) && !platform::FolderExists(*path);
+}
 namespace layout = choice_layout;
 
 constexpr int kTextureLayer = 2;
@@ -195,7 +205,16 @@ void CNormalSelect::End() {
 // --- Enable bytes --------------------------------------------------------------------------------
 
 void CNormalSelect::TakeSharedRawBytes() {
-  CFuncFlag().LoadRawRange(0, 0, kSharedRawBytes);
+  if (SystemFlagFileIsGone()) {
+    // No flag file 0: no save was made yet, or the save folder was deleted while the game runs.
+    // Either way there are no saves, and the directory is the empty one a first start makes.
+    if (context_.flags) {
+      std::vector<uint8_t>& raw = context_.flags->raw;
+      std::fill_n(raw.begin(), std::min(raw.size(), static_cast<size_t>(kSharedRawBytes)), uint8_t{0});
+    }
+  } else {
+    CFuncFlag().LoadRawRange(0, 0, kSharedRawBytes);
+  }
   CheckEnableBytes();
 }
 

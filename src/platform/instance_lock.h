@@ -1,6 +1,9 @@
 // The lock that keeps two copies of the program off one save folder: a lock file inside that
 // folder, held open with an exclusive advisory lock for the life of the process. It lies in the
 // folder it guards, so copies started with other session or runtime folders still meet it.
+// The folder can be deleted under a running copy, and its lock file with it: the copy also holds
+// a name of the folder's own (an abstract local socket named after the folder's real path), which
+// lives as long as the process, so a copy started on the folder made again meets that instead.
 #pragma once
 #include <string>
 
@@ -21,14 +24,19 @@ class InstanceLock {
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
 
-  // Takes the lock file of that name in the folder, making the folder (and its parents) and the
-  // file when they are missing.
+  // Takes the folder's name and the lock file of that name in the folder, making the folder (and
+  // its parents) and the file when they are missing. Where the host gives no such names, the
+  // lock file alone keeps other copies out.
   Result Acquire(const std::string& hostFolder, const std::string& fileName);
   void Release();
   bool IsHeld() const { return handle_ != 0; }
 
  private:
+  enum class NameHold { kHeld, kTaken, kUnavailable };
+  NameHold HoldFolderName(const std::string& hostFolder, const std::string& fileName);
+
   FileHandle handle_ = 0;
+  int nameSocket_ = -1;
 };
 
 }  // namespace platform

@@ -294,26 +294,42 @@ TEST_F(ViewTest, FullScreenMenuStripFollowsThePointer) {
   EXPECT_EQ(Config("/Config/OneMes"), 1);
 }
 
-// The manual opens with the desktop's opener; without one the player is told why nothing opened.
-TEST_F(ViewTest, ManualCommandTellsThePlayerWhenNoProgramCanOpenIt) {
+// The manual opens with the desktop's opener; without one, or without the manual's file, the
+// player is told why nothing opened, with the path in the host's form.
+TEST_F(ViewTest, ManualCommandTellsThePlayerWhyNothingOpened) {
   const char* oldPath = std::getenv("PATH");
   const std::string savedPath = oldPath ? oldPath : "";
   std::filesystem::create_directories(temp_ / "bin");
   WriteHostFile(temp_ / "bin/xdg-open", "#!/bin/sh\nexit 0\n");
   std::filesystem::permissions(temp_ / "bin/xdg-open", std::filesystem::perms::owner_all);
+  const std::string manual = temp_ / "game/manual/man_01.html";
   struct Case {
+    bool manualThere;
     std::string path;
-    size_t messages;
+    const char* told;  // none: the manual opened
   };
-  for (const Case& c : {Case{temp_ / "bin", 0}, Case{temp_ / "nothing", 1}}) {
+  for (const Case& c : {Case{true, temp_ / "bin", nullptr}, Case{true, temp_ / "nothing", "開くプログラムが見つかりません"},
+                        Case{false, temp_ / "bin", "マニュアルのファイルがありません"},
+                        Case{false, temp_ / "nothing", "マニュアルのファイルがありません"}}) {
+    std::filesystem::remove(manual);
+    if (c.manualThere) {
+      std::filesystem::create_directories(temp_ / "game/manual");
+      WriteHostFile(manual, "<html></html>\n");
+    }
     messages_.clear();
     setenv("PATH", c.path.c_str(), 1);
     Command(ID_MANUAL);
-    ASSERT_EQ(messages_.size(), c.messages) << c.path;
+    const std::string where = c.path + (c.manualThere ? " with the manual" : " without the manual");
+    if (!c.told) {
+      EXPECT_TRUE(messages_.empty()) << where << ": " << (messages_.empty() ? "" : messages_[0]);
+      continue;
+    }
+    ASSERT_EQ(messages_.size(), 1u) << where;
+    EXPECT_NE(messages_[0].find(c.told), std::string::npos) << where << ": " << messages_[0];
+    EXPECT_NE(messages_[0].find(manual), std::string::npos) << where << ": " << messages_[0];
+    EXPECT_EQ(messages_[0].find('\\'), std::string::npos) << where << ": " << messages_[0];
   }
   setenv("PATH", savedPath.c_str(), 1);
-  EXPECT_NE(messages_[0].find("man_01.html"), std::string::npos) << messages_[0];
-  EXPECT_NE(messages_[0].find("開くプログラムが見つかりません"), std::string::npos);
 }
 
 TEST_F(ViewTest, DestroyingTheWindowEndsTheLoop) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -421,6 +422,22 @@ TEST_F(NormalSelectTest, AChoiceOutsideTheRawStoreIsGreyAndReportedOnce) {
   for (const std::vector<uint32_t>& pixels : seen_) {
     EXPECT_NE(pixels[1], Plate(1)) << "a choice without its byte does not light up";
   }
+}
+
+// The menu takes the save directory from flag file 0. Without the file (the save folder deleted
+// while the game runs) there are no saves: the directory is empty, and nothing is reported.
+TEST_F(NormalSelectTest, WithoutFlagFile0TheDirectoryIsEmptyAndNothingIsReported) {
+  StartMenus();
+  for (int32_t value = 0; value < 4; ++value) Enable(value, 1);
+  std::vector<uint8_t>& raw = document_->GetFlags().raw;
+  std::fill_n(raw.begin(), CNormalSelect::kSharedRawBytes, uint8_t{7});  // saves listed before
+  messages_.clear();
+  std::filesystem::remove_all(SaveFile(""));
+  std::vector<InputFrame> frames = Opened();
+  Then(frames, Click(PlateAt(71)));
+  EXPECT_EQ(Choose(4, frames), 1);
+  EXPECT_TRUE(messages_.empty()) << messages_[0];
+  EXPECT_EQ(std::count(raw.begin(), raw.begin() + CNormalSelect::kSharedRawBytes, 0), CNormalSelect::kSharedRawBytes);
 }
 
 TEST_F(NormalSelectTest, AnEmptyGroupIsAScriptErrorAndNoMenu) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "support/test_support.h"
 
@@ -52,4 +53,24 @@ TEST(InstanceLock, OneHolderPerFolderWhateverTheRuntimeFolder) {
   WriteHostFile(temp / "file", "not a folder");
   InstanceLock third;
   EXPECT_EQ(third.Acquire(temp / "file/Save", kLockFile), InstanceLock::Result::kFailed);
+}
+
+// The folder deleted under the holder, lock file and all: a copy started on the folder made again
+// (by that copy or by any other) is still kept out, until the holder lets go.
+TEST(InstanceLock, TheHoldOutlivesItsFolder) {
+  TempFolder temp;
+  const std::string save = temp / "data/Save";
+  InstanceLock first;
+  ASSERT_EQ(first.Acquire(save, kLockFile), InstanceLock::Result::kHeld);
+  std::filesystem::remove_all(temp / "data");
+
+  const int held = static_cast<int>(InstanceLock::Result::kHeld);
+  const int taken = static_cast<int>(InstanceLock::Result::kTaken);
+  EXPECT_EQ(AcquireInAnotherProcess(save, temp / "other-runtime"), taken);
+  InstanceLock second;
+  EXPECT_EQ(second.Acquire(save, kLockFile), InstanceLock::Result::kTaken);
+  EXPECT_FALSE(second.IsHeld());
+
+  first.Release();
+  EXPECT_EQ(AcquireInAnotherProcess(save, temp / "other-runtime"), held);
 }
