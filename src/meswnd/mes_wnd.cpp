@@ -333,8 +333,9 @@ void CMesWnd::Begin() {
     if (speed == 100 || !Settings().IsShowSpeedEnabled()) ShowWholePage(true);
     // The expression sequence is timed from here, with the voice.
     if (IFaceVoice* sequence = FaceVoice()) sequence->OnMessageOpen();
+    // The prompt says the page waits for the click: it comes with the whole page (ShowWholePage),
+    // with its voice look while the voice still plays, never while the text still comes.
     ReplayVoice();
-    if (voiceTested_ && promptShown_ == 0) StartPrompt();
   }
   if (entry && !entry->code.empty()) attachedResults_ = AttachScriptWithArg(entry->code);
   readSkipTime_ = Host().GetTime() + static_cast<uint32_t>(message_timing::ReadSkipDelay(Settings().GetOneMesSpeed()));

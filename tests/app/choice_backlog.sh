@@ -13,10 +13,10 @@ prepare_run
 # Game points the game reports in each frame it shows: a stroke of each of the backlog's two
 # pages (white, the voiced one's in the replay colour while its voice plays), one of the resume
 # box's question, and the plates' left parts clear of their texts and of the answer under the
-# pointer (the menus open under the click at 640,300): the first menu's first and fourth answers,
-# the second menu's first two; and the second menu's third answer, lit under the pointer once the
-# menu reads its input (after its auto save).
-export VORLENT_FRAME_PROBES="upper=408,251 lower=385,482 lower2=292,515 lower3=508,511 lower4=636,511 question=560,246 first=330,160 second=330,240 fourth=330,420 third=330,330"
+# pointer (the menus open under the click at 640,300): the first menu's first and fourth answers
+# (from 119, 88 apart), the second menu's first two (from 71); and the second menu's third answer,
+# lit under the pointer once the menu reads its input (after its auto save).
+export VORLENT_FRAME_PROBES="upper=408,251 lower=385,482 lower2=292,515 lower3=508,511 lower4=650,511 question=560,246 first=330,160 fourth=330,420 second_first=330,100 second=330,200 third=330,290"
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -eu
@@ -27,19 +27,15 @@ lower='lower lower2 lower3 lower4'
 replaying="all(c[2] > 180 and c[0] < 80 and c[1] < 80 for c in ($(echo $lower | tr ' ' ,)))"
 # A plate settled over the picture: dark blue where the picture is lighter (its red above 0x38).
 plates() { local p; for p; do printf '%s[0] < 0x24 and ' "$p"; done; echo True; }
-# The script past a page's click wait and reading its keys (the decide input, which press holds
-# until the script has read it): a press before then would reach the page, and the voiced page
-# waits for its voice to end.
-keys_read() { wait_noted message-left; }
 wait_state message-whole    # the first page revealed
 shot before "$2"
-keys_read; press 640 300    # the first menu
+mark; click 640 300         # the first menu
 wait_frame "$(plates first fourth)"
 mark; click 640 247         # its second answer
 wait_state message-whole    # the voiced page, revealed
 shot voiced "$2"
-keys_read; press 640 300    # the second menu, under which the bar stays live
-wait_frame "$(plates first second)"
+mark; click 640 300         # the second menu, under which the bar stays live
+wait_frame "$(plates second_first second)"
 mark; click 901 700         # LOG
 wait_frame "$(white upper) and $(white lower)"
 shot backlog "$2"
@@ -51,12 +47,12 @@ wait_frame "$(white question)"
 mark; click 540 320         # yes
 wait_state message-whole
 shot resumed "$2"
-keys_read; press 640 300    # the first menu again
+mark; click 640 300         # the first menu again
 wait_frame "$(plates first fourth)"
 mark; click 640 424         # its fourth answer this time
 wait_state message-whole
-keys_read; press 640 300    # the second menu, which lights the answer under the pointer after its auto save
-wait_frame "$(plates first second) and third[2] > 0x78 and third[0] < 0x40"
+mark; click 640 300         # the second menu, which lights the answer under the pointer after its auto save
+wait_frame "$(plates second_first second) and third[2] > 0x78 and third[0] < 0x40"
 kill -TERM "$pid"
 wait "$pid" || true
 trap - EXIT
@@ -90,7 +86,7 @@ if min(text) < 200 or notes[0] > 0 or notes[1] < 50:
     failed.append('the backlog did not show the two pages with the voice on the voiced one')
 # The replay colours the voiced page while its voice plays: strokes across it, in the frame the
 # game showed then.
-STROKES = [(385, 482), (292, 515), (508, 511), (636, 511)]
+STROKES = [(385, 482), (292, 515), (508, 511), (650, 511)]
 during = [kept_picture(os.path.join(work, 'replay.frame'))(*point) for point in STROKES]
 print(f'replay: the page\'s strokes {during}')
 if not all(c[2] > 180 and c[0] < 80 and c[1] < 80 for c in during):

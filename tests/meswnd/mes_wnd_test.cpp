@@ -529,6 +529,23 @@ TEST_F(MesWndTest, ThePromptShowsWhetherTheVoicePlays) {
       << "the new look starts at its first picture";
 }
 
+TEST_F(MesWndTest, AVoicedPageShowsItsPromptOnlyOnceItIsWhole) {
+  // Eight characters at the default speed, a voice that ends before the text: the prompt waits
+  // for the page, whether the voice still plays or has ended.
+  for (const uint32_t voice : {100u, 2000u}) {
+    NewPage();
+    Record(8);
+    voice_.name = "vo_0001";
+    voice_.until[0] = now_ + voice;
+    Wait(Idles(60));
+    ASSERT_FALSE(trace_.empty());
+    const bool early = std::any_of(trace_.begin(), trace_.end(),
+                                   [](const std::string& entry) { return State(entry) == "revealing prompt"; });
+    EXPECT_FALSE(early) << "voice of " << voice << " ms: the prompt showed while the page revealed";
+    EXPECT_EQ(State(trace_.back()), "shown prompt") << voice;
+  }
+}
+
 }  // namespace
 
 TEST_F(MesWndTest, TheWaitIsTheClockOfTheExpressionSequence) {
