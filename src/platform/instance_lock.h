@@ -1,7 +1,9 @@
 // The lock that keeps two copies of the program off one save folder: a lock file inside that
 // folder, held open with an exclusive advisory lock for the life of the process. It lies in the
-// folder it guards, so copies started with other session or runtime folders still meet it.
+// folder it guards, so copies started with other session or runtime folders still meet it. The
+// holder writes its process id into the file, so that a second copy can tell which copy runs.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "platform/file_system.h"
@@ -26,6 +28,11 @@ class InstanceLock {
   Result Acquire(const std::string& hostFolder, const std::string& fileName);
   void Release();
   bool IsHeld() const { return handle_ != 0; }
+
+  // The process id the holder of that lock file wrote, read without waiting for its lock; nullopt
+  // when the file holds none. Meaningful while Acquire answers kTaken (a file left by a copy that
+  // ended names a process that is gone).
+  static std::optional<int> HolderOf(const std::string& hostFolder, const std::string& fileName);
 
  private:
   FileHandle handle_ = 0;

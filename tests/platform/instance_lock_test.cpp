@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "support/test_support.h"
 
@@ -52,4 +53,23 @@ TEST(InstanceLock, OneHolderPerFolderWhateverTheRuntimeFolder) {
   WriteHostFile(temp / "file", "not a folder");
   InstanceLock third;
   EXPECT_EQ(third.Acquire(temp / "file/Save", kLockFile), InstanceLock::Result::kFailed);
+}
+
+// A second copy reads which copy holds the lock, while that copy still holds it.
+TEST(InstanceLock, TheHolderNamesItselfInTheFile) {
+  TempFolder temp;
+  const std::string save = temp / "Save";
+  EXPECT_EQ(InstanceLock::HolderOf(save, kLockFile), std::nullopt);  // no file yet
+  InstanceLock first;
+  ASSERT_EQ(first.Acquire(save, kLockFile), InstanceLock::Result::kHeld);
+  EXPECT_EQ(InstanceLock::HolderOf(save, kLockFile), ::getpid());
+  InstanceLock second;
+  EXPECT_EQ(second.Acquire(save, kLockFile), InstanceLock::Result::kTaken);
+  EXPECT_EQ(InstanceLock::HolderOf(save, kLockFile), ::getpid());  // the refused copy wrote nothing
+
+  // A file that holds no id (a lock file of an older run, or damaged) names nobody.
+  for (const char* text : {"", "abc\n", "12", "-5\n"}) {
+    WriteHostFile(temp / "other/.held", text);
+    EXPECT_EQ(InstanceLock::HolderOf(temp / "other", ".held"), std::nullopt) << text;
+  }
 }
