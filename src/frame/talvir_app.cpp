@@ -21,6 +21,7 @@
 #include "platform/exit_guard.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
+#include "platform/process_window.h"
 #include "platform/sdl_thread_storage.h"
 #include "platform/text_codec.h"
 
@@ -42,10 +43,16 @@ int CTalvirApp::LockSingleInstance(const std::string& name) {
   // else of their surroundings differs. Its file has a dot name, out of the way of the player's own.
   const std::optional<std::string> folder = platform::HostPath(saveFolder_);
   if (folder) {
-    switch (instanceLock_.Acquire(*folder, "." + platform::ToDisplayUtf8(name) + ".lock")) {
+    const std::string lockFile = "." + platform::ToDisplayUtf8(name) + ".lock";
+    switch (instanceLock_.Acquire(*folder, lockFile)) {
       case platform::InstanceLock::Result::kHeld:
         return 1;
       case platform::InstanceLock::Result::kTaken:
+        // The player started the game again, most likely not seeing the running one: it is
+        // shown to them in this copy's place.
+        if (const std::optional<int> running = platform::InstanceLock::HolderOf(*folder, lockFile)) {
+          platform::BringProcessWindowForward(*running);
+        }
         return 0;
       case platform::InstanceLock::Result::kFailed:
         break;

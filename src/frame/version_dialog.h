@@ -1,5 +1,6 @@
-// The version dialog: the game's title and a link to the maker's page, which opens in the
-// desktop's browser.
+// The version dialog: the game's title, the version of its data (the one the update check
+// compares, so it names what the player has installed) and a link to the maker's page, which
+// opens in the desktop's browser.
 #pragma once
 #include <optional>
 #include <string>
@@ -8,8 +9,7 @@
 
 class CVersion {
  public:
-  CVersion(std::string titleUtf8, std::string addressUtf8)
-      : title_(std::move(titleUtf8)), address_(std::move(addressUtf8)) {}
+  CVersion(std::string titleUtf8, std::string addressUtf8);
 
   void Draw(platform::DialogUi& ui);
   std::optional<int> Act();  // 1 OK, 0 cancel or the close box
@@ -19,6 +19,7 @@ class CVersion {
  private:
   enum class Pending { kNone, kLink, kOk, kCancel };
   std::string title_;
+  std::string version_;
   std::string address_;
   Pending pending_ = Pending::kNone;
 };

@@ -190,12 +190,20 @@ void Chosen(const Band& band, const std::optional<uint32_t>& command) {
   NoteTestState("menu-chosen", std::to_string(*command));
 }
 
+// A bar about to be entered tells its owner first, which brings its items' states up to date:
+// they are greyed or checked by what the game is doing now, not when the bar was last used.
+void EnteringMenu(const Band& band) { SendAppMessage(band.owner, WM_INITMENU, band.window->menu, 0); }
+
 // Offers a pointer event to the bands; true when one took it.
 bool RouteMouseToMenus(WindowHandle topLevel, const SDL_Event& event) {
   bool taken = false;
   for (Band& band : BandsOf(topLevel)) {
-    const std::vector<HostMenuItem>& items = ItemsOf(*band.window);
     MenuBarController& menu = *band.window->menuBar;
+    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && !menu.IsActive()) {
+      const Point point = Local(band, event.button.x, event.button.y);
+      if (point.y >= 0 && point.y < GetMenuBarHeight() && point.x >= 0) EnteringMenu(band);
+    }
+    const std::vector<HostMenuItem>& items = ItemsOf(*band.window);
     std::optional<uint32_t> command;
     switch (event.type) {
       case SDL_MOUSEMOTION: {
@@ -236,10 +244,13 @@ bool RouteKeyToMenus(WindowHandle topLevel, const SDL_KeyboardEvent& key, uint32
     if (band.window->menuBar->IsActive()) target = &band;
   }
   MenuBarController& menu = *target->window->menuBar;
-  const std::vector<HostMenuItem>& items = ItemsOf(*target->window);
   std::optional<uint32_t> command;
   const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
   const bool wasActive = menu.IsActive();
+  if (!wasActive && key.type == SDL_KEYDOWN && (alt || virtualKey == VK_F10 || virtualKey == VK_MENU)) {
+    EnteringMenu(*target);
+  }
+  const std::vector<HostMenuItem>& items = ItemsOf(*target->window);
   const bool taken = key.type == SDL_KEYDOWN ? menu.OnKeyDown(items, virtualKey, alt && virtualKey != VK_MENU, &command)
                                              : menu.OnKeyUp(items, virtualKey);
   Chosen(*target, command);

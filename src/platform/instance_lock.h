@@ -1,10 +1,12 @@
 // The lock that keeps two copies of the program off one save folder: a lock file inside that
 // folder, held open with an exclusive advisory lock for the life of the process. It lies in the
-// folder it guards, so copies started with other session or runtime folders still meet it.
+// folder it guards, so copies started with other session or runtime folders still meet it. The
+// holder writes its process id into the file, so that a second copy can tell which copy runs.
 // The folder can be deleted under a running copy, and its lock file with it: the copy also holds
 // a name of the folder's own (an abstract local socket named after the folder's real path), which
 // lives as long as the process, so a copy started on the folder made again meets that instead.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "platform/file_system.h"
@@ -30,6 +32,11 @@ class InstanceLock {
   Result Acquire(const std::string& hostFolder, const std::string& fileName);
   void Release();
   bool IsHeld() const { return handle_ != 0; }
+
+  // The process id the holder of that lock file wrote, read without waiting for its lock; nullopt
+  // when the file holds none. Meaningful while Acquire answers kTaken (a file left by a copy that
+  // ended names a process that is gone).
+  static std::optional<int> HolderOf(const std::string& hostFolder, const std::string& fileName);
 
  private:
   enum class NameHold { kHeld, kTaken, kUnavailable };

@@ -228,7 +228,7 @@ class ScriptedUi final : public platform::DialogUi {
   void Progress(float) override {}
   void SameLine() override {}
   void Separator() override {}
-  void Tooltip(const std::string&) override {}
+  void Tooltip(const std::string& text) override { tips.push_back(text); }
   bool CloseAsked() override { return close; }
   bool ConfirmAsked() override { return false; }
 
@@ -244,7 +244,31 @@ class ScriptedUi final : public platform::DialogUi {
   bool listEnabled = false;
   std::vector<std::string> rows;
   std::vector<std::string> texts;
+  std::vector<std::string> tips;
 };
+
+size_t Count(const std::string& text, const std::string& mark) {
+  size_t count = 0;
+  for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + mark.size())) ++count;
+  return count;
+}
+
+TEST_F(WindowModeTest, EveryTooltipOpensAndClosesItsQuotes) {
+  CWindowModeDLG dialog(actions_, facts_);
+  dialog.Open();
+  std::vector<std::string> tips;
+  for (const int tab : {CWindowModeDLG::kFullScreenTab, CWindowModeDLG::kWindowSizeTab}) {
+    dialog.ChooseTab(tab);
+    ScriptedUi ui;
+    dialog.Draw(ui);
+    tips.insert(tips.end(), ui.tips.begin(), ui.tips.end());
+  }
+  ASSERT_GE(tips.size(), 10u);
+  const std::pair<const char*, const char*> pairs[] = {{"「", "」"}, {"“", "”"}, {"『", "』"}};
+  for (const std::string& tip : tips) {
+    for (const auto& [open, close] : pairs) EXPECT_EQ(Count(tip, open), Count(tip, close)) << tip;
+  }
+}
 
 TEST_F(WindowModeTest, DialogFramesDriveThePages) {
   CWindowModeDLG dialog(actions_, facts_);

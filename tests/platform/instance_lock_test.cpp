@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "support/test_support.h"
 
@@ -73,4 +74,23 @@ TEST(InstanceLock, TheHoldOutlivesItsFolder) {
 
   first.Release();
   EXPECT_EQ(AcquireInAnotherProcess(save, temp / "other-runtime"), held);
+}
+
+// A second copy reads which copy holds the lock, while that copy still holds it.
+TEST(InstanceLock, TheHolderNamesItselfInTheFile) {
+  TempFolder temp;
+  const std::string save = temp / "Save";
+  EXPECT_EQ(InstanceLock::HolderOf(save, kLockFile), std::nullopt);  // no file yet
+  InstanceLock first;
+  ASSERT_EQ(first.Acquire(save, kLockFile), InstanceLock::Result::kHeld);
+  EXPECT_EQ(InstanceLock::HolderOf(save, kLockFile), ::getpid());
+  InstanceLock second;
+  EXPECT_EQ(second.Acquire(save, kLockFile), InstanceLock::Result::kTaken);
+  EXPECT_EQ(InstanceLock::HolderOf(save, kLockFile), ::getpid());  // the refused copy wrote nothing
+
+  // A file that holds no id (a lock file of an older run, or damaged) names nobody.
+  for (const char* text : {"", "abc\n", "12", "-5\n"}) {
+    WriteHostFile(temp / "other/.held", text);
+    EXPECT_EQ(InstanceLock::HolderOf(temp / "other", ".held"), std::nullopt) << text;
+  }
 }
