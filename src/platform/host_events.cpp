@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 
 #include "platform/frame_record.h"
 #include "platform/window_host_state.h"
@@ -190,12 +191,39 @@ void Chosen(const Band& band, const std::optional<uint32_t>& command) {
   NoteTestState("menu-chosen", std::to_string(*command));
 }
 
+// What a bar shows, as the end-to-end tests read it: idle, a title highlighted, or a title's
+// list open.
+std::string MenuBarShows(const MenuBarController& menu) {
+  if (menu.IsOpen()) return "list " + std::to_string(menu.GetOpenTitle());
+  if (menu.IsActive()) return "title " + std::to_string(menu.GetHotTitle());
+  return "idle";
+}
+
+// Reports the bar's new look when what happened while the object lived changed it.
+class MenuBarChange {
+ public:
+  explicit MenuBarChange(const MenuBarController& menu)
+      : menu_(menu), before_(ActiveFrameRecord() ? MenuBarShows(menu) : std::string()) {}
+  ~MenuBarChange() {
+    if (!ActiveFrameRecord()) return;
+    const std::string after = MenuBarShows(menu_);
+    if (after != before_) NoteTestState("menu-bar", after);
+  }
+  MenuBarChange(const MenuBarChange&) = delete;
+  MenuBarChange& operator=(const MenuBarChange&) = delete;
+
+ private:
+  const MenuBarController& menu_;
+  const std::string before_;
+};
+
 // Offers a pointer event to the bands; true when one took it.
 bool RouteMouseToMenus(WindowHandle topLevel, const SDL_Event& event) {
   bool taken = false;
   for (Band& band : BandsOf(topLevel)) {
     const std::vector<HostMenuItem>& items = ItemsOf(*band.window);
     MenuBarController& menu = *band.window->menuBar;
+    const MenuBarChange change(menu);
     std::optional<uint32_t> command;
     switch (event.type) {
       case SDL_MOUSEMOTION: {
@@ -236,6 +264,7 @@ bool RouteKeyToMenus(WindowHandle topLevel, const SDL_KeyboardEvent& key, uint32
     if (band.window->menuBar->IsActive()) target = &band;
   }
   MenuBarController& menu = *target->window->menuBar;
+  const MenuBarChange change(menu);
   const std::vector<HostMenuItem>& items = ItemsOf(*target->window);
   std::optional<uint32_t> command;
   const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
@@ -246,6 +275,17 @@ bool RouteKeyToMenus(WindowHandle topLevel, const SDL_KeyboardEvent& key, uint32
   // A bar that let go to pass a key on is drawn idle at once, before the key's own effect.
   if (!taken && wasActive) PresentWindow(topLevel);
   return taken;
+}
+
+// The desktop asked to close the window: with Alt+F4 it took the F4, and the Alt the window saw
+// was no tap on the menu bars.
+void ForgetAltTaps(WindowHandle topLevel) {
+  bool closed = false;
+  for (Band& band : BandsOf(topLevel)) {
+    const MenuBarChange change(*band.window->menuBar);
+    closed = band.window->menuBar->ForgetAltTap() || closed;
+  }
+  if (closed) PresentWindow(topLevel);
 }
 
 void TranslateKey(WindowHandle window, const SDL_KeyboardEvent& key) {
@@ -386,10 +426,15 @@ void TranslateWindowEvent(WindowHandle window, const SDL_WindowEvent& event) {
       State().cursorFromEvents = false;
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      if (host) host->menuBar->Close();
+      if (host) {
+        const MenuBarChange change(*host->menuBar);
+        host->menuBar->ForgetAltTap();
+        host->menuBar->Close();
+      }
       Post(window, WM_ACTIVATE, WA_INACTIVE, 0);
       break;
     case SDL_WINDOWEVENT_CLOSE:
+      ForgetAltTaps(window);
       Post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
     // A window moved or sized from outside (the window manager, the player's drag) keeps its
