@@ -191,11 +191,12 @@ void Chosen(const Band& band, const std::optional<uint32_t>& command) {
   NoteTestState("menu-chosen", std::to_string(*command));
 }
 
-// What a bar shows, as the end-to-end tests read it: idle, a title highlighted, or a title's
-// list open.
+// What a bar shows, as the end-to-end tests read it: idle, a title lit under the pointer, a title
+// highlighted, or a title's list open.
 std::string MenuBarShows(const MenuBarController& menu) {
   if (menu.IsOpen()) return "list " + std::to_string(menu.GetOpenTitle());
   if (menu.IsActive()) return "title " + std::to_string(menu.GetHotTitle());
+  if (menu.GetHotTitle() >= 0) return "hover " + std::to_string(menu.GetHotTitle());
   return "idle";
 }
 
@@ -229,7 +230,8 @@ bool RouteMouseToMenus(WindowHandle topLevel, const SDL_Event& event) {
       case SDL_MOUSEMOTION: {
         const Point point = Local(band, event.motion.x, event.motion.y);
         const bool inBand = point.y >= 0 && point.y < GetMenuBarHeight() && point.x >= 0;
-        if (menu.IsActive() || inBand) taken = menu.OnMouseMove(items, point) || taken;
+        // A title lit under the pointer goes out when the pointer leaves the band.
+        if (menu.IsActive() || inBand || menu.GetHotTitle() >= 0) taken = menu.OnMouseMove(items, point) || taken;
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -275,6 +277,19 @@ bool RouteKeyToMenus(WindowHandle topLevel, const SDL_KeyboardEvent& key, uint32
   // A bar that let go to pass a key on is drawn idle at once, before the key's own effect.
   if (!taken && wasActive) PresentWindow(topLevel);
   return taken;
+}
+
+// The pointer left the window: a title lit under it goes out (an open list stays).
+void PointerLeft(WindowHandle topLevel) {
+  bool changed = false;
+  for (Band& band : BandsOf(topLevel)) {
+    MenuBarController& menu = *band.window->menuBar;
+    const MenuBarChange change(menu);
+    const int before = menu.GetHotTitle();
+    menu.OnMouseMove(ItemsOf(*band.window), Point{-1, -1});
+    changed = changed || menu.GetHotTitle() != before;
+  }
+  if (changed) PresentWindow(topLevel);
 }
 
 // The desktop asked to close the window: with Alt+F4 it took the F4, and the Alt the window saw
@@ -424,6 +439,7 @@ void TranslateWindowEvent(WindowHandle window, const SDL_WindowEvent& event) {
       break;
     case SDL_WINDOWEVENT_LEAVE:
       State().cursorFromEvents = false;
+      PointerLeft(window);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       if (host) {

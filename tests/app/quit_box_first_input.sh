@@ -2,8 +2,8 @@
 # Under a real X server with a window manager (openbox, which keeps Alt+F4 for itself and asks the
 # window to close), driven with real keys and clicks: the quit box that Alt+F4 brings answers the
 # player's first input, at the title and while the story waits for a click: the Alt the game saw
-# highlights no menu title that would take that input. "No" (a click, Escape) closes the box and
-# the game goes on; "Yes" ends it.
+# highlights no menu title that would take that input, and no title stays lit once the pointer has
+# left it. "No" (a click, Escape) closes the box and the game goes on; "Yes" ends it.
 set -euo pipefail
 program="$1"
 source "$(dirname "$0")/game_driver.sh"
@@ -28,6 +28,14 @@ ask() {
 start_window_manager "$2"
 start_game "$1" "$2/out.txt"
 wait_for_title "$2"
+# The pointer over the first title lights it; leaving the band straight into the game puts it out,
+# and so does leaving the window across its top.
+for away in "100 $((band + 100))" "12 -30"; do
+  xdotool mousemove --window "$window" 12 10
+  wait_noted menu-bar "hover 0"
+  xdotool mousemove --window "$window" $away
+  wait_noted menu-bar idle
+done
 ask title click 741 320        # No, clicked
 ask title xdotool key Escape
 click 245 683                  # new game: the evening hill, which waits for the player
