@@ -12,7 +12,7 @@ game_packages=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 )
 test_packages=(
-  libgtest-dev libbenchmark-dev libpixman-1-dev liblua5.4-dev libx11-dev libxtst-dev xvfb xauth xdotool x11-apps python3
+  libgtest-dev libbenchmark-dev libpixman-1-dev liblua5.4-dev libx11-dev libxtst-dev xvfb xauth xdotool x11-apps x11-utils openbox python3
   clang libclang-rt-14-dev llvm openssl
 )
 

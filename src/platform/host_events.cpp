@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 
 #include "platform/frame_record.h"
 #include "platform/window_host_state.h"
@@ -194,11 +195,39 @@ void Chosen(const Band& band, const std::optional<uint32_t>& command) {
 // they are greyed or checked by what the game is doing now, not when the bar was last used.
 void EnteringMenu(const Band& band) { SendAppMessage(band.owner, WM_INITMENU, band.window->menu, 0); }
 
+// What a bar shows, as the end-to-end tests read it: idle, a title lit under the pointer, a title
+// highlighted, or a title's list open.
+std::string MenuBarShows(const MenuBarController& menu) {
+  if (menu.IsOpen()) return "list " + std::to_string(menu.GetOpenTitle());
+  if (menu.IsActive()) return "title " + std::to_string(menu.GetHotTitle());
+  if (menu.GetHotTitle() >= 0) return "hover " + std::to_string(menu.GetHotTitle());
+  return "idle";
+}
+
+// Reports the bar's new look when what happened while the object lived changed it.
+class MenuBarChange {
+ public:
+  explicit MenuBarChange(const MenuBarController& menu)
+      : menu_(menu), before_(ActiveFrameRecord() ? MenuBarShows(menu) : std::string()) {}
+  ~MenuBarChange() {
+    if (!ActiveFrameRecord()) return;
+    const std::string after = MenuBarShows(menu_);
+    if (after != before_) NoteTestState("menu-bar", after);
+  }
+  MenuBarChange(const MenuBarChange&) = delete;
+  MenuBarChange& operator=(const MenuBarChange&) = delete;
+
+ private:
+  const MenuBarController& menu_;
+  const std::string before_;
+};
+
 // Offers a pointer event to the bands; true when one took it.
 bool RouteMouseToMenus(WindowHandle topLevel, const SDL_Event& event) {
   bool taken = false;
   for (Band& band : BandsOf(topLevel)) {
     MenuBarController& menu = *band.window->menuBar;
+    const MenuBarChange change(menu);
     if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && !menu.IsActive()) {
       const Point point = Local(band, event.button.x, event.button.y);
       if (point.y >= 0 && point.y < GetMenuBarHeight() && point.x >= 0) EnteringMenu(band);
@@ -209,7 +238,8 @@ bool RouteMouseToMenus(WindowHandle topLevel, const SDL_Event& event) {
       case SDL_MOUSEMOTION: {
         const Point point = Local(band, event.motion.x, event.motion.y);
         const bool inBand = point.y >= 0 && point.y < GetMenuBarHeight() && point.x >= 0;
-        if (menu.IsActive() || inBand) taken = menu.OnMouseMove(items, point) || taken;
+        // A title lit under the pointer goes out when the pointer leaves the band.
+        if (menu.IsActive() || inBand || menu.GetHotTitle() >= 0) taken = menu.OnMouseMove(items, point) || taken;
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -244,6 +274,7 @@ bool RouteKeyToMenus(WindowHandle topLevel, const SDL_KeyboardEvent& key, uint32
     if (band.window->menuBar->IsActive()) target = &band;
   }
   MenuBarController& menu = *target->window->menuBar;
+  const MenuBarChange change(menu);
   std::optional<uint32_t> command;
   const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
   const bool wasActive = menu.IsActive();
@@ -257,6 +288,30 @@ bool RouteKeyToMenus(WindowHandle topLevel, const SDL_KeyboardEvent& key, uint32
   // A bar that let go to pass a key on is drawn idle at once, before the key's own effect.
   if (!taken && wasActive) PresentWindow(topLevel);
   return taken;
+}
+
+// The pointer left the window: a title lit under it goes out (an open list stays).
+void PointerLeft(WindowHandle topLevel) {
+  bool changed = false;
+  for (Band& band : BandsOf(topLevel)) {
+    MenuBarController& menu = *band.window->menuBar;
+    const MenuBarChange change(menu);
+    const int before = menu.GetHotTitle();
+    menu.OnMouseMove(ItemsOf(*band.window), Point{-1, -1});
+    changed = changed || menu.GetHotTitle() != before;
+  }
+  if (changed) PresentWindow(topLevel);
+}
+
+// The desktop asked to close the window: with Alt+F4 it took the F4, and the Alt the window saw
+// was no tap on the menu bars.
+void ForgetAltTaps(WindowHandle topLevel) {
+  bool closed = false;
+  for (Band& band : BandsOf(topLevel)) {
+    const MenuBarChange change(*band.window->menuBar);
+    closed = band.window->menuBar->ForgetAltTap() || closed;
+  }
+  if (closed) PresentWindow(topLevel);
 }
 
 void TranslateKey(WindowHandle window, const SDL_KeyboardEvent& key) {
@@ -395,12 +450,18 @@ void TranslateWindowEvent(WindowHandle window, const SDL_WindowEvent& event) {
       break;
     case SDL_WINDOWEVENT_LEAVE:
       State().cursorFromEvents = false;
+      PointerLeft(window);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      if (host) host->menuBar->Close();
+      if (host) {
+        const MenuBarChange change(*host->menuBar);
+        host->menuBar->ForgetAltTap();
+        host->menuBar->Close();
+      }
       Post(window, WM_ACTIVATE, WA_INACTIVE, 0);
       break;
     case SDL_WINDOWEVENT_CLOSE:
+      ForgetAltTaps(window);
       Post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
     // A window moved or sized from outside (the window manager, the player's drag) keeps its

@@ -86,8 +86,16 @@ bool MenuBarController::Choose(const HostMenuItem& item, std::optional<uint32_t>
   return true;
 }
 
+bool MenuBarController::ForgetAltTap() {
+  altAlone_ = false;
+  if (!enteredByAlt_) return false;
+  Close();
+  return true;
+}
+
 void MenuBarController::Close() {
   active_ = false;
+  enteredByAlt_ = false;
   hot_ = open_ = hotItem_ = -1;
   pressedOnOpenTitle_ = false;
 }
@@ -105,6 +113,7 @@ bool MenuBarController::OnMouseMove(const std::vector<HostMenuItem>& bar, Point 
 }
 
 bool MenuBarController::OnMouseDown(const std::vector<HostMenuItem>& bar, Point point) {
+  enteredByAlt_ = false;
   const int title = TitleAt(bar, point);
   if (title >= 0) {
     pressedOnOpenTitle_ = title == open_;
@@ -147,6 +156,7 @@ bool MenuBarController::OnKeyDown(const std::vector<HostMenuItem>& bar, uint32_t
     return active_;
   }
   altAlone_ = false;
+  enteredByAlt_ = false;
   // A key pressed with Alt is the window's (Alt+F4 asks to close it, Alt+Enter switches the
   // screen) whether or not the bar has the keyboard: a highlighted bar lets go and passes it on.
   if (altHeld) {
@@ -217,6 +227,7 @@ bool MenuBarController::OnKeyUp(const std::vector<HostMenuItem>& bar, uint32_t v
   } else {
     active_ = true;
     hot_ = 0;
+    enteredByAlt_ = true;
   }
   return true;
 }

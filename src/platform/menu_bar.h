@@ -52,6 +52,12 @@ class MenuBarController {
   bool OnKeyDown(const std::vector<HostMenuItem>& bar, uint32_t virtualKey, bool altHeld,
                  std::optional<uint32_t>* command);
   bool OnKeyUp(const std::vector<HostMenuItem>& bar, uint32_t virtualKey);
+  // The desktop came between Alt's press and its release: a shortcut it keeps for itself (Alt+F4
+  // asks to close the window, whose F4 the window never sees), or the keyboard taken away. That
+  // Alt was no tap: it enters nothing, and a bar it entered with nothing done there since goes,
+  // since the desktop's word may come after the release as well as before. True when the bar
+  // closed.
+  bool ForgetAltTap();
   void Close();
 
   bool IsActive() const { return active_; }  // the bar has the keyboard or a list is open
@@ -77,6 +83,7 @@ class MenuBarController {
   int open_ = -1;          // title whose list is open
   int hotItem_ = -1;       // highlighted item of the open list
   bool altAlone_ = false;  // Alt went down with no other key since
+  bool enteredByAlt_ = false;  // an Alt tap entered the bar, and nothing was done there since
   bool pressedOnOpenTitle_ = false;
 };
 

@@ -206,6 +206,9 @@ bool StartVideo(std::string* error) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // A composition longer than a short event's text comes whole.
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+  // The click that gives the window the keyboard counts too: the first click on a menu title, made
+  // while another window (a notice shown before the game's window, say) had the keyboard, opens it.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = NoDisplayReason(SDL_GetError());
     return false;

@@ -46,6 +46,14 @@ mark() { since=$(frame_record mark "$record"); seen=$since; }
 # colours as (r, g, b), width and height of the picture, near(colour, expected[, tolerance])); at
 # the limit the newest frame, with a note, for the test's checks to find what is wrong with it.
 wait_frame() { seen=$(frame_record frame "$record" "$since" "$1"); }
+# expect_frame WHAT EXPRESSION: as wait_frame, but the drive fails, saying that WHAT did not come,
+# when no such frame came by the limit.
+expect_frame() {
+  seen=$(PYTHONPATH="$(dirname "$GAME_DRIVER")" python3 -c '
+import sys, frame_record
+test = frame_record.expression_test(sys.argv[3])
+print(frame_record.wait_frame(sys.argv[1], int(sys.argv[2]), test, sys.argv[4]).index)' "$record" "$since" "$2" "$1")
+}
 # next_frame: a frame shown after the mark (the drive fails at the limit, as for the next two).
 next_frame() { seen=$(frame_record next "$record" "$since"); }
 # wait_state NAME [DETAIL]: the state reported, and a frame shown after it.
@@ -83,6 +91,20 @@ shown_window() {
   echo "windows shown:" >&2
   xdotool search --onlyvisible --name '' getwindowname %@ >&2 2>/dev/null || true
   return 1
+}
+
+# start_window_manager FOLDER: openbox on the drive's display, before the game starts, once it has
+# taken the screen (within 90 s: a limit); its output in FOLDER/openbox.txt. It takes the shortcuts
+# a player's desktop keeps for itself (Alt+F4 closes the window the keyboard is in), frames and
+# focuses the windows; it ends with the display.
+start_window_manager() {
+  command -v openbox > /dev/null || { echo "openbox is needed"; exit 1; }
+  openbox > "$1/openbox.txt" 2>&1 &
+  local deadline=$((SECONDS + 90))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    [ "$SECONDS" -lt "$deadline" ] || { echo "openbox did not start"; cat "$1/openbox.txt"; exit 1; }
+    sleep 0.1
+  done
 }
 
 # A click at game coordinates.

@@ -126,3 +126,37 @@ TEST_F(MenuBar, KeysWithAltGoToTheWindowWhileTheBarIsHighlighted) {
     EXPECT_FALSE(menu.IsActive()) << c.what;
   }
 }
+
+TEST_F(MenuBar, AnAltWhoseKeyTheDesktopTookEntersNothing) {
+  // Alt+F4 under a window manager: the window sees Alt go down and up, never the F4, and the
+  // desktop's close request comes before the release or after it.
+  struct Case {
+    const char* what;
+    std::function<void()> between;  // from Alt's press to the request and the release
+  };
+  const Case cases[] = {
+      {"request, then release",
+       [this] {
+         EXPECT_FALSE(menu.ForgetAltTap());
+         menu.OnKeyUp(bar, VK_MENU);
+       }},
+      {"release, then request",
+       [this] {
+         menu.OnKeyUp(bar, VK_MENU);
+         EXPECT_TRUE(menu.ForgetAltTap()) << "the bar the release entered goes";
+       }},
+  };
+  for (const Case& c : cases) {
+    menu.Close();
+    Key(VK_MENU);
+    c.between();
+    EXPECT_FALSE(menu.IsActive()) << c.what;
+  }
+  // A bar entered by Alt and then used is the player's: a later request leaves it.
+  Key(VK_MENU);
+  menu.OnKeyUp(bar, VK_MENU);
+  Key(VK_RIGHT);
+  EXPECT_FALSE(menu.ForgetAltTap());
+  EXPECT_TRUE(menu.IsActive());
+  EXPECT_EQ(menu.GetHotTitle(), 1);
+}
