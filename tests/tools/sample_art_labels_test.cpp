@@ -1,0 +1,74 @@
+// What the sample game's generated art writes where a player reads it (demo/sheets): words a
+// Japanese player reads, at a size they can read, and none of the codes only the tests need.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sheetmaker/sheet_recipe.h"
+#include "support/test_support.h"
+
+namespace {
+
+const std::string kSheets = std::string(VORLENT_SOURCE_DIR) + "/demo/sheets/";
+
+sheetmaker::Recipe ReadRecipe(const std::string& name) {
+  sheetmaker::Recipe recipe;
+  std::string error;
+  EXPECT_TRUE(sheetmaker::ParseRecipe(ReadHostFile(kSheets + name), &recipe, &error)) << name << ": " << error;
+  return recipe;
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The width the text's characters advance in Shift-JIS: half the size for a one-byte character,
+// the whole size for a two-byte one.
+int32_t Advance(const sheetmaker::Text& text) {
+  int32_t width = 0;
+  for (size_t i = 0; i < text.sjis.size(); ++i) {
+    const auto lead = static_cast<uint8_t>(text.sjis[i]);
+    const bool twoByte = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
+    width += twoByte ? text.size : text.size / 2;
+    if (twoByte) ++i;
+  }
+  return width;
+}
+
+// A run of one-byte letters, read in Shift-JIS (the second byte of a two-byte character may
+// look like a letter).
+bool HasEnglishWord(const std::string& sjis) {
+  int run = 0;
+  for (size_t i = 0; i < sjis.size(); ++i) {
+    const auto lead = static_cast<uint8_t>(sjis[i]);
+    if ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) {
+      ++i;
+      run = 0;
+      continue;
+    }
+    run = IsAsciiLetter(sjis[i]) ? run + 1 : 0;
+    if (run >= 2) return true;
+  }
+  return false;
+}
+
+TEST(SampleArtLabels, BarButtonsSayInJapaneseAndReadablyWhatTheyDo) {
+  // The smallest em at which the game's font draws kana and kanji a player reads without effort.
+  constexpr int32_t kReadableSize = 13;
+  const sheetmaker::Recipe recipe = ReadRecipe("message_p.sheet");
+  int labels = 0;
+  for (const sheetmaker::Item& item : recipe.items) {
+    if (item.name.rfind("button", 0) != 0) continue;
+    for (const sheetmaker::State& state : item.states) {
+      if (!state.look.text) continue;
+      const sheetmaker::Text& text = *state.look.text;
+      SCOPED_TRACE(item.name + " " + state.name);
+      ++labels;
+      EXPECT_GE(text.size, kReadableSize);
+      EXPECT_FALSE(HasEnglishWord(text.sjis));
+      const int32_t edge = text.edge ? text.edgeWidth : 0;
+      EXPECT_LE(Advance(text) + 2 * edge, item.rect.width) << "the label is cut off";
+    }
+  }
+  EXPECT_GT(labels, 0);
+}
+
+}  // namespace
