@@ -18,6 +18,18 @@ sheetmaker::Recipe ReadRecipe(const std::string& name) {
   return recipe;
 }
 
+bool HasDigit(const std::string& sjis) {
+  for (size_t i = 0; i < sjis.size(); ++i) {
+    const auto lead = static_cast<uint8_t>(sjis[i]);
+    if ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) {
+      ++i;
+    } else if (sjis[i] >= '0' && sjis[i] <= '9') {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // The width the text's characters advance in Shift-JIS: half the size for a one-byte character,
@@ -69,6 +81,19 @@ TEST(SampleArtLabels, BarButtonsSayInJapaneseAndReadablyWhatTheyDo) {
     }
   }
   EXPECT_GT(labels, 0);
+}
+
+TEST(SampleArtLabels, TitleSlidesAreCaptionedByNameAlone) {
+  const sheetmaker::Recipe recipe = ReadRecipe("titlea_p.sheet");
+  int captions = 0;
+  for (const sheetmaker::Item& item : recipe.items) {
+    for (const sheetmaker::State& state : item.states) {
+      if (!state.look.text) continue;
+      ++captions;
+      EXPECT_FALSE(HasDigit(state.look.text->sjis)) << item.name << " is numbered";
+    }
+  }
+  EXPECT_GT(captions, 0);
 }
 
 }  // namespace
