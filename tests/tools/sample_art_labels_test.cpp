@@ -2,6 +2,7 @@
 // Japanese player reads, at a size they can read, and none of the codes only the tests need.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "sheetmaker/sheet_recipe.h"
@@ -10,13 +11,16 @@
 namespace {
 
 const std::string kSheets = std::string(VORLENT_SOURCE_DIR) + "/demo/sheets/";
+const std::string kCharacterPictures = std::string(VORLENT_SOURCE_DIR) + "/demo/emote/pictures/";
 
-sheetmaker::Recipe ReadRecipe(const std::string& name) {
+sheetmaker::Recipe ReadRecipeFile(const std::string& path) {
   sheetmaker::Recipe recipe;
   std::string error;
-  EXPECT_TRUE(sheetmaker::ParseRecipe(ReadHostFile(kSheets + name), &recipe, &error)) << name << ": " << error;
+  EXPECT_TRUE(sheetmaker::ParseRecipe(ReadHostFile(path), &recipe, &error)) << path << ": " << error;
   return recipe;
 }
+
+sheetmaker::Recipe ReadRecipe(const std::string& name) { return ReadRecipeFile(kSheets + name); }
 
 bool HasDigit(const std::string& sjis) {
   for (size_t i = 0; i < sjis.size(); ++i) {
@@ -94,6 +98,21 @@ TEST(SampleArtLabels, TitleSlidesAreCaptionedByNameAlone) {
     }
   }
   EXPECT_GT(captions, 0);
+}
+
+// The characters' bodies and the parts laid on them: drawn, never labelled.
+TEST(SampleArtLabels, CharactersWearNoLabels) {
+  int pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kCharacterPictures)) {
+    if (entry.path().extension() != ".sheet") continue;
+    ++pictures;
+    for (const sheetmaker::Item& item : ReadRecipeFile(entry.path().string()).items) {
+      for (const sheetmaker::State& state : item.states) {
+        EXPECT_FALSE(state.look.text) << entry.path().filename().string() << ": " << item.name << " is written on";
+      }
+    }
+  }
+  EXPECT_GT(pictures, 0);
 }
 
 }  // namespace
