@@ -10,10 +10,10 @@ set -euo pipefail
 program="$1"
 source "$(dirname "$0")/game_driver.sh"
 prepare_run
-# Game points of the middle character (her anchor at (640, 760)): the left end of her name tag,
+# Game points of the middle character (her anchor at (640, 760)): the left end of her sash,
 # her mouth (a little above the closed mouth's line: only the open mouth draws there), the coat
-# between her two tags, the drop of sweat beside her head, and where her right arm is only while
-# she waves; the left end of the name tag of A's face beside the message window's text (a third
+# between her collar and her sash, the drop of sweat beside her head, and where her right arm is only while
+# she waves; the left end of the sash of A's face beside the message window's text (a third
 # of her size, her anchor at (98, 760)). The game reports their colours in every frame it shows.
 export VORLENT_FRAME_PROBES="tag=566,480 mouth=640,318 coat=640,452 sweat=738,241 arm=759,260 window_tag=72,662"
 cat > "$work/drive.sh" <<'DRIVE'
@@ -54,9 +54,9 @@ from frame_record import kept_picture
 from game_window import near
 
 work = sys.argv[1]
-# Game points of the middle character (her anchor at (640, 760)): the left end of her name tag,
+# Game points of the middle character (her anchor at (640, 760)): the left end of her sash,
 # her mouth (a little above the closed mouth's line: only the open mouth draws there), the coat
-# between her two tags, the drop of sweat beside her head, and where her right arm is only
+# between her collar and her sash, the drop of sweat beside her head, and where her right arm is only
 # while she waves.
 TAG, MOUTH, COAT, SWEAT, RAISED_ARM = (566, 480), (640, 318), (640, 452), (738, 241), (759, 260)
 failures = []
@@ -92,7 +92,7 @@ check('waved', RAISED_ARM, lambda c: not blue_coat(c), 'standing again once the 
 check('whitening', COAT, lambda c: min(c) > 230, 'whitened')
 check('replaced', COAT, green_coat, "B's green coat")
 # A's face beside the message window's text: a third of her size, her anchor at (98, 760); the
-# left end of her name tag, blue with the normal face, then green with the smiling one.
+# left end of her sash, blue with the normal face, then green with the smiling one.
 WINDOW_TAG = (72, 662)
 check('window_face', WINDOW_TAG, lambda c: c[2] > c[0] + 60 and c[2] > c[1] + 40, "the window face's normal tag")
 check('window_smile', WINDOW_TAG, lambda c: c[1] > c[0] + 60 and c[1] > c[2] + 40, "the window face's smiling tag")

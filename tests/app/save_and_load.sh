@@ -110,12 +110,19 @@ if digits < 40 or empty > 0:
 # way to it, which the loaded game has from the save alone; the page has no speaker, where the new
 # game's first page names one. The notebook button's caption stays dim (unusable) on every page.
 SECOND_LINE_TOP = 505 + 66 + 34  # the window at y 505, its text from 66 within it, lines 34 apart
-note = lambda shot: white_pixels(shot, 1122, 690, 1162, 710, 180)
+# The bar's buttons stand 48 apart from x 591, y 682, each 44 by 36; a usable one's caption is
+# light, an unusable one's dim. The settings button, always usable, shows the check sees captions.
+bar_caption = lambda shot, button: white_pixels(shot, 591 + 48 * button + 3, 690, 591 + 48 * button + 43, 710, 180)
+note = lambda shot: bar_caption(shot, 11)
+settings = lambda shot: bar_caption(shot, 10)
 second_line = lambda shot: white_pixels(shot, 280, SECOND_LINE_TOP, 800, SECOND_LINE_TOP + 28)
 name = lambda shot: white_pixels(shot, 270, 505 + 25, 560, 505 + 62)
-print(f"notebook caption: {note(shots['remembered'])} light pixels saved, {note(shots['fresh'])} new, "
+print(f"settings caption: {settings(shots['fresh'])} light pixels new; "
+      f"notebook caption: {note(shots['remembered'])} light pixels saved, {note(shots['fresh'])} new, "
       f"{note(shots['loaded'])} loaded; second line: {second_line(shots['remembered'])} saved, "
       f"{second_line(shots['loaded'])} loaded; name line: {name(shots['fresh'])} new, {name(shots['loaded'])} loaded")
+if any(settings(shots[shot]) < 20 for shot in ('remembered', 'fresh', 'loaded')):
+    failed.append('the usable settings button shows no light caption where the check looks')
 if any(note(shots[shot]) > 0 for shot in ('remembered', 'fresh', 'loaded')):
     failed.append('the notebook button is usable, though the game has no notebook')
 if second_line(shots['remembered']) < 100 or second_line(shots['loaded']) < 100:

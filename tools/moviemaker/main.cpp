@@ -1,5 +1,5 @@
 // moviemaker movie OUT [--size WxH] [--frames N] [--tone HZ|--silent] [--key-interval N] [--vsd1 LENGTH]
-//                     [--scenery]
+//                     [--scenery [--uncoded]]
 // moviemaker segments IN.txt OUT
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +15,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: moviemaker movie OUT [--size WxH] [--frames N] [--tone HZ|--silent] [--key-interval N] "
-               "[--vsd1 LENGTH] [--scenery]\n       moviemaker segments IN.txt OUT\n");
+               "[--vsd1 LENGTH] [--scenery [--uncoded]]\n       moviemaker segments IN.txt OUT\n");
   return 2;
 }
 
@@ -36,6 +36,8 @@ int MakeMovieFile(int argc, char** argv) {
       spec.keyFrameInterval = std::atoi(argv[++i]);
     } else if (option == "--scenery") {
       spec.scenery = true;
+    } else if (option == "--uncoded") {
+      spec.coded = false;
     } else if (option == "--vsd1" && hasValue) {
       spec.vsd1 = true;
       spec.headerLength = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));

@@ -116,13 +116,13 @@ void FillScenery(AVFrame* frame, int number) {
   }
 }
 
-void FillPicture(AVFrame* frame, int number, bool scenery) {
-  if (!scenery) {
+void FillPicture(AVFrame* frame, int number, const MovieSpec& spec) {
+  if (!spec.scenery) {
     FillBars(frame, number, 0, frame->height);
     return;
   }
   FillScenery(frame, number);
-  FillBars(frame, number, moviecode::StripTop(frame->height), frame->height);
+  if (spec.coded) FillBars(frame, number, moviecode::StripTop(frame->height), frame->height);
 }
 
 AVCodecContext* OpenEncoder(AVCodecID id, Encoding& e, const std::function<void(AVCodecContext*)>& setup) {
@@ -194,7 +194,7 @@ std::vector<uint8_t> MakeMovie(const MovieSpec& spec, std::string* error) {
     e.frame->width = spec.width;
     e.frame->height = spec.height;
     if (av_frame_get_buffer(e.frame, 0) < 0) return fail("out of memory");
-    FillPicture(e.frame, number, spec.scenery);
+    FillPicture(e.frame, number, spec);
     e.frame->pts = number;
     if (!Encode(e, e.video, e.videoStream, e.frame)) return fail("a picture cannot be encoded");
     // The tone up to the end of this picture's time, in whole encoder frames.

@@ -17,6 +17,8 @@ struct MovieSpec {
   bool vsd1 = false;       // a "VSD1" header of headerLength bytes before the stream
   uint32_t headerLength = 0;
   bool scenery = false;    // a drifting coloured scene, the frame code kept in a strip along the bottom
+  bool coded = true;       // false: the scene fills the whole picture, with no frame code (a movie
+                           // for a player to watch)
 };
 
 // The movie member's bytes; empty with the reason in *error when the libraries refuse.
