@@ -195,8 +195,13 @@ void CFuncUI::Execute(CScript*) {
       break;
     }
     case UserInterfaceFunction::kDrawMenuBar:
-      // The menu band is drawn with the window's frame: showing a frame brings it up to date.
-      if (CTalvirView* view = FindView(); view && view->GetHandle()) platform::PresentWindow(view->GetHandle());
+      // Painting the frame is a message the window's menu handler sees, and it brings the items'
+      // greyed and checked states up to date before each one; the band is then drawn with the
+      // window's next frame.
+      if (CTalvirView* view = FindView(); view && view->GetHandle()) {
+        platform::SendAppMessage(view->GetHandle(), WM_NCPAINT, 0, 0);
+        platform::PresentWindow(view->GetHandle());
+      }
       break;
     case UserInterfaceFunction::kShowWindow:
       if (CTalvirView* view = FindView()) view->Show(SW_SHOW);
