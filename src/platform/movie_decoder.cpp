@@ -230,6 +230,12 @@ void MovieDecoder::DecodeSound(const AVPacket* packet, std::vector<int16_t>* sou
 }
 
 void MovieDecoder::AppendSound(const AVFrame* frame, std::vector<int16_t>* sound) {
+  if (frame->nb_samples <= 0 || frame->sample_rate <= 0 || !frame->extended_data) return;
+  if (resampler_ && (frame->ch_layout.nb_channels != resampledChannels_ || frame->format != resampledFormat_ ||
+                     frame->sample_rate != resampledRate_)) {
+    // Made for other input, the resampler would read planes this frame does not have.
+    swr_free(&resampler_);
+  }
   if (!resampler_) {
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     AVChannelLayout input{};
@@ -245,6 +251,9 @@ void MovieDecoder::AppendSound(const AVFrame* frame, std::vector<int16_t>* sound
       swr_free(&resampler_);
       return;
     }
+    resampledChannels_ = frame->ch_layout.nb_channels;
+    resampledFormat_ = frame->format;
+    resampledRate_ = frame->sample_rate;
   }
   const int room = swr_get_out_samples(resampler_, frame->nb_samples);
   if (room <= 0) return;

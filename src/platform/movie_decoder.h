@@ -64,6 +64,11 @@ class MovieDecoder {
   AVCodecContext* video_ = nullptr;
   AVCodecContext* audio_ = nullptr;
   SwrContext* resampler_ = nullptr;
+  // What the resampler was made for: a stream whose sound changes its channels, sample format or
+  // rate on the way is resampled anew from that frame on.
+  int resampledChannels_ = 0;
+  int resampledFormat_ = -1;
+  int resampledRate_ = 0;
   AVPacket* packet_ = nullptr;
   AVFrame* picture_ = nullptr;
   AVFrame* soundFrame_ = nullptr;
