@@ -40,6 +40,8 @@ namespace {
 // The script value that is 1 while an auto save runs (a value of the store, not a system value).
 // The largest empty picture command 1010 writes: a whole 4096 x 4096 screen.
 constexpr int64_t kMaxEmptyImageBytes = int64_t{4096} * 4096 * 4;
+// The click wait's rectangle, its string's two parameters and its time-out.
+constexpr int32_t kKeyWaitArguments = 7;
 
 void ReportNotWritten(const std::string& name) {
   const std::string error = FileErrorText(platform::LastFileError());
@@ -199,9 +201,9 @@ void CFuncExec::ScreenImage(bool skipping) {
 }
 
 void CFuncExec::FaceVoice(bool skipping) {
-  // While skipping nothing is taken, the sub-command included.
-  if (skipping) return;
-  CGameParts* parts = FindGameParts();
+  // While skipping the sub-command and its name are taken and nothing else happens, so that the
+  // script's stack does not grow across a skipped scene.
+  CGameParts* parts = skipping ? nullptr : FindGameParts();
   IFaceVoice* player = parts ? parts->GetFaceVoice() : nullptr;
   switch (static_cast<FaceVoiceCommand>(PopInt())) {
     case FaceVoiceCommand::kStart: {
@@ -329,8 +331,9 @@ void CFuncExec::StaffRoll() {
 }
 
 void CFuncExec::KeyWait(bool skipping) {
-  // While skipping the wait takes nothing, its arguments included.
-  if (skipping) return;
+  // While skipping the arguments are taken and dropped: nothing is shown or waited for, and the
+  // script's stack does not grow across a skipped scene.
+  if (skipping) return DropArguments(kKeyWaitArguments);
   int32_t rectangle[4];
   for (int32_t& value : rectangle) value = PopInt();
   const int32_t pattern = PopInt();

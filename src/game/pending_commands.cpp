@@ -118,17 +118,17 @@ void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
       return;
     }
     case 989:
-      // The spiral: skipped whole, its mode included.
-      if (skipping) return;
+      // The spiral: while skipping its mode is taken and nothing more happens.
+      if (skipping) return DropArguments(1);
       return plain(1, false);
     case 993:
       return withSubs(kShake, Skipping::kTakesSubOnly);
     case 999:
       return withSubs(kOverlay, Skipping::kTakesAll);
     case 1001:
-      return withSubs(kSceneEffect, Skipping::kTakesSubOnly);
+      return withSubs(kSceneEffect, Skipping::kTakesAll);
     case 1002:
-      return withSubs(kEffectSequence, Skipping::kTakesSubOnly);
+      return withSubs(kEffectSequence, Skipping::kTakesAll);
     case 1005: {
       // The zoom flash: while skipping only mode 0 acts (it recomposes the screen).
       const int32_t mode = PopInt();

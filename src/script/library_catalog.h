@@ -211,6 +211,7 @@ enum class GameCommand : int32_t {
   kMessageWindowFace = 10,
   kHistoryName = 11,
   kScreenImage = 12,
+  kStandChar = 13,
   kAutoSave = 14,
   kMovieVolume = 15,
   kEmote = 40,
@@ -218,8 +219,12 @@ enum class GameCommand : int32_t {
   kTitle = 110,
   kBackgroundVoice = 961,
   kStaffRoll = 990,
+  kShake = 993,
+  kScreenOverlay = 999,
   kKeyWait = 1000,
   kMessageFadeSprite = 1003,
+  kFlashZoom = 1005,
+  kFloatSprite = 1006,
   kFaceVoice = 1007,
   kQuerySkip = 1009,
   kEmptyThumbnail = 1010,
@@ -283,6 +288,29 @@ enum class ScreenImageCommand : int32_t {
   kSetLayerAgain = 12,
   kSetLayerAt = 14,
 };
+// Command 13: the standing characters; positions 0-3, frames in animation ticks, scales in percent.
+enum class StandCharCommand : int32_t {
+  kShow = 0,
+  kChangeImage = 1,
+  kClearAll = 2,  // plays what is queued to its end, then keeps only the characters still shown
+  kHide = 3,
+  kHideAll = 4,
+  kSetPart = 5,
+  kSetExpression = 6,
+  kHop = 7,
+  kMoveBy = 8,
+  kSetPriority = 9,
+  kMoveTo = 10,
+  kSwing = 11,
+  kShowWithAlpha = 12,
+  kReplace = 13,
+};
+// Command 993: the screen shake.
+enum class ShakeCommand : int32_t { kCreate = 0, kRelease = 1, kSetStrength = 2, kStart = 3, kPrepareLayer = 4 };
+// Command 999: the full-screen overlay.
+enum class OverlayCommand : int32_t { kSlideIn = 0, kSlideOut = 1, kShow = 2, kDelete = 3 };
+// Command 1006: the floating sprite.
+enum class FloatSpriteCommand : int32_t { kCreate = 0, kDelete = 1, kStop = 10, kClear = 11 };
 enum class FaceVoiceCommand : int32_t { kStart = 0, kStop = 1 };
 enum class MovieVolumeCommand : int32_t { kSet = 0, kReset = 1 };
 enum class InformationCommand : int32_t { kAddLine = 0, kShow = 1, kClear = 2, kClearPending = 3, kState = 4 };

@@ -442,7 +442,7 @@ TEST_F(GameCommandTest, ScreenBitmapNamesStayInsideTheGameFolder) {
 
 }  // namespace
 
-TEST_F(GameCommandTest, KeyWaitTakesSevenArgumentsAndNoneWhileSkipping) {
+TEST_F(GameCommandTest, KeyWaitTakesSevenArgumentsAlsoWhileSkipping) {
   // No screen layer 0 to reveal on: the player is told, and a time-out of -1 lies in the past.
   const std::vector<CScriptValue> arguments = {Int(10), Int(20), Int(30), Int(40), Int(1), Int(5), Int(-1)};
   Command(1000, arguments);
@@ -450,9 +450,12 @@ TEST_F(GameCommandTest, KeyWaitTakesSevenArgumentsAndNoneWhileSkipping) {
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_NE(messages_[0].find("スプライトレイヤー 0"), std::string::npos) << messages_[0];
 
+  // While skipping nothing is shown or waited for, and the stack does not grow.
+  messages_.clear();
   SetConfigInt("/Config/SceneSkip", 1);
   Command(1000, arguments);
-  EXPECT_EQ(Stack(), (std::vector<int32_t>{-1, 5, 1, 40, 30, 20, 10}));
+  EXPECT_TRUE(Stack().empty());
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
 TEST_F(GameCommandTest, MessageFadeSpriteCommandsGoToTheGamePartsObject) {

@@ -1,7 +1,7 @@
 // Command 12 sets the screen image and its layer entries and composes them, the way a script
 // builds a scene (also while skipping, where only the layer reset and the recomposition act);
-// command 1007 starts and stops the game parts' expression sequence, and takes nothing while
-// skipping.
+// command 1007 starts and stops the game parts' expression sequence, and while skipping takes its
+// arguments and does nothing.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -118,8 +118,10 @@ TEST_F(ScreenCommandTest, SequencesAreStartedAndStoppedOnTheGamePartsPlayer) {
   EXPECT_EQ(journal, (std::vector<std::string>{"start scene.seq", "stop"}));
   EXPECT_EQ(Stack(), (std::vector<int32_t>{kBelow, 7}));
   document_->GetScriptEngine().Pop();
+  // While skipping the sub-command and its name are taken, and nothing is started or stopped.
   SetConfigInt("/Config/SceneSkip", 1);
-  Command(1007, {Int(0), Int(7)});
+  Command(1007, {Int(0), Text("other.seq")});
+  Command(1007, {Int(1)});
   EXPECT_EQ(journal.size(), 2u);
-  EXPECT_EQ(Stack(), (std::vector<int32_t>{kBelow, 7, 0}));
+  EXPECT_EQ(Stack(), (std::vector<int32_t>{kBelow}));
 }
