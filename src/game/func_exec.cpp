@@ -12,8 +12,10 @@
 #include "frame/text_util.h"
 #include "frame/win_app.h"
 #include "game/screen_command.h"
+#include "game/shake_thread.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/layer_file.h"
+#include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
 #include "media/background_voice.h"
 #include "meswnd/key_wait.h"
@@ -49,9 +51,12 @@ void ReportNotWritten(const std::string& name) {
 
 }  // namespace
 
+CFuncExec::CFuncExec() = default;
+
 CFuncExec::~CFuncExec() { Release(); }
 
 int CFuncExec::Init() {
+  animeTask_ = std::make_unique<CSpriteAnime>();
   CreateBGVPlayers();
   playersMade_ = true;
   return 1;
@@ -62,6 +67,10 @@ void CFuncExec::Release() {
     DeleteBGVPlayers();
     playersMade_ = false;
   }
+  // The task finishes the shake's steps as it goes, so the shake outlives it.
+  animeTask_.reset();
+  if (shake_) shake_->Release();
+  shake_.reset();
 }
 
 void CFuncExec::Execute(CScript* script) {
@@ -97,6 +106,9 @@ void CFuncExec::Execute(CScript* script) {
       break;
     case GameCommand::kStaffRoll:
       StaffRoll();
+      break;
+    case GameCommand::kShake:
+      Shake(skipping);
       break;
     case GameCommand::kKeyWait:
       KeyWait(skipping);
