@@ -12,6 +12,7 @@
 #include "frame/text_util.h"
 #include "frame/win_app.h"
 #include "game/screen_command.h"
+#include "game/screen_overlay.h"
 #include "game/shake_thread.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/layer_file.h"
@@ -63,6 +64,7 @@ int CFuncExec::Init() {
 }
 
 void CFuncExec::Release() {
+  overlay_.reset();
   if (playersMade_) {
     DeleteBGVPlayers();
     playersMade_ = false;
@@ -109,6 +111,9 @@ void CFuncExec::Execute(CScript* script) {
       break;
     case GameCommand::kShake:
       Shake(skipping);
+      break;
+    case GameCommand::kOverlay:
+      Overlay();
       break;
     case GameCommand::kKeyWait:
       KeyWait(skipping);

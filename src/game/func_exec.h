@@ -21,6 +21,7 @@
 class CShakeThread;
 class CSpriteAnime;
 class EmoteManager;
+class ScreenOverlayHolder;
 struct ScreenLayerState;
 
 class CFuncExec final : public IFunc {
@@ -36,6 +37,7 @@ class CFuncExec final : public IFunc {
 
   // What the commands keep between calls, for the tests.
   CShakeThread* GetShake() const { return shake_.get(); }
+  ScreenOverlayHolder* GetOverlay() const { return overlay_.get(); }
   CSpriteAnime* GetAnimeTask() const { return animeTask_.get(); }
   void Execute(CScript* script) override;
 
@@ -51,6 +53,7 @@ class CFuncExec final : public IFunc {
   void BackgroundVoice();                   // 961
   void StaffRoll();                         // 990
   void Shake(bool skipping);                // 993 (func_shake.cpp)
+  void Overlay();                           // 999 (func_overlay.cpp)
   void KeyWait(bool skipping);              // 1000
   void MessageFadeSprite(CScript* script);  // 1003
   void FaceVoice(bool skipping);            // 1007
@@ -75,6 +78,7 @@ class CFuncExec final : public IFunc {
   // The shake leaves the animation task (which is finished first) and is freed.
   void DropShake();
 
+  std::unique_ptr<ScreenOverlayHolder> overlay_;
   std::unique_ptr<CShakeThread> shake_;
   std::unique_ptr<CSpriteAnime> animeTask_;  // plays the shake
   bool playersMade_ = false;

@@ -37,8 +37,6 @@ constexpr SubCommand kStandingCharacters[] = {
 };
 // 35: the letter.
 constexpr SubCommand kLetter[] = {{0, 0, false}, {1, 8, false}, {2, 0, false}, {3, 0, false}};
-// 999: the full-screen overlay, which runs also while skipping.
-constexpr SubCommand kOverlay[] = {{0, 0, true}, {1, 0, true}, {2, 0, true}, {3, 0, true}};
 // 1001: the scene effects.
 constexpr SubCommand kSceneEffect[] = {{0, 1, false}, {1, 0, false}, {2, 0, false}};
 // 1002: the scripted effect sequences.
@@ -119,8 +117,6 @@ void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
       // The spiral: skipped whole, its mode included.
       if (skipping) return;
       return plain(1, false);
-    case 999:
-      return withSubs(kOverlay, Skipping::kTakesAll);
     case 1001:
       return withSubs(kSceneEffect, Skipping::kTakesSubOnly);
     case 1002:

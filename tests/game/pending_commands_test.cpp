@@ -46,8 +46,6 @@ TEST_F(GameCommandTest, PendingCommandsTakeTheirArgumentsAndSaySoWhereTheyWouldA
       // 989, the spiral: its mode is left while skipping.
       {989, {1, 2}, false, {kBelow, 2}, true},
       {989, {1}, true, {kBelow, 1}, false},
-      // 999, the overlay: acts while skipping.
-      {999, {0, 1}, true, {kBelow, 1}, true},
       // 1001, scene effects; 1002, effect sequences: only the sub while skipping.
       {1001, {0, 4, 1}, false, {kBelow, 1}, true},
       {1001, {0, 4}, true, {kBelow, 4}, false},
