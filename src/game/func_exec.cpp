@@ -11,6 +11,7 @@
 #include "frame/settings.h"
 #include "frame/text_util.h"
 #include "frame/win_app.h"
+#include "game/float_sprite_list.h"
 #include "game/screen_command.h"
 #include "game/screen_overlay.h"
 #include "game/shake_thread.h"
@@ -58,6 +59,7 @@ CFuncExec::~CFuncExec() { Release(); }
 
 int CFuncExec::Init() {
   animeTask_ = std::make_unique<CSpriteAnime>();
+  floatSprites_ = std::make_unique<FloatSpriteList>();
   CreateBGVPlayers();
   playersMade_ = true;
   return 1;
@@ -71,6 +73,8 @@ void CFuncExec::Release() {
   }
   // The task finishes the shake's steps as it goes, so the shake outlives it.
   animeTask_.reset();
+  if (floatSprites_) floatSprites_->Clear();
+  floatSprites_.reset();
   if (shake_) shake_->Release();
   shake_.reset();
 }
@@ -114,6 +118,9 @@ void CFuncExec::Execute(CScript* script) {
       break;
     case GameCommand::kOverlay:
       Overlay();
+      break;
+    case GameCommand::kFloatSprite:
+      FloatSprite(skipping);
       break;
     case GameCommand::kKeyWait:
       KeyWait(skipping);

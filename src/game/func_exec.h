@@ -21,6 +21,7 @@
 class CShakeThread;
 class CSpriteAnime;
 class EmoteManager;
+class FloatSpriteList;
 class ScreenOverlayHolder;
 struct ScreenLayerState;
 
@@ -29,7 +30,7 @@ class CFuncExec final : public IFunc {
   CFuncExec();
   ~CFuncExec() override;
 
-  // The animation task and the two background-voice players; 1.
+  // The animation task, the empty floating-sprite list and the two background-voice players; 1.
   int Init() override;
   // Deletes what Init and the commands made, in the order they depend on one another (the
   // animation task before the sprites it plays); safe to call twice.
@@ -38,6 +39,7 @@ class CFuncExec final : public IFunc {
   // What the commands keep between calls, for the tests.
   CShakeThread* GetShake() const { return shake_.get(); }
   ScreenOverlayHolder* GetOverlay() const { return overlay_.get(); }
+  FloatSpriteList* GetFloatSprites() const { return floatSprites_.get(); }
   CSpriteAnime* GetAnimeTask() const { return animeTask_.get(); }
   void Execute(CScript* script) override;
 
@@ -56,6 +58,7 @@ class CFuncExec final : public IFunc {
   void Overlay();                           // 999 (func_overlay.cpp)
   void KeyWait(bool skipping);              // 1000
   void MessageFadeSprite(CScript* script);  // 1003
+  void FloatSprite(bool skipping);          // 1006 (func_float_sprite.cpp)
   void FaceVoice(bool skipping);            // 1007
   void QueryInput();                        // 1009
   void WriteEmptyImage();                   // 1010
@@ -79,6 +82,7 @@ class CFuncExec final : public IFunc {
   void DropShake();
 
   std::unique_ptr<ScreenOverlayHolder> overlay_;
+  std::unique_ptr<FloatSpriteList> floatSprites_;
   std::unique_ptr<CShakeThread> shake_;
   std::unique_ptr<CSpriteAnime> animeTask_;  // plays the shake
   bool playersMade_ = false;

@@ -24,7 +24,6 @@ struct SubCommand {
 enum class Skipping {
   kTakesAll,      // the sub-command and its arguments
   kTakesSubOnly,  // the sub-command only, leaving its arguments
-  kTakesNothing,
 };
 
 // 12: the CG registry's own sub-commands (the screen picture's are built, func_exec.cpp); the
@@ -42,8 +41,6 @@ constexpr SubCommand kSceneEffect[] = {{0, 1, false}, {1, 0, false}, {2, 0, fals
 // 1002: the scripted effect sequences.
 constexpr SubCommand kEffectSequence[] = {{0, 6, false}, {1, 0, false}, {2, 1, false}, {3, 0, false},
                                           {4, 1, false}, {5, 0, false}, {6, 0, false}};
-// 1006: floating sprites.
-constexpr SubCommand kFloatingSprites[] = {{0, 3, false, true}, {1, 1, false}, {10, 1, false}, {11, 0, false}};
 
 const SubCommand* FindSub(std::span<const SubCommand> table, int32_t sub) {
   for (const SubCommand& entry : table) {
@@ -73,7 +70,6 @@ void CFuncExec::RunPendingScreenImageCommand(int32_t sub) {
 void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
   // A command with sub-commands: what it takes by its table, and whether it reports.
   auto withSubs = [&](std::span<const SubCommand> table, Skipping whenSkipping) {
-    if (skipping && whenSkipping == Skipping::kTakesNothing) return;
     const int32_t sub = PopInt();
     const SubCommand* entry = FindSub(table, sub);
     if (!entry || (skipping && whenSkipping == Skipping::kTakesSubOnly)) return;
@@ -127,9 +123,6 @@ void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
       if (!skipping || mode == 0) ReportPending(command, false);
       return;
     }
-    case 1006:
-      // While skipping the floating sprites are cleared; none can exist before they are built.
-      return withSubs(kFloatingSprites, Skipping::kTakesNothing);
     default:
       return;  // no command: nothing more is taken
   }

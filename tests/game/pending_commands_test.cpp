@@ -56,10 +56,6 @@ TEST_F(GameCommandTest, PendingCommandsTakeTheirArgumentsAndSaySoWhereTheyWouldA
       {1005, {1, 2}, false, {kBelow, 2}, true},
       {1005, {1}, true, {kBelow}, false},
       {1005, {0}, true, {kBelow}, true},
-      // 1006, floating sprites: sub 0 has a result; nothing is taken while skipping.
-      {1006, {0, 1, 2, 3, 4}, false, {kBelow, 4, -1}, true},
-      {1006, {10, 1, 2}, false, {kBelow, 2}, true},
-      {1006, {0, 1, 2, 3}, true, {kBelow, 3, 2, 1, 0}, false},
       // Numbers that are no command take nothing.
       {1004, {1}, false, {kBelow, 1}, false},
       {1008, {1}, false, {kBelow, 1}, false},
