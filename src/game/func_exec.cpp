@@ -119,6 +119,9 @@ void CFuncExec::Execute(CScript* script) {
     case GameCommand::kOverlay:
       Overlay();
       break;
+    case GameCommand::kZoomFlash:
+      ZoomFlash(skipping);
+      break;
     case GameCommand::kFloatSprite:
       FloatSprite(skipping);
       break;

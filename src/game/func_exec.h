@@ -58,6 +58,7 @@ class CFuncExec final : public IFunc {
   void Overlay();                           // 999 (func_overlay.cpp)
   void KeyWait(bool skipping);              // 1000
   void MessageFadeSprite(CScript* script);  // 1003
+  void ZoomFlash(bool skipping);            // 1005 (func_zoom_flash.cpp)
   void FloatSprite(bool skipping);          // 1006 (func_float_sprite.cpp)
   void FaceVoice(bool skipping);            // 1007
   void QueryInput();                        // 1009

@@ -117,12 +117,6 @@ void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
       return withSubs(kSceneEffect, Skipping::kTakesSubOnly);
     case 1002:
       return withSubs(kEffectSequence, Skipping::kTakesSubOnly);
-    case 1005: {
-      // The zoom flash: while skipping only mode 0 acts (it recomposes the screen).
-      const int32_t mode = PopInt();
-      if (!skipping || mode == 0) ReportPending(command, false);
-      return;
-    }
     default:
       return;  // no command: nothing more is taken
   }

@@ -52,10 +52,6 @@ TEST_F(GameCommandTest, PendingCommandsTakeTheirArgumentsAndSaySoWhereTheyWouldA
       {1002, {0, 1, 2, 3, 4, 5, 6, 7}, false, {kBelow, 7}, true},
       {1002, {0, 1, 2, 3, 4, 5, 6}, true, {kBelow, 6, 5, 4, 3, 2, 1}, false},
       {1002, {7, 1}, false, {kBelow, 1}, false},
-      // 1005, the zoom flash: while skipping only mode 0 acts.
-      {1005, {1, 2}, false, {kBelow, 2}, true},
-      {1005, {1}, true, {kBelow}, false},
-      {1005, {0}, true, {kBelow}, true},
       // Numbers that are no command take nothing.
       {1004, {1}, false, {kBelow, 1}, false},
       {1008, {1}, false, {kBelow, 1}, false},
