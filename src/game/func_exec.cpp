@@ -11,9 +11,13 @@
 #include "frame/settings.h"
 #include "frame/text_util.h"
 #include "frame/win_app.h"
+#include "game/float_sprite_list.h"
 #include "game/screen_command.h"
+#include "game/screen_overlay.h"
+#include "game/shake_thread.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/layer_file.h"
+#include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
 #include "media/background_voice.h"
 #include "meswnd/key_wait.h"
@@ -51,19 +55,30 @@ void ReportNotWritten(const std::string& name) {
 
 }  // namespace
 
+CFuncExec::CFuncExec() = default;
+
 CFuncExec::~CFuncExec() { Release(); }
 
 int CFuncExec::Init() {
+  animeTask_ = std::make_unique<CSpriteAnime>();
+  floatSprites_ = std::make_unique<FloatSpriteList>();
   CreateBGVPlayers();
   playersMade_ = true;
   return 1;
 }
 
 void CFuncExec::Release() {
+  overlay_.reset();
   if (playersMade_) {
     DeleteBGVPlayers();
     playersMade_ = false;
   }
+  // The task finishes the shake's steps as it goes, so the shake outlives it.
+  animeTask_.reset();
+  if (floatSprites_) floatSprites_->Clear();
+  floatSprites_.reset();
+  if (shake_) shake_->Release();
+  shake_.reset();
 }
 
 void CFuncExec::Execute(CScript* script) {
@@ -99,6 +114,18 @@ void CFuncExec::Execute(CScript* script) {
       break;
     case GameCommand::kStaffRoll:
       StaffRoll();
+      break;
+    case GameCommand::kShake:
+      Shake(skipping);
+      break;
+    case GameCommand::kOverlay:
+      Overlay();
+      break;
+    case GameCommand::kZoomFlash:
+      ZoomFlash(skipping);
+      break;
+    case GameCommand::kFloatSprite:
+      FloatSprite(skipping);
       break;
     case GameCommand::kKeyWait:
       KeyWait(skipping);

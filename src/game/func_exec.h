@@ -12,23 +12,35 @@
 // (pending_commands.cpp). Any number that is no command does nothing and pops nothing more.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "script/ifunc.h"
 
+class CShakeThread;
+class CSpriteAnime;
 class EmoteManager;
+class FloatSpriteList;
+class ScreenOverlayHolder;
 struct ScreenLayerState;
 
 class CFuncExec final : public IFunc {
  public:
-  CFuncExec() = default;
+  CFuncExec();
   ~CFuncExec() override;
 
-  // The two background-voice players; 1.
+  // The animation task, the empty floating-sprite list and the two background-voice players; 1.
   int Init() override;
-  // Deletes what Init and the commands made; safe to call twice.
+  // Deletes what Init and the commands made, in the order they depend on one another (the
+  // animation task before the sprites it plays); safe to call twice.
   void Release() override;
+
+  // What the commands keep between calls, for the tests.
+  CShakeThread* GetShake() const { return shake_.get(); }
+  ScreenOverlayHolder* GetOverlay() const { return overlay_.get(); }
+  FloatSpriteList* GetFloatSprites() const { return floatSprites_.get(); }
+  CSpriteAnime* GetAnimeTask() const { return animeTask_.get(); }
   void Execute(CScript* script) override;
 
  private:
@@ -42,8 +54,12 @@ class CFuncExec final : public IFunc {
   void Title();                             // 110
   void BackgroundVoice();                   // 961
   void StaffRoll();                         // 990
+  void Shake(bool skipping);                // 993 (func_shake.cpp)
+  void Overlay();                           // 999 (func_overlay.cpp)
   void KeyWait(bool skipping);              // 1000
   void MessageFadeSprite(CScript* script);  // 1003
+  void ZoomFlash(bool skipping);            // 1005 (func_zoom_flash.cpp)
+  void FloatSprite(bool skipping);          // 1006 (func_float_sprite.cpp)
   void FaceVoice(bool skipping);            // 1007
   void QueryInput();                        // 1009
   void WriteEmptyImage();                   // 1010
@@ -63,6 +79,13 @@ class CFuncExec final : public IFunc {
   void DropArguments(int32_t count);
   void ReportPending(int32_t command, bool hasResult);
 
+  // The shake leaves the animation task (which is finished first) and is freed.
+  void DropShake();
+
+  std::unique_ptr<ScreenOverlayHolder> overlay_;
+  std::unique_ptr<FloatSpriteList> floatSprites_;
+  std::unique_ptr<CShakeThread> shake_;
+  std::unique_ptr<CSpriteAnime> animeTask_;  // plays the shake
   bool playersMade_ = false;
 };
 

@@ -20,13 +20,6 @@ struct SubCommand {
   bool hasResult = false;
 };
 
-// What the commands take when skipping besides what the sub table says.
-enum class Skipping {
-  kTakesAll,      // the sub-command and its arguments
-  kTakesSubOnly,  // the sub-command only, leaving its arguments
-  kTakesNothing,
-};
-
 // 12: the CG registry's own sub-commands (the screen picture's are built, func_exec.cpp); the
 // registry is kept up to date also while skipping.
 constexpr SubCommand kScreenImageRegistry[] = {{10, 1, true}, {11, 0, true}, {13, 1, true}};
@@ -37,17 +30,11 @@ constexpr SubCommand kStandingCharacters[] = {
 };
 // 35: the letter.
 constexpr SubCommand kLetter[] = {{0, 0, false}, {1, 8, false}, {2, 0, false}, {3, 0, false}};
-// 993: the screen shake.
-constexpr SubCommand kShake[] = {{0, 0, false}, {1, 0, false}, {2, 1, false}, {3, 0, false}, {4, 0, false}};
-// 999: the full-screen overlay, which runs also while skipping.
-constexpr SubCommand kOverlay[] = {{0, 0, true}, {1, 0, true}, {2, 0, true}, {3, 0, true}};
 // 1001: the scene effects.
 constexpr SubCommand kSceneEffect[] = {{0, 1, false}, {1, 0, false}, {2, 0, false}};
 // 1002: the scripted effect sequences.
 constexpr SubCommand kEffectSequence[] = {{0, 6, false}, {1, 0, false}, {2, 1, false}, {3, 0, false},
                                           {4, 1, false}, {5, 0, false}, {6, 0, false}};
-// 1006: floating sprites.
-constexpr SubCommand kFloatingSprites[] = {{0, 3, false, true}, {1, 1, false}, {10, 1, false}, {11, 0, false}};
 
 const SubCommand* FindSub(std::span<const SubCommand> table, int32_t sub) {
   for (const SubCommand& entry : table) {
@@ -75,12 +62,12 @@ void CFuncExec::RunPendingScreenImageCommand(int32_t sub) {
 }
 
 void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
-  // A command with sub-commands: what it takes by its table, and whether it reports.
-  auto withSubs = [&](std::span<const SubCommand> table, Skipping whenSkipping) {
-    if (skipping && whenSkipping == Skipping::kTakesNothing) return;
+  // A command with sub-commands: what it takes by its table (also while skipping, so that the
+  // script's stack does not grow across a skipped scene), and whether it reports.
+  auto withSubs = [&](std::span<const SubCommand> table) {
     const int32_t sub = PopInt();
     const SubCommand* entry = FindSub(table, sub);
-    if (!entry || (skipping && whenSkipping == Skipping::kTakesSubOnly)) return;
+    if (!entry) return;
     const bool acts = !skipping || entry->actsWhenSkipping;
     DropArguments(entry->arguments);
     if (acts) ReportPending(command, entry->hasResult);
@@ -93,14 +80,14 @@ void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
 
   switch (command) {
     case 13:
-      return withSubs(kStandingCharacters, Skipping::kTakesAll);
+      return withSubs(kStandingCharacters);
     case 30:
     case 31:
     case 32:
     case 33:
       return plain(0, true);  // the extras screens
     case 35:
-      return withSubs(kLetter, Skipping::kTakesAll);
+      return withSubs(kLetter);
     case 41:
       return plain(2, true);  // the exploration screen: text, n
     case 42:
@@ -121,23 +108,10 @@ void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
       // The spiral: while skipping its mode is taken and nothing more happens.
       if (skipping) return DropArguments(1);
       return plain(1, false);
-    case 993:
-      return withSubs(kShake, Skipping::kTakesSubOnly);
-    case 999:
-      return withSubs(kOverlay, Skipping::kTakesAll);
     case 1001:
-      return withSubs(kSceneEffect, Skipping::kTakesAll);
+      return withSubs(kSceneEffect);
     case 1002:
-      return withSubs(kEffectSequence, Skipping::kTakesAll);
-    case 1005: {
-      // The zoom flash: while skipping only mode 0 acts (it recomposes the screen).
-      const int32_t mode = PopInt();
-      if (!skipping || mode == 0) ReportPending(command, false);
-      return;
-    }
-    case 1006:
-      // While skipping the floating sprites are cleared; none can exist before they are built.
-      return withSubs(kFloatingSprites, Skipping::kTakesNothing);
+      return withSubs(kEffectSequence);
     default:
       return;  // no command: nothing more is taken
   }

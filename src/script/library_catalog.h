@@ -220,10 +220,10 @@ enum class GameCommand : int32_t {
   kBackgroundVoice = 961,
   kStaffRoll = 990,
   kShake = 993,
-  kScreenOverlay = 999,
+  kOverlay = 999,
   kKeyWait = 1000,
   kMessageFadeSprite = 1003,
-  kFlashZoom = 1005,
+  kZoomFlash = 1005,
   kFloatSprite = 1006,
   kFaceVoice = 1007,
   kQuerySkip = 1009,
@@ -305,13 +305,16 @@ enum class StandCharCommand : int32_t {
   kShowWithAlpha = 12,
   kReplace = 13,
 };
-// Command 993: the screen shake.
-enum class ShakeCommand : int32_t { kCreate = 0, kRelease = 1, kSetStrength = 2, kStart = 3, kPrepareLayer = 4 };
-// Command 999: the full-screen overlay.
-enum class OverlayCommand : int32_t { kSlideIn = 0, kSlideOut = 1, kShow = 2, kDelete = 3 };
+enum class FaceVoiceCommand : int32_t { kStart = 0, kStop = 1 };
+// Command 993: the screen shake, a half-transparent copy of the screen picture moved up and down.
+enum class ShakeCommand : int32_t { kCreate = 0, kRelease = 1, kTakePicture = 2, kStart = 3, kPrepareLayer = 4 };
+// Command 999: the full-screen overlay, a frozen copy of the screen picture.
+enum class OverlayCommand : int32_t { kSlideIn = 0, kSlideOut = 1, kShow = 2, kRelease = 3 };
+// Command 1005's mode: the white flash fades away over the recomposed screen; any other mode keeps
+// the screen white.
+enum class ZoomFlashMode : int32_t { kReveal = 0 };
 // Command 1006: the floating sprite.
 enum class FloatSpriteCommand : int32_t { kCreate = 0, kDelete = 1, kStop = 10, kClear = 11 };
-enum class FaceVoiceCommand : int32_t { kStart = 0, kStop = 1 };
 enum class MovieVolumeCommand : int32_t { kSet = 0, kReset = 1 };
 enum class InformationCommand : int32_t { kAddLine = 0, kShow = 1, kClear = 2, kClearPending = 3, kState = 4 };
 enum class BackgroundVoiceCommand : int32_t { kStart = 0, kStop = 1, kAddFile = 2, kDetach = 3, kFadeOut = 4 };

@@ -46,26 +46,12 @@ TEST_F(GameCommandTest, PendingCommandsTakeTheirArgumentsAndSaySoWhereTheyWouldA
       // 989, the spiral: while skipping its mode is taken and dropped.
       {989, {1, 2}, false, {kBelow, 2}, true},
       {989, {1, 2}, true, {kBelow, 2}, false},
-      // 993, the shake: only the sub while skipping.
-      {993, {2, 1, 2}, false, {kBelow, 2}, true},
-      {993, {2, 1}, true, {kBelow, 1}, false},
-      {993, {5, 1}, false, {kBelow, 1}, false},
-      // 999, the overlay: acts while skipping.
-      {999, {0, 1}, true, {kBelow, 1}, true},
       // 1001, scene effects; 1002, effect sequences: while skipping everything is taken and dropped.
       {1001, {0, 4, 1}, false, {kBelow, 1}, true},
       {1001, {0, 4, 1}, true, {kBelow, 1}, false},
       {1002, {0, 1, 2, 3, 4, 5, 6, 7}, false, {kBelow, 7}, true},
       {1002, {0, 1, 2, 3, 4, 5, 6, 7}, true, {kBelow, 7}, false},
       {1002, {7, 1}, false, {kBelow, 1}, false},
-      // 1005, the zoom flash: while skipping only mode 0 acts.
-      {1005, {1, 2}, false, {kBelow, 2}, true},
-      {1005, {1}, true, {kBelow}, false},
-      {1005, {0}, true, {kBelow}, true},
-      // 1006, floating sprites: sub 0 has a result; nothing is taken while skipping.
-      {1006, {0, 1, 2, 3, 4}, false, {kBelow, 4, -1}, true},
-      {1006, {10, 1, 2}, false, {kBelow, 2}, true},
-      {1006, {0, 1, 2, 3}, true, {kBelow, 3, 2, 1, 0}, false},
       // Numbers that are no command take nothing.
       {1004, {1}, false, {kBelow, 1}, false},
       {1008, {1}, false, {kBelow, 1}, false},

@@ -1,0 +1,39 @@
+// Command 1006, the floating sprite. While skipping the sub-command and its arguments are taken
+// and dropped, every floating sprite is cleared and nothing is pushed.
+#include "game/float_sprite_list.h"
+#include "game/func_exec.h"
+#include "script/library_catalog.h"
+#include "ui/screen_context.h"
+
+void CFuncExec::FloatSprite(bool skipping) {
+  const int32_t sub = PopInt();
+  if (!floatSprites_) floatSprites_ = std::make_unique<FloatSpriteList>();
+  FloatSpriteList& sprites = *floatSprites_;
+  switch (static_cast<FloatSpriteCommand>(sub)) {
+    case FloatSpriteCommand::kCreate: {
+      const std::string name = PopValue().text;
+      const int32_t delay = PopInt();
+      const int32_t preset = PopInt();
+      if (skipping) break;
+      sprites.Create(MakeScreenContext(), name, delay, preset);
+      PushInt(0);  // the index of the one record
+      return;
+    }
+    case FloatSpriteCommand::kDelete: {
+      const int32_t index = PopInt();
+      if (!skipping) sprites.Delete(index);
+      break;
+    }
+    case FloatSpriteCommand::kStop: {
+      const int32_t index = PopInt();
+      if (!skipping) sprites.Stop(index);
+      break;
+    }
+    case FloatSpriteCommand::kClear:
+      sprites.Clear();
+      break;
+    default:
+      break;
+  }
+  if (skipping) sprites.Clear();
+}

@@ -1,0 +1,108 @@
+// The game commands that animate the stage, on a real document whose animations run on the
+// test's own task list: every pump of a blocking play moves the injected clock one tick on and
+// runs the due tasks once, and Tick does the same for an animation that plays without waiting,
+// so that a test reads the sprites tick by tick and never sleeps. Sprite layers 0 (the screen),
+// 2 (the screen image), 3 and 6 are registered, filled with kUntouched.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/akb_writer.h"
+#include "frame/app_task.h"
+#include "game/func_exec.h"
+#include "game/game_command_fixture.h"
+#include "graphics/fade_sprite.h"
+#include "graphics/layer_file.h"
+#include "graphics/sprite_layer.h"
+#include "meswnd/screen_layers.h"
+#include "platform/clock.h"
+#include "support/test_screen_host.h"
+#include "ui/screen_context.h"
+
+class TickingApp : public CWinApp {
+ public:
+  int PumpMessage() override {
+    Tick();
+    return ++pumps < 2000 ? 1 : 0;  // a play that never ends fails instead of hanging
+  }
+  void Tick() {
+    now += 16;
+    tasks.RunDue();
+    if (onTick) onTick();
+  }
+  uint32_t now = 5000;
+  int pumps = 0;
+  CAppTask tasks;
+  TestScreenHost host{&tasks};
+  std::function<void()> onTick;
+};
+
+// A picture of one colour built in memory.
+inline ArchiveMember FlatPicture(const std::string& name, uint32_t width, uint32_t height, uint32_t colour) {
+  std::vector<uint32_t> pixels(size_t{width} * height, colour);
+  AkbPicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.pixels = reinterpret_cast<const uint8_t*>(pixels.data());
+  picture.right = static_cast<int32_t>(width);
+  picture.bottom = static_cast<int32_t>(height);
+  return {name, BuildAkb(picture)};
+}
+
+class StageCommandTest : public GameCommandTest {
+ protected:
+  static constexpr int32_t kBelow = 99;  // a value the script left under the command's arguments
+  static constexpr uint32_t kUntouched = 0xFF123456;
+
+  std::unique_ptr<CWinApp> MakeApplication() override {
+    auto app = std::make_unique<TickingApp>();
+    app_ = app.get();
+    return app;
+  }
+  void SetUp() override {
+    GameCommandTest::SetUp();
+    platform::SetClockSource([this] { return app_->now; });
+    SetScreenHost(&app_->host);
+  }
+  void TearDown() override {
+    document_.reset();
+    SetScreenHost(nullptr);
+    platform::SetClockSource(nullptr);
+    GameCommandTest::TearDown();
+  }
+  // A new document on the layer and data members given, with the stage's layers and a value of
+  // the script's on the stack.
+  void StartStage(const std::vector<ArchiveMember>& layerMembers) {
+    document_.reset();
+    Start({{"start.mes", "end\n"}}, layerMembers);
+    for (int32_t number : {CScreenLayers::kScreenLayer, CScreenLayers::kImageLayer, CScreenLayers::kWorkLayer,
+                           CScreenLayers::kTransitionLayer}) {
+      std::unique_ptr<CSpriteLayer> layer(CreateSpriteLayer(ILayer::kDib));
+      ASSERT_TRUE(layer->Create(0, 0, 1280, 720, CSprite::kNoPriority));
+      layer->FillRect(0, 0, 1280, 720, kUntouched, 1);
+      document_->RegisterSpriteLayer(number, std::move(layer));
+    }
+    document_->GetEffectSprite()->SetTaskList(&app_->tasks);
+    document_->GetScriptEngine().Push(CScriptValue(kBelow));
+  }
+  CFuncExec& Exec() { return dynamic_cast<CFuncExec&>(*document_->GetScriptEngine().GetExecLibrary()); }
+  CSpriteLayer* Layer(int32_t number) { return document_->FindSpriteLayer(number); }
+  // Runs the command with the scene skip as given; the stack is then left as the command left it.
+  void Run(int32_t number, const std::vector<CScriptValue>& popped, bool skipping) {
+    SetConfigInt("/Config/SceneSkip", skipping ? 1 : 0);
+    Command(number, popped);
+    SetConfigInt("/Config/SceneSkip", 0);
+  }
+  // Back to the script's own value only.
+  void ResetStack() {
+    CScriptEngine& engine = document_->GetScriptEngine();
+    while (engine.GetStackSize() > 0) engine.Pop();
+    engine.Push(CScriptValue(kBelow));
+  }
+  void Tick() { app_->Tick(); }
+
+  TickingApp* app_ = nullptr;
+};
