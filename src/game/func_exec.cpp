@@ -77,6 +77,9 @@ void CFuncExec::Execute(CScript* script) {
     case GameCommand::kScreenImage:
       ScreenImage(skipping);
       break;
+    case GameCommand::kStandingCharacters:
+      StandingCharacters(skipping);
+      break;
     case GameCommand::kAutoSave:
       AutoSave();
       break;

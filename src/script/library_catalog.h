@@ -211,6 +211,7 @@ enum class GameCommand : int32_t {
   kMessageWindowFace = 10,
   kHistoryName = 11,
   kScreenImage = 12,
+  kStandingCharacters = 13,
   kAutoSave = 14,
   kMovieVolume = 15,
   kEmote = 40,
@@ -282,6 +283,23 @@ enum class ScreenImageCommand : int32_t {
   kRecomposeAndRegister = 6,
   kSetLayerAgain = 12,
   kSetLayerAt = 14,
+};
+// Command 13: the standing characters at stage positions 0-3.
+enum class StandCharCommand : int32_t {
+  kShow = 0,
+  kChangeImage = 1,
+  kClearAll = 2,
+  kHide = 3,
+  kHideAll = 4,
+  kSetPart = 5,
+  kSetExpression = 6,
+  kHop = 7,
+  kMoveBy = 8,
+  kSetPriority = 9,
+  kMoveTo = 10,
+  kSwing = 11,
+  kShowWithAlpha = 12,
+  kReplace = 13,
 };
 enum class FaceVoiceCommand : int32_t { kStart = 0, kStop = 1 };
 enum class MovieVolumeCommand : int32_t { kSet = 0, kReset = 1 };
