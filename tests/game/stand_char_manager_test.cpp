@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/stand_char_fixture.h"
+#include "support/forwarding_screen_host.h"
 
 namespace stand_char_test {
 namespace {
@@ -129,6 +130,36 @@ TEST_F(StandCharTest, AnotherKindAtThePositionWaitsForTheOldOneToLeave) {
   EXPECT_EQ(now->sprite->GetStepCount(), 1) << "the new one fades in when the animation plays";
   EXPECT_EQ(now->sprite->IsVisible(), 0);
   EXPECT_EQ(manager_->GetAnimation().GetSprites(), (std::vector<CSprite*>{now->sprite.get()}));
+}
+
+TEST_F(StandCharTest, OnTheTaskThreadTheOldOneLeavesAtOnceForAnotherKind) {
+  // The expression sequences show characters from the task thread, which cannot wait for the
+  // animation it ticks itself.
+  struct TaskThreadHost : ForwardingScreenHost {
+    bool IsMainThread() override { return false; }
+  } host;
+  ScreenContext context = MakeScreenContext();
+  context.host = &host;
+  manager_ = std::make_unique<CStandCharManager>(context);
+  manager_->SetTaskList(&tasks_);
+  ShowNow("a01.akb", 2);
+  manager_->Show("b01.akb", 2, 100, 4, 255);
+  ASSERT_EQ(manager_->GetCharacters().size(), 1u);
+  EXPECT_EQ(manager_->FindCharacter(2)->name, "b01.akb");
+}
+
+TEST_F(StandCharTest, SettlingBeforeACrossFadeHasRunKeepsItsPicture) {
+  CStandChar* character = ShowNow("a01.akb", 0);
+  ASSERT_NE(character, nullptr);
+  BeginSteps(character->sprite.get());
+  manager_->ChangeImage("a02.akb", 0, 4);
+  manager_->Settle();
+  ASSERT_NE(character->pending, nullptr) << "the queued cross-fade still names it";
+  BeginSteps(character->sprite.get());
+  character->sprite->FinishSteps();
+  EXPECT_EQ(Pixel(character, 100, 5), kGreen);
+  manager_->Settle();
+  EXPECT_EQ(character->pending, nullptr);
 }
 
 TEST_F(StandCharTest, TheSameKindCrossFadesInPlaceAndGrowsToTheNewScale) {
