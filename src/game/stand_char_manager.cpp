@@ -121,7 +121,12 @@ std::unique_ptr<ILayer> CStandCharManager::LoadLayer(const std::string& picture,
   try {
     if (file) layer.reset(file->LoadPicture(picture, nullptr, type, rect, 0, 0, 0));
   } catch (const CString& missing) {
-    Host().ShowScriptError(missing.GetText());
+    // A script error names where the running script stands, which only the main thread knows.
+    if (Host().IsMainThread()) {
+      Host().ShowScriptError(missing.GetText());
+    } else {
+      Host().ShowError(missing.GetText(), 0);
+    }
     return nullptr;
   }
   if (!layer) Host().ShowError(platform::Sjis("レイヤーオブジェクトの作成に失敗しました。"), 0);
@@ -207,7 +212,6 @@ bool CStandCharManager::SetUpNew(CStandChar& character, const std::string& pictu
   sprite->AttachLayer(layer.release(), placement.x, placement.y, priority);
   sprite->SetScalingCenter(static_cast<float>(kScalingCenterX), static_cast<float>(kScalingCenterY));
   sprite->SetScale(placement.scale, placement.scale);
-  if (character.sprite) animation_.RemoveSprite(character.sprite.get());
   character.sprite = std::move(sprite);
   character.rect = rect;
   character.alpha = alpha;
