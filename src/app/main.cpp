@@ -10,6 +10,7 @@
 #include "frame/talvir_app.h"
 #include "frame/view.h"
 #include "game/func_exec.h"
+#include "game/stand_char_manager.h"
 #include "graphics/direct3d_app.h"
 #include "media/background_voice.h"
 #include "media/direct_sound.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   RegisterGameLibraries();
   RegisterMessageWindowParts(MakeScreenContext, GameScreenLayerState());
   RegisterEmoteParts();
+  RegisterStandingCharacterParts(MakeScreenContext);
   DocumentParts parts;
   // The primary format: 16-bit stereo at 44,100 Hz, as the music channels play.
   parts.startSound = [] {

@@ -94,6 +94,9 @@ void CFuncExec::Execute(CScript* script) {
     case GameCommand::kScreenImage:
       ScreenImage(skipping);
       break;
+    case GameCommand::kStandChar:
+      StandingCharacters(skipping);
+      break;
     case GameCommand::kAutoSave:
       AutoSave();
       break;

@@ -47,6 +47,7 @@ class CFuncExec final : public IFunc {
   void MessageWindowFace(bool skipping);    // 10 (func_emote.cpp)
   void SetHistoryName();                    // 11
   void ScreenImage(bool skipping);          // 12
+  void StandingCharacters(bool skipping);   // 13 (func_stand_char.cpp)
   void AutoSave();                          // 14
   void SetMovieVolume();                    // 15
   void Emote(bool skipping);                // 40 (func_emote.cpp)

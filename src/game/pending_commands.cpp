@@ -23,11 +23,6 @@ struct SubCommand {
 // 12: the CG registry's own sub-commands (the screen picture's are built, func_exec.cpp); the
 // registry is kept up to date also while skipping.
 constexpr SubCommand kScreenImageRegistry[] = {{10, 1, true}, {11, 0, true}, {13, 1, true}};
-// 13: standing characters.
-constexpr SubCommand kStandingCharacters[] = {
-    {0, 4, false}, {1, 3, false}, {2, 0, false}, {3, 2, false},  {4, 1, false},  {5, 2, false},  {6, 2, false},
-    {7, 3, false}, {8, 3, false}, {9, 2, false}, {10, 3, false}, {11, 4, false}, {12, 5, false}, {13, 3, false},
-};
 // 35: the letter.
 constexpr SubCommand kLetter[] = {{0, 0, false}, {1, 8, false}, {2, 0, false}, {3, 0, false}};
 // 1001: the scene effects.
@@ -79,8 +74,6 @@ void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
   };
 
   switch (command) {
-    case 13:
-      return withSubs(kStandingCharacters);
     case 30:
     case 31:
     case 32:

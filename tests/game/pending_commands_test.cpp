@@ -25,9 +25,6 @@ TEST_F(GameCommandTest, PendingCommandsTakeTheirArgumentsAndSaySoWhereTheyWouldA
       {12, {13, 1}, true, {kBelow}, true},
       {12, {11, 1}, false, {kBelow, 1}, true},
       {12, {7, 1}, false, {kBelow, 1}, false},
-      // 13, standing characters: sub 0 takes four arguments also while skipping.
-      {13, {0, 1, 2, 3, 4, 5}, true, {kBelow, 5}, false},
-      {13, {12, 1, 2, 3, 4, 5}, false, {kBelow}, true},
       // 30-33, the extras screens: a result.
       {32, {1}, false, {kBelow, 1, -1}, true},
       {30, {}, true, {kBelow, -1}, true},
