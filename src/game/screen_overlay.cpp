@@ -1,5 +1,6 @@
 #include "game/screen_overlay.h"
 
+#include "frame/exceptions.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
@@ -26,8 +27,14 @@ ScreenOverlay::ScreenOverlay(std::unique_ptr<CSpriteLayer> sprite) : sprite_(std
 ScreenOverlay::~ScreenOverlay() = default;
 
 std::unique_ptr<ScreenOverlay> ScreenOverlay::Make(ILayer* picture) {
-  std::unique_ptr<CSpriteLayer> sprite(CreateSpriteLayer(ILayer::kDib));
-  if (!sprite || !sprite->Create(0, 0, kWidth, kHeight, kOverlayPriority)) return nullptr;
+  // A texture sprite: the screen picture under it may itself be one, which a picture composed in
+  // software at the same priority would never show over.
+  std::unique_ptr<CSpriteLayer> sprite(CreateSpriteLayer(ILayer::kTexture));
+  try {
+    if (!sprite || !sprite->Create(0, 0, kWidth, kHeight, kOverlayPriority)) return nullptr;
+  } catch (const CExecException&) {
+    return nullptr;
+  }
   if (picture) sprite->Copy(0, 0, kWidth, kHeight, picture, 0, 0, 1);
   return std::unique_ptr<ScreenOverlay>(new ScreenOverlay(std::move(sprite)));
 }

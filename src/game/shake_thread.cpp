@@ -1,5 +1,6 @@
 #include "game/shake_thread.h"
 
+#include "frame/exceptions.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 
@@ -16,8 +17,14 @@ constexpr int32_t kOffsetY[CShakeThread::kMaxStrength + 1][CShakeThread::kPeriod
 CShakeThread::~CShakeThread() { Release(); }
 
 bool CShakeThread::Create() {
-  std::unique_ptr<CSpriteLayer> layer(CreateSpriteLayer(ILayer::kDib));
-  if (!layer || !layer->Create(0, 0, kWidth, kHeight, 0)) return false;
+  // A texture sprite: the screen picture under it may itself be one, which a picture composed in
+  // software at the same priority would never show over.
+  std::unique_ptr<CSpriteLayer> layer(CreateSpriteLayer(ILayer::kTexture));
+  try {
+    if (!layer || !layer->Create(0, 0, kWidth, kHeight, 0)) return false;
+  } catch (const CExecException&) {
+    return false;
+  }
   layer_ = std::move(layer);
   strength_ = 0;
   step_ = 0;
