@@ -160,15 +160,17 @@ function(vorlent_lip_sync_text text voice)
     COMMENT "Writing the lip-sync text ${text_name}")
 endfunction()
 
-# vorlent_data_archive(ARCHIVE AREAS WORK [SEQUENCES DIR] [PATTERNS DIR] [MEMBERS file...])
+# vorlent_data_archive(ARCHIVE AREAS WORK [SEQUENCES DIR] [PATTERNS DIR] [FLOATS DIR] [MEMBERS file...])
 # The data archive (LZSS, as FileInfo.xml's Encode asks): each text NAME.txt of AREAS ("group
 # index left top right bottom" lines, tools/areatool) is written by areatool as the member
 # NAME.area, where the screens look their hit areas up. Each text NAME.txt of SEQUENCES is
 # written by seqtool as the expression sequence NAME.seq; each recipe NN.txt of PATTERNS (a shape,
-# patterntool's first argument) as the transition pattern NN.bin. MEMBERS are files made by other
+# patterntool's first argument) as the transition pattern NN.bin; each recipe NAME.txt of FLOATS (one
+# line "x y cx cy picture", tools/floatdef) as the floating-sprite definition NAME.flt. MEMBERS are
+# files made by other
 # rules (the characters' data files, lip-sync texts), packed as they are. WORK holds what is made.
 function(vorlent_data_archive archive areas work)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "SEQUENCES;PATTERNS" "MEMBERS")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "SEQUENCES;PATTERNS;FLOATS" "MEMBERS")
   file(GLOB area_texts CONFIGURE_DEPENDS ${areas}/*.txt)
   set(made_dir ${work}/made)
   set(members ${arg_MEMBERS})
@@ -200,6 +202,24 @@ function(vorlent_data_archive archive areas work)
         DEPENDS patterntool ${recipe}
         COMMENT "Writing ${stem}.bin")
       list(APPEND members ${made_dir}/${stem}.bin)
+    endforeach()
+  endif()
+  if(arg_FLOATS)
+    file(GLOB float_recipes CONFIGURE_DEPENDS ${arg_FLOATS}/*.txt)
+    foreach(recipe ${float_recipes})
+      get_filename_component(stem ${recipe} NAME_WE)
+      # The recipe's fields are read here: changing it configures the build again.
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${recipe})
+      file(READ ${recipe} fields)
+      string(STRIP "${fields}" fields)
+      separate_arguments(fields UNIX_COMMAND "${fields}")
+      add_custom_command(
+        OUTPUT ${made_dir}/${stem}.flt
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${made_dir}
+        COMMAND floatdef ${made_dir}/${stem}.flt ${fields}
+        DEPENDS floatdef ${recipe}
+        COMMENT "Writing ${stem}.flt")
+      list(APPEND members ${made_dir}/${stem}.flt)
     endforeach()
   endif()
   foreach(area_text ${area_texts})

@@ -87,6 +87,7 @@ const Scene kScenes[] = {
     {"message_scene", 0, kMessageSceneResuming},
     {"emote_scene", 0, kNoValue},
     {"sequence_scene", 0, kNoValue},
+    {"stage_scene", 0, kNoValue},
 };
 
 // More restarts than the channels' bound leaves room for when each restart makes the scenes' eight.
