@@ -1,0 +1,112 @@
+// What the stage costs while the player reads: the sample game's program at a click wait with two
+// standing characters and a floating spark on the screen (a start script of the benchmark's own
+// sets the stage up as the sample's stage scene does), over ten seconds once the characters have
+// come on. Only the spark moves: its rise-and-fade cycle is the only thing that may be drawn. The
+// counters: the CPU time of the whole process (every thread) as the share of one core
+// (core_percent; the goal is at most 2%), and the frames it presented per second (presents_per_s).
+// The yardstick, in the same run on the same video driver, is the plain SDL program
+// (bench/baseline/sdl_picture.cpp) blocked in SDL_WaitEvent over the title's picture.
+//
+// Without DISPLAY both run on SDL's dummy video driver; under `xvfb-run -a` in a window with SDL's
+// opengl renderer on Mesa's software rasteriser (support/program_run.h).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "support/comparisons.h"
+#include "support/program_run.h"
+#include "support/sample_game.h"
+#include "support/start_check.h"
+
+namespace {
+
+constexpr int kSettleSeconds = 3;  // the characters' fade-in (20 ticks) and the first rises
+constexpr int kIdleSeconds = 10;
+constexpr double kGoalCorePercent = 2.0;
+// The start presents at least this many frames before it waits: the first picture and the
+// characters' fade-in.
+constexpr size_t kStartPresents = 2;
+
+// The sample's layers as its first script makes them, the room, A at the left and B at the right
+// faded in, and the spark floating over them; then a wait for the player that never comes.
+constexpr const char* kStageWait = R"(.include "sample.inc"
+    FLAG_RESIZE bytes=1000 words=0 raw=5693 values=80
+    SPRITE_CREATE BACK width=1280 height=720 priority=0 texture=1
+    SPRITE_SHOW BACK
+    SPRITE_CREATE SCREEN_IMAGE width=1280 height=720 priority=-1 texture=0
+    SPRITE_CREATE WORK width=1280 height=720 priority=-1 texture=0
+    SPRITE_CREATE TRANSITION width=1280 height=720 priority=15 texture=1
+    SPRITE_HIDE TRANSITION
+    GAME_SCREEN_IMAGE "seq_room.akb"
+    SPRITE_LOAD BACK "seq_room.akb"
+    GAME_STAND_SHOW 1 "a01.akb" 100 20
+    GAME_STAND_SHOW 2 "b01.akb" 100 20
+    GAME_STAND_PLAY
+    GAME_FLOAT_CREATE definition="spark.flt" delay=0 preset=0
+    stval 3
+    UI_WAIT_INPUT 0
+    end
+)";
+
+void MeasureIdle(benchmark::State& state, bool engine) {
+  static const bench::ScriptedGame game(kStageWait, true);
+  if (engine && !game.error().empty()) {
+    state.SkipWithError(game.error().c_str());
+    return;
+  }
+  const bench::TitleStart& baseline = bench::CheckedTitleStart(false);
+  if (!engine && !baseline.sequence.error.empty()) {
+    state.SkipWithError(baseline.sequence.error.c_str());
+    return;
+  }
+  const bench::RunOptions options = engine ? bench::RunOptions{game.program(), {}, {}} : baseline.options;
+  double cpuSeconds = 0, wallSeconds = 0;
+  size_t presents = 0;
+  for (auto _ : state) {
+    bench::ProgramRun run(options);
+    // The baseline goes quiet at its picture; the stage never does while the spark floats, so it
+    // is given its settling time once its first frames have come.
+    const size_t atLeast = engine ? kStartPresents : baseline.sequence.presents;
+    if (!run.WaitUntilQuiet(atLeast, engine ? 0 : bench::kQuietMs, bench::kStartLimitMs)) {
+      state.SkipWithError(run.error().c_str());
+      return;
+    }
+    if (engine) std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
+    run.CollectArrived();
+    const size_t presentsBefore = run.presents().size();
+    const double cpuBefore = run.CpuSeconds();
+    const int64_t from = bench::NowNs();
+    std::this_thread::sleep_for(std::chrono::seconds(kIdleSeconds));
+    const double cpu = run.CpuSeconds() - cpuBefore;
+    const double wall = static_cast<double>(bench::NowNs() - from) * 1e-9;
+    run.CollectArrived();
+    presents += run.presents().size() - presentsBefore;
+    if (!run.Stop()) {
+      state.SkipWithError(run.error().c_str());
+      return;
+    }
+    state.SetIterationTime(wall);
+    cpuSeconds += cpu;
+    wallSeconds += wall;
+  }
+  state.counters["core_percent"] = 100.0 * cpuSeconds / wallSeconds;
+  state.counters["presents_per_s"] = static_cast<double>(presents) / wallSeconds;
+  state.SetLabel(bench::DisplayLabel());
+}
+
+void BM_StageIdle(benchmark::State& state) { MeasureIdle(state, true); }
+void BM_BaselineIdle(benchmark::State& state) { MeasureIdle(state, false); }
+
+BENCHMARK(BM_StageIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BaselineIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunWithComparisons(
+      argc, argv,
+      {bench::EngineAtMost("BM_StageIdle", "BM_BaselineIdle", "core_percent", kGoalCorePercent),
+       bench::ForInformation("BM_StageIdle", "BM_BaselineIdle", "presents_per_s")});
+}
