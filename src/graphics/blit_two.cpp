@@ -89,6 +89,11 @@ void ILayer::CrossFade(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, 
   const uint8_t* tinv = TableRow(255 - static_cast<uint32_t>(level));
   blit::RunThree(this, src, srcB, a, [=](uint32_t* d, const uint32_t* s, const uint32_t* b, int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
+      // Both pictures clear there (most of a character's wide picture): the mix is clear too.
+      if ((s[i] | b[i]) == 0) {
+        d[i] = 0;
+        continue;
+      }
       d[i] = static_cast<uint32_t>(tk[s[i] >> 24] + tinv[b[i] >> 24]) << 24 | MixColour(tk, tinv, s[i], b[i]);
     }
   });

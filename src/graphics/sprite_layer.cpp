@@ -36,6 +36,38 @@ class LayerLock {
   bool held_;
 };
 
+// The smallest rectangle inside `within` (cut to the layer) that holds every pixel of the layer
+// that is not 0 (clear and black); empty when there is none. The layer is only read.
+platform::Rect NonClearBounds(ILayer* layer, platform::Rect within) {
+  platform::Rect bounds;
+  if (!layer) return bounds;
+  LayerLock lock(layer);
+  if (!lock.Held() || !layer->GetBits()) return bounds;
+  layer->LimitChange(0, 0, 0, 0);
+  within.left = std::max(within.left, 0);
+  within.top = std::max(within.top, 0);
+  within.right = std::min(within.right, layer->GetWidth());
+  within.bottom = std::min(within.bottom, layer->GetHeight());
+  bool found = false;
+  for (int32_t y = within.top; y < within.bottom; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(layer->GetPixelAddress(0, y));
+    int32_t left = within.left;
+    while (left < within.right && row[left] == 0) ++left;
+    if (left == within.right) continue;
+    int32_t right = within.right;
+    while (row[right - 1] == 0) --right;
+    if (!found) {
+      bounds = {left, y, right, y + 1};
+      found = true;
+    } else {
+      bounds.left = std::min(bounds.left, left);
+      bounds.right = std::max(bounds.right, right);
+      bounds.bottom = y + 1;
+    }
+  }
+  return bounds;
+}
+
 // The alpha byte of pixel (x, y); the caller holds the lock and keeps (x, y) inside the layer.
 uint8_t* AlphaAt(ILayer* layer, int32_t x, int32_t y) { return layer->GetPixelAddress(x, y) + 3; }
 
@@ -237,7 +269,17 @@ void CSpriteLayer::BeginStepEx(uint32_t kinds, int32_t duration) {
     bandStep_ = static_cast<uint16_t>(frames > 0 ? std::max(span / frames, 1) : 0);
     bandWidth_ = static_cast<uint16_t>(hardEdge_ || frames == 0 ? kSoftRamp : bandStep_ + kSoftRamp);
   }
-  if (kinds & CSpriteStep::kCrossFade) SaveLayerCopy();
+  if (kinds & CSpriteStep::kCrossFade) {
+    SaveLayerCopy();
+    // Where both pictures are clear the mix stays clear on every tick: only the part where either
+    // has pixels is mixed (and sent to the device), which for a character's wide picture is a
+    // fraction of it.
+    if (saved_ && CrossFadeLayer()) {
+      const platform::Rect from = NonClearBounds(saved_.get(), crossFadeRect_);
+      const platform::Rect to = NonClearBounds(CrossFadeLayer(), crossFadeRect_);
+      crossFadeRect_ = platform::IsEmpty(from) ? to : platform::IsEmpty(to) ? from : platform::Union(from, to);
+    }
+  }
 }
 
 uint32_t CSpriteLayer::GetPatternPosition() const { return static_cast<uint16_t>(static_cast<int32_t>(position_)); }
