@@ -342,16 +342,24 @@ void CStandCharManager::ChangeImage(const std::string& picture, uint32_t positio
   }
 }
 
-void CStandCharManager::SetPart(const std::string& picture, int32_t position) {
+CStandChar* CStandCharManager::FindForPart(const std::string& picture, int32_t position, std::unique_ptr<ILayer>* part,
+                                           platform::Rect* rect) {
   CStandChar* character = FindCharacter(position);
   if (!character) {
     ReportWrongPosition();
-    return;
+    return nullptr;
   }
   DrawingLock lock(Host());
+  *part = LoadLayer(picture, ILayer::kDib, rect);
+  return *part ? character : nullptr;
+}
+
+void CStandCharManager::SetPart(const std::string& picture, int32_t position) {
+  std::unique_ptr<ILayer> part;
   platform::Rect rect;
-  std::unique_ptr<ILayer> part = LoadLayer(picture, ILayer::kDib, &rect);
-  if (!part) return;
+  CStandChar* character = FindForPart(picture, position, &part, &rect);
+  if (!character) return;
+  DrawingLock lock(Host());
   character->part = std::move(part);
   character->partRect = rect;
   // A shown character changes only by a cross-fade.
@@ -359,15 +367,11 @@ void CStandCharManager::SetPart(const std::string& picture, int32_t position) {
 }
 
 void CStandCharManager::SetExpression(const std::string& picture, uint32_t position) {
-  CStandChar* character = FindCharacter(static_cast<int32_t>(position));
-  if (!character) {
-    ReportWrongPosition();
-    return;
-  }
-  DrawingLock lock(Host());
+  std::unique_ptr<ILayer> part;
   platform::Rect rect;
-  std::unique_ptr<ILayer> part = LoadLayer(picture, ILayer::kDib, &rect);
-  if (!part) return;
+  CStandChar* character = FindForPart(picture, static_cast<int32_t>(position), &part, &rect);
+  if (!character) return;
+  DrawingLock lock(Host());
   character->part = std::move(part);
   character->partRect = rect;
   if (ScreenCovered() || character->sprite->IsVisible() == 0) {

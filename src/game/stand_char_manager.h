@@ -79,6 +79,10 @@ class CStandCharManager : public IStandingCharacters {
   void FadeOut(CStandChar& character, int32_t frames);
   // Loads the picture into the character's pending picture; false when it failed.
   bool LoadPending(CStandChar& character, const std::string& picture);
+  // The character at the position, and the picture loaded for its part; null after saying why (no
+  // character there, or no picture).
+  CStandChar* FindForPart(const std::string& picture, int32_t position, std::unique_ptr<ILayer>* part,
+                          platform::Rect* rect);
   // Blends the character's part picture onto the layer, clipped to it.
   void BlendPart(CStandChar& character, ILayer* target);
   void ReorderPriorities();

@@ -36,6 +36,19 @@ void AlphaBlendRowScalar(uint32_t* dst, const uint32_t* src, int32_t n) {
   }
 }
 
+void CrossFadeRowScalar(uint32_t* dst, const uint32_t* src, const uint32_t* from, int32_t n, uint32_t level) {
+  const uint8_t* tk = ILayer::MultiplyTable() + level * 256;
+  const uint8_t* tinv = ILayer::MultiplyTable() + (255 - level) * 256;
+  for (int32_t i = 0; i < n; ++i) {
+    // Both pictures clear there (most of a character's wide picture): the mix is clear too.
+    if ((src[i] | from[i]) == 0) {
+      dst[i] = 0;
+      continue;
+    }
+    dst[i] = static_cast<uint32_t>(tk[src[i] >> 24] + tinv[from[i] >> 24]) << 24 | MixColour(tk, tinv, src[i], from[i]);
+  }
+}
+
 void AlphaBlendOpacityRowScalar(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t opacity) {
   const uint8_t* table = ILayer::MultiplyTable();
   const uint8_t* byOpacity = table + opacity * 256;
@@ -295,11 +308,12 @@ void OverRowSse2(uint32_t* dst, const uint32_t* src, int32_t n) {
 
 namespace {
 
-const RowWorkers kScalar{AlphaBlendRowScalar, AlphaBlendOpacityRowScalar, OverRowScalar};
+const RowWorkers kScalar{AlphaBlendRowScalar, AlphaBlendOpacityRowScalar, OverRowScalar, CrossFadeRowScalar};
 #if defined(__x86_64__) || defined(__i386__)
-const RowWorkers kSse2{AlphaBlendRowSse2, AlphaBlendOpacityRowSse2, OverRowSse2};
-const RowWorkers kAvx2{AlphaBlendRowAvx2, AlphaBlendOpacityRowAvx2, OverRowAvx2};
-const RowWorkers kAvx512{AlphaBlendRowAvx2, AlphaBlendOpacityRowAvx2, OverRowAvx512};
+// The cross-fade has no SSE2 form of its own: it runs on steps of a few dozen ticks, not every frame.
+const RowWorkers kSse2{AlphaBlendRowSse2, AlphaBlendOpacityRowSse2, OverRowSse2, CrossFadeRowScalar};
+const RowWorkers kAvx2{AlphaBlendRowAvx2, AlphaBlendOpacityRowAvx2, OverRowAvx2, CrossFadeRowAvx2};
+const RowWorkers kAvx512{AlphaBlendRowAvx2, AlphaBlendOpacityRowAvx2, OverRowAvx512, CrossFadeRowAvx2};
 #endif
 
 }  // namespace

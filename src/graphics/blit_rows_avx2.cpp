@@ -115,6 +115,25 @@ AVX2_FUNCTION void AlphaBlendOpacityRowAvx2(uint32_t* dst, const uint32_t* src, 
   AlphaBlendOpacityRowSse2(dst + i, src + i, n - i, opacity);
 }
 
+// All four bytes mixed by the one level: its factor 257 level in every lane.
+AVX2_FUNCTION void CrossFadeRowAvx2(uint32_t* dst, const uint32_t* src, const uint32_t* from, int32_t n,
+                                    uint32_t level) {
+  const __m256i k = _mm256_set1_epi16(static_cast<int16_t>(257 * level));
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+    const __m256i either = _mm256_or_si256(s, f);
+    __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+    if (_mm256_testz_si256(either, either)) {
+      _mm256_storeu_si256(out, _mm256_setzero_si256());
+      continue;
+    }
+    _mm256_storeu_si256(out, _mm256_packus_epi16(Mix16(k, WidenLo(s), WidenLo(f)), Mix16(k, WidenHi(s), WidenHi(f))));
+  }
+  CrossFadeRowScalar(dst + i, src + i, from + i, n - i, level);
+}
+
 AVX2_FUNCTION void OverRowAvx2(uint32_t* dst, const uint32_t* src, int32_t n) {
   int32_t i = 0;
   // Sixteen pixels a round, as two independent halves whose long dependency chains (the

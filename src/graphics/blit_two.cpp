@@ -85,18 +85,10 @@ void ILayer::CrossFade(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, 
   }
   Area a{x, y, w, h, sx, sy};
   if (!blit::Clip(this, src, a) || !blit::ClipAt(srcB, a)) return;
-  const uint8_t* tk = TableRow(static_cast<uint32_t>(level));
-  const uint8_t* tinv = TableRow(255 - static_cast<uint32_t>(level));
-  blit::RunThree(this, src, srcB, a, [=](uint32_t* d, const uint32_t* s, const uint32_t* b, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) {
-      // Both pictures clear there (most of a character's wide picture): the mix is clear too.
-      if ((s[i] | b[i]) == 0) {
-        d[i] = 0;
-        continue;
-      }
-      d[i] = static_cast<uint32_t>(tk[s[i] >> 24] + tinv[b[i] >> 24]) << 24 | MixColour(tk, tinv, s[i], b[i]);
-    }
-  });
+  const auto worker = blit::Workers().crossFade;
+  const uint32_t k = static_cast<uint32_t>(level);
+  blit::RunThree(this, src, srcB, a,
+                 [=](uint32_t* d, const uint32_t* s, const uint32_t* b, int32_t n) { worker(d, s, b, n, k); });
 }
 
 void ILayer::AlphaBlendOpacity(int32_t x, int32_t y, int32_t w, int32_t h, ILayer* src, int32_t sx, int32_t sy,

@@ -132,6 +132,27 @@ TEST_P(RowForms, AlphaBlendOpacityFollowsTheRuleForAllOpacitiesAndAlphas) {
   }
 }
 
+// Every level the worker gets, every byte mixed with every other in the alpha lane, colours
+// varied, and runs of clear pixels on one side, the other or both (lengths that leave the vector
+// forms partial blocks).
+TEST_P(RowForms, CrossFadeFollowsTheRuleForAllLevelsAndBytes) {
+  std::mt19937 random(5);
+  std::vector<uint32_t> src(65536), from(65536), dst(65536), expected(65536);
+  for (uint32_t k = 1; k < 255; ++k) {
+    for (uint32_t i = 0; i < 65536; ++i) {
+      const uint32_t run = (i / 13) % 4;  // 0 both drawn, 1 src clear, 2 from clear, 3 both clear
+      src[i] = run == 1 || run == 3 ? 0 : (i >> 8) << 24 | (random() & 0x00FFFFFFu);
+      from[i] = run == 2 || run == 3 ? 0 : (i & 0xFF) << 24 | (random() & 0x00FFFFFFu);
+      dst[i] = random();
+      expected[i] = rule::MixPixel(k, src[i], from[i], rule::Mix(k, src[i] >> 24, from[i] >> 24));
+    }
+    Workers().crossFade(dst.data(), src.data(), from.data(), 65536, k);
+    for (uint32_t i = 0; i < 65536; ++i) ASSERT_EQ(dst[i], expected[i]) << "level " << k << " pixel " << i;
+    Workers().crossFade(dst.data() + 3, src.data() + 3, from.data() + 3, 21, k);  // a block and a tail
+    for (uint32_t i = 3; i < 24; ++i) ASSERT_EQ(dst[i], expected[i]) << "level " << k << " pixel " << i;
+  }
+}
+
 // Every pair of source and destination alpha, several colours each.
 TEST_P(RowForms, OverFollowsTheRuleForAllAlphaPairs) {
   std::mt19937 random(11);
