@@ -1,7 +1,7 @@
 // Two animated characters on the stage, drawn every frame (the goal: at most 1.5 times the
 // baseline's time): the sample game's characters A and B (the data files its build makes)
-// standing at the left and right stage places, over a full-screen background. The baseline draws the same pictures (each character's body, eyes,
-// name tag and mouth) as plain texture sprites at the same places, with nothing of the
+// standing at the left and right stage places, over a full-screen background. The baseline draws the same pictures
+// (each character's body, eyes, name tag and mouth) as plain texture sprites at the same places, with nothing of the
 // characters' machinery in between. Both run in the same program on the same drawing object.
 //
 // Without an X server the drawing object renders on SDL's software renderer off screen and each
@@ -12,28 +12,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "common/archive_writer.h"
 #include "frame/app_task.h"
 #include "frame/archive_manager.h"
 #include "frame/exceptions.h"
-#include "frame/win_app.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/sprite_texture.h"
 #include "media/emote_char_sprite.h"
 #include "media/emote_manager.h"
-#include "mesasm/assembler.h"
 #include "platform/emote_data.h"
-#include "platform/folders.h"
-#include "platform/font_lookup.h"
-#include "platform/message_box.h"
 #include "platform/window_host.h"
 #include "script/document.h"
 #include "support/comparisons.h"
+#include "support/drawing_game.h"
 #include "support/redraw_screen.h"
 
 namespace {
@@ -57,48 +51,15 @@ const StageCharacter kCharacters[2] = {
 // The screen point of a stage position: the stage's origin is the screen's middle.
 platform::Point ScreenAnchor(int32_t x, int32_t y) { return {kScreenWidth / 2 + x, kScreenHeight / 2 + y}; }
 
-// The game of the benchmark in a temporary folder: the sample game's data archive (its
-// characters), a start script that ends at once and an empty layer archive; the drawing object and a document on it.
+// The game of the benchmark in a temporary folder (support/drawing_game.h): the sample game's data
+// archive (its characters) and an empty layer archive.
 class EmoteGame {
  public:
-  EmoteGame() : folder_(std::filesystem::temp_directory_path() / "vorlent-bench-emote") {
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_ / "game");
-    platform::SetAppDataFolderOverride((folder_ / "appdata").string());
-    platform::SetExecutablePathOverride((folder_ / "game" / "vorlent").string());
-    platform::SetMessageBoxResponder([this](const std::string& text, const std::string&, uint32_t) {
-      messages_ += text + "\n";
-      return 1;
-    });
-    std::vector<uint8_t> start;
-    std::string error;
-    if (!mesasm::Assemble("end\n", &start, &error)) std::abort();
-    WriteArchive((folder_ / "game" / "script.arc").string(), {{"start.mes", start}}, true);
-    WriteArchive((folder_ / "game" / "layer.arc").string(), {}, false);
-    std::filesystem::copy_file(std::string(VORLENT_DEMO_DIR) + "/data.arc", folder_ / "game" / "data.arc");
-    app_ = std::make_unique<CWinApp>();
-    app_->LoadSettings();
-    messages_.clear();  // the game has no game-file information, which is no matter here
-    if (bench::UseWindow()) window_ = bench::MakeRedrawWindow("animated characters");
-    GetDirect3DApp()->SetWindow(window_);
-    if (GetDirect3DApp()->Create() != 1) std::abort();
-    document_ = std::make_unique<CTalvirDoc>();
-    document_->Create();
-  }
-  ~EmoteGame() {
-    document_.reset();
-    DeleteDirect3DApp();
-    app_.reset();
-    platform::ReleaseFontLookup();
-    platform::SetMessageBoxResponder(nullptr);
-    platform::SetExecutablePathOverride(std::nullopt);
-    platform::SetAppDataFolderOverride(std::nullopt);
-    std::filesystem::remove_all(folder_);
-  }
+  EmoteGame() : game_("vorlent-bench-emote", "animated characters", {"data.arc"}, {"layer.arc"}) {}
 
   // A member of the data archive, parsed as a character data file.
   platform::EmoteData Character(const std::string& name) {
-    CArchiveManager* archive = document_->GetDataArchive();
+    CArchiveManager* archive = game_.document().GetDataArchive();
     std::vector<uint8_t> image;
     try {
       archive->OpenFile(name);
@@ -118,14 +79,10 @@ class EmoteGame {
     return data;
   }
 
-  const std::string& messages() const { return messages_; }
+  const std::string& messages() const { return game_.messages(); }
 
  private:
-  std::filesystem::path folder_;
-  std::string messages_;
-  std::unique_ptr<CWinApp> app_;
-  platform::WindowHandle window_ = 0;
-  std::unique_ptr<CTalvirDoc> document_;
+  bench::DrawingGame game_;
 };
 
 EmoteGame& Game() {
@@ -140,7 +97,8 @@ std::unique_ptr<CSpriteTexture> MakeBackground() {
   sprite->Lock();
   for (int32_t y = 0; y < kScreenHeight; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(sprite->GetPixelAddress(0, y));
-    for (int32_t x = 0; x < kScreenWidth; ++x) row[x] = 0xFF000000u | static_cast<uint32_t>(y * 160 / kScreenHeight) << 8 | 0x60;
+    for (int32_t x = 0; x < kScreenWidth; ++x)
+      row[x] = 0xFF000000u | static_cast<uint32_t>(y * 160 / kScreenHeight) << 8 | 0x60;
   }
   sprite->Unlock();
   return sprite;
@@ -177,8 +135,8 @@ std::vector<std::unique_ptr<CSpriteTexture>>& PlainSprites() {
                        static_cast<int32_t>(picture.width), static_cast<int32_t>(picture.height), priority++);
         sprite->Lock();
         for (uint32_t y = 0; y < picture.height; ++y)
-          std::memcpy(sprite->GetPixelAddress(0, static_cast<int32_t>(y)), &picture.pixels[size_t{y} * picture.width * 4],
-                      size_t{picture.width} * 4);
+          std::memcpy(sprite->GetPixelAddress(0, static_cast<int32_t>(y)),
+                      &picture.pixels[size_t{y} * picture.width * 4], size_t{picture.width} * 4);
         sprite->Unlock();
         made->push_back(std::move(sprite));
       }
@@ -310,6 +268,5 @@ BENCHMARK(BM_EmoteCharacters)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (!SameFrameBothWays()) return 1;
-  return bench::RunWithComparisons(argc, argv,
-                                   {bench::RatioAtMost("BM_EmoteCharacters", "BM_PlainSprites", 1.5)});
+  return bench::RunWithComparisons(argc, argv, {bench::RatioAtMost("BM_EmoteCharacters", "BM_PlainSprites", 1.5)});
 }

@@ -1,38 +1,30 @@
 // Four standing characters cross-fading at once (the goal: a frame at most 1.3 times the
 // baseline's time): the sample game's characters A and B (2048 by 1000 pictures of its layer
 // archive) at the four stage positions, each cross-fading to the other character's picture and
-// back over long steps, one animation tick and one drawn frame per iteration. The baseline draws the same four pictures as plain texture sprites at the same
-// places, with nothing of the characters' machinery in between. Both run in the same program on
-// the same drawing object, over the same background.
+// back over long steps, one animation tick and one drawn frame per iteration. The baseline draws the same four pictures
+// as plain texture sprites at the same places, with nothing of the characters' machinery in between. Both run in the
+// same program on the same drawing object, over the same background.
 //
 // Without an X server the drawing object renders on SDL's software renderer off screen and each
 // frame ends by reading one pixel back; under xvfb-run it draws into a window and presents.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "common/archive_writer.h"
 #include "frame/app_task.h"
-#include "frame/exceptions.h"
-#include "frame/win_app.h"
 #include "game/stand_char_layout.h"
 #include "game/stand_char_manager.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_texture.h"
 #include "media/emote_manager.h"
-#include "mesasm/assembler.h"
-#include "platform/folders.h"
-#include "platform/font_lookup.h"
-#include "platform/message_box.h"
 #include "platform/window_host.h"
 #include "script/document.h"
 #include "support/comparisons.h"
+#include "support/drawing_game.h"
 #include "support/redraw_screen.h"
 #include "ui/screen_context.h"
 
@@ -56,58 +48,11 @@ const Character kCharacters[kPositions] = {
     {"b01.akb", "a01.akb"},
 };
 
-// The game of the benchmark in a temporary folder: the sample game's layer archive (its
-// characters), a start script that ends at once; the drawing object and a document on it.
-class StageGame {
- public:
-  StageGame() : folder_(std::filesystem::temp_directory_path() / "vorlent-bench-stand-chars") {
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_ / "game");
-    platform::SetAppDataFolderOverride((folder_ / "appdata").string());
-    platform::SetExecutablePathOverride((folder_ / "game" / "vorlent").string());
-    platform::SetMessageBoxResponder([this](const std::string& text, const std::string&, uint32_t) {
-      messages_ += text + "\n";
-      return 1;
-    });
-    std::vector<uint8_t> start;
-    std::string error;
-    if (!mesasm::Assemble("end\n", &start, &error)) std::abort();
-    WriteArchive((folder_ / "game" / "script.arc").string(), {{"start.mes", start}}, true);
-    for (const char* archive : {"layer.arc", "data.arc"})
-      std::filesystem::copy_file(std::string(VORLENT_DEMO_DIR) + "/" + archive, folder_ / "game" / archive);
-    app_ = std::make_unique<CWinApp>();
-    app_->LoadSettings();
-    messages_.clear();  // the game has no game-file information, which is no matter here
-    if (bench::UseWindow()) window_ = bench::MakeRedrawWindow("standing characters");
-    GetDirect3DApp()->SetWindow(window_);
-    if (GetDirect3DApp()->Create() != 1) std::abort();
-    document_ = std::make_unique<CTalvirDoc>();
-    document_->Create();
-  }
-  ~StageGame() {
-    document_.reset();
-    DeleteDirect3DApp();
-    app_.reset();
-    platform::ReleaseFontLookup();
-    platform::SetMessageBoxResponder(nullptr);
-    platform::SetExecutablePathOverride(std::nullopt);
-    platform::SetAppDataFolderOverride(std::nullopt);
-    std::filesystem::remove_all(folder_);
-  }
-
-  CTalvirDoc& document() { return *document_; }
-  const std::string& messages() const { return messages_; }
-
- private:
-  std::filesystem::path folder_;
-  std::string messages_;
-  std::unique_ptr<CWinApp> app_;
-  platform::WindowHandle window_ = 0;
-  std::unique_ptr<CTalvirDoc> document_;
-};
-
-StageGame& Game() {
-  static StageGame* game = new StageGame;
+// The game of the benchmark in a temporary folder (support/drawing_game.h): the sample game's
+// layer archive (its characters) and data archive.
+bench::DrawingGame& Game() {
+  static auto* game =
+      new bench::DrawingGame("vorlent-bench-stand-chars", "standing characters", {"layer.arc", "data.arc"}, {});
   return *game;
 }
 
@@ -139,9 +84,8 @@ std::vector<std::unique_ptr<CSpriteLayer>>& PlainSprites() {
       EmotePositionPreset preset;
       EmoteManager::GetPositionPreset(position, &preset);
       const float scale = stand_char::ScaleFactor(kFullSize);
-      std::unique_ptr<CSpriteLayer> sprite(pictures->LoadSprite(kCharacters[position].picture, nullptr, 2,
-                                                                 static_cast<uint32_t>(preset.order + 5), nullptr,
-                                                                 -1, -1, 0));
+      std::unique_ptr<CSpriteLayer> sprite(pictures->LoadSprite(
+          kCharacters[position].picture, nullptr, 2, static_cast<uint32_t>(preset.order + 5), nullptr, -1, -1, 0));
       if (!sprite) std::abort();
       sprite->SetPosition(stand_char::SpriteX(preset.x, kScreenWidth), stand_char::BaseLine(kind, scale, preset.y));
       sprite->SetPriority(static_cast<uint32_t>(preset.order + 5));

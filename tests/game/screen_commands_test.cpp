@@ -12,6 +12,7 @@
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/screen_layers.h"
+#include "support/flat_picture.h"
 
 namespace {
 
@@ -20,23 +21,13 @@ constexpr uint32_t kBackground = 0xFF305070;
 constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kUntouched = 0xFF123456;
 
-ArchiveMember Flat(const std::string& name, uint32_t width, uint32_t height, uint32_t colour) {
-  std::vector<uint32_t> pixels(size_t{width} * height, colour);
-  AkbPicture picture;
-  picture.width = width;
-  picture.height = height;
-  picture.pixels = reinterpret_cast<const uint8_t*>(pixels.data());
-  picture.right = static_cast<int32_t>(width);
-  picture.bottom = static_cast<int32_t>(height);
-  return {name, BuildAkb(picture)};
-}
-
 class ScreenCommandTest : public GameCommandTest {
  protected:
   void SetUp() override {
     GameCommandTest::SetUp();
     document_.reset();
-    Start({{"start.mes", "end\n"}}, {Flat("bg.akb", 1280, 720, kBackground), Flat("red.akb", 100, 100, kRed)});
+    Start({{"start.mes", "end\n"}},
+          {FlatPicture("bg.akb", 1280, 720, kBackground), FlatPicture("red.akb", 100, 100, kRed)});
     for (int32_t number : {CScreenLayers::kScreenLayer, CScreenLayers::kImageLayer, CScreenLayers::kWorkLayer,
                            CScreenLayers::kTransitionLayer}) {
       std::unique_ptr<CSpriteLayer> layer(CreateSpriteLayer(ILayer::kDib));

@@ -19,6 +19,7 @@
 #include "graphics/sprite_layer.h"
 #include "meswnd/screen_layers.h"
 #include "platform/clock.h"
+#include "support/flat_picture.h"
 #include "support/test_screen_host.h"
 #include "ui/screen_context.h"
 
@@ -39,18 +40,6 @@ class TickingApp : public CWinApp {
   TestScreenHost host{&tasks};
   std::function<void()> onTick;
 };
-
-// A picture of one colour built in memory.
-inline ArchiveMember FlatPicture(const std::string& name, uint32_t width, uint32_t height, uint32_t colour) {
-  std::vector<uint32_t> pixels(size_t{width} * height, colour);
-  AkbPicture picture;
-  picture.width = width;
-  picture.height = height;
-  picture.pixels = reinterpret_cast<const uint8_t*>(pixels.data());
-  picture.right = static_cast<int32_t>(width);
-  picture.bottom = static_cast<int32_t>(height);
-  return {name, BuildAkb(picture)};
-}
 
 class StageCommandTest : public GameCommandTest {
  protected:

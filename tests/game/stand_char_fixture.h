@@ -15,6 +15,7 @@
 #include "game/stand_char_manager.h"
 #include "graphics/fade_sprite.h"
 #include "platform/event.h"
+#include "support/flat_picture.h"
 
 namespace stand_char_test {
 
@@ -24,23 +25,8 @@ constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr uint32_t kBlue = 0xFF0000FF;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
-// A picture of one colour whose stored rectangle is `stored` on a canvas of the size.
-inline ArchiveMember Picture(const std::string& name, uint32_t width, uint32_t height, uint32_t colour,
-                             platform::Rect stored) {
-  std::vector<uint32_t> pixels(size_t{width} * height, colour);
-  AkbPicture picture;
-  picture.width = width;
-  picture.height = height;
-  picture.pixels = reinterpret_cast<const uint8_t*>(pixels.data());
-  picture.left = stored.left;
-  picture.top = stored.top;
-  picture.right = stored.right;
-  picture.bottom = stored.bottom;
-  return {name, BuildAkb(picture)};
-}
-
 inline ArchiveMember Character(const std::string& name, uint32_t colour) {
-  return Picture(name, 2048, kHeight, colour, {0, 0, 2048, static_cast<int32_t>(kHeight)});
+  return FlatPicture(name, 2048, kHeight, colour);
 }
 
 // Starts the sprite's queued steps as the animation would.
@@ -58,7 +44,7 @@ class StandCharTest : public GameCommandTest {
                                      Character("b01.akb", kBlue), Character("c01.akb", kRed),
                                      Character("d01.akb", kRed), Character("e01.akb", kRed), Character("f01.akb", kRed),
                                      // A part whose pixels run past the character's right and bottom edges.
-                                     Picture("a01_part.akb", 2100, 24, kWhite, {2000, 8, 2100, 24})});
+                                     FlatPicture("a01_part.akb", 2100, 24, kWhite, {2000, 8, 2100, 24})});
     manager_ = MakeManager();
   }
   void TearDown() override {

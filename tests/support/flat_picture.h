@@ -1,0 +1,27 @@
+// A picture of one colour built in memory as an archive member, for the tests whose layer archive
+// holds a few plain pictures.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/akb_writer.h"
+#include "common/archive_writer.h"
+#include "platform/window_host.h"
+
+// Every pixel the colour (0xAARRGGBB); the stored rectangle is `stored`, the whole canvas when it
+// is left empty.
+inline ArchiveMember FlatPicture(const std::string& name, uint32_t width, uint32_t height, uint32_t colour,
+                                 platform::Rect stored = {}) {
+  if (stored.right == 0) stored = {0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+  std::vector<uint32_t> pixels(size_t{width} * height, colour);
+  AkbPicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.pixels = reinterpret_cast<const uint8_t*>(pixels.data());
+  picture.left = stored.left;
+  picture.top = stored.top;
+  picture.right = stored.right;
+  picture.bottom = stored.bottom;
+  return {name, BuildAkb(picture)};
+}
