@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Under a real X server, as a player would: the sample game's expression sequence scene read from
-# the night's page to the morning's, on through the animated-character scene and into the choice
+# the night's page to the morning's, on through the animated-character scene and into the stage
 # scene. Each time the message window closes over a change of scene and opens again, it must open
 # without the page it closed on: the night's text never comes back over the morning picture, the
-# morning's line over the character scene, nor the character's last line over the choice scene.
+# morning's line over the character scene, nor the character's last line over the stage scene.
 # Read back from the frames the game reports it showed.
 set -euo pipefail
 program="$1"
@@ -12,10 +12,10 @@ prepare_run
 # Game points on strokes of the night's page ("窓の外には月が出ている。…") right of where the morning's
 # line ends, on strokes of the morning's line ("――そして、朝が来た。") where the character scene's
 # first page draws nothing, and on strokes of the character's last line ("「顔もここで変わる」")
-# where the choice scene's first page draws nothing.
+# where the stage scene's first page draws nothing.
 night='night1=666,590 night2=713,592 night3=878,590 night4=915,589 night5=1069,592'
 morning='morning1=312,591 morning2=373,590 morning3=386,598 morning4=452,588 morning5=549,590'
-face='face1=313,584 face2=351,602 face3=452,591 face4=514,592 face5=521,591'
+face='face1=312,583 face2=348,593 face3=380,584 face4=435,600 face5=511,595'
 export VORLENT_FRAME_PROBES="$night $morning $face"
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
@@ -39,7 +39,7 @@ done
 wait_state message-whole 407      # the character's last line
 mark; echo "$since" > "$2/face"
 click 700 300
-wait_state message-whole 200      # the choice scene's first page
+wait_state message-whole 500      # the stage scene's first page
 echo "$seen" > "$2/end"
 kill -TERM "$pid"
 wait "$pid" || true

@@ -146,6 +146,7 @@ TEST_F(StandCharTest, OnTheTaskThreadTheOldOneLeavesAtOnceForAnotherKind) {
   manager_->Show("b01.akb", 2, 100, 4, 255);
   ASSERT_EQ(manager_->GetCharacters().size(), 1u);
   EXPECT_EQ(manager_->FindCharacter(2)->name, "b01.akb");
+  manager_.reset();  // before the host it was made with
 }
 
 TEST_F(StandCharTest, SettlingBeforeACrossFadeHasRunKeepsItsPicture) {
