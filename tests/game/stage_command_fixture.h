@@ -21,25 +21,8 @@
 #include "platform/clock.h"
 #include "support/flat_picture.h"
 #include "support/test_screen_host.h"
+#include "support/ticking_app.h"
 #include "ui/screen_context.h"
-
-class TickingApp : public CWinApp {
- public:
-  int PumpMessage() override {
-    Tick();
-    return ++pumps < 2000 ? 1 : 0;  // a play that never ends fails instead of hanging
-  }
-  void Tick() {
-    now += 16;
-    tasks.RunDue();
-    if (onTick) onTick();
-  }
-  uint32_t now = 5000;
-  int pumps = 0;
-  CAppTask tasks;
-  TestScreenHost host{&tasks};
-  std::function<void()> onTick;
-};
 
 class StageCommandTest : public GameCommandTest {
  protected:

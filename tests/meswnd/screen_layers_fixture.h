@@ -20,24 +20,10 @@
 #include "platform/clock.h"
 #include "script/document_fixture.h"
 #include "script/game_parts.h"
+#include "support/flat_picture.h"
 #include "support/test_screen_host.h"
+#include "support/ticking_app.h"
 #include "ui/screen_context.h"
-
-class TickingApp : public CWinApp {
- public:
-  static constexpr uint32_t kTick = 16;
-  int PumpMessage() override {
-    now += kTick;
-    tasks.RunDue();
-    if (onTick) onTick();
-    return ++pumps < 1000 ? 1 : 0;  // an animation that never ends fails instead of hanging
-  }
-  uint32_t now = 5000;
-  int pumps = 0;
-  CAppTask tasks;
-  TestScreenHost host{&tasks};  // the screens' animations run on the ticking list
-  std::function<void()> onTick;
-};
 
 // Colours as layers hold them (B, G, R, A from the low byte up: 0xAARRGGBB).
 constexpr uint32_t kGreen = 0xFF00FF00;  // the colour key
@@ -57,15 +43,7 @@ inline ArchiveMember Picture(const std::string& name, uint32_t width, uint32_t h
   for (int32_t y = 0; y < static_cast<int32_t>(height); ++y) {
     for (int32_t x = 0; x < static_cast<int32_t>(width); ++x) pixels[size_t(y) * width + x] = colour(x, y);
   }
-  AkbPicture picture;
-  picture.width = width;
-  picture.height = height;
-  picture.pixels = reinterpret_cast<const uint8_t*>(pixels.data());
-  picture.left = stored.left;
-  picture.top = stored.top;
-  picture.right = stored.right;
-  picture.bottom = stored.bottom;
-  return {name, BuildAkb(picture)};
+  return PictureMember(name, width, height, pixels, stored);
 }
 
 inline ArchiveMember Flat(const std::string& name, uint32_t width, uint32_t height, uint32_t colour) {
