@@ -1,9 +1,9 @@
 // What a program costs while the player reads: the CPU time of the sample game's program over ten
 // seconds at its first click wait (a start script of the benchmark's own shows the title's picture
 // and waits for the player to decide), every thread counted, against the plain SDL program
-// (bench/baseline/sdl_picture.cpp) showing the same title picture and blocked in SDL_WaitEvent. The counter core_percent is the share of one core; the
-// goal is at most 1% for the engine. Context switches per second and any presents during the
-// window are reported beside it.
+// (bench/baseline/sdl_picture.cpp) showing the same title picture and blocked in SDL_WaitEvent. The counter
+// core_percent is the share of one core; the goal is at most 1% for the engine. Context switches per second and any
+// presents during the window are reported beside it.
 //
 // One untimed run of each program first checks that it is quiet at a frame showing the title
 // (support/start_check.h). Without DISPLAY both run on SDL's dummy video driver; under
@@ -38,24 +38,16 @@ void MeasureIdle(benchmark::State& state, bool engine) {
       state.SkipWithError(run.error().c_str());
       return;
     }
-    const size_t presentsBefore = run.presents().size();
-    const double cpuBefore = run.CpuSeconds();
-    const int64_t switchesBefore = run.ContextSwitches();
-    const int64_t from = bench::NowNs();
-    std::this_thread::sleep_for(std::chrono::seconds(kIdleSeconds));
-    const double cpu = run.CpuSeconds() - cpuBefore;
-    const int64_t switched = run.ContextSwitches() - switchesBefore;
-    const double wall = static_cast<double>(bench::NowNs() - from) * 1e-9;
-    run.CollectArrived();
-    presentsWhileIdle += run.presents().size() - presentsBefore;
+    const bench::WatchedFigures watched = bench::Watch(run, kIdleSeconds);
+    presentsWhileIdle += watched.presents;
     if (!run.Stop()) {
       state.SkipWithError(run.error().c_str());
       return;
     }
-    state.SetIterationTime(wall);
-    cpuSeconds += cpu;
-    wallSeconds += wall;
-    switches += switched;
+    state.SetIterationTime(watched.wallSeconds);
+    cpuSeconds += watched.cpuSeconds;
+    wallSeconds += watched.wallSeconds;
+    switches += watched.switches;
   }
   state.counters["core_percent"] = 100.0 * cpuSeconds / wallSeconds;
   state.counters["switches_per_s"] = static_cast<double>(switches) / wallSeconds;

@@ -74,22 +74,15 @@ void MeasureIdle(benchmark::State& state, bool engine) {
       return;
     }
     if (engine) std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
-    run.CollectArrived();
-    const size_t presentsBefore = run.presents().size();
-    const double cpuBefore = run.CpuSeconds();
-    const int64_t from = bench::NowNs();
-    std::this_thread::sleep_for(std::chrono::seconds(kIdleSeconds));
-    const double cpu = run.CpuSeconds() - cpuBefore;
-    const double wall = static_cast<double>(bench::NowNs() - from) * 1e-9;
-    run.CollectArrived();
-    presents += run.presents().size() - presentsBefore;
+    const bench::WatchedFigures watched = bench::Watch(run, kIdleSeconds);
+    presents += watched.presents;
     if (!run.Stop()) {
       state.SkipWithError(run.error().c_str());
       return;
     }
-    state.SetIterationTime(wall);
-    cpuSeconds += cpu;
-    wallSeconds += wall;
+    state.SetIterationTime(watched.wallSeconds);
+    cpuSeconds += watched.cpuSeconds;
+    wallSeconds += watched.wallSeconds;
   }
   state.counters["core_percent"] = 100.0 * cpuSeconds / wallSeconds;
   state.counters["presents_per_s"] = static_cast<double>(presents) / wallSeconds;

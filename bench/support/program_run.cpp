@@ -10,12 +10,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -235,6 +237,22 @@ bool ProgramRun::Stop() {
     return false;
   }
   return error_.empty();
+}
+
+WatchedFigures Watch(ProgramRun& run, int seconds) {
+  run.CollectArrived();
+  const size_t presentsBefore = run.presents().size();
+  const double cpuBefore = run.CpuSeconds();
+  const int64_t switchesBefore = run.ContextSwitches();
+  const int64_t from = NowNs();
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  WatchedFigures figures;
+  figures.cpuSeconds = run.CpuSeconds() - cpuBefore;
+  figures.switches = run.ContextSwitches() - switchesBefore;
+  figures.wallSeconds = static_cast<double>(NowNs() - from) * 1e-9;
+  run.CollectArrived();
+  figures.presents = run.presents().size() - presentsBefore;
+  return figures;
 }
 
 }  // namespace bench

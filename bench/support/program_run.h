@@ -72,4 +72,14 @@ class ProgramRun {
   std::string error_;
 };
 
+// What a running program spent while it was watched for a number of seconds: the CPU time of
+// the whole process, the wall time, its context switches and the presents that arrived meanwhile.
+struct WatchedFigures {
+  double cpuSeconds = 0;
+  double wallSeconds = 0;
+  int64_t switches = 0;
+  size_t presents = 0;
+};
+WatchedFigures Watch(ProgramRun& run, int seconds);
+
 }  // namespace bench
