@@ -1,6 +1,8 @@
 // The benchmarks' window on a program's presents, loaded into the program with LD_PRELOAD: every
 // SDL_RenderPresent goes on to SDL's own and then writes the moment it returned (CLOCK_MONOTONIC
-// nanoseconds, 8 bytes) to the file descriptor named in VORLENT_PRESENT_FD. When
+// nanoseconds, 8 bytes) to the file descriptor named in VORLENT_PRESENT_FD. A frame shown by a
+// part of it (the copy of a rectangle of the back buffer, whose address the program asks SDL
+// for) counts as a present as well. When
 // VORLENT_PRESENT_FRAMES names a folder, each frame is first read back and written there as
 // frame-NNN.argb (width and height as 32-bit numbers, then the rows from the top, 0xAARRGGBB), for
 // the runs that check what was shown; those runs are not timed. The program itself is unchanged.
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -59,15 +62,48 @@ void WriteFrame(SDL_Renderer* renderer, const char* folder) {
   close(fd);
 }
 
+void NotePresent() {
+  if (PresentFd() < 0) return;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const int64_t nanoseconds = int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+  WriteAll(PresentFd(), &nanoseconds, sizeof nanoseconds);
+}
+
+using ProcAddressFunction = void* (*)(const char*);
+using CopyPartFunction = void (*)(void*, unsigned long, int, int, int, int);
+
+ProcAddressFunction RealProcAddress() {
+  static const auto real = reinterpret_cast<ProcAddressFunction>(dlsym(RTLD_NEXT, "SDL_GL_GetProcAddress"));
+  return real;
+}
+
+CopyPartFunction& RealCopyPart() {
+  static CopyPartFunction real = nullptr;
+  return real;
+}
+
+void CopyPart(void* display, unsigned long drawable, int x, int y, int width, int height) {
+  static const char* const folder = std::getenv("VORLENT_PRESENT_FRAMES");
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
+  if (folder && renderer) WriteFrame(renderer, folder);
+  RealCopyPart()(display, drawable, x, y, width, height);
+  NotePresent();
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void SDL_RenderPresent(SDL_Renderer* renderer) {
   static const char* const folder = std::getenv("VORLENT_PRESENT_FRAMES");
   if (folder) WriteFrame(renderer, folder);
   RealPresent()(renderer);
-  if (PresentFd() < 0) return;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const int64_t nanoseconds = int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
-  WriteAll(PresentFd(), &nanoseconds, sizeof nanoseconds);
+  NotePresent();
+}
+
+extern "C" __attribute__((visibility("default"))) void* SDL_GL_GetProcAddress(const char* name) {
+  void* found = RealProcAddress()(name);
+  if (!found || !name || std::strcmp(name, "glXCopySubBufferMESA") != 0) return found;
+  RealCopyPart() = reinterpret_cast<CopyPartFunction>(found);
+  return reinterpret_cast<void*>(&CopyPart);
 }

@@ -36,20 +36,41 @@ std::vector<std::optional<uint32_t>> ReadProbes(const FrameRecord& record, SDL_R
 
 }  // namespace
 
-void PresentToScreen(const HostWindow& window) {
+namespace {
+
+// Shows the frame with `show`, reading the probes first when a record is kept; false when
+// `show` could not.
+template <typename Show>
+bool ShowAndNote(HostWindow& window, Show show) {
   FrameRecord* record = window.parent == 0 ? ActiveFrameRecord() : nullptr;
-  if (!record) {
-    SDL_RenderPresent(window.renderer);
-    return;
-  }
+  if (!record) return show();
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(window.renderer, &width, &height);
   const int32_t band = BandHeight(window);
   const std::vector<std::optional<uint32_t>> colours = ReadProbes(*record, window.renderer, band, width, height);
-  SDL_RenderPresent(window.renderer);
+  if (!show()) return false;
   // A test that reads the window's picture once the record names the frame sees that frame.
   WaitForDisplayServer(window.sdl);
   record->NoteFrame(width, height - band, colours);
+  return true;
+}
+
+}  // namespace
+
+void PresentToScreen(HostWindow& window) {
+  ShowAndNote(window, [&window] {
+    SDL_RenderPresent(window.renderer);
+    window.backHoldsShown = false;
+    return true;
+  });
+}
+
+bool PresentPartToScreen(HostWindow& window, const std::vector<Rect>& areas) {
+  return ShowAndNote(window, [&window, &areas] {
+    if (!window.partial.Show(window.sdl, window.renderer, areas)) return false;
+    window.backHoldsShown = true;
+    return true;
+  });
 }
 
 }  // namespace platform::host

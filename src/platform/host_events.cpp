@@ -443,6 +443,8 @@ void TranslateWindowEvent(WindowHandle window, const SDL_WindowEvent& event) {
   HostWindow* host = Find(window);
   switch (event.event) {
     case SDL_WINDOWEVENT_EXPOSED:
+      // What the window showed is (partly) gone: the next frame is shown whole.
+      if (host) host->backHoldsShown = false;
       Post(window, WM_PAINT, 0, 0);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/frame_damage.h"
 #include "platform/render_device.h"
 #include "platform/window_host_state.h"
 #include "platform/window_manager_probe.h"
@@ -90,6 +91,14 @@ DeviceCaps CapsOf(SDL_Renderer* renderer) {
   return caps;
 }
 
+bool SameArea(const Rect& a, const Rect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+Rect Offset(const Rect& area, int32_t dx, int32_t dy) {
+  return Rect{area.left + dx, area.top + dy, area.right + dx, area.bottom + dy};
+}
+
 bool Inside(const Rect& area, int32_t width, int32_t height) {
   return area.left >= 0 && area.top >= 0 && area.right <= width && area.bottom <= height && area.left <= area.right &&
          area.top <= area.bottom;
@@ -165,6 +174,9 @@ class SdlRenderDevice final : public IRenderDevice {
     if (!Usable()) return kRenderDeviceLost;
     const bool texturesLost = host::State().renderDeviceResets != seenDeviceResets_;
     SetInScene(false);
+    recording_ = false;
+    pending_.clear();
+    shownValid_ = false;
     target_ = 0;
     SDL_SetRenderTarget(renderer_, nullptr);
     const int32_t made = Start(parameters);
@@ -223,10 +235,15 @@ class SdlRenderDevice final : public IRenderDevice {
     if (inScene_) return kRenderInvalidCall;
     SetInScene(true);
     // A scene of the back buffer goes straight into the window when it can (see DrawsDirect).
+    framePartial_ = false;
     if (target_ == 0) {
       direct_ = DrawsDirect();
       frameDirect_ = direct_;
       stateDirty_ = true;
+      // A frame straight into a window that can show part of a frame is drawn at the scene's end,
+      // only where it differs from the frame shown.
+      recording_ = direct_ && CanPresentPart(window_);
+      if (!recording_) shownValid_ = false;
     }
     return kRenderOk;
   }
@@ -234,6 +251,7 @@ class SdlRenderDevice final : public IRenderDevice {
   int32_t EndScene() override {
     if (!Usable()) return kRenderFail;
     if (!inScene_) return kRenderInvalidCall;
+    if (recording_) DrawRecordedFrame();
     SetInScene(false);
     direct_ = false;
     Unbind();
@@ -267,7 +285,10 @@ class SdlRenderDevice final : public IRenderDevice {
     if (!found || !pixels || !Inside(area, found->width, found->height)) return kRenderInvalidCall;
     if (area.Width() == 0 || area.Height() == 0) return kRenderOk;
     if (!found->sdl) return kRenderFail;
+    // A frame being recorded shows what its textures held when it drew them.
+    if (Recorded(texture)) StopRecording();
     const SDL_Rect rect{area.left, area.top, area.Width(), area.Height()};
+    textures_[texture].contents = nextContents_++;
     if (SDL_UpdateTexture(found->sdl, &rect, pixels, static_cast<int>(pitch)) != 0) return kRenderFail;
     if (area.left == 0 && area.top == 0 && area.right == found->width && area.bottom == found->height) {
       textures_[texture].stale = false;
@@ -286,32 +307,19 @@ class SdlRenderDevice final : public IRenderDevice {
     }
     // SDL takes an empty clip rectangle as no clipping at all: an empty viewport draws nothing.
     if (viewport_.Width() <= 0 || viewport_.Height() <= 0) return kRenderOk;
-    if (!Bind()) return kRenderFail;
-    SDL_Vertex vertices[4];
-    for (int i = 0; i < 4; ++i) {
-      const QuadCorner& corner = corners[i];
-      vertices[i].position = SDL_FPoint{corner.x, corner.y};
-      vertices[i].color = SDL_Color{static_cast<Uint8>(corner.colour >> 16), static_cast<Uint8>(corner.colour >> 8),
-                                    static_cast<Uint8>(corner.colour), static_cast<Uint8>(corner.colour >> 24)};
-      vertices[i].tex_coord =
-          found ? SDL_FPoint{corner.u / static_cast<float>(found->width), corner.v / static_cast<float>(found->height)}
-                : SDL_FPoint{0.0f, 0.0f};
+    if (target_ != 0) textures_[target_].contents = nextContents_++;
+    if (recording_ && target_ == 0) {
+      RecordedDraw draw;
+      draw.texture = texture;
+      draw.contents = found ? found->contents : 0;
+      std::copy(corners, corners + 4, draw.corners);
+      draw.blend = quadBlend;
+      draw.clip = viewport_;
+      draw.bounds = QuadBounds(corners, viewport_);
+      pending_.push_back(draw);
+      return kRenderOk;
     }
-    const SDL_BlendMode blend = quadBlend == QuadBlend::kAdd      ? SDL_BLENDMODE_ADD
-                                : quadBlend == QuadBlend::kOpaque ? SDL_BLENDMODE_NONE
-                                                                  : SDL_BLENDMODE_BLEND;
-    int drawn = 0;
-    if (found) {
-      SDL_SetTextureBlendMode(found->sdl, blend);
-      if (!CopyTurned(found->sdl, corners, &drawn)) {
-        drawn = SDL_RenderGeometry(renderer_, found->sdl, vertices, 4, kQuadIndices, 6);
-      }
-    } else {
-      SDL_SetRenderDrawBlendMode(renderer_, blend);
-      drawn = SDL_RenderGeometry(renderer_, nullptr, vertices, 4, kQuadIndices, 6);
-    }
-    Unbind();
-    return drawn == 0 ? kRenderOk : kRenderFail;
+    return DrawNow(found, corners, quadBlend);
   }
 
   TextureId GetRenderTarget() override { return target_; }
@@ -323,6 +331,8 @@ class SdlRenderDevice final : public IRenderDevice {
       if (!found || !found->renderTarget) return kRenderInvalidCall;
       if (!found->sdl) return kRenderFail;
     }
+    // Drawing elsewhere in the middle of a frame keeps the order of everything drawn.
+    if (target != target_) StopRecording();
     target_ = target;
     // A new target brings a viewport of its whole area, as the engine's drawing expects.
     int32_t width = 0, height = 0;
@@ -338,6 +348,7 @@ class SdlRenderDevice final : public IRenderDevice {
     TargetSize(&width, &height);
     if (!pixels || !Inside(area, width, height)) return kRenderInvalidCall;
     if (area.Width() == 0 || area.Height() == 0) return kRenderOk;
+    if (target_ == 0) StopRecording();
     if (!Bind()) return kRenderFail;
     // The rectangle is in target pixels: SDL reads within the viewport, which is the whole target.
     const SDL_Rect rect{area.left, area.top, area.Width(), area.Height()};
@@ -353,6 +364,7 @@ class SdlRenderDevice final : public IRenderDevice {
     SDL_SetRenderTarget(renderer_, nullptr);
     stateDirty_ = true;
     if (frameDirect_) {
+      const bool partial = std::exchange(framePartial_, false);
       // The frame is in the window already. Should the window be shown again without a new frame,
       // the scene is drawn again, straight in or through the back buffer as it can be then.
       SetClientPainter(window_, [this, shown = shown_] {
@@ -361,7 +373,13 @@ class SdlRenderDevice final : public IRenderDevice {
         repaint_();
         if (!frameDirect_) SDL_RenderCopy(shown->renderer, shown->texture, nullptr, nullptr);
       });
-      PresentDrawnFrame(window_);
+      if (partial) {
+        std::vector<Rect> changed;
+        for (const Rect& area : changed_.Rects()) changed.push_back(Offset(area, directArea_.left, directArea_.top));
+        PresentDrawnPart(window_, changed);
+      } else {
+        PresentDrawnFrame(window_);
+      }
       return kRenderOk;
     }
     // The window host sets the client area's viewport, calls the painter, draws the menus over
@@ -397,6 +415,7 @@ class SdlRenderDevice final : public IRenderDevice {
     int32_t height = 0;
     bool renderTarget = false;
     bool stale = false;  // a pooled texture still holding its last owner's pixels
+    uint64_t contents = 0;  // changes with every change of its pixels
   };
   struct PooledTexture {
     SDL_Texture* sdl;
@@ -469,10 +488,119 @@ class SdlRenderDevice final : public IRenderDevice {
     return true;
   }
 
+  // Draws a quad into the current target within the viewport.
+  int32_t DrawNow(const Texture* found, const QuadCorner corners[4], QuadBlend quadBlend) {
+    if (!Bind()) return kRenderFail;
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+      const QuadCorner& corner = corners[i];
+      vertices[i].position = SDL_FPoint{corner.x, corner.y};
+      vertices[i].color = SDL_Color{static_cast<Uint8>(corner.colour >> 16), static_cast<Uint8>(corner.colour >> 8),
+                                    static_cast<Uint8>(corner.colour), static_cast<Uint8>(corner.colour >> 24)};
+      vertices[i].tex_coord =
+          found ? SDL_FPoint{corner.u / static_cast<float>(found->width), corner.v / static_cast<float>(found->height)}
+                : SDL_FPoint{0.0f, 0.0f};
+    }
+    const SDL_BlendMode blend = quadBlend == QuadBlend::kAdd      ? SDL_BLENDMODE_ADD
+                                : quadBlend == QuadBlend::kOpaque ? SDL_BLENDMODE_NONE
+                                                                  : SDL_BLENDMODE_BLEND;
+    int drawn = 0;
+    if (found) {
+      SDL_SetTextureBlendMode(found->sdl, blend);
+      if (!CopyTurned(found->sdl, corners, &drawn)) {
+        drawn = SDL_RenderGeometry(renderer_, found->sdl, vertices, 4, kQuadIndices, 6);
+      }
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer_, blend);
+      drawn = SDL_RenderGeometry(renderer_, nullptr, vertices, 4, kQuadIndices, 6);
+    }
+    Unbind();
+    return drawn == 0 ? kRenderOk : kRenderFail;
+  }
+
+  bool Recorded(TextureId texture) const {
+    if (!recording_) return false;
+    return std::any_of(pending_.begin(), pending_.end(),
+                       [texture](const RecordedDraw& draw) { return draw.texture == texture; });
+  }
+
+  // Draws the frame recorded so far as it came and draws the rest of the scene at once; the
+  // frame is then shown whole.
+  void StopRecording() {
+    if (!recording_) return;
+    recording_ = false;
+    DrawRecorded(Everything());
+    pending_.clear();
+    shownValid_ = false;
+  }
+
+  // Draws the recorded frame where it differs from the frame shown, or whole when the window's
+  // renderer no longer holds that frame.
+  void DrawRecordedFrame() {
+    recording_ = false;
+    const DamageRegion changed =
+        shownValid_ ? DamageBetween(shownDraws_, pending_, Rect{0, 0, width_, height_}) : Everything();
+    DrawRecorded(shownValid_ && BackHoldsShownFrame(window_) ? changed : Everything());
+    shownDraws_.swap(pending_);
+    pending_.clear();
+    shownValid_ = true;
+    changed_ = changed;
+    framePartial_ = true;
+  }
+
+  DamageRegion Everything() const {
+    DamageRegion whole;
+    whole.Add(Rect{0, 0, width_, height_});
+    return whole;
+  }
+
+  // The recorded draws within each rectangle of the region, each within its own clip; a draw
+  // that cannot reach a rectangle is left out there.
+  void DrawRecorded(const DamageRegion& region) {
+    const Rect viewport = viewport_;
+    for (const Rect& within : region.Rects()) {
+      for (const RecordedDraw& draw : pending_) {
+        const Rect reach = Intersection(draw.bounds, within);
+        if (IsEmpty(reach)) continue;
+        if (draw.kind == RecordedDraw::Kind::kFill) {
+          const SDL_Rect rect{reach.left, reach.top, reach.Width(), reach.Height()};
+          FillNow(&rect, draw.argb);
+          continue;
+        }
+        const Texture* found = draw.texture != 0 ? FindTexture(draw.texture) : nullptr;
+        if (draw.texture != 0 && (!found || !found->sdl)) continue;
+        const Rect clip = Intersection(draw.clip, within);
+        if (!SameArea(clip, viewport_)) {
+          viewport_ = clip;
+          stateDirty_ = true;
+        }
+        DrawNow(found, draw.corners, draw.blend);
+      }
+    }
+    if (!SameArea(viewport, viewport_)) {
+      viewport_ = viewport;
+      stateDirty_ = true;
+    }
+  }
+
   // A filled rectangle without the clip rather than SDL_RenderClear: SDL 2.26's software
   // renderer on a dummy-driver window was seen to drop a clear where a fill landed.
   int32_t Fill(const SDL_Rect* area, uint32_t argb) {
     if (!Usable()) return kRenderFail;
+    if (target_ != 0) textures_[target_].contents = nextContents_++;
+    if (recording_ && target_ == 0) {
+      RecordedDraw draw;
+      draw.kind = RecordedDraw::Kind::kFill;
+      draw.argb = argb;
+      draw.area = area ? Rect{area->x, area->y, area->x + area->w, area->y + area->h} : Rect{0, 0, width_, height_};
+      draw.bounds = draw.area;
+      pending_.push_back(draw);
+      return kRenderOk;
+    }
+    return FillNow(area, argb);
+  }
+
+  int32_t FillNow(const SDL_Rect* area, uint32_t argb) {
     if (!Bind()) return kRenderFail;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -542,6 +670,7 @@ class SdlRenderDevice final : public IRenderDevice {
       destroyed.swap(destroyed_);
     }
     for (TextureId id : destroyed) {
+      if (Recorded(id)) StopRecording();
       auto found = textures_.find(id);
       if (found == textures_.end()) continue;
       if (target_ == id) SetRenderTarget(0);
@@ -592,6 +721,7 @@ class SdlRenderDevice final : public IRenderDevice {
     const std::vector<uint8_t> clear(static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height) * 4);
     if (SDL_UpdateTexture(texture.sdl, nullptr, clear.data(), texture.width * 4) != 0) return false;
     texture.stale = false;
+    texture.contents = nextContents_++;
     return true;
   }
 
@@ -620,6 +750,7 @@ class SdlRenderDevice final : public IRenderDevice {
     // Copied to the window as it is, alpha and all.
     SDL_SetTextureBlendMode(made, SDL_BLENDMODE_NONE);
     backBuffer_ = made;
+    shownValid_ = false;
     width_ = width;
     height_ = height;
     shown_->texture = made;
@@ -739,6 +870,15 @@ class SdlRenderDevice final : public IRenderDevice {
   uint64_t seenTargetResets_ = 0;
   uint64_t seenDeviceResets_ = 0;
   std::shared_ptr<ShownFrame> shown_;
+  uint64_t nextContents_ = 1;
+  // A frame straight into the window is recorded and drawn at the scene's end (see BeginScene);
+  // the draws of the last such frame stand for what the window shows (when shownValid_).
+  bool recording_ = false;
+  std::vector<RecordedDraw> pending_;
+  std::vector<RecordedDraw> shownDraws_;
+  bool shownValid_ = false;
+  bool framePartial_ = false;  // the last scene is shown by its changed part
+  DamageRegion changed_;       // where it differs from the frame shown before it
   std::mutex destroyMutex_;
   std::vector<TextureId> destroyed_;  // given up by any thread, freed by the main thread
 };

@@ -833,6 +833,42 @@ void PresentDrawnFrame(WindowHandle handle) {
   host::PresentToScreen(*window);
 }
 
+bool CanPresentPart(WindowHandle handle) {
+  host::HostWindow* window = Find(handle);
+  if (!window || !window->renderer || window->presenting) return false;
+  if (window->overlay && !window->overlayHidden) return false;
+  if (window->menuBar && window->menuBar->IsOpen()) return false;
+  return window->partial.Available(window->sdl, window->renderer);
+}
+
+bool BackHoldsShownFrame(WindowHandle handle) {
+  const host::HostWindow* window = Find(handle);
+  return window && window->backHoldsShown;
+}
+
+void PresentDrawnPart(WindowHandle handle, const std::vector<Rect>& changed) {
+  host::HostWindow* window = Find(handle);
+  if (!window || !window->renderer) return;
+  if (!CanPresentPart(handle)) return PresentDrawnFrame(handle);
+  const Presenting presenting(*window);
+  SDL_RenderSetViewport(window->renderer, nullptr);
+  SDL_RenderSetClipRect(window->renderer, nullptr);
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(window->renderer, &width, &height);
+  std::vector<Rect> shown = changed;
+  if (!window->backHoldsShown) {
+    // Since the last swap the renderer holds nothing of the band: it is drawn again, and the
+    // whole window shown.
+    ClearBand(*window, width);
+    host::PaintMenus(handle);
+    shown = {Rect{0, 0, width, height}};
+  }
+  if (host::PresentPartToScreen(*window, shown)) return;
+  ClearBand(*window, width);
+  host::PaintMenus(handle);
+  host::PresentToScreen(*window);
+}
+
 void PresentWindow(WindowHandle handle) {
   host::HostWindow* window = Find(handle);
   if (!window || !window->renderer) return;
@@ -866,6 +902,7 @@ void PresentWindow(WindowHandle handle) {
     // The first of two comes out at the old size: only the second goes into the tests' record.
     if (pass > 1) {
       SDL_RenderPresent(window->renderer);
+      window->backHoldsShown = false;
     } else {
       host::PresentToScreen(*window);
     }

@@ -215,5 +215,15 @@ bool FrameFitsWindow(WindowHandle window, int32_t width, int32_t height, Rect* a
 // Shows a frame drawn straight into the window's renderer: menus over it, then presented. The
 // painter is not called.
 void PresentDrawnFrame(WindowHandle window);
+// A frame drawn straight into the window that differs from the frame shown in a few rectangles
+// only is shown by those, when the window can (CanPresentPart: its renderer can show part
+// of a frame, no dialog or open menu lies over the picture, and no frame is being shown now).
+// BackHoldsShownFrame: the renderer still holds the whole frame last shown (none was shown
+// whole since the last partial one, and the window lost nothing of it), so that the new frame
+// need only be drawn where it changed. PresentDrawnPart takes the changed rectangles in the
+// renderer's pixels; without the frame shown in the renderer it shows the whole window.
+bool CanPresentPart(WindowHandle window);
+bool BackHoldsShownFrame(WindowHandle window);
+void PresentDrawnPart(WindowHandle window, const std::vector<Rect>& changed);
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/menu_bar.h"
+#include "platform/partial_present.h"
 #include "platform/window_host.h"
 
 struct SDL_Window;
@@ -50,6 +51,10 @@ struct HostWindow {
   // A dialog drawn over the picture and the menus while it runs.
   std::function<void()> overlay;
   bool overlayHidden = false;
+  // Shows part of a frame; backHoldsShown: the renderer's back buffer holds the frame last
+  // shown, as only a partial present leaves it (a swap leaves it undefined).
+  PartialPresenter partial;
+  bool backHoldsShown = false;
 };
 
 struct HostState {
@@ -101,7 +106,10 @@ int32_t BandHeight(const HostWindow& window);
 
 // Shows the frame drawn in the window's renderer; with a frame record kept for the tests
 // (frame_record.h), a top-level window's frame is noted in it once shown.
-void PresentToScreen(const HostWindow& window);
+void PresentToScreen(HostWindow& window);
+// Shows the rectangles (renderer pixels) of what was drawn, the tests' record as above; false
+// when the renderer cannot.
+bool PresentPartToScreen(HostWindow& window, const std::vector<Rect>& areas);
 
 // Host events: gathered into the queue by PeekAppMessage when video runs.
 void GatherHostEvents();

@@ -154,4 +154,64 @@ TEST_F(ScreenshotTest, LayeredPictureAsTheServerShowsIt) {
   }
 }
 
+// Frames that change in a few places are drawn and shown only there (where the X server's GL
+// can show part of a frame): a pane that moves, a figure that changes colour and one that goes
+// leave the rest of the picture as it was and nothing behind them.
+TEST_F(ScreenshotTest, FramesChangedInPlacesShowEveryChange) {
+  CTalvirView* view = GetView();
+  view->Create();
+  view->Show(SW_SHOW);
+  ASSERT_EQ(GetDirect3DApp()->Create(), 1);
+  CSprite* sky = AddTexture(0, 0, 1280, 720, kSky, 10);
+  auto* figure = static_cast<CSpriteTexture*>(AddTexture(100, 100, 200, 300, kFigure, 20));
+  CSprite* glass = AddTexture(250, 200, 200, 100, kGlass, 30);
+  CSprite* bar = AddTexture(900, 500, 100, 40, kBar, 40);
+  (void)sky;
+  Pump(300);
+  Redraw();
+  Pump(200);
+  EXPECT_TRUE(platform::CanPresentPart(view->GetHandle())) << "the X server's GL shows no part of a frame";
+  SDL_Window* window = SDL_GetWindowFromID(1);
+  for (uint32_t id = 1; !window && id < 16; ++id) window = SDL_GetWindowFromID(id);
+  ASSERT_NE(window, nullptr);
+  const int band = platform::GetMenuBarHeight();
+  struct Probe {
+    int x, y;
+    Rgb expected;
+  };
+  auto expectPicture = [&](const std::vector<Probe>& probes) {
+    std::vector<uint32_t> pixels;
+    std::string error;
+    ASSERT_TRUE(CaptureWindowArea(window, 0, band, 1280, 720, &pixels, &error)) << error;
+    for (const Probe& probe : probes) {
+      const uint32_t p = pixels[static_cast<size_t>(probe.y) * 1280 + static_cast<size_t>(probe.x)];
+      const Rgb seen{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+      EXPECT_NEAR(seen.r, probe.expected.r, 2) << probe.x << "," << probe.y;
+      EXPECT_NEAR(seen.g, probe.expected.g, 2) << probe.x << "," << probe.y;
+      EXPECT_NEAR(seen.b, probe.expected.b, 2) << probe.x << "," << probe.y;
+    }
+  };
+  // The pane goes right in steps, over the figure and off it: the first frame after a whole one
+  // is drawn whole, the later ones only where they changed.
+  for (int32_t step = 1; step <= 4; ++step) {
+    SCOPED_TRACE(step);
+    const int32_t x = 250 + step * 60;
+    glass->SetPosition(x, 200);
+    Redraw();
+    Pump(50);
+    expectPicture({{x + 10, 250, Blend(x + 10 < 300 ? kFigure : kSky, kGlass)},
+                   {x - 5, 250, Opaque(x - 5 < 300 ? kFigure : kSky)},
+                   {150, 150, Opaque(kFigure)},
+                   {950, 520, Opaque(kBar)}});
+  }
+  {
+    SCOPED_TRACE("a figure changes colour; another far away goes");
+    figure->FillRect(0, 0, 200, 300, kBar, 1);
+    bar->SetVisible(0);
+    Redraw();
+    Pump(50);
+    expectPicture({{150, 150, Opaque(kBar)}, {950, 520, Opaque(kSky)}, {600, 250, Blend(kSky, kGlass)}});
+  }
+}
+
 }  // namespace

@@ -1,0 +1,158 @@
+#include "platform/frame_damage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace platform {
+namespace {
+
+// A draw's identity within its frame: what it draws, and how many such draws came before.
+using DrawKey = std::pair<uint64_t, uint32_t>;
+
+uint64_t WhatIsDrawn(const RecordedDraw& draw) {
+  return (static_cast<uint64_t>(draw.kind) << 32) | draw.texture;
+}
+
+bool SameRect(const Rect& a, const Rect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool SameCorner(const QuadCorner& a, const QuadCorner& b) {
+  return a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v && a.colour == b.colour;
+}
+
+// Assigns each draw of the list its key.
+std::vector<DrawKey> KeysOf(const std::vector<RecordedDraw>& draws) {
+  std::map<uint64_t, uint32_t> seen;
+  std::vector<DrawKey> keys;
+  keys.reserve(draws.size());
+  for (const RecordedDraw& draw : draws) {
+    const uint64_t what = WhatIsDrawn(draw);
+    keys.emplace_back(what, seen[what]++);
+  }
+  return keys;
+}
+
+int64_t Area(const Rect& area) { return IsEmpty(area) ? 0 : int64_t{area.Width()} * area.Height(); }
+
+bool Meet(const Rect& a, const Rect& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// What joining two rectangles adds to the pixels drawn again.
+int64_t JoinCost(const Rect& a, const Rect& b) { return Area(Union(a, b)) - Area(a) - Area(b); }
+
+// Changes close together are cheaper drawn again as one rectangle when that adds at most this
+// many pixels.
+constexpr int64_t kJoinSlack = 64 * 64;
+
+}  // namespace
+
+void DamageRegion::Add(const Rect& area) {
+  if (IsEmpty(area)) return;
+  Rect joined = area;
+  // Whatever the new rectangle meets (or nearly joins) goes into it, until it meets nothing.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (size_t i = 0; i < rects_.size(); ++i) {
+      if (Meet(rects_[i], joined) || JoinCost(rects_[i], joined) <= kJoinSlack) {
+        joined = Union(joined, rects_[i]);
+        rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(i));
+        grew = true;
+        break;
+      }
+    }
+  }
+  rects_.push_back(joined);
+  if (rects_.size() <= kMostRects) return;
+  size_t bestA = 0, bestB = 1;
+  int64_t bestCost = JoinCost(rects_[0], rects_[1]);
+  for (size_t a = 0; a < rects_.size(); ++a) {
+    for (size_t b = a + 1; b < rects_.size(); ++b) {
+      const int64_t cost = JoinCost(rects_[a], rects_[b]);
+      if (cost < bestCost) {
+        bestCost = cost;
+        bestA = a;
+        bestB = b;
+      }
+    }
+  }
+  const Rect both = Union(rects_[bestA], rects_[bestB]);
+  rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(bestB));
+  rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(bestA));
+  Add(both);
+}
+
+Rect DamageRegion::Bounds() const {
+  Rect bounds{};
+  for (const Rect& area : rects_) bounds = Union(bounds, area);
+  return bounds;
+}
+
+Rect QuadBounds(const QuadCorner corners[4], const Rect& clip) {
+  float left = corners[0].x, right = corners[0].x, top = corners[0].y, bottom = corners[0].y;
+  for (int i = 1; i < 4; ++i) {
+    left = std::min(left, corners[i].x);
+    right = std::max(right, corners[i].x);
+    top = std::min(top, corners[i].y);
+    bottom = std::max(bottom, corners[i].y);
+  }
+  // Corners far outside any target (or not numbers) reach the clip's edges.
+  auto whole = [](float value, int32_t edge) {
+    if (!(std::fabs(value) < 1.0e9f)) return edge;
+    return static_cast<int32_t>(value);
+  };
+  const Rect box{whole(std::floor(left), clip.left) - 1, whole(std::floor(top), clip.top) - 1,
+                 whole(std::ceil(right), clip.right) + 1, whole(std::ceil(bottom), clip.bottom) + 1};
+  return Intersection(box, clip);
+}
+
+bool SameDraw(const RecordedDraw& a, const RecordedDraw& b) {
+  if (a.kind != b.kind || a.texture != b.texture || a.contents != b.contents || !SameRect(a.clip, b.clip)) return false;
+  if (a.kind == RecordedDraw::Kind::kFill) return a.argb == b.argb && SameRect(a.area, b.area);
+  if (a.blend != b.blend) return false;
+  for (int i = 0; i < 4; ++i) {
+    if (!SameCorner(a.corners[i], b.corners[i])) return false;
+  }
+  return true;
+}
+
+DamageRegion DamageBetween(const std::vector<RecordedDraw>& shown, const std::vector<RecordedDraw>& next,
+                           const Rect& whole) {
+  DamageRegion everything;
+  everything.Add(whole);
+  const std::vector<DrawKey> shownKeys = KeysOf(shown);
+  const std::vector<DrawKey> nextKeys = KeysOf(next);
+  std::map<DrawKey, size_t> shownAt;
+  for (size_t i = 0; i < shown.size(); ++i) shownAt.emplace(shownKeys[i], i);
+  std::vector<bool> matched(shown.size(), false);
+  DamageRegion damage;
+  auto add = [&damage, &whole](const Rect& area) { damage.Add(Intersection(area, whole)); };
+  size_t lastMatched = 0;
+  bool anyMatched = false;
+  for (size_t i = 0; i < next.size(); ++i) {
+    const auto found = shownAt.find(nextKeys[i]);
+    if (found == shownAt.end()) {
+      add(next[i].bounds);
+      continue;
+    }
+    const size_t at = found->second;
+    // Two draws that swapped places change whatever lies under both.
+    if (anyMatched && at < lastMatched) return everything;
+    lastMatched = at;
+    anyMatched = true;
+    matched[at] = true;
+    if (!SameDraw(shown[at], next[i])) {
+      add(shown[at].bounds);
+      add(next[i].bounds);
+    }
+  }
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (!matched[i]) add(shown[i].bounds);
+  }
+  return damage;
+}
+
+}  // namespace platform

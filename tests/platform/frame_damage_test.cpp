@@ -1,0 +1,114 @@
+#include "platform/frame_damage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+const Rect kWhole{0, 0, 1280, 720};
+
+RecordedDraw Quad(TextureId texture, float x, float y, float w, float h, uint64_t contents = 1) {
+  RecordedDraw draw;
+  draw.texture = texture;
+  draw.contents = contents;
+  draw.corners[0] = {x, y, 0, 0, 0xFFFFFFFF};
+  draw.corners[1] = {x + w, y, w, 0, 0xFFFFFFFF};
+  draw.corners[2] = {x + w, y + h, w, h, 0xFFFFFFFF};
+  draw.corners[3] = {x, y + h, 0, h, 0xFFFFFFFF};
+  draw.clip = kWhole;
+  draw.bounds = QuadBounds(draw.corners, kWhole);
+  return draw;
+}
+
+RecordedDraw Fill(const Rect& area, uint32_t argb) {
+  RecordedDraw draw;
+  draw.kind = RecordedDraw::Kind::kFill;
+  draw.area = area;
+  draw.argb = argb;
+  draw.bounds = area;
+  return draw;
+}
+
+std::string Text(const Rect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+std::vector<std::string> Texts(const DamageRegion& region) {
+  std::vector<std::string> texts;
+  for (const Rect& r : region.Rects()) texts.push_back(Text(r));
+  return texts;
+}
+
+bool Overlap(const Rect& a, const Rect& b) { return !IsEmpty(Intersection(a, b)); }
+
+}  // namespace
+
+TEST(QuadBounds, CoverTheCornersOnePixelWiderWithinTheClip) {
+  const QuadCorner corners[4] = {{10.5f, 20.25f}, {30.0f, 20.25f}, {30.0f, 40.75f}, {10.5f, 40.75f}};
+  EXPECT_EQ(Text(QuadBounds(corners, kWhole)), "9,19-31,42");
+  EXPECT_EQ(Text(QuadBounds(corners, Rect{15, 0, 100, 30})), "15,19-31,30");
+  const QuadCorner outside[4] = {{-1e12f, -5}, {1e12f, -5}, {1e12f, 5}, {-1e12f, 5}};
+  EXPECT_EQ(Text(QuadBounds(outside, kWhole)), "0,0-1280,6");
+}
+
+// Each case: the frame shown, the next one, and the rectangles that changed.
+TEST(FrameDamage, OnlyWhatIsNewGoneOrDifferentChanges) {
+  const RecordedDraw back = Quad(1, 0, 0, 1280, 720);
+  const RecordedDraw spark = Quad(2, 600, 300, 64, 64);
+  const RecordedDraw prompt = Quad(3, 1200, 650, 20, 20);
+  RecordedDraw sparkFaded = spark;
+  for (QuadCorner& corner : sparkFaded.corners) corner.colour = 0x80FFFFFF;
+  struct Case {
+    const char* what;
+    std::vector<RecordedDraw> shown, next;
+    std::vector<std::string> changed;
+  };
+  const Case cases[] = {
+      {"the same frame", {back, spark}, {back, spark}, {}},
+      {"a sprite moved up", {back, spark}, {back, Quad(2, 600, 298, 64, 64)}, {"599,297-665,365"}},
+      {"a sprite faded", {back, spark}, {back, sparkFaded}, {"599,299-665,365"}},
+      {"a texture's pixels changed", {back, spark}, {back, Quad(2, 600, 300, 64, 64, 2)}, {"599,299-665,365"}},
+      {"a sprite came", {back, prompt}, {back, spark, prompt}, {"599,299-665,365"}},
+      {"a sprite went", {back, spark, prompt}, {back, prompt}, {"599,299-665,365"}},
+      {"two changes far apart",
+       {back, spark, prompt},
+       {back, sparkFaded, Quad(3, 1200, 652, 20, 20)},
+       {"599,299-665,365", "1199,649-1221,673"}},
+      {"two sprites swapped places", {back, spark, prompt}, {back, prompt, spark}, {"0,0-1280,720"}},
+      {"a fill's colour", {Fill(kWhole, 0xFF000000), spark}, {Fill(kWhole, 0xFF102030), spark}, {"0,0-1280,720"}},
+      {"a second draw of one texture", {back, spark}, {back, spark, Quad(2, 10, 10, 64, 64)}, {"9,9-75,75"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Texts(DamageBetween(c.shown, c.next, kWhole)), c.changed) << c.what;
+  }
+}
+
+TEST(DamageRegion, RectanglesNeverOverlapAndStayFew) {
+  DamageRegion region;
+  region.Add(Rect{0, 0, 10, 10});
+  region.Add(Rect{5, 5, 20, 20});  // overlaps: one rectangle
+  EXPECT_EQ(Texts(region), std::vector<std::string>{"0,0-20,20"});
+  region.Add(Rect{22, 0, 30, 10});  // close by: cheaper as one
+  EXPECT_EQ(Texts(region), std::vector<std::string>{"0,0-30,20"});
+  for (int i = 0; i < 9; ++i) region.Add(Rect{100 + i * 130, 400 + (i % 3) * 100, 150 + i * 130, 450 + (i % 3) * 100});
+  const std::vector<Rect>& rects = region.Rects();
+  EXPECT_LE(rects.size(), DamageRegion::kMostRects);
+  for (size_t a = 0; a < rects.size(); ++a) {
+    for (size_t b = a + 1; b < rects.size(); ++b) EXPECT_FALSE(Overlap(rects[a], rects[b])) << a << " " << b;
+  }
+  // Every pixel added is still covered.
+  const Rect added[] = {{0, 0, 30, 20}, {100, 400, 150, 450}, {1140, 600, 1190, 650}};
+  for (const Rect& area : added) {
+    bool covered = false;
+    for (const Rect& r : rects) covered = covered || (Intersection(r, area).Width() == area.Width() &&
+                                                      Intersection(r, area).Height() == area.Height());
+    EXPECT_TRUE(covered) << Text(area);
+  }
+  region.Add(Rect{5, 5, 5, 30});  // empty: nothing
+  EXPECT_EQ(region.Rects().size(), rects.size());
+}
