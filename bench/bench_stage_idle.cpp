@@ -4,8 +4,11 @@
 // come on. Only the spark moves: its rise-and-fade cycle is the only thing that may be drawn. The
 // counters: the CPU time of the whole process (every thread) as the share of one core
 // (core_percent; the goal is at most 2%), and the frames it presented per second (presents_per_s).
-// The yardstick, in the same run on the same video driver, is the plain SDL program
-// (bench/baseline/sdl_picture.cpp) blocked in SDL_WaitEvent over the title's picture.
+// The yardsticks, in the same run on the same video driver: the plain SDL program
+// (bench/baseline/sdl_picture.cpp) blocked in SDL_WaitEvent over the title's picture, and the
+// plain SDL program that floats a spark of its own over the room at the same pace, drawing and
+// showing only what changed (bench/baseline/sdl_spark.cpp): what showing such a motion costs at
+// the least on the driver.
 //
 // Without DISPLAY both run on SDL's dummy video driver; under `xvfb-run -a` in a window with SDL's
 // opengl renderer on Mesa's software rasteriser (support/program_run.h).
@@ -50,30 +53,42 @@ constexpr const char* kStageWait = R"(.include "sample.inc"
     end
 )";
 
-void MeasureIdle(benchmark::State& state, bool engine) {
+enum class Program { kStage, kPicture, kSpark };
+
+void MeasureIdle(benchmark::State& state, Program program) {
   static const bench::ScriptedGame game(kStageWait, true);
+  static const bench::MemberFile room("seq_room.akb");
+  const bool engine = program == Program::kStage;
+  // Both the stage and the spark float: neither goes quiet.
+  const bool floats = program != Program::kPicture;
   if (engine && !game.error().empty()) {
     state.SkipWithError(game.error().c_str());
     return;
   }
+  if (program == Program::kSpark && !room.error().empty()) {
+    state.SkipWithError(room.error().c_str());
+    return;
+  }
   const bench::TitleStart& baseline = bench::CheckedTitleStart(false);
-  if (!engine && !baseline.sequence.error.empty()) {
+  if (program == Program::kPicture && !baseline.sequence.error.empty()) {
     state.SkipWithError(baseline.sequence.error.c_str());
     return;
   }
-  const bench::RunOptions options = engine ? bench::RunOptions{game.program(), {}, {}} : baseline.options;
+  const bench::RunOptions options = engine                        ? bench::RunOptions{game.program(), {}, {}}
+                                    : program == Program::kSpark ? bench::RunOptions{VORLENT_SDL_SPARK, {room.path()}, {}}
+                                                                 : baseline.options;
   double cpuSeconds = 0, wallSeconds = 0;
   size_t presents = 0;
   for (auto _ : state) {
     bench::ProgramRun run(options);
     // The baseline goes quiet at its picture; the stage never does while the spark floats, so it
     // is given its settling time once its first frames have come.
-    const size_t atLeast = engine ? kStartPresents : baseline.sequence.presents;
-    if (!run.WaitUntilQuiet(atLeast, engine ? 0 : bench::kQuietMs, bench::kStartLimitMs)) {
+    const size_t atLeast = floats ? kStartPresents : baseline.sequence.presents;
+    if (!run.WaitUntilQuiet(atLeast, floats ? 0 : bench::kQuietMs, bench::kStartLimitMs)) {
       state.SkipWithError(run.error().c_str());
       return;
     }
-    if (engine) std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
+    if (floats) std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
     const bench::WatchedFigures watched = bench::Watch(run, kIdleSeconds);
     presents += watched.presents;
     if (!run.Stop()) {
@@ -89,11 +104,13 @@ void MeasureIdle(benchmark::State& state, bool engine) {
   state.SetLabel(bench::DisplayLabel());
 }
 
-void BM_StageIdle(benchmark::State& state) { MeasureIdle(state, true); }
-void BM_BaselineIdle(benchmark::State& state) { MeasureIdle(state, false); }
+void BM_StageIdle(benchmark::State& state) { MeasureIdle(state, Program::kStage); }
+void BM_BaselineIdle(benchmark::State& state) { MeasureIdle(state, Program::kPicture); }
+void BM_BaselineSpark(benchmark::State& state) { MeasureIdle(state, Program::kSpark); }
 
 BENCHMARK(BM_StageIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_BaselineIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BaselineSpark)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
@@ -101,5 +118,7 @@ int main(int argc, char** argv) {
   return bench::RunWithComparisons(
       argc, argv,
       {bench::EngineAtMost("BM_StageIdle", "BM_BaselineIdle", "core_percent", kGoalCorePercent),
-       bench::ForInformation("BM_StageIdle", "BM_BaselineIdle", "presents_per_s")});
+       bench::ForInformation("BM_StageIdle", "BM_BaselineIdle", "presents_per_s"),
+       bench::ForInformation("BM_StageIdle", "BM_BaselineSpark", "core_percent"),
+       bench::ForInformation("BM_StageIdle", "BM_BaselineSpark", "presents_per_s")});
 }

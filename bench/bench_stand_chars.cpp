@@ -104,7 +104,16 @@ void BM_PlainSprites(benchmark::State& state) {
   Background().SetVisible(1);
   ShowPlainSprites(true);
   Redraw();  // the first frame uploads every picture
+  // A frame that shows what the last one did is drawn nowhere: each frame moves the pictures a
+  // pixel to and fro, so that each is drawn again over its whole area, as a cross-fading
+  // character is.
+  int32_t nudge = 1;
   for (auto _ : state) {
+    for (auto& sprite : PlainSprites()) {
+      const platform::Point at = sprite->GetPosition();
+      sprite->SetPosition(at.x + nudge, at.y);
+    }
+    nudge = -nudge;
     Redraw();
     bench::FinishEngineFrame();
   }
