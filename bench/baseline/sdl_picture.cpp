@@ -9,20 +9,16 @@
 //
 //     sdl_picture FIRST.akb [SECOND.akb]
 #include <SDL.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <vector>
 
-#include "graphics/akb.h"
-#include "graphics/dib.h"
+#include "screen_picture.h"
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+using baseline::kHeight;
+using baseline::kWidth;
 
 struct Viewer {
   SDL_Renderer* renderer = nullptr;
@@ -31,37 +27,13 @@ struct Viewer {
   CDIB bitmap;
 };
 
-bool ReadFile(const char* path, std::vector<uint8_t>* bytes) {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  struct stat status {};
-  if (fd < 0 || fstat(fd, &status) != 0) return false;
-  bytes->resize(static_cast<size_t>(status.st_size));
-  size_t done = 0;
-  while (done < bytes->size()) {
-    const ssize_t got = read(fd, bytes->data() + done, bytes->size() - done);
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
-  close(fd);
-  return done == bytes->size();
-}
-
 void Draw(Viewer& viewer) {
   SDL_RenderCopyEx(viewer.renderer, viewer.texture, nullptr, nullptr, 0, nullptr, SDL_FLIP_VERTICAL);
   SDL_RenderPresent(viewer.renderer);
 }
 
 bool Show(Viewer& viewer, const char* path) {
-  if (!ReadFile(path, &viewer.file)) {
-    std::fprintf(stderr, "sdl_picture: cannot read %s\n", path);
-    return false;
-  }
-  CAkb akb(viewer.file.data(), viewer.file.size());
-  if (!akb.IsWellFormed() || akb.GetCanvasWidth() != kWidth || akb.GetCanvasHeight() != kHeight ||
-      !akb.Decode(&viewer.bitmap, 0, 0, nullptr, 0)) {
-    std::fprintf(stderr, "sdl_picture: %s is not a %d x %d picture\n", path, kWidth, kHeight);
-    return false;
-  }
+  if (!baseline::LoadScreenPicture("sdl_picture", path, &viewer.file, &viewer.bitmap)) return false;
   SDL_UpdateTexture(viewer.texture, nullptr, viewer.bitmap.GetBits(), kWidth * 4);
   Draw(viewer);
   return true;

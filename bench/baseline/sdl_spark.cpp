@@ -8,9 +8,6 @@
 //
 //     sdl_spark PICTURE.akb
 #include <SDL.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,15 +15,14 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/akb.h"
-#include "graphics/dib.h"
+#include "screen_picture.h"
 // After the engine's headers: Xlib's macros would rename some of their names.
 #include <SDL_syswm.h>
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+using baseline::kHeight;
+using baseline::kWidth;
 constexpr int kSparkSide = 96;
 constexpr int kSparkX = 600;
 constexpr int kSparkY = 300;
@@ -49,21 +45,6 @@ Spark SparkAt(int tick) {
   if (t < kRiseIn) return Spark{kSparkY - 40 * t / kRiseIn, 128 * t / kRiseIn};
   const int out = t - kRiseIn;
   return Spark{kSparkY - 40 - 40 * out / kRiseOut, 128 - 128 * out / kRiseOut};
-}
-
-bool ReadFile(const char* path, std::vector<uint8_t>* bytes) {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  struct stat status {};
-  if (fd < 0 || fstat(fd, &status) != 0) return false;
-  bytes->resize(static_cast<size_t>(status.st_size));
-  size_t done = 0;
-  while (done < bytes->size()) {
-    const ssize_t got = read(fd, bytes->data() + done, bytes->size() - done);
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
-  close(fd);
-  return done == bytes->size();
 }
 
 struct Stage {
@@ -140,17 +121,8 @@ int main(int argc, char** argv) {
   }
   std::vector<uint8_t> file;
   CDIB bitmap;
-  if (!ReadFile(argv[1], &file)) {
-    std::fprintf(stderr, "sdl_spark: cannot read %s\n", argv[1]);
-    return 1;
-  }
-  CAkb akb(file.data(), file.size());
   bitmap.Create(kWidth, kHeight);
-  if (!akb.IsWellFormed() || akb.GetCanvasWidth() != kWidth || akb.GetCanvasHeight() != kHeight ||
-      !akb.Decode(&bitmap, 0, 0, nullptr, 0)) {
-    std::fprintf(stderr, "sdl_spark: %s is not a %d x %d picture\n", argv[1], kWidth, kHeight);
-    return 1;
-  }
+  if (!baseline::LoadScreenPicture("sdl_spark", argv[1], &file, &bitmap)) return 1;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "sdl_spark: %s\n", SDL_GetError());
     return 1;
