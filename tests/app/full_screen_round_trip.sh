@@ -37,6 +37,9 @@ round_trip() {
   switch_to 1600
   geometry "$1_full" "$2"
   shot "$1_full" "$2"
+  # A second look a moment later: the title's lights drift over the still parts now and then.
+  sleep 0.7
+  shot "$1_full_later" "$2"
   switch_to 1280
   geometry "$1_after" "$2"
   shot "$1_after" "$2"
@@ -94,10 +97,17 @@ def check(prefix):
     # Fitted keeping its shape, the 1280 x 720 picture becomes 1600 x 900 between black bands
     # of 50 rows: every game pixel (x, y) lies at screen (x * 1.25, 50 + y * 1.25).
     screen = shot(f'{prefix}_full', band=0) if full == (0, 0, 1600, 1000) else None
+    later = shot(f'{prefix}_full_later', band=0) if screen else None
+
+    def shows(picture, x, y, expected):
+        seen = picture(int(x * 1.25), 50 + int(y * 1.25))
+        return near(seen, expected, 40) and sum(seen) >= 30
+
     for x, y in points:
         expected = windowed(x, y)
         seen = screen(int(x * 1.25), 50 + int(y * 1.25)) if screen else None
-        if screen and (not near(seen, expected, 40) or sum(seen) < 30):
+        # A light drifting over the point in one look leaves it as it is in the other.
+        if screen and not shows(screen, x, y, expected) and not shows(later, x, y, expected):
             failed.append(f'{prefix}: full screen at game ({x}, {y}) shows {seen}, the window {expected}')
         if after == before and not near(back(x, y), expected, 40):
             failed.append(f'{prefix}: back in the window, ({x}, {y}) shows {back(x, y)}, before {expected}')
