@@ -15,10 +15,6 @@ uint64_t WhatIsDrawn(const RecordedDraw& draw) {
   return (static_cast<uint64_t>(draw.kind) << 32) | draw.texture;
 }
 
-bool SameRect(const Rect& a, const Rect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 bool SameCorner(const QuadCorner& a, const QuadCorner& b) {
   return a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v && a.colour == b.colour;
 }
@@ -121,8 +117,6 @@ bool SameDraw(const RecordedDraw& a, const RecordedDraw& b) {
 
 DamageRegion DamageBetween(const std::vector<RecordedDraw>& shown, const std::vector<RecordedDraw>& next,
                            const Rect& whole) {
-  DamageRegion everything;
-  everything.Add(whole);
   const std::vector<DrawKey> shownKeys = KeysOf(shown);
   const std::vector<DrawKey> nextKeys = KeysOf(next);
   std::map<DrawKey, size_t> shownAt;
@@ -140,7 +134,11 @@ DamageRegion DamageBetween(const std::vector<RecordedDraw>& shown, const std::ve
     }
     const size_t at = found->second;
     // Two draws that swapped places change whatever lies under both.
-    if (anyMatched && at < lastMatched) return everything;
+    if (anyMatched && at < lastMatched) {
+      DamageRegion everything;
+      everything.Add(whole);
+      return everything;
+    }
     lastMatched = at;
     anyMatched = true;
     matched[at] = true;

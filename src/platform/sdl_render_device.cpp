@@ -91,10 +91,6 @@ DeviceCaps CapsOf(SDL_Renderer* renderer) {
   return caps;
 }
 
-bool SameArea(const Rect& a, const Rect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 Rect Offset(const Rect& area, int32_t dx, int32_t dy) {
   return Rect{area.left + dx, area.top + dy, area.right + dx, area.bottom + dy};
 }
@@ -570,14 +566,14 @@ class SdlRenderDevice final : public IRenderDevice {
         const Texture* found = draw.texture != 0 ? FindTexture(draw.texture) : nullptr;
         if (draw.texture != 0 && (!found || !found->sdl)) continue;
         const Rect clip = Intersection(draw.clip, within);
-        if (!SameArea(clip, viewport_)) {
+        if (!SameRect(clip, viewport_)) {
           viewport_ = clip;
           stateDirty_ = true;
         }
         DrawNow(found, draw.corners, draw.blend);
       }
     }
-    if (!SameArea(viewport, viewport_)) {
+    if (!SameRect(viewport, viewport_)) {
       viewport_ = viewport;
       stateDirty_ = true;
     }

@@ -855,17 +855,18 @@ void PresentDrawnPart(WindowHandle handle, const std::vector<Rect>& changed) {
   SDL_RenderSetClipRect(window->renderer, nullptr);
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(window->renderer, &width, &height);
-  std::vector<Rect> shown = changed;
-  if (!window->backHoldsShown) {
-    // Since the last swap the renderer holds nothing of the band: it is drawn again, and the
-    // whole window shown.
+  // Since the last swap the renderer holds nothing of the band: it is drawn again, and the whole
+  // window shown.
+  const bool whole = !window->backHoldsShown;
+  if (whole) {
     ClearBand(*window, width);
     host::PaintMenus(handle);
-    shown = {Rect{0, 0, width, height}};
   }
-  if (host::PresentPartToScreen(*window, shown)) return;
-  ClearBand(*window, width);
-  host::PaintMenus(handle);
+  if (host::PresentPartToScreen(*window, whole ? std::vector<Rect>{Rect{0, 0, width, height}} : changed)) return;
+  if (!whole) {
+    ClearBand(*window, width);
+    host::PaintMenus(handle);
+  }
   host::PresentToScreen(*window);
 }
 
