@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "graphics/layer.h"
+#include "graphics/row_bands.h"
 
 namespace blit {
 
@@ -78,7 +79,8 @@ void RunTwo(ILayer* dst, ILayer* src, const Area& a, Fn&& fn) {
   for (int32_t row = 0; row < a.h; ++row) fn(PixelRow(d, row), PixelRow(s, row), a.w);
 }
 
-// fn(dst, src, srcB, w), srcB read at the destination's own position.
+// fn(dst, src, srcB, w), srcB read at the destination's own position. A large area runs in bands
+// of rows side by side (row_bands.h): fn must be safe to call from several threads at once.
 template <class Fn>
 void RunThree(ILayer* dst, ILayer* src, ILayer* srcB, const Area& a, Fn&& fn) {
   Locks locks;
@@ -90,7 +92,9 @@ void RunThree(ILayer* dst, ILayer* src, ILayer* srcB, const Area& a, Fn&& fn) {
   const Rows s = RowsOf(src, a.sx, a.sy);
   const Rows b = RowsOf(srcB, a.x, a.y);
   if (!d.start || !s.start || !b.start) return;
-  for (int32_t row = 0; row < a.h; ++row) fn(PixelRow(d, row), PixelRow(s, row), PixelRow(b, row), a.w);
+  ForRowBands(a.h, a.w, [&](int32_t first, int32_t end) {
+    for (int32_t row = first; row < end; ++row) fn(PixelRow(d, row), PixelRow(s, row), PixelRow(b, row), a.w);
+  });
 }
 
 // Clips and runs a two-layer row worker: the common shape of most operations.

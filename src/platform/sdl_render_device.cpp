@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/frame_damage.h"
+#include "platform/gl_texture_order.h"
 #include "platform/render_device.h"
 #include "platform/window_host_state.h"
 #include "platform/window_manager_probe.h"
@@ -731,6 +732,7 @@ class SdlRenderDevice final : public IRenderDevice {
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                           renderTarget ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) return nullptr;
+    textureOrder_.MatchPixels(renderer_, texture, width, height);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     return texture;
@@ -844,6 +846,7 @@ class SdlRenderDevice final : public IRenderDevice {
   WindowHandle window_ = 0;
   SDL_Surface* canvas_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  host::GlTextureOrder textureOrder_;
   SDL_Texture* backBuffer_ = nullptr;
   int32_t width_ = 0;
   int32_t height_ = 0;
