@@ -87,6 +87,7 @@ uint32_t CAppTask::RunDue() {
   CSectionLock listLock(lock_);
   bool changed = false;
   bool ran = false;
+  bool watched = false;  // a run changed something a wait may watch
   uint32_t result = tasks_.empty() ? 1 : 0;
   {
     std::optional<CSectionLock> renderLock;
@@ -103,10 +104,12 @@ uint32_t CAppTask::RunDue() {
       cursorMoved_ = false;
       if (task->IsDue(GetTime())) {
         task->ClearChanged();
+        task->ClearQuiet();
         task->Execute();
         task->SetLastRunTime(GetTime());
         ran = true;
         if (task->IsChanged()) changed = true;
+        if (!task->IsQuiet()) watched = true;
       } else {
         result = 1;
       }
@@ -116,7 +119,7 @@ uint32_t CAppTask::RunDue() {
   // Outside the render lock, still inside the list lock: the redraw takes the render lock itself
   // (and wakes the main thread); a run that drew nothing may still have ended what a wait watches.
   const bool redrawn = changed && CallRedrawHandler();
-  if (ran && !redrawn) platform::WakeMessageLoop();
+  if (ran && watched && !redrawn) platform::WakeMessageLoop();
   return result;
 }
 

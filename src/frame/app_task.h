@@ -2,7 +2,8 @@
 // expression sequences. Each task carries its own interval; one list holds them and the task
 // thread runs each task whose interval has passed under the list lock and (while drawing exists)
 // the render lock, redraws once after a pass that changed the picture, and sleeps until the next
-// task falls due. A pass that ran a task wakes the main thread, whose waits may watch its work.
+// task falls due. A pass that ran a task wakes the main thread, whose waits may watch its work,
+// unless every task that ran says that its run changed nothing a wait could see.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -28,6 +29,11 @@ class IAppTask {
   // Called by a run that changed what is on screen.
   virtual void SetChanged() { changed_ = 1; }
   virtual void ClearChanged() { changed_ = 0; }
+  // Called by a run that changed neither the screen nor anything a wait watches (a tick inside a
+  // delay): such a run alone does not wake the main thread. Cleared before each run.
+  void SetQuiet() { quiet_ = true; }
+  void ClearQuiet() { quiet_ = false; }
+  bool IsQuiet() const { return quiet_; }
 
   uint32_t GetInterval() const { return interval_; }
   void SetInterval(uint32_t milliseconds) { interval_ = milliseconds; }
@@ -49,6 +55,7 @@ class IAppTask {
   uint32_t lastRun_ = 0;
   uint32_t interval_ = kDefaultInterval;
   uint32_t changed_ = 0;
+  bool quiet_ = false;
   bool hasRun_ = false;
 };
 

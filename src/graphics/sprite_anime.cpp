@@ -169,6 +169,7 @@ void CSpriteAnime::Execute() {
     if (IsDrawingReady()) renderLock.emplace(GetRenderLock());
     bool moved = false;
     bool drawn = false;
+    bool watched = false;  // a sprite's queue ran out, or a sub-animation of its own ran
     for (CSprite* sprite : sprites_) {
       if (sprite->IsAnimating() && sprite->IsVisible() != 0 && sprite->IsPaused() == 0) {
         const Placement before = PlacementOf(*sprite);
@@ -177,12 +178,19 @@ void CSpriteAnime::Execute() {
         moved = true;
         if (DrawsThisTick(kindsBefore) || DrawsThisTick(sprite->GetCurrentKinds()) || PlacementOf(*sprite) != before)
           drawn = true;
+        const uint32_t kindsRun = kindsBefore | sprite->GetCurrentKinds();
+        if (!sprite->IsAnimating() || (kindsRun & CSpriteStep::kSubAnime) != 0) watched = true;
       }
     }
     // A hidden or paused sprite does not keep the animation alive.
     if (!moved) running_ = 0;
     // A frame only for a tick that changed the screen: a looping prompt that redraws a few times
-    // a second must not keep the main thread presenting at the task's rate.
-    if (drawn || !moved) SetChanged();
+    // a second must not keep the main thread presenting at the task's rate. A tick that only
+    // counted down a delay or stood between the changes of a step leaves the main thread asleep.
+    if (drawn || !moved) {
+      SetChanged();
+    } else if (!watched) {
+      SetQuiet();
+    }
   }
 }

@@ -12,6 +12,7 @@
 #include "frame/render_lock.h"
 #include "platform/clock.h"
 #include "platform/event.h"
+#include "platform/window_host.h"
 
 namespace {
 
@@ -344,6 +345,38 @@ TEST_F(AppTaskTest, PassWithChangesRedrawsOnceAfterLeavingTheRenderLock) {
   list.RunDue();
   EXPECT_EQ(changesOnce.runs, 2);
   EXPECT_EQ(redraws_, 1);
+}
+
+// A pass wakes the main thread (whose waits may watch the tasks' work) unless every task that ran
+// says its run was quiet; a pass that redraws wakes it through the redraw.
+TEST_F(AppTaskTest, OnlyAPassOfQuietRunsLeavesTheMainThreadAsleep) {
+  RecordingTask quiet1([](RecordingTask& self) { self.SetQuiet(); });
+  RecordingTask quiet2([](RecordingTask& self) { self.SetQuiet(); });
+  RecordingTask busy;
+  RecordingTask quietOnce([](RecordingTask& self) {
+    if (self.runs == 1) self.SetQuiet();
+  });
+  struct Case {
+    const char* what;
+    std::vector<IAppTask*> tasks;
+    int passes;
+    uint32_t wakes;
+  };
+  const Case cases[] = {
+      {"two quiet runs", {&quiet1, &quiet2}, 1, 0},
+      {"a quiet run and one that changed something", {&quiet1, &busy}, 1, 1},
+      {"quiet only on its first run", {&quietOnce}, 2, 1},
+  };
+  for (const Case& c : cases) {
+    CAppTask list;
+    list.AddTasks(c.tasks);
+    const uint32_t before = platform::CountArrivals();
+    for (int pass = 0; pass < c.passes; ++pass) {
+      list.RunDue();
+      Advance(16);
+    }
+    EXPECT_EQ(platform::CountArrivals() - before, c.wakes) << c.what;
+  }
 }
 
 TEST_F(AppTaskTest, RenderLockIsHeldDuringRunsOnlyWhileDrawingExists) {

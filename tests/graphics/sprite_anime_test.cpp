@@ -145,7 +145,9 @@ TEST_F(SpriteAnimeTest, NonBlockingPlayIsAdvancedByTheTask) {
 }
 
 // The task asks for a frame only for a tick that changed what is drawn: a step that waits or
-// whose sub-animation draws nothing (a prompt between its frames) leaves the screen alone.
+// whose sub-animation draws nothing (a prompt between its frames) leaves the screen alone. A tick
+// that changed nothing at all is quiet (the main thread sleeps on); one that ran a sub-animation
+// or ended a sprite's queue is not, as a wait may watch either.
 TEST_F(SpriteAnimeTest, ATickAsksForAFrameOnlyWhenItChangedTheScreen) {
   const auto DelayedMove = [](uint32_t delay) {
     CSpriteStep step = MoveStep(0, 0, 10, 0, 3);
@@ -159,26 +161,32 @@ TEST_F(SpriteAnimeTest, ATickAsksForAFrameOnlyWhenItChangedTheScreen) {
     const char* what;
     std::vector<CSpriteStep> steps;
     std::vector<bool> changed;  // per tick
+    std::vector<bool> quiet;    // per tick
   };
   const Case cases[] = {
-      {"a move held by its delay", {DelayedMove(2)}, {false, false, true, true}},
+      {"a move held by its delay", {DelayedMove(2)}, {false, false, true, true}, {true, true, false, false}},
       {"a looping sub-animation that draws nothing",
        {SubAnimeStep(&quiet, 2), JumpStep(0)},
+       {false, false, false, false, false, false},
        {false, false, false, false, false, false}},
-      {"a step that hides the sprite at its end", {VisibleStep(0, 2), DelayStep(0, 2)}, {false, true}},
+      {"a step that hides the sprite at its end", {VisibleStep(0, 2), DelayStep(0, 2)}, {false, true}, {true, false}},
+      {"a step that ends the queue", {DelayStep(0, 2)}, {false, true}, {false, false}},
   };
   for (const Case& c : cases) {
     anime_ = std::make_unique<CSpriteAnime>();
     anime_->SetTaskList(&tasks_);
     AddSprite(c.steps);
     anime_->Play(0, 0, 0, 0);
-    std::vector<bool> changed;
+    std::vector<bool> changed, quietTicks;
     for (size_t tick = 0; tick < c.changed.size(); ++tick) {
       anime_->ClearChanged();
+      anime_->ClearQuiet();
       anime_->Execute();
       changed.push_back(anime_->IsChanged() != 0);
+      quietTicks.push_back(anime_->IsQuiet());
     }
     EXPECT_EQ(changed, c.changed) << c.what;
+    EXPECT_EQ(quietTicks, c.quiet) << c.what;
   }
 }
 
