@@ -70,6 +70,34 @@ bool AllOpaque(const uint8_t* first, intptr_t pitch, int32_t width, int32_t heig
   return true;
 }
 
+// The smallest rectangle of the area (relative to its first pixel) that holds every pixel whose
+// alpha is not 0; empty when there is none. A row is read from each end only as far as the
+// rectangle found so far, so that an opaque picture ends the look at once.
+platform::Rect ContentBounds(const uint8_t* first, intptr_t pitch, int32_t width, int32_t height) {
+  auto clearAt = [&](int32_t x, int32_t y) { return first[pitch * y + x * 4 + 3] == 0; };
+  auto clearRow = [&](int32_t y) {
+    for (int32_t x = 0; x < width; ++x) {
+      if (!clearAt(x, y)) return false;
+    }
+    return true;
+  };
+  int32_t top = 0;
+  while (top < height && clearRow(top)) ++top;
+  if (top == height) return {};
+  int32_t bottom = height;
+  while (clearRow(bottom - 1)) --bottom;
+  int32_t left = width, right = 0;
+  for (int32_t y = top; y < bottom; ++y) {
+    int32_t x = 0;
+    while (x < left && clearAt(x, y)) ++x;
+    left = std::min(left, x);
+    x = width;
+    while (x > right && clearAt(x - 1, y)) --x;
+    right = std::max(right, x);
+  }
+  return platform::Rect{left, top, std::max(left, right), bottom};
+}
+
 // The lock levels LimitChange keeps a bit for.
 constexpr int32_t kTrackedLockLevels = 64;
 
@@ -220,6 +248,9 @@ platform::TextureId CTextureLayer::PrepareTexture(platform::IRenderDevice* devic
     const bool whole =
         changed_.left == 0 && changed_.top == 0 && changed_.right == textureWidth_ && changed_.bottom == textureHeight_;
     if (opaque_ || whole) opaque_ = AllOpaque(first, pitch_, changed_.Width(), changed_.Height());
+    // A part changed counts as content where it lies (the device knows that much); a whole
+    // picture is looked at for where it is clear.
+    if (whole && !opaque_) device->SetTextureContent(texture_, ContentBounds(first, pitch_, textureWidth_, textureHeight_));
     uploadedGeneration_ = generation;
     changed_ = {};
   }

@@ -105,6 +105,37 @@ Rect QuadBounds(const QuadCorner corners[4], const Rect& clip) {
   return Intersection(box, clip);
 }
 
+Rect ContentReach(const QuadCorner corners[4], const Rect& content, const Rect& bounds) {
+  if (IsEmpty(content)) return Rect{};
+  // The map from texture to target, x = ax u + bx v + cx (and so for y), from three corners;
+  // the fourth must follow it.
+  const QuadCorner& o = corners[0];
+  const QuadCorner& p = corners[1];
+  const QuadCorner& q = corners[3];
+  const double du1 = p.u - o.u, dv1 = p.v - o.v, du2 = q.u - o.u, dv2 = q.v - o.v;
+  const double det = du1 * dv2 - du2 * dv1;
+  if (!(std::fabs(det) > 1e-9)) return bounds;
+  const double dx1 = p.x - o.x, dy1 = p.y - o.y, dx2 = q.x - o.x, dy2 = q.y - o.y;
+  const double ax = (dx1 * dv2 - dx2 * dv1) / det, bx = (dx2 * du1 - dx1 * du2) / det;
+  const double ay = (dy1 * dv2 - dy2 * dv1) / det, by = (dy2 * du1 - dy1 * du2) / det;
+  auto mapX = [&](double u, double v) { return o.x + ax * (u - o.u) + bx * (v - o.v); };
+  auto mapY = [&](double u, double v) { return o.y + ay * (u - o.u) + by * (v - o.v); };
+  const QuadCorner& last = corners[2];
+  constexpr double kTolerance = 0.01;  // pixels
+  if (!(std::fabs(mapX(last.u, last.v) - last.x) < kTolerance && std::fabs(mapY(last.u, last.v) - last.y) < kTolerance)) {
+    return bounds;
+  }
+  const double u0 = content.left - 1.0, u1 = content.right + 1.0;
+  const double v0 = content.top - 1.0, v1 = content.bottom + 1.0;
+  QuadCorner mapped[4];
+  const double us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+  for (int i = 0; i < 4; ++i) {
+    mapped[i].x = static_cast<float>(mapX(us[i], vs[i]));
+    mapped[i].y = static_cast<float>(mapY(us[i], vs[i]));
+  }
+  return QuadBounds(mapped, bounds);
+}
+
 bool SameDraw(const RecordedDraw& a, const RecordedDraw& b) {
   if (a.kind != b.kind || a.texture != b.texture || a.contents != b.contents || !SameRect(a.clip, b.clip)) return false;
   if (a.kind == RecordedDraw::Kind::kFill) return a.argb == b.argb && SameRect(a.area, b.area);

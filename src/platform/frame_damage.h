@@ -23,11 +23,18 @@ struct RecordedDraw {
   uint32_t argb = 0;      // a fill's colour
   Rect area;              // a fill's rectangle
   Rect bounds;            // every pixel the draw can touch
+  Rect reach;             // every pixel the draw can change: a blended quad leaves its clear texels' alone
 };
 
 // The pixels a quad can touch: its corners' box grown to whole pixels and by one more on each
 // side (the rasteriser's rounding), within its clip.
 Rect QuadBounds(const QuadCorner corners[4], const Rect& clip);
+
+// The pixels a blended quad can change when only the `content` texels of its texture are not
+// clear: the content grown by a texel (a filter's reach), carried through the corners (whose u and
+// v count texels), grown to whole pixels and by one more, within the quad's bounds. The bounds
+// themselves when the corners are not a parallelogram over the texture.
+Rect ContentReach(const QuadCorner corners[4], const Rect& content, const Rect& bounds);
 
 // Where a frame changed: a few rectangles that never overlap (a frame drawn again within each
 // rectangle must not be drawn twice anywhere). Rectangles that meet or would cost little more

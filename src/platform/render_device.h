@@ -135,6 +135,9 @@ class IRenderDevice {
   virtual void DestroyTexture(TextureId texture) = 0;  // any thread
   // Copies rows of pixels (top-down, pitch bytes apart) into the area of the texture.
   virtual int32_t UpdateTexture(TextureId texture, const Rect& area, const uint8_t* pixels, intptr_t pitch) = 0;
+  // Tells that every pixel of the texture outside `content` is clear (alpha 0): a blended draw
+  // changes nothing there. Holds until the texture's pixels change again; a device may ignore it.
+  virtual void SetTextureContent(TextureId /*texture*/, const Rect& /*content*/) {}
   // Draws the quad (corners in the order top-left, top-right, bottom-right, bottom-left of the
   // texture) by the blend.
   virtual int32_t DrawQuad(TextureId texture, const QuadCorner corners[4], QuadBlend blend) = 0;

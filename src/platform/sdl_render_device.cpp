@@ -266,7 +266,7 @@ class SdlRenderDevice final : public IRenderDevice {
     // Ids are never used twice, so a destroy still queued from another thread can only ever
     // meet the texture it was meant for.
     const TextureId id = nextTexture_++;
-    textures_[id] = Texture{made, width, height, renderTarget, pooled != nullptr};
+    textures_[id] = Texture{made, width, height, renderTarget, pooled != nullptr, 0, Rect{0, 0, width, height}};
     return id;
   }
 
@@ -285,12 +285,20 @@ class SdlRenderDevice final : public IRenderDevice {
     // A frame being recorded shows what its textures held when it drew them.
     if (Recorded(texture)) StopRecording();
     const SDL_Rect rect{area.left, area.top, area.Width(), area.Height()};
-    textures_[texture].contents = nextContents_++;
+    Texture& updated = textures_[texture];
+    updated.contents = nextContents_++;
+    updated.content = IsEmpty(updated.content) ? area : Union(updated.content, area);
     if (SDL_UpdateTexture(found->sdl, &rect, pixels, static_cast<int>(pitch)) != 0) return kRenderFail;
     if (area.left == 0 && area.top == 0 && area.right == found->width && area.bottom == found->height) {
       textures_[texture].stale = false;
     }
     return kRenderOk;
+  }
+
+  void SetTextureContent(TextureId texture, const Rect& content) override {
+    auto found = textures_.find(texture);
+    if (found == textures_.end()) return;
+    found->second.content = Intersection(content, Rect{0, 0, found->second.width, found->second.height});
   }
 
   int32_t DrawQuad(TextureId texture, const QuadCorner corners[4], QuadBlend quadBlend) override {
@@ -304,7 +312,7 @@ class SdlRenderDevice final : public IRenderDevice {
     }
     // SDL takes an empty clip rectangle as no clipping at all: an empty viewport draws nothing.
     if (viewport_.Width() <= 0 || viewport_.Height() <= 0) return kRenderOk;
-    if (target_ != 0) textures_[target_].contents = nextContents_++;
+    if (target_ != 0) Drawn(textures_[target_]);
     if (recording_ && target_ == 0) {
       RecordedDraw draw;
       draw.texture = texture;
@@ -313,6 +321,9 @@ class SdlRenderDevice final : public IRenderDevice {
       draw.blend = quadBlend;
       draw.clip = viewport_;
       draw.bounds = QuadBounds(corners, viewport_);
+      draw.reach = found && quadBlend != QuadBlend::kOpaque
+                       ? ContentReach(corners, found->content, draw.bounds)
+                       : draw.bounds;
       pending_.push_back(draw);
       return kRenderOk;
     }
@@ -413,6 +424,7 @@ class SdlRenderDevice final : public IRenderDevice {
     bool renderTarget = false;
     bool stale = false;  // a pooled texture still holding its last owner's pixels
     uint64_t contents = 0;  // changes with every change of its pixels
+    Rect content;           // outside it every pixel is clear, as far as the device knows
   };
   struct PooledTexture {
     SDL_Texture* sdl;
@@ -557,7 +569,8 @@ class SdlRenderDevice final : public IRenderDevice {
     const Rect viewport = viewport_;
     for (const Rect& within : region.Rects()) {
       for (const RecordedDraw& draw : pending_) {
-        const Rect reach = Intersection(draw.bounds, within);
+        // A blended quad whose texture is clear all over this rectangle leaves it as it is.
+        const Rect reach = Intersection(draw.reach, within);
         if (IsEmpty(reach)) continue;
         if (draw.kind == RecordedDraw::Kind::kFill) {
           const SDL_Rect rect{reach.left, reach.top, reach.Width(), reach.Height()};
@@ -584,13 +597,14 @@ class SdlRenderDevice final : public IRenderDevice {
   // renderer on a dummy-driver window was seen to drop a clear where a fill landed.
   int32_t Fill(const SDL_Rect* area, uint32_t argb) {
     if (!Usable()) return kRenderFail;
-    if (target_ != 0) textures_[target_].contents = nextContents_++;
+    if (target_ != 0) Drawn(textures_[target_]);
     if (recording_ && target_ == 0) {
       RecordedDraw draw;
       draw.kind = RecordedDraw::Kind::kFill;
       draw.argb = argb;
       draw.area = area ? Rect{area->x, area->y, area->x + area->w, area->y + area->h} : Rect{0, 0, width_, height_};
       draw.bounds = draw.area;
+      draw.reach = draw.area;
       pending_.push_back(draw);
       return kRenderOk;
     }
@@ -720,6 +734,12 @@ class SdlRenderDevice final : public IRenderDevice {
     texture.stale = false;
     texture.contents = nextContents_++;
     return true;
+  }
+
+  // A texture drawn into: its pixels changed anywhere.
+  void Drawn(Texture& texture) {
+    texture.contents = nextContents_++;
+    texture.content = Rect{0, 0, texture.width, texture.height};
   }
 
   const Texture* FindTexture(TextureId id) const {

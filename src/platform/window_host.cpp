@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <utility>
 
+#include "platform/display_wait.h"
 #include "platform/font_lookup.h"
 #include "platform/large_blocks.h"
 #include "platform/window_host_state.h"
@@ -237,6 +238,7 @@ void StopVideo() {
   for (auto& [handle, window] : State().windows) DestroySdlObjects(window);
   host::StopMenuPainter();
   ReleaseFontLookup();
+  host::MainWait().Detach();
   SDL_Quit();
   State().video = false;
 }
@@ -272,6 +274,7 @@ WindowHandle CreateHostWindow(const WindowDescription& description) {
       return 0;
     }
     host::StartMenuPainter(window.sdl, window.renderer);
+    host::MainWait().Attach(window.sdl);
   }
   SendAppMessage(handle, WM_CREATE, 0, reinterpret_cast<intptr_t>(description.createParam));
   return handle;
@@ -572,6 +575,10 @@ void WakeMessageLoop() {
     host::QueueSignal().notify_all();
     return;
   }
+  if (host::MainWait().Active()) {
+    host::MainWait().Wake();
+    return;
+  }
   // The wake-up event itself is dropped when the host's events are gathered.
   SDL_Event event{};
   event.type = SDL_USEREVENT;
@@ -592,8 +599,12 @@ void WaitAppMessage(uint32_t timeoutMs) {
   if (!host::Queue().empty()) return;
   if (State().video) {
     lock.unlock();
-    // A message posted after the look at the queue comes with its wake-up event, which ends the
-    // wait. A null event leaves what arrived in the host's queue for the next gathering.
+    // A message posted after the look at the queue comes with its wake-up, which ends the wait.
+    if (host::MainWait().Active()) {
+      host::MainWait().Wait(timeoutMs);
+      return;
+    }
+    // A null event leaves what arrived in the host's queue for the next gathering.
     if (timeoutMs == kWaitForever) {
       SDL_WaitEventTimeout(nullptr, -1);
       return;

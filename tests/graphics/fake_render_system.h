@@ -28,6 +28,7 @@ struct FakeDeviceScript {
   int textureCreates = 0;
   int uploads = 0;
   std::vector<platform::Rect> uploadAreas;  // the area of every upload
+  std::vector<platform::Rect> contents;     // every content told of a texture
   int clears = 0;
   std::vector<platform::QuadBlend> quads;  // the blend of every quad drawn
   uint64_t lostGenerations = 0;            // added to the device's texture generation (pixels the test lost)
@@ -122,6 +123,11 @@ class FakeRenderDevice final : public platform::IRenderDevice {
     ++script_->uploads;
     script_->uploadAreas.push_back(area);
     return inner_->UpdateTexture(texture, area, pixels, pitch);
+  }
+  void SetTextureContent(platform::TextureId texture, const platform::Rect& content) override {
+    CheckThread();
+    script_->contents.push_back(content);
+    inner_->SetTextureContent(texture, content);
   }
   int32_t DrawQuad(platform::TextureId texture, const platform::QuadCorner corners[4],
                    platform::QuadBlend blend) override {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "akb_files.h"
@@ -214,6 +215,48 @@ TEST_F(TextureLayerTest, OnlyTheRectangleAroundWhatChangedSinceTheLastUploadIsUp
     }
   }
   EXPECT_TRUE(messages_.empty());
+}
+
+// A whole upload tells the device where the picture is not clear (alpha 0), so that blended
+// draws can leave the rest alone; an opaque picture and a part uploaded tell nothing.
+TEST_F(TextureLayerTest, AWholeUploadTellsWhereThePictureIsNotClear) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int32_t, int32_t>> shown;  // pixels given alpha 0x80, the rest clear
+    bool opaque;
+    std::vector<std::string> told;  // left,top-right,bottom
+  };
+  const Case cases[] = {
+      {"two pixels far apart", {{3, 1}, {9, 6}}, false, {"3,1-10,7"}},
+      {"one pixel at the far corner", {{15, 7}}, false, {"15,7-16,8"}},
+      {"a clear picture", {}, false, {"0,0-0,0"}},
+      {"an opaque picture", {}, true, {}},
+  };
+  MakeDevice(false, false, 4096, 4096);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CountingDevice device;
+    CTextureLayer layer;
+    layer.Create(16, 8);
+    layer.Lock();
+    layer.FillRect(0, 0, 16, 8, c.opaque ? 0xFF102030u : 0x00FFFFFFu, 1);
+    for (const auto& [x, y] : c.shown) SetPixel(layer, x, y, 0x80FFFFFFu);
+    layer.Unlock();
+    ASSERT_NE(layer.PrepareTexture(&device.device, 1), 0u);
+    std::vector<std::string> told;
+    for (const platform::Rect& r : device.script->contents) {
+      told.push_back(std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+                     std::to_string(r.bottom));
+    }
+    EXPECT_EQ(told, c.told);
+    // A part changed later is told by its upload alone.
+    device.script->contents.clear();
+    device.script->uploadAreas.clear();
+    layer.FillRect(1, 1, 2, 2, 0x80FFFFFFu, 1);
+    layer.PrepareTexture(&device.device, 1);
+    EXPECT_EQ(device.script->uploadAreas.size(), 1u);
+    EXPECT_TRUE(device.script->contents.empty());
+  }
 }
 
 TEST_F(TextureLayerTest, AnUploadOfPartOfTheLayerShowsItsPixelsInPlace) {

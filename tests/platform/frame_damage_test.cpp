@@ -56,6 +56,39 @@ TEST(QuadBounds, CoverTheCornersOnePixelWiderWithinTheClip) {
   EXPECT_EQ(Text(QuadBounds(outside, kWhole)), "0,0-1280,6");
 }
 
+// Where a blended quad can change pixels when only part of its texture is not clear: that part
+// carried through the corners, a texel and a pixel wider, within the quad's bounds.
+TEST(ContentReach, ThePartThatIsNotClearCarriedThroughTheCorners) {
+  auto corners = [](QuadCorner a, QuadCorner b, QuadCorner c, QuadCorner d) {
+    return std::vector<QuadCorner>{a, b, c, d};
+  };
+  struct Case {
+    const char* what;
+    std::vector<QuadCorner> quad;
+    Rect content;  // texels of a 100 x 50 texture
+    const char* reach;
+  };
+  const Case cases[] = {
+      {"upright and unscaled", corners({200, 100, 0, 0}, {300, 100, 100, 0}, {300, 150, 100, 50}, {200, 150, 0, 50}),
+       Rect{10, 20, 30, 25}, "208,118-232,127"},
+      {"twice the size", corners({200, 100, 0, 0}, {400, 100, 100, 0}, {400, 200, 100, 50}, {200, 200, 0, 50}),
+       Rect{10, 20, 30, 25}, "217,137-263,153"},
+      {"a quarter turn", corners({300, 100, 0, 0}, {300, 200, 100, 0}, {250, 200, 100, 50}, {250, 100, 0, 50}),
+       Rect{0, 0, 10, 10}, "288,99-301,112"},
+      {"content up to the edges is cut to the bounds",
+       corners({200, 100, 0, 0}, {300, 100, 100, 0}, {300, 150, 100, 50}, {200, 150, 0, 50}), Rect{0, 0, 100, 50},
+       "199,99-301,151"},
+      {"nothing that is not clear", corners({200, 100, 0, 0}, {300, 100, 100, 0}, {300, 150, 100, 50}, {200, 150, 0, 50}),
+       Rect{}, "0,0-0,0"},
+      {"not a parallelogram: the bounds", corners({200, 100, 0, 0}, {300, 100, 100, 0}, {280, 150, 100, 50}, {200, 150, 0, 50}),
+       Rect{10, 20, 30, 25}, "199,99-301,151"},
+  };
+  for (const Case& c : cases) {
+    const Rect bounds = QuadBounds(c.quad.data(), kWhole);
+    EXPECT_EQ(Text(ContentReach(c.quad.data(), c.content, bounds)), c.reach) << c.what;
+  }
+}
+
 // Each case: the frame shown, the next one, and the rectangles that changed.
 TEST(FrameDamage, OnlyWhatIsNewGoneOrDifferentChanges) {
   const RecordedDraw back = Quad(1, 0, 0, 1280, 720);

@@ -24,6 +24,7 @@ constexpr uint32_t kSky = 0xFF3060A0;     // background
 constexpr uint32_t kFigure = 0xFFE0C0A0;  // opaque figure
 constexpr uint32_t kGlass = 0x80FFFFFF;   // half-transparent white pane
 constexpr uint32_t kBar = 0xFF20C040;     // the turned bar
+constexpr uint32_t kRing = 0xFFC02080;    // the heart of a picture that is clear around it
 
 struct Rgb {
   int r, g, b;
@@ -157,7 +158,8 @@ TEST_F(ScreenshotTest, LayeredPictureAsTheServerShowsIt) {
 
 // Frames that change in a few places are drawn and shown only there (where the X server's GL
 // can show part of a frame, as Mesa's can): a pane that moves, a figure that changes colour and one that goes
-// leave the rest of the picture as it was and nothing behind them.
+// leave the rest of the picture as it was and nothing behind them. A picture clear around its
+// heart is drawn again only where its heart lies, and the pane shows over and beside it.
 TEST_F(ScreenshotTest, FramesChangedInPlacesShowEveryChange) {
   CTalvirView* view = GetView();
   view->Create();
@@ -167,6 +169,9 @@ TEST_F(ScreenshotTest, FramesChangedInPlacesShowEveryChange) {
   auto* figure = static_cast<CSpriteTexture*>(AddTexture(100, 100, 200, 300, kFigure, 20));
   CSprite* glass = AddTexture(250, 200, 200, 100, kGlass, 30);
   CSprite* bar = AddTexture(900, 500, 100, 40, kBar, 40);
+  // Its heart covers (330, 230)-(370, 270).
+  auto* ring = static_cast<CSpriteTexture*>(AddTexture(250, 180, 200, 140, 0x00000000, 25));
+  ring->FillRect(80, 50, 40, 40, kRing, 1);
   (void)sky;
   Pump(300);
   Redraw();
@@ -202,8 +207,11 @@ TEST_F(ScreenshotTest, FramesChangedInPlacesShowEveryChange) {
     glass->SetPosition(x, 200);
     Redraw();
     Pump(50);
-    expectPicture({{x + 10, 250, Blend(x + 10 < 300 ? kFigure : kSky, kGlass)},
-                   {x - 5, 250, Opaque(x - 5 < 300 ? kFigure : kSky)},
+    auto under = [](int32_t px) { return px < 300 ? kFigure : px >= 330 && px < 370 ? kRing : kSky; };
+    expectPicture({{x + 5, 250, Blend(under(x + 5), kGlass)},
+                   {x - 5, 250, Opaque(under(x - 5))},
+                   {350, 250, x <= 350 ? Blend(kRing, kGlass) : Opaque(kRing)},
+                   {270, 190, Opaque(kFigure)},
                    {150, 150, Opaque(kFigure)},
                    {950, 520, Opaque(kBar)}});
   }
