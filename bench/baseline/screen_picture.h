@@ -1,6 +1,8 @@
 // What the plain SDL programs share: reading a 1280 x 720 picture file and decoding it with the
-// engine's .akb decoder (the same format and the same work as the engine's).
+// engine's .akb decoder (the same format and the same work as the engine's), and the window of
+// that size they show it in.
 #pragma once
+#include <SDL.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +52,22 @@ inline bool LoadScreenPicture(const char* program, const char* path, std::vector
     return false;
   }
   return true;
+}
+
+// Starts SDL's video and shows a kWidth x kHeight window with the default renderer; false, with
+// SDL's reason on standard error after the program's name (and SDL ended), when it cannot.
+inline bool OpenScreen(const char* program, SDL_Window** window, SDL_Renderer** renderer) {
+  *window = nullptr;
+  *renderer = nullptr;
+  if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+    *window =
+        SDL_CreateWindow("Baseline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, SDL_WINDOW_SHOWN);
+    *renderer = *window ? SDL_CreateRenderer(*window, -1, 0) : nullptr;
+    if (*renderer) return true;
+  }
+  std::fprintf(stderr, "%s: %s\n", program, SDL_GetError());
+  SDL_Quit();
+  return false;
 }
 
 }  // namespace baseline

@@ -46,17 +46,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: sdl_picture FIRST.akb [SECOND.akb]\n");
     return 2;
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "sdl_picture: %s\n", SDL_GetError());
-    return 1;
-  }
-  SDL_Window* window =
-      SDL_CreateWindow("Baseline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, SDL_WINDOW_SHOWN);
+  SDL_Window* window = nullptr;
   Viewer viewer;
-  viewer.renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-  viewer.texture = viewer.renderer ? SDL_CreateTexture(viewer.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                       SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight)
-                                   : nullptr;
+  if (!baseline::OpenScreen("sdl_picture", &window, &viewer.renderer)) return 1;
+  viewer.texture =
+      SDL_CreateTexture(viewer.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
   if (!viewer.texture) {
     std::fprintf(stderr, "sdl_picture: %s\n", SDL_GetError());
     SDL_Quit();

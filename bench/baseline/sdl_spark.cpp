@@ -123,18 +123,12 @@ int main(int argc, char** argv) {
   CDIB bitmap;
   bitmap.Create(kWidth, kHeight);
   if (!baseline::LoadScreenPicture("sdl_spark", argv[1], &file, &bitmap)) return 1;
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "sdl_spark: %s\n", SDL_GetError());
-    return 1;
-  }
-  SDL_Window* window =
-      SDL_CreateWindow("Baseline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, SDL_WINDOW_SHOWN);
+  SDL_Window* window = nullptr;
   Stage stage;
-  stage.renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-  stage.picture = stage.renderer ? SDL_CreateTexture(stage.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                     SDL_TEXTUREACCESS_STATIC, kWidth, kHeight)
-                                 : nullptr;
-  stage.spark = stage.renderer ? MakeSpark(stage.renderer) : nullptr;
+  if (!baseline::OpenScreen("sdl_spark", &window, &stage.renderer)) return 1;
+  stage.picture =
+      SDL_CreateTexture(stage.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kWidth, kHeight);
+  stage.spark = MakeSpark(stage.renderer);
   if (!stage.picture || !stage.spark) {
     std::fprintf(stderr, "sdl_spark: %s\n", SDL_GetError());
     SDL_Quit();

@@ -40,39 +40,39 @@ Turn TurnAt(int32_t k, int32_t qx, int32_t qy) {
   return Turn{static_cast<int32_t>(std::sin(angle) * 256), static_cast<int32_t>(std::cos(angle) * 256)};
 }
 
-void TurnsOfRowScalar(int32_t k, int32_t qy, int32_t count, int32_t* sines, int32_t* cosines) {
-  for (int32_t qx = 0; qx < count; ++qx) {
+namespace {
+
+// TurnAt for qx = from .. count - 1, into sines[qx] and cosines[qx].
+void ScalarTurns(int32_t k, int32_t qy, int32_t from, int32_t count, int32_t* sines, int32_t* cosines) {
+  for (int32_t qx = from; qx < count; ++qx) {
     const Turn turn = TurnAt(k, qx, qy);
     sines[qx] = turn.s;
     cosines[qx] = turn.c;
   }
 }
 
+}  // namespace
+
+void TurnsOfRowScalar(int32_t k, int32_t qy, int32_t count, int32_t* sines, int32_t* cosines) {
+  ScalarTurns(k, qy, 0, count, sines, cosines);
+}
+
 void TurnsOfRow(int32_t k, int32_t qy, int32_t count, int32_t* sines, int32_t* cosines) {
   if (count <= 0) return;
   // The centre pixel's angle is beyond the vector form: it is worked out alone.
-  int32_t first = 0;
-  if (qy == 0) {
-    const Turn centre = TurnAt(k, 0, 0);
-    sines[0] = centre.s;
-    cosines[0] = centre.c;
-    first = 1;
-  }
+  const int32_t first = qy == 0 ? 1 : 0;
+  ScalarTurns(k, qy, 0, first, sines, cosines);
   // The point of the row nearest the centre has the largest angle.
   const double nearest = std::max(qy, first);
   if (first < count && k / (nearest + 0.000001) < kLargestVectorAngle &&
       TurnsOfRowAvx2(k, qy, first, count - first, sines + first, cosines + first)) {
     return;
   }
-  for (int32_t qx = first; qx < count; ++qx) {
-    const Turn turn = TurnAt(k, qx, qy);
-    sines[qx] = turn.s;
-    cosines[qx] = turn.c;
-  }
+  ScalarTurns(k, qy, first, count, sines, cosines);
 }
 
-void TwirlRowScalar(const RowJob& job) {
-  for (int32_t x = 0; x < job.width; ++x) {
+void TwirlRowScalar(const RowJob& job, int32_t from) {
+  for (int32_t x = from; x < job.width; ++x) {
     const int32_t dx = x - kCentreX;
     const auto q = static_cast<size_t>(std::abs(dx));
     const int32_t s = job.sines[q], c = job.cosines[q];

@@ -52,6 +52,7 @@ struct RowJob {
   uint32_t* out;
 };
 void TwirlRow(const RowJob& job);
-void TwirlRowScalar(const RowJob& job);
+// The row's pixels from x `from` on, one by one.
+void TwirlRowScalar(const RowJob& job, int32_t from = 0);
 
 }  // namespace twirl

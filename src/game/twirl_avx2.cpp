@@ -121,19 +121,7 @@ AVX2_FUNCTION void Row(const RowJob& job) {
     job.out[i] = (job.out[i] & 0xFF000000u) | (job.first[places[i]] & 0x00FFFFFFu);
   }
   // The tail (an output narrower than the screen), pixel by pixel.
-  {
-    for (; x < job.width; ++x) {
-      const int32_t ddx = x - kCentreX;
-      const auto q = static_cast<size_t>(ddx < 0 ? -ddx : ddx);
-      const int32_t sv = job.sines[q], cv = job.cosines[q];
-      int32_t fx = kCentreX + ((ddx * cv + job.dy * sv) >> 8);
-      int32_t fy = kCentreY + ((job.dy * cv - ddx * sv) >> 8);
-      fx = fx < 0 ? 0 : fx > job.right ? job.right : fx;
-      fy = fy < 0 ? 0 : fy > job.bottom ? job.bottom : fy;
-      const uint32_t colourValue = job.first[fy * job.pitch + fx];
-      job.out[x] = (job.out[x] & 0xFF000000u) | (colourValue & 0x00FFFFFFu);
-    }
-  }
+  TwirlRowScalar(job, x);
 }
 
 }  // namespace

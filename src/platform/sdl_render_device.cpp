@@ -287,7 +287,7 @@ class SdlRenderDevice final : public IRenderDevice {
     const SDL_Rect rect{area.left, area.top, area.Width(), area.Height()};
     Texture& updated = textures_[texture];
     updated.contents = nextContents_++;
-    updated.content = IsEmpty(updated.content) ? area : Union(updated.content, area);
+    updated.content = Union(updated.content, area);
     if (SDL_UpdateTexture(found->sdl, &rect, pixels, static_cast<int>(pitch)) != 0) return kRenderFail;
     if (area.left == 0 && area.top == 0 && area.right == found->width && area.bottom == found->height) {
       textures_[texture].stale = false;
