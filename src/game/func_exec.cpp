@@ -12,6 +12,7 @@
 #include "frame/text_util.h"
 #include "frame/win_app.h"
 #include "game/float_sprite_list.h"
+#include "game/thread_effect.h"
 #include "game/screen_command.h"
 #include "game/screen_overlay.h"
 #include "game/shake_thread.h"
@@ -68,6 +69,7 @@ int CFuncExec::Init() {
 }
 
 void CFuncExec::Release() {
+  DropSceneEffect();
   overlay_.reset();
   if (playersMade_) {
     DeleteBGVPlayers();
@@ -115,6 +117,9 @@ void CFuncExec::Execute(CScript* script) {
     case GameCommand::kBackgroundVoice:
       BackgroundVoice();
       break;
+    case GameCommand::kSpiral:
+      Spiral(skipping);
+      break;
     case GameCommand::kStaffRoll:
       StaffRoll();
       break;
@@ -132,6 +137,12 @@ void CFuncExec::Execute(CScript* script) {
       break;
     case GameCommand::kKeyWait:
       KeyWait(skipping);
+      break;
+    case GameCommand::kSceneEffect:
+      SceneEffect(skipping);
+      break;
+    case GameCommand::kEffectSequence:
+      EffectSequence(skipping);
       break;
     case GameCommand::kMessageFadeSprite:
       MessageFadeSprite(script);

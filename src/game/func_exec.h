@@ -20,6 +20,8 @@
 
 class CShakeThread;
 class CSpriteAnime;
+class CSpriteTexture;
+class CThreadEffect;
 class EmoteManager;
 class FloatSpriteList;
 class ScreenOverlayHolder;
@@ -41,6 +43,8 @@ class CFuncExec final : public IFunc {
   ScreenOverlayHolder* GetOverlay() const { return overlay_.get(); }
   FloatSpriteList* GetFloatSprites() const { return floatSprites_.get(); }
   CSpriteAnime* GetAnimeTask() const { return animeTask_.get(); }
+  CThreadEffect* GetSceneEffect() const { return sceneEffect_.get(); }
+  CSpriteAnime* GetEffectTask() const { return effectTask_.get(); }
   void Execute(CScript* script) override;
 
  private:
@@ -54,10 +58,13 @@ class CFuncExec final : public IFunc {
   void Information(bool skipping);          // 44
   void Title();                             // 110
   void BackgroundVoice();                   // 961
+  void Spiral(bool skipping);               // 989 (func_scene_effect.cpp)
   void StaffRoll();                         // 990
   void Shake(bool skipping);                // 993 (func_shake.cpp)
   void Overlay();                           // 999 (func_overlay.cpp)
   void KeyWait(bool skipping);              // 1000
+  void SceneEffect(bool skipping);          // 1001 (func_scene_effect.cpp)
+  void EffectSequence(bool skipping);       // 1002 (func_effect_sequence.cpp)
   void MessageFadeSprite(CScript* script);  // 1003
   void ZoomFlash(bool skipping);            // 1005 (func_zoom_flash.cpp)
   void FloatSprite(bool skipping);          // 1006 (func_float_sprite.cpp)
@@ -82,11 +89,17 @@ class CFuncExec final : public IFunc {
 
   // The shake leaves the animation task (which is finished first) and is freed.
   void DropShake();
+  // The scene effect's task is finished and deleted, then the effect (which its steps name).
+  void DropSceneEffect();
+  // Command 1001's effect 6: copies of the screen picture pulse out in three stages to a sound.
+  void PlayStagedPulse();
 
   std::unique_ptr<ScreenOverlayHolder> overlay_;
   std::unique_ptr<FloatSpriteList> floatSprites_;
   std::unique_ptr<CShakeThread> shake_;
   std::unique_ptr<CSpriteAnime> animeTask_;  // plays the shake
+  std::unique_ptr<CThreadEffect> sceneEffect_;
+  std::unique_ptr<CSpriteAnime> effectTask_;  // plays the scene effect, made on first use
   bool playersMade_ = false;
 };
 

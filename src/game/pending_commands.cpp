@@ -25,11 +25,6 @@ struct SubCommand {
 constexpr SubCommand kScreenImageRegistry[] = {{10, 1, true}, {11, 0, true}, {13, 1, true}};
 // 35: the letter.
 constexpr SubCommand kLetter[] = {{0, 0, false}, {1, 8, false}, {2, 0, false}, {3, 0, false}};
-// 1001: the scene effects.
-constexpr SubCommand kSceneEffect[] = {{0, 1, false}, {1, 0, false}, {2, 0, false}};
-// 1002: the scripted effect sequences.
-constexpr SubCommand kEffectSequence[] = {{0, 6, false}, {1, 0, false}, {2, 1, false}, {3, 0, false},
-                                          {4, 1, false}, {5, 0, false}, {6, 0, false}};
 
 const SubCommand* FindSub(std::span<const SubCommand> table, int32_t sub) {
   for (const SubCommand& entry : table) {
@@ -97,14 +92,6 @@ void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
       ReportPending(command, false);
       return;
     }
-    case 989:
-      // The spiral: while skipping its mode is taken and nothing more happens.
-      if (skipping) return DropArguments(1);
-      return plain(1, false);
-    case 1001:
-      return withSubs(kSceneEffect);
-    case 1002:
-      return withSubs(kEffectSequence);
     default:
       return;  // no command: nothing more is taken
   }

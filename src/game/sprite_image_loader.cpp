@@ -8,11 +8,12 @@
 #include "graphics/sprite_layer.h"
 
 CSpriteLayer* LoadSpriteImage(CLayerFile& file, const std::string& name, CSpriteLayer* sprite, int type,
-                              uint32_t priority) {
+                              uint32_t priority, std::string* failure) {
   ILayer* decoded = nullptr;
   try {
     decoded = file.LoadPictureEx(name, sprite, type, nullptr, 0, 0, 0);
-  } catch (const CString&) {
+  } catch (const CString& missing) {
+    if (failure) *failure = missing.GetText();
     return nullptr;
   }
   if (!decoded) return nullptr;

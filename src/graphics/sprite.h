@@ -74,6 +74,8 @@ class CSprite : public IRenderDeviceObject {
   virtual void ClearSteps() { steps_.clear(); }
   virtual int32_t GetStepCount() { return static_cast<int32_t>(steps_.size()); }
   virtual int32_t GetStepIndex() { return stepIndex_; }
+  // The queued step at the index (0 .. GetStepCount() - 1).
+  const CSpriteStep& GetStep(int32_t index) const { return steps_[static_cast<size_t>(index)]; }
 
   // Draws the sprite into the layer (software composition).
   virtual void Draw(ILayer* target) = 0;

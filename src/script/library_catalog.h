@@ -218,10 +218,13 @@ enum class GameCommand : int32_t {
   kInformation = 44,
   kTitle = 110,
   kBackgroundVoice = 961,
+  kSpiral = 989,
   kStaffRoll = 990,
   kShake = 993,
   kOverlay = 999,
   kKeyWait = 1000,
+  kSceneEffect = 1001,
+  kEffectSequence = 1002,
   kMessageFadeSprite = 1003,
   kZoomFlash = 1005,
   kFloatSprite = 1006,
@@ -310,6 +313,18 @@ enum class FaceVoiceCommand : int32_t { kStart = 0, kStop = 1 };
 enum class ShakeCommand : int32_t { kCreate = 0, kRelease = 1, kTakePicture = 2, kStart = 3, kPrepareLayer = 4 };
 // Command 999: the full-screen overlay, a frozen copy of the screen picture.
 enum class OverlayCommand : int32_t { kSlideIn = 0, kSlideOut = 1, kShow = 2, kRelease = 3 };
+// Command 1001: the scene effect that repeats until it is ended; kStart pops the effect's number.
+enum class SceneEffectCommand : int32_t { kStart = 0, kEnd = 1, kStopAndEnd = 2 };
+// Command 1002: the scripted effect sequences, each played to its end before the script goes on.
+enum class EffectSequenceCommand : int32_t {
+  kTextReveal = 0,
+  kStarBurst = 1,
+  kPictureFlash = 2,
+  kScreenPulse = 3,
+  kFlashReveal = 4,
+  kDoubleFlash = 5,
+  kCrossFadeReveal = 6,
+};
 // Command 1005's mode: the white flash fades away over the recomposed screen; any other mode keeps
 // the screen white.
 enum class ZoomFlashMode : int32_t { kReveal = 0 };

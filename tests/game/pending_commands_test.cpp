@@ -40,15 +40,6 @@ TEST_F(GameCommandTest, PendingCommandsTakeTheirArgumentsAndSaySoWhereTheyWouldA
       // 47, one evidence item: a value only when the mode is not 0.
       {47, {0, 1, 2}, false, {kBelow, 2}, true},
       {47, {1, 1, 2, 3}, false, {kBelow, 3}, true},
-      // 989, the spiral: while skipping its mode is taken and dropped.
-      {989, {1, 2}, false, {kBelow, 2}, true},
-      {989, {1, 2}, true, {kBelow, 2}, false},
-      // 1001, scene effects; 1002, effect sequences: while skipping everything is taken and dropped.
-      {1001, {0, 4, 1}, false, {kBelow, 1}, true},
-      {1001, {0, 4, 1}, true, {kBelow, 1}, false},
-      {1002, {0, 1, 2, 3, 4, 5, 6, 7}, false, {kBelow, 7}, true},
-      {1002, {0, 1, 2, 3, 4, 5, 6, 7}, true, {kBelow, 7}, false},
-      {1002, {7, 1}, false, {kBelow, 1}, false},
       // Numbers that are no command take nothing.
       {1004, {1}, false, {kBelow, 1}, false},
       {1008, {1}, false, {kBelow, 1}, false},

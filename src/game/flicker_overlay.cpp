@@ -1,0 +1,75 @@
+#include "game/flicker_overlay.h"
+
+#include "frame/text_util.h"
+
+namespace {
+
+constexpr uint32_t kPriority = 2;
+constexpr float kCentreX = 640.0f;
+constexpr float kCentreY = 360.0f;
+constexpr float kGrownScale = 2.0f;
+// The random start takes the third of three draws.
+constexpr int32_t kStartDraws = 3;
+
+}  // namespace
+
+CS0501202::CS0501202(const ScreenContext& context) : CThreadEffect(context) {}
+
+CS0501202::~CS0501202() { Release(); }
+
+std::string CS0501202::FrameName(uint32_t frame) { return Format("eff07_%02u.akb", frame % kFrames); }
+
+int CS0501202::Create() {
+  // Every frame is needed later, on the animation thread, where a missing one could not be told.
+  for (uint32_t n = 0; n < kFrames; ++n) {
+    if (!HasPicture(FrameName(n))) return 0;
+  }
+  random_.Reseed();
+  uint32_t drawn = 0;
+  for (int32_t n = 0; n < kStartDraws; ++n) drawn = random_.Draw();
+  frame_ = drawn % kFrames;
+  return ShowFrame() ? 1 : 0;
+}
+
+int CS0501202::Release() {
+  sprite_.reset();
+  return 0;
+}
+
+int CS0501202::Step(int32_t, int32_t) {
+  if (!sprite_) return 0;
+  sprite_->Update();
+  if (!sprite_->IsAnimating()) ShowFrame();
+  return 0;
+}
+
+bool CS0501202::ShowFrame() {
+  const std::string name = FrameName(frame_);
+  if (sprite_) {
+    sprite_->ClearSteps();
+    if (!LoadPictureInto(name, sprite_.get())) return false;
+  } else {
+    sprite_ = LoadTexture(name, kPriority);
+    if (!sprite_) return false;
+    sprite_->SetAdditive(1);
+  }
+  CSpriteStep grow(kHalfTicks);
+  grow.kind = CSpriteStep::kVisible | CSpriteStep::kPattern;
+  grow.visible = 1;
+  grow.patternMode = 1;
+  grow.patternNumber = kPattern;
+  grow.SetScale(0, 0, 1.0f, 1.0f, kGrownScale, kGrownScale);
+  grow.scaleCenterX = static_cast<int32_t>(kCentreX);
+  grow.scaleCenterY = static_cast<int32_t>(kCentreY);
+  CSpriteStep fade(kHalfTicks);
+  fade.kind = CSpriteStep::kVisible | CSpriteStep::kPattern;
+  fade.visible = 1;
+  fade.patternMode = 0;
+  fade.patternNumber = kPattern;
+  sprite_->AddStep(grow);
+  sprite_->AddStep(fade);
+  sprite_->SetStepIndex(0);
+  sprite_->NextStep(0);
+  ++frame_;
+  return true;
+}

@@ -1,0 +1,79 @@
+#include "game/spiral.h"
+
+#include "frame/exceptions.h"
+#include "game/func_exec.h"
+#include "game/twirl.h"
+#include "graphics/layer_file.h"
+#include "meswnd/screen_layers.h"
+#include "platform/text_codec.h"
+
+namespace {
+
+constexpr int32_t kScreen = 0;
+constexpr uint32_t kOutputPriority = 0;
+constexpr int32_t kWholePixels = 1;  // ILayer::Copy flag: colour and alpha
+
+// A picture sprite of the whole screen, drawn in software.
+std::unique_ptr<CSpriteLayer> NewScreenSprite(uint32_t priority) {
+  std::unique_ptr<CSpriteLayer> sprite(CreateSpriteLayer(ILayer::kDib));
+  if (!sprite || !sprite->Create(0, 0, CThreadEffect::kScreenWidth, CThreadEffect::kScreenHeight, priority)) {
+    throw CExecException(platform::Sjis("レイヤーオブジェクトの作成に失敗しました。"));
+  }
+  return sprite;
+}
+
+}  // namespace
+
+CSpiral::CSpiral(const ScreenContext& context) : CThreadEffect(context) {}
+
+CSpiral::~CSpiral() { Release(); }
+
+void CSpiral::SetParameters(int32_t start, int32_t end, int32_t, int32_t) {
+  start_ = start;
+  end_ = end;
+}
+
+int CSpiral::Create() {
+  Release();
+  std::unique_ptr<CSpriteLayer> source = NewScreenSprite(CSprite::kNoPriority);
+  std::unique_ptr<CSpriteLayer> output = NewScreenSprite(kOutputPriority);
+  CScreenLayers(context_, GameScreenLayerState()).Compose(source.get(), 0, 0, kScreenWidth, kScreenHeight, 0, 0);
+  if (CSpriteLayer* screen = ScreenLayer(kScreen))
+    output->Copy(0, 0, kScreenWidth, kScreenHeight, screen, 0, 0, kWholePixels);
+  source_ = std::move(source);
+  output_ = std::move(output);
+  return 1;
+}
+
+int CSpiral::Release() {
+  output_.reset();
+  source_.reset();
+  return 0;
+}
+
+int CSpiral::Begin() {
+  if (!output_) return 0;
+  output_->SetVisible(1);
+  output_->SetAlpha(255);
+  Draw(start_);
+  return 0;
+}
+
+int CSpiral::Step(int32_t frame, int32_t frames) {
+  if (frames <= 0) return 0;
+  Draw(start_ + (end_ - start_) * frame / frames);
+  return 0;
+}
+
+int CSpiral::End() {
+  if (!output_) return 0;
+  Draw(end_);
+  if (CSpriteLayer* screen = ScreenLayer(kScreen))
+    screen->Copy(0, 0, kScreenWidth, kScreenHeight, output_.get(), 0, 0, kWholePixels);
+  output_->SetVisible(0);
+  return 0;
+}
+
+void CSpiral::Draw(int32_t strength) {
+  if (source_ && output_) twirl::Draw(source_.get(), output_.get(), strength);
+}

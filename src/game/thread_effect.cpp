@@ -1,0 +1,82 @@
+#include "game/thread_effect.h"
+
+#include "frame/exceptions.h"
+#include "frame/text_util.h"
+#include "game/sprite_image_loader.h"
+#include "graphics/layer_file.h"
+#include "platform/text_codec.h"
+#include "script/document.h"
+
+namespace {
+
+std::string NotLoaded(const std::string& name) {
+  return Format(platform::Sjis("%s を読み込めません。").c_str(), name.c_str());
+}
+
+}  // namespace
+
+CSpriteTexture* AsTexture(CSprite* sprite) { return dynamic_cast<CSpriteTexture*>(sprite); }
+
+CSpriteLayer* CThreadEffect::ScreenLayer(int32_t n) const {
+  return context_.document ? context_.document->FindSpriteLayer(n) : nullptr;
+}
+
+std::unique_ptr<CSpriteTexture> CThreadEffect::NewTexture(int32_t x, int32_t y, int32_t width, int32_t height,
+                                                          uint32_t priority) {
+  auto sprite = std::make_unique<CSpriteTexture>();
+  if (!sprite->Create(x, y, width, height, priority)) {
+    throw CExecException(platform::Sjis("レイヤーオブジェクトの作成に失敗しました。"));
+  }
+  return sprite;
+}
+
+std::unique_ptr<CSpriteTexture> CThreadEffect::ShareTexture(CSpriteTexture* other) {
+  auto sprite = std::make_unique<CSpriteTexture>();
+  sprite->CreateShared(other);
+  return sprite;
+}
+
+std::unique_ptr<CSpriteLayer> CThreadEffect::LoadPicture(const std::string& name, int type, uint32_t priority) {
+  std::string failure;
+  CSpriteLayer* loaded =
+      context_.layerFile ? LoadSpriteImage(*context_.layerFile, name, nullptr, type, priority, &failure) : nullptr;
+  if (!loaded) failure_ = failure.empty() ? NotLoaded(name) : failure;
+  return std::unique_ptr<CSpriteLayer>(loaded);
+}
+
+std::unique_ptr<CSpriteTexture> CThreadEffect::LoadTexture(const std::string& name, uint32_t priority) {
+  std::unique_ptr<CSpriteLayer> loaded = LoadPicture(name, ILayer::kTexture, priority);
+  if (loaded && !AsTexture(loaded.get())) {
+    failure_ = NotLoaded(name);
+    return nullptr;
+  }
+  return std::unique_ptr<CSpriteTexture>(static_cast<CSpriteTexture*>(loaded.release()));
+}
+
+bool CThreadEffect::LoadPictureInto(const std::string& name, CSpriteLayer* sprite) {
+  std::string failure;
+  if (context_.layerFile && LoadSpriteImage(*context_.layerFile, name, sprite, sprite->GetLayerType(), 0, &failure)) {
+    return true;
+  }
+  failure_ = failure.empty() ? NotLoaded(name) : failure;
+  return false;
+}
+
+bool CThreadEffect::HasPicture(const std::string& name) {
+  if (!context_.layerFile) {
+    failure_ = NotLoaded(name);
+    return false;
+  }
+  // Opened as a load would open it, so that the name is looked up the same way and a missing one
+  // is told in the same words.
+  try {
+    context_.layerFile->OpenFile(name);
+  } catch (const CString& missing) {
+    failure_ = missing.GetText();
+    return false;
+  }
+  context_.layerFile->CloseFile();
+  return true;
+}
+
+uint32_t CThreadEffect::Now() const { return context_.host->GetTime(); }
