@@ -7,16 +7,12 @@
 
 namespace twirl {
 
-// The vector forms, in twirl_avx2.cpp; false when the processor lacks AVX2.
-bool TurnsOfRowAvx2(int32_t k, int32_t qy, int32_t first, int32_t count, int32_t* sines, int32_t* cosines);
+// The vector forms, in twirl_avx2.cpp; false when the processor lacks AVX2 (for the turns, AVX2 and
+// FMA) or, for the turns, the strength is beyond the range they are made for.
+bool TurnsFromAvx2(int32_t k, int32_t qy, int32_t from, uint32_t* row);
 bool TwirlRowAvx2(const RowJob& job);
 
 namespace {
-
-// Turns whose angle is larger than this are worked out one by one: the vector form reduces the
-// angle with a three-part pi / 2, exact to well past this (only the centre pixel, at distance 0,
-// has a larger angle: k / 0.000001).
-constexpr double kLargestVectorAngle = 1.0e5;
 
 struct LayerHold {
   explicit LayerHold(ILayer* layer) : layer_(layer), held_(layer && layer->Lock() == 0) {}
@@ -32,6 +28,23 @@ struct LayerHold {
   bool held_;
 };
 
+void ScalarTurnsFrom(int32_t k, int32_t qy, int32_t from, uint32_t* row) {
+  for (int32_t qx = from; qx < kTurnColumns; ++qx) row[qx] = Pack(TurnAt(k, qx, qy));
+}
+
+// Fills the quarter's table a row at a time, each row from the given filler for qx from a multiple
+// of 8 at or below qy on; left of that the turns are those of the mirrored pixels (qy, qx), already
+// in the rows above, which saves nearly a third of the sines and cosines.
+template <typename Filler>
+void FillQuarter(uint32_t* table, Filler fill) {
+  for (int32_t qy = 0; qy < kTurnRows; ++qy) {
+    uint32_t* row = table + static_cast<size_t>(qy) * kTurnStride;
+    const int32_t from = qy / 8 * 8;
+    for (int32_t qx = 0; qx < from; ++qx) row[qx] = table[static_cast<size_t>(qx) * kTurnStride + qy];
+    fill(qy, from, row);
+  }
+}
+
 }  // namespace
 
 Turn TurnAt(int32_t k, int32_t qx, int32_t qy) {
@@ -40,44 +53,30 @@ Turn TurnAt(int32_t k, int32_t qx, int32_t qy) {
   return Turn{static_cast<int32_t>(std::sin(angle) * 256), static_cast<int32_t>(std::cos(angle) * 256)};
 }
 
-namespace {
-
-// TurnAt for qx = from .. count - 1, into sines[qx] and cosines[qx].
-void ScalarTurns(int32_t k, int32_t qy, int32_t from, int32_t count, int32_t* sines, int32_t* cosines) {
-  for (int32_t qx = from; qx < count; ++qx) {
-    const Turn turn = TurnAt(k, qx, qy);
-    sines[qx] = turn.s;
-    cosines[qx] = turn.c;
-  }
+uint32_t Pack(Turn turn) {
+  return static_cast<uint32_t>(turn.s) << 16 | (static_cast<uint32_t>(turn.c) & 0xFFFFu);
 }
 
-}  // namespace
-
-void TurnsOfRowScalar(int32_t k, int32_t qy, int32_t count, int32_t* sines, int32_t* cosines) {
-  ScalarTurns(k, qy, 0, count, sines, cosines);
+Turn Unpack(uint32_t packed) {
+  return Turn{static_cast<int16_t>(packed >> 16), static_cast<int16_t>(packed & 0xFFFFu)};
 }
 
-void TurnsOfRow(int32_t k, int32_t qy, int32_t count, int32_t* sines, int32_t* cosines) {
-  if (count <= 0) return;
-  // The centre pixel's angle is beyond the vector form: it is worked out alone.
-  const int32_t first = qy == 0 ? 1 : 0;
-  ScalarTurns(k, qy, 0, first, sines, cosines);
-  // The point of the row nearest the centre has the largest angle.
-  const double nearest = std::max(qy, first);
-  if (first < count && k / (nearest + 0.000001) < kLargestVectorAngle &&
-      TurnsOfRowAvx2(k, qy, first, count - first, sines + first, cosines + first)) {
-    return;
-  }
-  ScalarTurns(k, qy, first, count, sines, cosines);
+void QuarterTurnsScalar(int32_t k, uint32_t* table) {
+  FillQuarter(table, [k](int32_t qy, int32_t from, uint32_t* row) { ScalarTurnsFrom(k, qy, from, row); });
+}
+
+void QuarterTurns(int32_t k, uint32_t* table) {
+  FillQuarter(table, [k](int32_t qy, int32_t from, uint32_t* row) {
+    if (!TurnsFromAvx2(k, qy, from, row)) ScalarTurnsFrom(k, qy, from, row);
+  });
 }
 
 void TwirlRowScalar(const RowJob& job, int32_t from) {
   for (int32_t x = from; x < job.width; ++x) {
     const int32_t dx = x - kCentreX;
-    const auto q = static_cast<size_t>(std::abs(dx));
-    const int32_t s = job.sines[q], c = job.cosines[q];
-    const int32_t fromX = std::clamp(kCentreX + ((dx * c + job.dy * s) >> 8), 0, job.right);
-    const int32_t fromY = std::clamp(kCentreY + ((job.dy * c - dx * s) >> 8), 0, job.bottom);
+    const Turn turn = Unpack(job.turns[std::abs(dx)]);
+    const int32_t fromX = std::clamp(kCentreX + ((dx * turn.c + job.dy * turn.s) >> 8), 0, job.right);
+    const int32_t fromY = std::clamp(kCentreY + ((job.dy * turn.c - dx * turn.s) >> 8), 0, job.bottom);
     const uint32_t colour = job.first[fromY * job.pitch + fromX];
     job.out[x] = (job.out[x] & 0xFF000000u) | (colour & 0x00FFFFFFu);
   }
@@ -112,18 +111,17 @@ void Draw(ILayer* source, ILayer* output, int32_t strength) {
     }
     return;
   }
-  const int32_t k = 4 * strength;
-  // Offsets from the centre run from -640 to 639 and from -360 to 359. The turns of the distances
-  // at one qy serve the rows 360 - qy and 360 + qy.
-  std::vector<int32_t> sines(kCentreX + 1), cosines(kCentreX + 1);
-  for (int32_t qy = 0; qy <= kCentreY; ++qy) {
-    TurnsOfRow(k, qy, kCentreX + 1, sines.data(), cosines.data());
-    const int32_t dys[2] = {-qy, qy};
-    for (int32_t side = 0; side < (qy == 0 ? 1 : 2); ++side) {
-      const int32_t y = kCentreY + dys[side];
-      if (y >= height) continue;
-      TwirlRow(RowJob{sines.data(), cosines.data(), dys[side], width, right, bottom, first, pitch, outputRow(y)});
-    }
+  // Kept from one draw to the next: the effect draws every frame, and a fresh megabyte would cost
+  // its page faults each time.
+  thread_local std::vector<uint32_t> turns(kTurnTableSize);
+  QuarterTurns(4 * strength, turns.data());
+  // The rows in the output's memory order, which the processor's prefetcher follows best.
+  const bool upward = output->GetPitch() < 0;
+  for (int32_t i = 0; i < height; ++i) {
+    const int32_t y = upward ? height - 1 - i : i;
+    const int32_t dy = y - kCentreY;
+    TwirlRow(RowJob{turns.data() + static_cast<size_t>(std::abs(dy)) * kTurnStride, dy, width, right, bottom, first,
+                    pitch, outputRow(y)});
   }
 }
 

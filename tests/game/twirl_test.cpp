@@ -1,4 +1,4 @@
-// The twirl of the screen picture: the turns worked out four at a time against the C library's,
+// The twirl of the screen picture: the table of turns against the C library's,
 // every pixel of the screen written once from a turned point inside the picture, strength 0 as a
 // plain copy, chosen points against the rule written out here, and layers smaller or larger than
 // the screen.
@@ -43,16 +43,25 @@ std::pair<int32_t, int32_t> TurnedPlace(int32_t strength, int32_t x, int32_t y) 
   return {std::clamp(640 + ((dx * c + dy * s) >> 8), 0, 1279), std::clamp(360 + ((dy * c - dx * s) >> 8), 0, 719)};
 }
 
-TEST(Twirl, TurnsWorkedOutFourAtATimeEqualTheLibrarysForEveryDistance) {
-  std::vector<int32_t> fastS(641), fastC(641), plainS(641), plainC(641);
-  for (const int32_t strength : {1, 7, 30, 90, 180}) {
+// The table's turns against the C library's for every distance of the quarter (its mirrored half
+// included), at every strength the spiral command runs through and some beyond, either way round.
+TEST(Twirl, QuarterTurnsEqualTheLibrarysForEveryDistance) {
+  std::vector<uint32_t> fast(twirl::kTurnTableSize), plain(twirl::kTurnTableSize);
+  std::vector<int32_t> strengths;
+  for (int32_t strength = 1; strength <= 180; ++strength) strengths.push_back(strength);
+  for (const int32_t strength : {-1, -30, -180, 500, 1024, 1025}) strengths.push_back(strength);
+  for (const int32_t strength : strengths) {
     const int32_t k = 4 * strength;
+    twirl::QuarterTurns(k, fast.data());
+    twirl::QuarterTurnsScalar(k, plain.data());
     for (int32_t qy = 0; qy <= 360; ++qy) {
-      twirl::TurnsOfRow(k, qy, 641, fastS.data(), fastC.data());
-      twirl::TurnsOfRowScalar(k, qy, 641, plainS.data(), plainC.data());
       for (int32_t qx = 0; qx <= 640; ++qx) {
-        ASSERT_EQ(fastS[qx], plainS[qx]) << "strength " << strength << " at " << qx << ", " << qy;
-        ASSERT_EQ(fastC[qx], plainC[qx]) << "strength " << strength << " at " << qx << ", " << qy;
+        const size_t at = static_cast<size_t>(qy) * twirl::kTurnStride + qx;
+        const double angle = k / (std::sqrt(double(qx) * qx + double(qy) * qy) + 0.000001);
+        const auto s = static_cast<int32_t>(std::sin(angle) * 256), c = static_cast<int32_t>(std::cos(angle) * 256);
+        const twirl::Turn turn = twirl::Unpack(fast[at]);
+        ASSERT_TRUE(turn.s == s && turn.c == c) << "strength " << strength << " at " << qx << ", " << qy;
+        ASSERT_EQ(fast[at], plain[at]) << "strength " << strength << " at " << qx << ", " << qy;
       }
     }
   }
@@ -61,19 +70,20 @@ TEST(Twirl, TurnsWorkedOutFourAtATimeEqualTheLibrarysForEveryDistance) {
 // Rows worked out eight pixels at a time against pixel by pixel, on a picture stored either way up
 // and an output narrower than the screen (a tail of single pixels).
 TEST(Twirl, RowsWorkedOutEightAtATimeEqualThePlainRows) {
-  std::vector<int32_t> sines(641), cosines(641);
+  std::vector<uint32_t> turns(twirl::kTurnTableSize);
   std::vector<uint32_t> picture(1280 * 720);
   for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint32_t>(i * 2654435761u);
   for (const int32_t strength : {30, 180}) {
+    twirl::QuarterTurns(4 * strength, turns.data());
     for (const int32_t dy : {-360, -1, 0, 5, 359}) {
-      twirl::TurnsOfRow(4 * strength, dy < 0 ? -dy : dy, 641, sines.data(), cosines.data());
+      const uint32_t* row = &turns[static_cast<size_t>(dy < 0 ? -dy : dy) * twirl::kTurnStride];
       for (const bool upsideDown : {false, true}) {
         for (const int32_t width : {1280, 1277}) {
           std::vector<uint32_t> fast(1280, 0x40ABCDEFu), plain(1280, 0x40ABCDEFu);
           const uint32_t* first = upsideDown ? &picture[719 * 1280] : &picture[0];
           const intptr_t pitch = upsideDown ? -1280 : 1280;
-          twirl::TwirlRow({sines.data(), cosines.data(), dy, width, 1279, 719, first, pitch, fast.data()});
-          twirl::TwirlRowScalar({sines.data(), cosines.data(), dy, width, 1279, 719, first, pitch, plain.data()});
+          twirl::TwirlRow({row, dy, width, 1279, 719, first, pitch, fast.data()});
+          twirl::TwirlRowScalar({row, dy, width, 1279, 719, first, pitch, plain.data()});
           ASSERT_EQ(fast, plain) << strength << " " << dy << " " << upsideDown << " " << width;
         }
       }
