@@ -67,15 +67,13 @@ bool CThreadEffect::HasPicture(const std::string& name) {
     failure_ = NotLoaded(name);
     return false;
   }
-  // Opened as a load would open it, so that the name is looked up the same way and a missing one
-  // is told in the same words.
+  // Looked up as a load would look it up, so that a missing one is told in the same words.
   try {
-    context_.layerFile->OpenFile(name);
+    context_.layerFile->CheckMember(name);
   } catch (const CString& missing) {
     failure_ = missing.GetText();
     return false;
   }
-  context_.layerFile->CloseFile();
   return true;
 }
 

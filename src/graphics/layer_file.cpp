@@ -115,6 +115,12 @@ int CLayerFile::ReadFile(const std::string& name, ILayerBuffer* buffer) {
   return 1;
 }
 
+void CLayerFile::CheckMember(const std::string& name) {
+  CSectionLock hold(readLock_);
+  OpenFile(name);
+  CloseFile();
+}
+
 ILayer* CLayerFile::LoadPicture(const std::string& name, ILayer* layer, int type, platform::Rect* rectOut, int32_t x,
                                 int32_t y, int32_t mode) {
   std::string failure;

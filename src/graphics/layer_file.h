@@ -52,6 +52,9 @@ class CLayerFile : public CArchiveManager {
 
   // Reads the whole member into the buffer: 1. A missing member throws CString (OpenFile).
   virtual int ReadFile(const std::string& name, ILayerBuffer* buffer);
+  // Whether the member can be opened, looked up as a read looks it up; when it cannot, the
+  // CString OpenFile throws (which names it) passes on.
+  void CheckMember(const std::string& name);
 
   // Decodes the picture with its canvas's top-left corner at (x, y) (-1 means 0) into the layer,
   // or, when layer is null, into a new layer of the given type reaching from (0, 0) to the far

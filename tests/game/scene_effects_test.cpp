@@ -14,27 +14,17 @@
 #include "game/tilted_closeup.h"
 #include "graphics/sprite_manager.h"
 #include "platform/random_source.h"
+#include "place_picture.h"
 #include "stage_command_fixture.h"
 
 namespace {
 
 constexpr uint32_t kSeed = 20261215;
 
-// A picture whose colour names its place: x in the low 11 bits, y in the next 10 (alpha 0xFF).
+// Where the sprite stands, as a pair the test can compare and print.
 std::pair<int32_t, int32_t> At(CSprite* sprite) {
   const platform::Point point = sprite->GetPosition();
   return {point.x, point.y};
-}
-
-uint32_t Place(int32_t x, int32_t y) { return 0xFF000000u | static_cast<uint32_t>(y) << 11 | static_cast<uint32_t>(x); }
-
-void FillPlaces(ILayer* layer) {
-  layer->Lock();
-  for (int32_t y = 0; y < 720; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(layer->GetPixelAddress(0, y));
-    for (int32_t x = 0; x < 1280; ++x) row[x] = Place(x, y);
-  }
-  layer->Unlock();
 }
 
 std::vector<ArchiveMember> EffectPictures() {

@@ -12,23 +12,12 @@
 #include <vector>
 
 #include "graphics/sprite_manager.h"
+#include "place_picture.h"
 #include "stage_command_fixture.h"
 
 namespace {
 
 constexpr uint32_t kOver = 0xFF00C0E0;  // a screen picture laid over the screen image
-
-// A colour that names its place: x in the low 11 bits, y in the next 10 (alpha 0xFF).
-uint32_t Place(int32_t x, int32_t y) { return 0xFF000000u | static_cast<uint32_t>(y) << 11 | static_cast<uint32_t>(x); }
-
-void FillPlaces(ILayer* layer) {
-  layer->Lock();
-  for (int32_t y = 0; y < 720; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(layer->GetPixelAddress(0, y));
-    for (int32_t x = 0; x < 1280; ++x) row[x] = Place(x, y);
-  }
-  layer->Unlock();
-}
 
 // The rule, written out for one pixel: the place its colour comes from at the strength.
 std::pair<int32_t, int32_t> TurnedPlace(int32_t strength, int32_t x, int32_t y) {
