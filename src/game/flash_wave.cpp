@@ -67,6 +67,7 @@ int32_t CS0402::RowShift(double phase, double amplitude, int32_t direction) {
 int CS0402::Step(int32_t frame, int32_t) {
   if (!cover_) return 0;
   cover_->SetAlpha(CoverAlpha(peak_, frame));
+  AskForFrame();
   if (wave_ != 1) return 0;
   waveA_->SetVisible(1);
   waveB_->SetVisible(1);

@@ -40,6 +40,7 @@ int CS0501202::Step(int32_t, int32_t) {
   if (!sprite_) return 0;
   sprite_->Update();
   if (!sprite_->IsAnimating()) ShowFrame();
+  AskForFrame();
   return 0;
 }
 

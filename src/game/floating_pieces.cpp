@@ -74,6 +74,7 @@ int CS0405::Step(int32_t, int32_t) {
                               static_cast<int32_t>(Between(piece.from.y, piece.to.y, piece.frame, piece.frames)));
     if (piece.frame >= piece.frames) NextMove(piece);
   }
+  AskForFrame();
   return 0;
 }
 

@@ -84,6 +84,7 @@ int CSootEff::Step(int32_t, int32_t) {
   }
   Sweep();
   if (mode_ == kManyMode && haze_->IsAnimating()) haze_->Update();
+  AskForFrame();
   return 0;
 }
 

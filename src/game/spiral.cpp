@@ -75,5 +75,7 @@ int CSpiral::End() {
 }
 
 void CSpiral::Draw(int32_t strength) {
-  if (source_ && output_) twirl::Draw(source_.get(), output_.get(), strength);
+  if (!source_ || !output_) return;
+  twirl::Draw(source_.get(), output_.get(), strength);
+  AskForFrame();
 }

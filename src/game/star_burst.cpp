@@ -103,6 +103,7 @@ void CS04022::StartStar() {
 int CS04022::Step(int32_t, int32_t) {
   if (!cover_ || !stars_[0]) return 0;
   cover_->Update();
+  AskForFrame();
   for (int32_t n = 0; n < started_; ++n) {
     CSpriteTexture* star = stars_[n].get();
     if (!star->IsAnimating()) continue;
@@ -116,5 +117,6 @@ int CS04022::Step(int32_t, int32_t) {
 
 int CS04022::End() {
   if (CSpriteLayer* screen = ScreenLayer(0)) screen->FillRect(0, 0, kScreenWidth, kScreenHeight, 0, 0);
+  AskForFrame();
   return 0;
 }

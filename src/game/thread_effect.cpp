@@ -3,6 +3,7 @@
 #include "frame/exceptions.h"
 #include "frame/text_util.h"
 #include "game/sprite_image_loader.h"
+#include "frame/render_lock.h"
 #include "graphics/layer_file.h"
 #include "platform/text_codec.h"
 #include "script/document.h"
@@ -75,6 +76,10 @@ bool CThreadEffect::HasPicture(const std::string& name) {
     return false;
   }
   return true;
+}
+
+void CThreadEffect::AskForFrame() {
+  if (IsDrawingReady()) CallRedrawHandler();
 }
 
 uint32_t CThreadEffect::Now() const { return context_.host->GetTime(); }

@@ -61,6 +61,8 @@ class CThreadEffect : public IUserAnime {
   bool LoadPictureInto(const std::string& name, CSpriteLayer* sprite);
   // Whether the layer archive holds the picture; when not, Failure names it as a failed load would.
   bool HasPicture(const std::string& name);
+  // A frame for what this tick drew: the animation task leaves a sub-animation to ask for its own.
+  static void AskForFrame();
   // The current time in milliseconds.
   uint32_t Now() const;
 

@@ -128,6 +128,8 @@ class SdlRenderDevice final : public IRenderDevice {
     // The window's renderer may go before the device does (the window is destroyed first at
     // shut-down): the device's textures go just before it.
     if (window_ != 0) rendererUser_ = host::AddRendererUser(window_, [this] { ReleaseRenderer(); });
+    SDL_RendererInfo info{};
+    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   }
 
   ~SdlRenderDevice() override {
@@ -497,6 +499,41 @@ class SdlRenderDevice final : public IRenderDevice {
     return true;
   }
 
+  // A quad that is the whole of an upright rectangle of texels turned by any angle (and grown,
+  // perhaps mirrored), drawn as a turned copy. SDL's software renderer reads outside the texture
+  // or the target when it rasterises such triangles itself, while its turned copy stays inside.
+  bool CopyRotated(SDL_Texture* texture, const QuadCorner corners[4], int* drawn) {
+    const QuadCorner &c0 = corners[0], &c1 = corners[1], &c2 = corners[2], &c3 = corners[3];
+    if (c1.colour != c0.colour || c2.colour != c0.colour || c3.colour != c0.colour) return false;
+    if (!(c1.v == c0.v && c3.u == c0.u && c2.u == c1.u && c2.v == c3.v && c1.u > c0.u && c3.v > c0.v)) return false;
+    if (c0.u != std::floor(c0.u) || c0.v != std::floor(c0.v) || c2.u != std::floor(c2.u) || c2.v != std::floor(c2.v))
+      return false;
+    const double ax = c1.x - c0.x, ay = c1.y - c0.y, bx = c3.x - c0.x, by = c3.y - c0.y;
+    const double width = std::hypot(ax, ay), height = std::hypot(bx, by);
+    if (width < 1e-3 || height < 1e-3) return false;
+    // A rectangle: the sides meet square and the fourth corner closes it (to a thousandth of a
+    // pixel per pixel of side, float rounding of the corners allowed for).
+    constexpr double kSlack = 1e-3;
+    if (std::abs(ax * bx + ay * by) > kSlack * width * height) return false;
+    if (std::abs(c2.x - (c1.x + bx)) > kSlack * (width + height) || std::abs(c2.y - (c1.y + by)) > kSlack * (width + height))
+      return false;
+    // The texture's x axis gives the turn; a y axis on the other side of it is a mirror image.
+    const double angle = std::atan2(ay, ax) * 180.0 / 3.14159265358979323846;
+    const SDL_RendererFlip flip = ax * by - ay * bx < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    const double centreX = c0.x + (ax + bx) / 2, centreY = c0.y + (ay + by) / 2;
+    const SDL_FRect to{static_cast<float>(centreX - width / 2), static_cast<float>(centreY - height / 2),
+                       static_cast<float>(width), static_cast<float>(height)};
+    const SDL_Rect from{static_cast<int>(c0.u), static_cast<int>(c0.v), static_cast<int>(c1.u - c0.u),
+                        static_cast<int>(c3.v - c0.v)};
+    SDL_SetTextureColorMod(texture, static_cast<Uint8>(c0.colour >> 16), static_cast<Uint8>(c0.colour >> 8),
+                           static_cast<Uint8>(c0.colour));
+    SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(c0.colour >> 24));
+    *drawn = SDL_RenderCopyExF(renderer_, texture, &from, &to, angle, nullptr, flip);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    return true;
+  }
+
   // Draws a quad into the current target within the viewport.
   int32_t DrawNow(const Texture* found, const QuadCorner corners[4], QuadBlend quadBlend) {
     if (!Bind()) return kRenderFail;
@@ -516,7 +553,7 @@ class SdlRenderDevice final : public IRenderDevice {
     int drawn = 0;
     if (found) {
       SDL_SetTextureBlendMode(found->sdl, blend);
-      if (!CopyTurned(found->sdl, corners, &drawn)) {
+      if (!CopyTurned(found->sdl, corners, &drawn) && !(software_ && CopyRotated(found->sdl, corners, &drawn))) {
         drawn = SDL_RenderGeometry(renderer_, found->sdl, vertices, 4, kQuadIndices, 6);
       }
     } else {
@@ -866,6 +903,7 @@ class SdlRenderDevice final : public IRenderDevice {
   WindowHandle window_ = 0;
   SDL_Surface* canvas_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  bool software_ = false;  // SDL's software renderer, whose own triangles are not safe to turn
   host::GlTextureOrder textureOrder_;
   SDL_Texture* backBuffer_ = nullptr;
   int32_t width_ = 0;

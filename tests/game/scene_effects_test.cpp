@@ -10,8 +10,11 @@
 #include "game/flash_wave.h"
 #include "game/flicker_overlay.h"
 #include "game/floating_pieces.h"
+#include "game/soot_effect.h"
+#include "game/spiral.h"
 #include "game/star_burst.h"
 #include "game/tilted_closeup.h"
+#include "frame/render_lock.h"
 #include "graphics/sprite_manager.h"
 #include "platform/random_source.h"
 #include "place_picture.h"
@@ -32,7 +35,8 @@ std::vector<ArchiveMember> EffectPictures() {
       FlatPicture("st00.akb", 64, 48, 0xFFFFF0C0),      FlatPicture("black.akb", 1280, 720, 0xFF000000),
       FlatPicture("bg005g.akb", 1280, 720, 0xFF203040), FlatPicture("bg005g_00.akb", 100, 80, 0xFF808080),
       FlatPicture("bg005g_01.akb", 100, 80, 0xFF909090), FlatPicture("bg005g_02.akb", 100, 80, 0xFFA0A0A0),
-      FlatPicture("eff04.akb", 1280, 720, 0x80FFFFFF),
+      FlatPicture("eff04.akb", 1280, 720, 0x80FFFFFF),     FlatPicture("soot.akb", 16, 8, 0xFF202020),
+      FlatPicture("soot2.akb", 1280, 720, 0x40808080),
   };
   for (uint32_t n = 0; n < CS0501202::kFrames; ++n) {
     pictures.push_back(FlatPicture(CS0501202::FrameName(n), 1280, 720, 0xFF000000u | (n + 1) * 0x10));
@@ -279,6 +283,7 @@ TEST_F(SceneEffectTest, FlickerFramesFollowInOrderFromARandomOneAndWrapAfterTheE
 
 TEST_F(SceneEffectTest, AnEffectWhosePictureIsMissingSaysWhichAndMakesNothing) {
   StartStage({FlatPicture("st00.akb", 64, 64, 0xFFFFFFFF), FlatPicture("eff07_00.akb", 1280, 720, 0xFF101010)});
+  before_ = DrawList();
   CS04022 burst(Context());
   EXPECT_EQ(burst.Create(), 0);
   EXPECT_NE(burst.Failure().find("black.akb"), std::string::npos) << burst.Failure();
@@ -294,6 +299,38 @@ TEST_F(SceneEffectTest, AnEffectWhosePictureIsMissingSaysWhichAndMakesNothing) {
   EXPECT_NE(pieces.Failure().find("bg005g_00.akb"), std::string::npos) << pieces.Failure();
   pieces.Step(1, 200);
   EXPECT_EQ(DrawList(), before_);
+}
+
+}  // namespace
+
+namespace {
+
+// The animation task asks for no frame for a sub-animation's step: each effect asks for its own
+// on every tick it draws, or the player would see nothing move until something else drew.
+TEST_F(SceneEffectTest, EachEffectAsksForAFrameOnEveryTickItDraws) {
+  int frames = 0;
+  SetRedrawHandler([&frames] { ++frames; });
+  auto ticksAskFrames = [&](CThreadEffect& effect, const char* name) {
+    ASSERT_EQ(effect.Create(), 1) << name;
+    effect.Begin();
+    frames = 0;
+    Run(effect, 1, 10, 100);
+    EXPECT_GE(frames, 10) << name;
+  };
+  CS0402 flash(Context());
+  ticksAskFrames(flash, "flash");
+  CS04022 burst(Context());
+  ticksAskFrames(burst, "star burst");
+  CS0405 pieces(Context());
+  ticksAskFrames(pieces, "floating pieces");
+  CS0501202 flicker(Context());
+  ticksAskFrames(flicker, "flicker");
+  CSootEff soot(Context());
+  ticksAskFrames(soot, "soot");
+  CSpiral spiral(Context());
+  spiral.SetParameters(0, 30, 0, 255);
+  ticksAskFrames(spiral, "spiral");
+  SetRedrawHandler(nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,6 +135,39 @@ TEST(SoftwareRenderDevice, TurnedAndMirroredQuadsLandOnTheTurnedPixels) {
     ASSERT_EQ(device->Clear(K), platform::kRenderOk);
     ASSERT_EQ(device->DrawQuad(texture, c.corners, platform::QuadBlend::kAlpha), platform::kRenderOk);
     EXPECT_EQ(Read(*device, Rect{0, 0, 5, 6}), c.expected);
+  }
+}
+
+// A picture grown twice and turned by an angle that is no quarter, reaching far past the target
+// on every side (the tilted close-up of the scene effects): drawn inside the target, with the
+// texture's halves on their sides of the turned axis.
+TEST(SoftwareRenderDevice, AQuadTurnedByAnyAngleAndGrownPastTheTargetLandsOnTheTurnedPixels) {
+  constexpr int32_t kW = 1280, kH = 720;
+  const uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
+  std::vector<uint32_t> halves(static_cast<size_t>(kW * kH));
+  for (int32_t y = 0; y < kH; ++y) {
+    for (int32_t x = 0; x < kW; ++x) halves[static_cast<size_t>(y * kW + x)] = x < kW / 2 ? kRed : kBlue;
+  }
+  for (const double degrees : {-35.0, 30.0, 179.0}) {
+    SCOPED_TRACE(std::to_string(degrees) + " degrees");
+    auto device = platform::CreateSoftwareRenderDevice(kW, kH);
+    ASSERT_TRUE(device);
+    const TextureId texture = Upload(*device, kW, kH, halves);
+    const double turn = degrees * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(turn), s = std::sin(turn);
+    // The texture's corners about its centre, grown twice, turned, about the target's centre.
+    auto corner = [&](float u, float v) {
+      const double dx = (u - kW / 2.0) * 2.0, dy = (v - kH / 2.0) * 2.0;
+      return QuadCorner{static_cast<float>(kW / 2.0 + dx * c - dy * s), static_cast<float>(kH / 2.0 + dx * s + dy * c),
+                        u, v, 0xFFFFFFFF};
+    };
+    const QuadCorner corners[4] = {corner(0, 0), corner(kW, 0), corner(kW, kH), corner(0, kH)};
+    ASSERT_EQ(device->Clear(0xFF000000), platform::kRenderOk);
+    ASSERT_EQ(device->DrawQuad(texture, corners, QuadBlend::kAlpha), platform::kRenderOk);
+    // 100 pixels either way along the turned x axis from the centre.
+    const int32_t ax = static_cast<int32_t>(100 * c), ay = static_cast<int32_t>(100 * s);
+    EXPECT_EQ(Read(*device, Rect{kW / 2 + ax, kH / 2 + ay, kW / 2 + ax + 1, kH / 2 + ay + 1})[0], kBlue);
+    EXPECT_EQ(Read(*device, Rect{kW / 2 - ax, kH / 2 - ay, kW / 2 - ax + 1, kH / 2 - ay + 1})[0], kRed);
   }
 }
 
