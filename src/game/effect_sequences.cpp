@@ -9,6 +9,7 @@
 #include "game/host_render_lock.h"
 #include "game/sprite_image_loader.h"
 #include "game/star_burst.h"
+#include "game/thread_effect.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
@@ -112,18 +113,7 @@ CSpriteStep Delayed(CSpriteStep step, int32_t delay) {
   return step;
 }
 
-CSpriteStep SubAnime(IUserAnime* anime, int32_t ticks) {
-  CSpriteStep step(ticks);
-  step.kind = CSpriteStep::kSubAnime;
-  step.subAnime = anime;
-  return step;
-}
-
 std::string NoLayer() { return platform::Sjis("レイヤーオブジェクトの作成に失敗しました。"); }
-
-std::string NotLoaded(const std::string& name) {
-  return Format(platform::Sjis("%s を読み込めません。").c_str(), name.c_str());
-}
 
 }  // namespace
 
@@ -174,7 +164,7 @@ EffectSequences::Sprite EffectSequences::LoadAdditive(const std::string& name, u
   Sprite sprite(loaded, LockedDelete{context_.host});
   auto* texture = dynamic_cast<CSpriteTexture*>(loaded);
   if (!texture) {
-    context_.host->ShowScriptError(failure.empty() ? NotLoaded(name) : failure);
+    context_.host->ShowScriptError(failure.empty() ? PictureNotLoaded(name) : failure);
     return Sprite(nullptr, LockedDelete{context_.host});
   }
   texture->SetAdditive(1);
@@ -233,7 +223,7 @@ void EffectSequences::PlayTextReveal(int32_t x, int32_t y, int32_t w, int32_t h,
       LockedDelete{context_.host});
   CSpriteLayer* screen = ScreenLayer(kScreenLayer);
   if (!screen) return;
-  QueueOnScreenLayer(screen, SubAnime(reveal.get(), frames));
+  QueueOnScreenLayer(screen, CSpriteStep::SubAnime(frames, reveal.get()));
   PlayAndWait({screen});
 }
 
@@ -245,7 +235,7 @@ void EffectSequences::PlayStarBurst() {
   }
   CSpriteLayer* screen = ScreenLayer(kScreenLayer);
   if (!screen) return;
-  QueueOnScreenLayer(screen, SubAnime(burst.get(), kStarBurstTicks));
+  QueueOnScreenLayer(screen, CSpriteStep::SubAnime(kStarBurstTicks, burst.get()));
   PlayAndWait({screen});
 }
 

@@ -72,13 +72,6 @@ constexpr int32_t kPulseSoundChannel = 0;
 constexpr uint32_t kPulseSkipFlags = 0x70;
 constexpr uint32_t kPulseSkipParameter = 15;
 
-CSpriteStep SubAnimeStep(int32_t ticks, IUserAnime* effect) {
-  CSpriteStep step(ticks);
-  step.kind = CSpriteStep::kSubAnime;
-  step.subAnime = effect;
-  return step;
-}
-
 CSpriteStep Plain(uint32_t kind) {
   CSpriteStep step(1);
   step.kind = kind;
@@ -123,7 +116,7 @@ void CFuncExec::Spiral(bool skipping) {
   {
     HostRenderLock lock(*context.host);
     CSectionLock spriteLock(screen->GetLock());
-    screen->AddStep(SubAnimeStep(run.ticks, spiral.get()));
+    screen->AddStep(CSpriteStep::SubAnime(run.ticks, spiral.get()));
   }
   CSpriteAnime anime;
   anime.SetTaskList(context.host->GetTaskList());
@@ -179,7 +172,7 @@ void CFuncExec::SceneEffect(bool skipping) {
       std::unique_ptr<CSootEff> soot = MakeEffect<CSootEff>(context);
       if (!soot) return;
       soot->SetMode(kind == SceneEffectKind::kSoot ? 0 : kind == SceneEffectKind::kThickSoot ? 1 : 2);
-      queues.push_back({screen, {SubAnimeStep(kSootTicks, soot.get()), Plain(0), Plain(CSpriteStep::kJump)}});
+      queues.push_back({screen, {CSpriteStep::SubAnime(kSootTicks, soot.get()), Plain(0), Plain(CSpriteStep::kJump)}});
       effect = std::move(soot);
       break;
     }
@@ -188,7 +181,7 @@ void CFuncExec::SceneEffect(bool skipping) {
       std::unique_ptr<CS0402> flash = MakeEffect<CS0402>(context);
       if (!flash) return;
       if (kind == SceneEffectKind::kWave) flash->SetWave(1);
-      std::vector<CSpriteStep> steps{SubAnimeStep(kFlashTicks, flash.get())};
+      std::vector<CSpriteStep> steps{CSpriteStep::SubAnime(kFlashTicks, flash.get())};
       for (int32_t n = 0; n < kFlashMarkers; ++n) steps.push_back(Plain(CSpriteStep::kMarker));
       steps.push_back(Plain(CSpriteStep::kJump));
       queues.push_back({screen, std::move(steps)});
@@ -199,8 +192,8 @@ void CFuncExec::SceneEffect(bool skipping) {
       std::unique_ptr<CS0405> pieces = MakeEffect<CS0405>(context);
       if (!pieces) return;
       queues.push_back({screen,
-                        {SubAnimeStep(CS0405::kFirstMoveTicks, pieces.get()), Plain(CSpriteStep::kMarker),
-                         SubAnimeStep(1, pieces.get()), Plain(CSpriteStep::kJump)}});
+                        {CSpriteStep::SubAnime(CS0405::kFirstMoveTicks, pieces.get()), Plain(CSpriteStep::kMarker),
+                         CSpriteStep::SubAnime(1, pieces.get()), Plain(CSpriteStep::kJump)}});
       effect = std::move(pieces);
       break;
     }
@@ -215,7 +208,7 @@ void CFuncExec::SceneEffect(bool skipping) {
       turn.angleFrom = kOverlayAngle;
       turn.angleTo = kOverlayAngle;
       // The close-up is what the player is to see: its step shows it.
-      CSpriteStep closeUpStep = SubAnimeStep(kCloseUpTicks, closeUp.get());
+      CSpriteStep closeUpStep = CSpriteStep::SubAnime(kCloseUpTicks, closeUp.get());
       closeUpStep.kind |= CSpriteStep::kVisible;
       closeUpStep.visible = 1;
       queues.push_back({closeUp->GetCopy(), {closeUpStep, Plain(CSpriteStep::kJump)}});
@@ -226,7 +219,7 @@ void CFuncExec::SceneEffect(bool skipping) {
     case SceneEffectKind::kFlicker: {
       std::unique_ptr<CS0501202> flicker = MakeEffect<CS0501202>(context);
       if (!flicker) return;
-      queues.push_back({screen, {SubAnimeStep(kFlickerTicks, flicker.get()), Plain(CSpriteStep::kJump)}});
+      queues.push_back({screen, {CSpriteStep::SubAnime(kFlickerTicks, flicker.get()), Plain(CSpriteStep::kJump)}});
       effect = std::move(flicker);
       break;
     }

@@ -8,13 +8,9 @@
 #include "platform/text_codec.h"
 #include "script/document.h"
 
-namespace {
-
-std::string NotLoaded(const std::string& name) {
+std::string PictureNotLoaded(const std::string& name) {
   return Format(platform::Sjis("%s を読み込めません。").c_str(), name.c_str());
 }
-
-}  // namespace
 
 CSpriteTexture* AsTexture(CSprite* sprite) { return dynamic_cast<CSpriteTexture*>(sprite); }
 
@@ -41,14 +37,14 @@ std::unique_ptr<CSpriteLayer> CThreadEffect::LoadPicture(const std::string& name
   std::string failure;
   CSpriteLayer* loaded =
       context_.layerFile ? LoadSpriteImage(*context_.layerFile, name, nullptr, type, priority, &failure) : nullptr;
-  if (!loaded) failure_ = failure.empty() ? NotLoaded(name) : failure;
+  if (!loaded) failure_ = failure.empty() ? PictureNotLoaded(name) : failure;
   return std::unique_ptr<CSpriteLayer>(loaded);
 }
 
 std::unique_ptr<CSpriteTexture> CThreadEffect::LoadTexture(const std::string& name, uint32_t priority) {
   std::unique_ptr<CSpriteLayer> loaded = LoadPicture(name, ILayer::kTexture, priority);
   if (loaded && !AsTexture(loaded.get())) {
-    failure_ = NotLoaded(name);
+    failure_ = PictureNotLoaded(name);
     return nullptr;
   }
   return std::unique_ptr<CSpriteTexture>(static_cast<CSpriteTexture*>(loaded.release()));
@@ -59,13 +55,13 @@ bool CThreadEffect::LoadPictureInto(const std::string& name, CSpriteLayer* sprit
   if (context_.layerFile && LoadSpriteImage(*context_.layerFile, name, sprite, sprite->GetLayerType(), 0, &failure)) {
     return true;
   }
-  failure_ = failure.empty() ? NotLoaded(name) : failure;
+  failure_ = failure.empty() ? PictureNotLoaded(name) : failure;
   return false;
 }
 
 bool CThreadEffect::HasPicture(const std::string& name) {
   if (!context_.layerFile) {
-    failure_ = NotLoaded(name);
+    failure_ = PictureNotLoaded(name);
     return false;
   }
   // Looked up as a load would look it up, so that a missing one is told in the same words.

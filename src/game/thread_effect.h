@@ -70,5 +70,8 @@ class CThreadEffect : public IUserAnime {
   std::string failure_;
 };
 
+// What a script error says of a picture the archive holds but that could not be decoded.
+std::string PictureNotLoaded(const std::string& name);
+
 // A sprite as the texture sprite it is made as (null for any other).
 CSpriteTexture* AsTexture(CSprite* sprite);

@@ -54,6 +54,14 @@ class CSpriteStep {
     return step;
   }
 
+  // A step that runs the sub-animation for its ticks.
+  static CSpriteStep SubAnime(int32_t ticks, IUserAnime* anime) {
+    CSpriteStep step(ticks);
+    step.kind = kSubAnime;
+    step.subAnime = anime;
+    return step;
+  }
+
   // Turns the step into a scaling step around (centerX, centerY).
   void SetScale(int32_t centerX, int32_t centerY, float a, float b, float c, float d) {
     kind |= kScale;

@@ -487,16 +487,25 @@ class SdlRenderDevice final : public IRenderDevice {
       to = SDL_FRect{left, top + height, height, width};
       pivot = SDL_FPoint{0, 0};
     }
+    *drawn = CopyTexels(texture, corners, to, angle, &pivot, flip);
+    return true;
+  }
+
+  // The upright rectangle of texels the corners name, modulated by their one colour, copied onto
+  // the rectangle turned by the angle about the pivot (null: its centre).
+  int CopyTexels(SDL_Texture* texture, const QuadCorner corners[4], const SDL_FRect& to, double angle,
+                 const SDL_FPoint* pivot, SDL_RendererFlip flip) {
+    const QuadCorner &c0 = corners[0], &c1 = corners[1], &c3 = corners[3];
     const SDL_Rect from{static_cast<int>(c0.u), static_cast<int>(c0.v), static_cast<int>(c1.u - c0.u),
                         static_cast<int>(c3.v - c0.v)};
     SDL_SetTextureColorMod(texture, static_cast<Uint8>(c0.colour >> 16), static_cast<Uint8>(c0.colour >> 8),
                            static_cast<Uint8>(c0.colour));
     SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(c0.colour >> 24));
-    *drawn = SDL_RenderCopyExF(renderer_, texture, &from, &to, angle, &pivot, flip);
+    const int drawn = SDL_RenderCopyExF(renderer_, texture, &from, &to, angle, pivot, flip);
     // Geometry takes its colours from the corners only.
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
-    return true;
+    return drawn;
   }
 
   // A quad that is the whole of an upright rectangle of texels turned by any angle (and grown,
@@ -523,14 +532,7 @@ class SdlRenderDevice final : public IRenderDevice {
     const double centreX = c0.x + (ax + bx) / 2, centreY = c0.y + (ay + by) / 2;
     const SDL_FRect to{static_cast<float>(centreX - width / 2), static_cast<float>(centreY - height / 2),
                        static_cast<float>(width), static_cast<float>(height)};
-    const SDL_Rect from{static_cast<int>(c0.u), static_cast<int>(c0.v), static_cast<int>(c1.u - c0.u),
-                        static_cast<int>(c3.v - c0.v)};
-    SDL_SetTextureColorMod(texture, static_cast<Uint8>(c0.colour >> 16), static_cast<Uint8>(c0.colour >> 8),
-                           static_cast<Uint8>(c0.colour));
-    SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(c0.colour >> 24));
-    *drawn = SDL_RenderCopyExF(renderer_, texture, &from, &to, angle, nullptr, flip);
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
+    *drawn = CopyTexels(texture, corners, to, angle, nullptr, flip);
     return true;
   }
 
