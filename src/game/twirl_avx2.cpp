@@ -151,9 +151,10 @@ AVX2_FUNCTION inline void EightPixels(const RowSetup& row, int32_t x, __m256i tu
   // some processors, much slower on others (those with the gather data-sampling mitigation).
   alignas(32) int32_t places[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(places), _mm256_add_epi32(_mm256_mullo_epi32(fromY, row.pitch), fromX));
-  alignas(32) int32_t colours[8];
-  for (int i = 0; i < 8; ++i) colours[i] = row.first[places[i]];
-  const __m256i colour = _mm256_load_si256(reinterpret_cast<const __m256i*>(colours));
+  // Put together in registers: eight small stores read back as one vector cannot be forwarded.
+  const int* first = row.first;
+  const __m256i colour = _mm256_setr_epi32(first[places[0]], first[places[1]], first[places[2]], first[places[3]],
+                                           first[places[4]], first[places[5]], first[places[6]], first[places[7]]);
   auto* out = reinterpret_cast<__m256i*>(row.out + x);
   const __m256i alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
   _mm256_storeu_si256(out, _mm256_blendv_epi8(colour, _mm256_loadu_si256(out), alpha));
