@@ -89,24 +89,6 @@ constexpr int32_t kCrossFadeScreenDelay = 184;
 constexpr int32_t kCentreX = EffectSequences::kScreenWidth / 2;
 constexpr int32_t kCentreY = EffectSequences::kScreenHeight / 2;
 
-CSpriteStep PatternIn(int32_t pattern, int32_t ticks) {
-  CSpriteStep step(ticks);
-  step.kind = CSpriteStep::kVisible | CSpriteStep::kPattern;
-  step.visible = 1;
-  step.patternMode = 1;
-  step.patternNumber = pattern;
-  return step;
-}
-
-CSpriteStep PatternOut(int32_t pattern, int32_t ticks, bool visible) {
-  CSpriteStep step(ticks);
-  step.kind = CSpriteStep::kVisible | CSpriteStep::kPattern;
-  step.visible = visible ? 1 : 0;
-  step.patternMode = 0;
-  step.patternNumber = pattern;
-  return step;
-}
-
 CSpriteStep Delayed(CSpriteStep step, int32_t delay) {
   step.kind |= CSpriteStep::kDelay;
   step.delay = static_cast<uint32_t>(delay);
@@ -181,8 +163,8 @@ void EffectSequences::QueueFlash(CSpriteLayer* sprite, int32_t n) {
   switch (n) {
     case 0:
     case 1:
-      sprite->AddStep(PatternIn(kFlashInPatterns[n], kFlashTicks));
-      sprite->AddStep(PatternOut(kFlashInPatterns[n], kFlashTicks, false));
+      sprite->AddStep(CSpriteStep::PatternIn(kFlashTicks, kFlashInPatterns[n]));
+      sprite->AddStep(CSpriteStep::PatternOut(kFlashTicks, kFlashInPatterns[n], false));
       return;
     case 2: {
       // Still for a moment, then it grows to four times its size around the screen's centre as
@@ -194,8 +176,8 @@ void EffectSequences::QueueFlash(CSpriteLayer* sprite, int32_t n) {
       return;
     }
     case 3:
-      sprite->AddStep(PatternIn(kLingerPattern, kFlashTicks));
-      sprite->AddStep(Delayed(PatternOut(kLingerPattern, kLingerOutTicks, false), kLingerDelay));
+      sprite->AddStep(CSpriteStep::PatternIn(kFlashTicks, kLingerPattern));
+      sprite->AddStep(Delayed(CSpriteStep::PatternOut(kLingerOutTicks, kLingerPattern, false), kLingerDelay));
       return;
     default:
       return;
@@ -203,8 +185,8 @@ void EffectSequences::QueueFlash(CSpriteLayer* sprite, int32_t n) {
 }
 
 void EffectSequences::RevealBehind(Sprite a, int32_t patternA, Sprite b, int32_t patternB) {
-  a->AddStep(PatternIn(patternA, kRevealFlashTicks));
-  b->AddStep(PatternIn(patternB, kRevealPictureTicks));
+  a->AddStep(CSpriteStep::PatternIn(kRevealFlashTicks, patternA));
+  b->AddStep(CSpriteStep::PatternIn(kRevealPictureTicks, patternB));
   PlayAndWait({a.get(), b.get()});
   a.reset();
   CopyScreen(kImageLayer, kScreenLayer, kWholePixels);
@@ -287,8 +269,8 @@ void EffectSequences::PlayFlashReveal(int32_t n) {
   if (n == kFlashOnly) {
     Sprite a = LoadAdditive(kSecondFlash.a, kLowerPriority);
     if (!a) return;
-    a->AddStep(PatternIn(kSecondFlash.patternA, kRevealFlashTicks));
-    a->AddStep(PatternOut(kFlashOnlyOutPattern, kRevealPictureTicks, true));
+    a->AddStep(CSpriteStep::PatternIn(kRevealFlashTicks, kSecondFlash.patternA));
+    a->AddStep(CSpriteStep::PatternOut(kRevealPictureTicks, kFlashOnlyOutPattern, true));
     PlayAndWait({a.get()});
     return;
   }
@@ -327,7 +309,7 @@ void EffectSequences::PlayCrossFadeReveal() {
     if (!b) return;
     CopyScreen(kImageLayer, kTransitionLayer, kWholePixels);
     a->AddStep(CSpriteStep::Fade(kCrossFadeInTicks, true));
-    b->AddStep(Delayed(PatternIn(kCrossFadeBPattern, kCrossFadeBTicks), kCrossFadeBDelay));
+    b->AddStep(Delayed(CSpriteStep::PatternIn(kCrossFadeBTicks, kCrossFadeBPattern), kCrossFadeBDelay));
     // Shown transparent from the start, so that it fades in over both pictures.
     CSpriteLayer* transition = ScreenLayer(kTransitionLayer);
     if (transition) {

@@ -54,19 +54,11 @@ bool CS0501202::ShowFrame() {
     if (!sprite_) return false;
     sprite_->SetAdditive(1);
   }
-  CSpriteStep grow(kHalfTicks);
-  grow.kind = CSpriteStep::kVisible | CSpriteStep::kPattern;
-  grow.visible = 1;
-  grow.patternMode = 1;
-  grow.patternNumber = kPattern;
+  CSpriteStep grow = CSpriteStep::PatternIn(kHalfTicks, kPattern);
   grow.SetScale(0, 0, 1.0f, 1.0f, kGrownScale, kGrownScale);
   grow.scaleCenterX = static_cast<int32_t>(kCentreX);
   grow.scaleCenterY = static_cast<int32_t>(kCentreY);
-  CSpriteStep fade(kHalfTicks);
-  fade.kind = CSpriteStep::kVisible | CSpriteStep::kPattern;
-  fade.visible = 1;
-  fade.patternMode = 0;
-  fade.patternNumber = kPattern;
+  const CSpriteStep fade = CSpriteStep::PatternOut(kHalfTicks, kPattern, true);
   sprite_->AddStep(grow);
   sprite_->AddStep(fade);
   sprite_->SetStepIndex(0);

@@ -90,10 +90,7 @@ FloatSpriteList::~FloatSpriteList() { Clear(); }
 std::vector<CSpriteStep> FloatSpriteList::FloatCycle(const FloatSpriteDefinition& definition, int32_t preset) {
   if (preset != kSlowPreset && preset != kQuickPreset) return {};
   const Timing& timing = preset == kSlowPreset ? kSlow : kQuick;
-  CSpriteStep jump(1);
-  jump.kind = CSpriteStep::kJump;
-  jump.jumpCondition = CSpriteStep::kJumpAlways;
-  jump.jumpTarget = -1;
+  const CSpriteStep jump = CSpriteStep::JumpToStart();
   return {Marker(),
           Float(definition, timing.rise, definition.y, 0, kTopAlpha, true),
           Float(definition, timing.fall, definition.y - kRise, kTopAlpha, 0, false),

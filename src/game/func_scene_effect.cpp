@@ -72,16 +72,6 @@ constexpr int32_t kPulseSoundChannel = 0;
 constexpr uint32_t kPulseSkipFlags = 0x70;
 constexpr uint32_t kPulseSkipParameter = 15;
 
-CSpriteStep Plain(uint32_t kind) {
-  CSpriteStep step(1);
-  step.kind = kind;
-  if (kind == CSpriteStep::kJump) {
-    step.jumpCondition = CSpriteStep::kJumpAlways;
-    step.jumpTarget = -1;
-  }
-  return step;
-}
-
 // Made and created, or null after the script error that says why.
 template <typename Effect>
 std::unique_ptr<Effect> MakeEffect(const ScreenContext& context) {
@@ -172,7 +162,7 @@ void CFuncExec::SceneEffect(bool skipping) {
       std::unique_ptr<CSootEff> soot = MakeEffect<CSootEff>(context);
       if (!soot) return;
       soot->SetMode(kind == SceneEffectKind::kSoot ? 0 : kind == SceneEffectKind::kThickSoot ? 1 : 2);
-      queues.push_back({screen, {CSpriteStep::SubAnime(kSootTicks, soot.get()), Plain(0), Plain(CSpriteStep::kJump)}});
+      queues.push_back({screen, {CSpriteStep::SubAnime(kSootTicks, soot.get()), CSpriteStep::Plain(0), CSpriteStep::JumpToStart()}});
       effect = std::move(soot);
       break;
     }
@@ -182,8 +172,8 @@ void CFuncExec::SceneEffect(bool skipping) {
       if (!flash) return;
       if (kind == SceneEffectKind::kWave) flash->SetWave(1);
       std::vector<CSpriteStep> steps{CSpriteStep::SubAnime(kFlashTicks, flash.get())};
-      for (int32_t n = 0; n < kFlashMarkers; ++n) steps.push_back(Plain(CSpriteStep::kMarker));
-      steps.push_back(Plain(CSpriteStep::kJump));
+      for (int32_t n = 0; n < kFlashMarkers; ++n) steps.push_back(CSpriteStep::Plain(CSpriteStep::kMarker));
+      steps.push_back(CSpriteStep::JumpToStart());
       queues.push_back({screen, std::move(steps)});
       effect = std::move(flash);
       break;
@@ -192,8 +182,8 @@ void CFuncExec::SceneEffect(bool skipping) {
       std::unique_ptr<CS0405> pieces = MakeEffect<CS0405>(context);
       if (!pieces) return;
       queues.push_back({screen,
-                        {CSpriteStep::SubAnime(CS0405::kFirstMoveTicks, pieces.get()), Plain(CSpriteStep::kMarker),
-                         CSpriteStep::SubAnime(1, pieces.get()), Plain(CSpriteStep::kJump)}});
+                        {CSpriteStep::SubAnime(CS0405::kFirstMoveTicks, pieces.get()), CSpriteStep::Plain(CSpriteStep::kMarker),
+                         CSpriteStep::SubAnime(1, pieces.get()), CSpriteStep::JumpToStart()}});
       effect = std::move(pieces);
       break;
     }
@@ -211,15 +201,15 @@ void CFuncExec::SceneEffect(bool skipping) {
       CSpriteStep closeUpStep = CSpriteStep::SubAnime(kCloseUpTicks, closeUp.get());
       closeUpStep.kind |= CSpriteStep::kVisible;
       closeUpStep.visible = 1;
-      queues.push_back({closeUp->GetCopy(), {closeUpStep, Plain(CSpriteStep::kJump)}});
-      queues.push_back({closeUp->GetOverlay(), {turn, Plain(0)}});
+      queues.push_back({closeUp->GetCopy(), {closeUpStep, CSpriteStep::JumpToStart()}});
+      queues.push_back({closeUp->GetOverlay(), {turn, CSpriteStep::Plain(0)}});
       effect = std::move(closeUp);
       break;
     }
     case SceneEffectKind::kFlicker: {
       std::unique_ptr<CS0501202> flicker = MakeEffect<CS0501202>(context);
       if (!flicker) return;
-      queues.push_back({screen, {CSpriteStep::SubAnime(kFlickerTicks, flicker.get()), Plain(CSpriteStep::kJump)}});
+      queues.push_back({screen, {CSpriteStep::SubAnime(kFlickerTicks, flicker.get()), CSpriteStep::JumpToStart()}});
       effect = std::move(flicker);
       break;
     }

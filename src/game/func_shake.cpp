@@ -71,16 +71,9 @@ void CFuncExec::Shake(bool skipping) {
       {
         HostRenderLock lock(*context.host);
         CSectionLock spriteLock(layer->GetLock());
-        CSpriteStep frame(1);
-        frame.kind = CSpriteStep::kSubAnime;
-        frame.subAnime = shake_.get();
-        CSpriteStep again(1);
-        again.kind = CSpriteStep::kJump;
-        again.jumpCondition = CSpriteStep::kJumpAlways;
-        again.jumpTarget = -1;
         layer->ClearSteps();
-        layer->AddStep(frame);
-        layer->AddStep(again);
+        layer->AddStep(CSpriteStep::SubAnime(1, shake_.get()));
+        layer->AddStep(CSpriteStep::JumpToStart());
       }
       animeTask_->SetTaskList(context.host->GetTaskList());
       animeTask_->AddSprite(layer);

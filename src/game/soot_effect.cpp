@@ -54,12 +54,7 @@ int CSootEff::Create() {
   countdown_ = 1;
   liveCount_ = 0;
 
-  CSpriteStep step(kHazeTicks);
-  step.kind = CSpriteStep::kVisible | CSpriteStep::kPattern;
-  step.visible = 1;
-  step.patternMode = 1;  // the haze comes into view
-  step.patternDirection = 0;
-  step.patternNumber = kHazePattern;
+  const CSpriteStep step = CSpriteStep::PatternIn(kHazeTicks, kHazePattern);
   CSectionLock lock(haze_->GetLock());
   haze_->ClearSteps();
   haze_->AddStep(step);

@@ -54,6 +54,25 @@ class CSpriteStep {
     return step;
   }
 
+  // A picture that comes into view through transition pattern n (in), or goes out of view through
+  // it and is then shown or hidden as `visible` says (out).
+  static CSpriteStep PatternIn(int32_t ticks, int32_t n) { return PatternStep(ticks, n, 1, true); }
+  static CSpriteStep PatternOut(int32_t ticks, int32_t n, bool visible) { return PatternStep(ticks, n, 0, visible); }
+  // A one-tick step that goes back to the first step of the queue, so that the queue repeats.
+  static CSpriteStep JumpToStart() {
+    CSpriteStep step(1);
+    step.kind = kJump;
+    step.jumpCondition = kJumpAlways;
+    step.jumpTarget = -1;
+    return step;
+  }
+  // A one-tick step of the kind alone (a marker, or nothing at all).
+  static CSpriteStep Plain(uint32_t kind) {
+    CSpriteStep step(1);
+    step.kind = kind;
+    return step;
+  }
+
   // A step that runs the sub-animation for its ticks.
   static CSpriteStep SubAnime(int32_t ticks, IUserAnime* anime) {
     CSpriteStep step(ticks);
@@ -103,4 +122,14 @@ class CSpriteStep {
   IUserAnime* subAnime = nullptr;  // kSubAnime, not owned
   uint32_t jumpCondition = 0;      // kJump: taken when kJumpAlways
   int32_t jumpTarget = 0;          // index in the queue; negative restarts at the first step
+
+ private:
+  static CSpriteStep PatternStep(int32_t ticks, int32_t n, int32_t mode, bool visible) {
+    CSpriteStep step(ticks);
+    step.kind = kVisible | kPattern;
+    step.visible = visible ? 1 : 0;
+    step.patternMode = mode;
+    step.patternNumber = n;
+    return step;
+  }
 };
