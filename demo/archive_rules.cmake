@@ -2,7 +2,7 @@
 # from an explicit list, so that a member whose source was deleted leaves its archive with it. The
 # sample game's build uses these rules, and so does the test that builds a small game with them
 # (tests/demo_build/). The tools are the targets (or imported programs) sheetmaker, akbtool,
-# soundmaker, areatool, seqtool, patterntool, emotemaker, lipsync and arcpack.
+# soundmaker, areatool, areamap, seqtool, patterntool, emotemaker, lipsync and arcpack.
 
 # vorlent_draw_recipes(OUT_VAR RECIPES DRAWN_DIR): a rule per sheet recipe drawing it into
 # DRAWN_DIR/STEM.png with sheetmaker; OUT_VAR gains the pictures.
@@ -160,17 +160,19 @@ function(vorlent_lip_sync_text text voice)
     COMMENT "Writing the lip-sync text ${text_name}")
 endfunction()
 
-# vorlent_data_archive(ARCHIVE AREAS WORK [SEQUENCES DIR] [PATTERNS DIR] [FLOATS DIR] [MEMBERS file...])
+# vorlent_data_archive(ARCHIVE AREAS WORK [SEQUENCES DIR] [PATTERNS DIR] [FLOATS DIR] [MAPS DIR]
+#                      [MEMBERS file...])
 # The data archive (LZSS, as FileInfo.xml's Encode asks): each text NAME.txt of AREAS ("group
 # index left top right bottom" lines, tools/areatool) is written by areatool as the member
 # NAME.area, where the screens look their hit areas up. Each text NAME.txt of SEQUENCES is
 # written by seqtool as the expression sequence NAME.seq; each recipe NN.txt of PATTERNS (a shape,
-# patterntool's first argument) as the transition pattern NN.bin; each recipe NAME.txt of FLOATS (one
-# line "x y cx cy picture", tools/floatdef) as the floating-sprite definition NAME.flt. MEMBERS are
-# files made by other
-# rules (the characters' data files, lip-sync texts), packed as they are. WORK holds what is made.
+# patterntool's first argument) as the transition pattern NN.bin; each recipe NAME.txt of FLOATS
+# (one line "x y cx cy picture", tools/floatdef) as the floating-sprite definition NAME.flt; each
+# recipe NAME.txt of MAPS (shapes, tools/areamap) as the area map NAME.map that an investigation
+# screen explores its picture by. MEMBERS are files made by other rules (the characters' data
+# files, lip-sync texts), packed as they are. WORK holds what is made.
 function(vorlent_data_archive archive areas work)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "SEQUENCES;PATTERNS;FLOATS" "MEMBERS")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "SEQUENCES;PATTERNS;FLOATS;MAPS" "MEMBERS")
   file(GLOB area_texts CONFIGURE_DEPENDS ${areas}/*.txt)
   set(made_dir ${work}/made)
   set(members ${arg_MEMBERS})
@@ -220,6 +222,19 @@ function(vorlent_data_archive archive areas work)
         DEPENDS floatdef ${recipe}
         COMMENT "Writing ${stem}.flt")
       list(APPEND members ${made_dir}/${stem}.flt)
+    endforeach()
+  endif()
+  if(arg_MAPS)
+    file(GLOB map_recipes CONFIGURE_DEPENDS ${arg_MAPS}/*.txt)
+    foreach(recipe ${map_recipes})
+      get_filename_component(stem ${recipe} NAME_WE)
+      add_custom_command(
+        OUTPUT ${made_dir}/${stem}.map
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${made_dir}
+        COMMAND areamap ${recipe} ${made_dir}/${stem}.map
+        DEPENDS areamap ${recipe}
+        COMMENT "Writing ${stem}.map")
+      list(APPEND members ${made_dir}/${stem}.map)
     endforeach()
   endif()
   foreach(area_text ${area_texts})

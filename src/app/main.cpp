@@ -10,6 +10,7 @@
 #include "frame/talvir_app.h"
 #include "frame/view.h"
 #include "game/func_exec.h"
+#include "game/register_investigation_screens.h"
 #include "game/stand_char_manager.h"
 #include "graphics/direct3d_app.h"
 #include "media/background_voice.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   RegisterScreenSound();
   RegisterMessageWindowScreens(MakeScreenContext);
   RegisterSystemScreens(MakeScreenContext);
+  RegisterInvestigationScreens(MakeScreenContext);
   RegisterGameLibraries();
   RegisterMessageWindowParts(MakeScreenContext, GameScreenLayerState());
   RegisterEmoteParts();

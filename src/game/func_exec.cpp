@@ -12,10 +12,10 @@
 #include "frame/text_util.h"
 #include "frame/win_app.h"
 #include "game/float_sprite_list.h"
-#include "game/thread_effect.h"
 #include "game/screen_command.h"
 #include "game/screen_overlay.h"
 #include "game/shake_thread.h"
+#include "game/thread_effect.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_anime.h"
@@ -108,8 +108,17 @@ void CFuncExec::Execute(CScript* script) {
     case GameCommand::kEmote:
       Emote(skipping);
       break;
+    case GameCommand::kAreaSelect:
+      AreaSelect();
+      break;
+    case GameCommand::kActSelect:
+      ActSelect();
+      break;
     case GameCommand::kInformation:
       Information(skipping);
+      break;
+    case GameCommand::kExSelect:
+      ExSelect();
       break;
     case GameCommand::kTitle:
       Title();

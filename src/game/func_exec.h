@@ -55,7 +55,10 @@ class CFuncExec final : public IFunc {
   void AutoSave();                          // 14
   void SetMovieVolume();                    // 15
   void Emote(bool skipping);                // 40 (func_emote.cpp)
+  void AreaSelect();                        // 41 (func_investigation.cpp)
+  void ActSelect();                         // 42 (func_investigation.cpp)
   void Information(bool skipping);          // 44
+  void ExSelect();                          // 45 (func_investigation.cpp)
   void Title();                             // 110
   void BackgroundVoice();                   // 961
   void Spiral(bool skipping);               // 989 (func_scene_effect.cpp)

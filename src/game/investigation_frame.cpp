@@ -53,6 +53,7 @@ CInvestigationFrame::~CInvestigationFrame() {
 int CInvestigationFrame::CreateFrame(const char* failureMessageUtf8, platform::Point toolTipCanvas,
                                      const std::function<bool()>& makeOwnParts) {
   bool made = false;
+  std::string missing;
   try {
     sheet_.reset(LoadPictureSprite(kSheetName, nullptr, ILayer::kTexture, CSprite::kNoPriority, nullptr, 0, 0));
     base_.reset(CreateSprite(0, 0, kScreenWidth, kScreenHeight, kBasePriority, ILayer::kTexture));
@@ -62,16 +63,23 @@ int CInvestigationFrame::CreateFrame(const char* failureMessageUtf8, platform::P
     made = sheet_ && base_ && buttons_ && toolTipCanvas_ && font_ && (!makeOwnParts || makeOwnParts());
   } catch (const CExecException&) {
     made = false;
-  } catch (const CString&) {
-    made = false;  // a picture the archive does not hold
+  } catch (const CString& archiveSays) {
+    made = false;  // a member the archives do not hold: the player is told which
+    missing = archiveSays.GetText();
   }
   if (!made) {
-    Host().ShowError(platform::Sjis(failureMessageUtf8), 0);
+    Host().ShowError(platform::Sjis(failureMessageUtf8) + (missing.empty() ? "" : "\n" + missing), 0);
     return 0;
   }
   systemRow_.SetSheet(sheet_.get(), {});
   toolTip_.Forget();
   return 1;
+}
+
+void CInvestigationFrame::LoadHitAreas(const char* name) {
+  std::vector<uint8_t> bytes;
+  ReadDataFile(name, bytes);
+  hitAreas_.Parse(bytes.data(), bytes.size());
 }
 
 // --- The run -----------------------------------------------------------------------------------
@@ -197,6 +205,11 @@ void CInvestigationFrame::DrawItem(int32_t id, int32_t state, bool redraw) {
 }
 
 void CInvestigationFrame::DrawSystemRow() { systemRow_.DrawAll(*this, ButtonRow::kNormal); }
+
+void CInvestigationFrame::DrawBands() {
+  ScreenRenderLock lock(*this);
+  for (const SheetCut& cut : kBandCuts) DrawSheetCut(*base_, *sheet_, cut, ButtonRow::kNormal);
+}
 
 void CInvestigationFrame::Update() {
   const std::optional<HoverTracker::Change> change = hover_.Track(HitTestCursor());

@@ -85,6 +85,23 @@ constexpr SheetCut kSystemButtonCuts[kSystemButtons] = {
     {kQuickLoad, 400, 679, 52, 38, 392, 0, 0, 38},   {kNotebook, 460, 679, 52, 38, 444, 0, 0, 38},
 };
 
+// The two dark bands along the bottom of every screen, behind the system row and behind the
+// tool-tip line, drawn on the base layer.
+constexpr SheetCut kBandCuts[] = {
+    {0, 0, 687, 545, 30, 548, 30, 0, 0},
+    {1, 602, 687, 513, 30, 548, 0, 0, 0},
+};
+// The plate a screen names itself with at the top right, 419 by 100 on the base layer; each
+// screen's own picture lies at its row of the sheet.
+constexpr SheetCut TitlePlateCut(int32_t sheetY) { return {0, 860, 29, 419, 100, 1143, sheetY, 0, 0}; }
+
+// The button back to the action choice, the further button of the screens that have one: at
+// (1172, 660), its images from (1143, 854), a row of 57 per state.
+constexpr SheetCut kBackButtonCut = {kExtraButton, 1172, 660, 78, 57, 1143, 854, 0, 57};
+constexpr const char* kBackButtonTip = "行動選択に戻る";
+// What going back gives the script.
+constexpr int32_t kBackResult = 100;
+
 // The tool-tips of the system row, as most screens word them.
 constexpr ScreenText kSystemButtonTips[] = {
     {SystemButtonId(kConfiguration), "システム設定を開きます"},
@@ -145,10 +162,14 @@ class CInvestigationFrame : public ISelect, private IRightClickScreen {
 
  protected:
   // Create: the frame's parts with a tool-tip canvas of the size given (the font kept when there
-  // is one), then the screen's own by makeOwnParts (false when one cannot be made). 1, or 0 once
-  // the failure message (UTF-8) has been shown.
+  // is one), then the screen's own by makeOwnParts (false when one cannot be made; a member the
+  // archives do not hold passes on their CString). 1, or 0 once the failure message (UTF-8) has
+  // been shown, followed by what the archive said of the member that is missing.
   int CreateFrame(const char* failureMessageUtf8, platform::Point toolTipCanvas,
                   const std::function<bool()>& makeOwnParts);
+  // The screen's hit areas from the data archive; a missing file passes on the archive's CString,
+  // so that a screen reading them among its parts is not run without them.
+  void LoadHitAreas(const char* name);
 
   // --- What the screen gives ---
   // Draws one of its own items (groups 0 and 1) in a state: 0 normal, 1 pointed at, 2 pressed.
@@ -169,6 +190,8 @@ class CInvestigationFrame : public ISelect, private IRightClickScreen {
   void DrawItem(int32_t id, int32_t state, bool redraw);
   // Every system button in state 0 (greyed ones greyed).
   void DrawSystemRow();
+  // The bottom bands onto the base layer.
+  void DrawBands();
   // The tool-tip line of the id (none: cleared); true when it changed.
   bool ShowToolTip(int32_t id);
   // A decide on a system button: nothing for a greyed one; else its sound, pressed, the release

@@ -76,14 +76,10 @@ void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
       return plain(0, true);  // the extras screens
     case 35:
       return withSubs(kLetter);
-    case 41:
-      return plain(2, true);  // the exploration screen: text, n
-    case 42:
     case 43:
-      return plain(1, true);  // the action and room-movement screens: n
-    case 45:
+      return plain(1, true);  // the room-movement screen: n
     case 46:
-      return plain(0, true);  // the paged action and evidence screens
+      return plain(0, true);  // the evidence screen
     case 47: {
       // One evidence item: mode, item, and a value unless the mode is 0.
       const int32_t mode = PopInt();

@@ -27,6 +27,9 @@ constexpr int32_t kNextPage = 5;
 constexpr int32_t kPreviousTextBand = 320;
 constexpr int32_t kNextTextBand = 400;
 constexpr int32_t kTextBelowBandTop = 28;
+// The page plates' texts: "▲" and "▼" as code blocks (the text, its end, the block's end).
+inline const std::vector<uint8_t> kPreviousMark = {0x81, 0xA3, 0x00, 0x00};
+inline const std::vector<uint8_t> kNextMark = {0x81, 0xA5, 0x00, 0x00};
 // The width one two-byte character is taken to have when a text is centred on its plate.
 constexpr int32_t kCentringCell = 24;
 

@@ -40,9 +40,6 @@ bool SystemFlagFileIsGone() {
 namespace layout = choice_layout;
 
 constexpr int kTextureLayer = 2;
-// The page plates' texts: "▲" and "▼" as code blocks (the text, its end, the block's end).
-const std::vector<uint8_t> kPreviousMark = {0x81, 0xA3, 0x00, 0x00};
-const std::vector<uint8_t> kNextMark = {0x81, 0xA5, 0x00, 0x00};
 // Script values the menu reads (of the value store).
 constexpr size_t kValueScenePassage = 51;
 constexpr size_t kValueNoSave = CScriptFlags::kValueNoSave;
@@ -204,17 +201,27 @@ void CNormalSelect::End() {
 
 // --- Enable bytes --------------------------------------------------------------------------------
 
-void CNormalSelect::TakeSharedRawBytes() {
+void ReloadSharedRawBytes(CScriptFlags* flags) {
   if (SystemFlagFileIsGone()) {
     // No flag file 0: no save was made yet, or the save folder was deleted while the game runs.
     // Either way there are no saves, and the directory is the empty one a first start makes.
-    if (context_.flags) {
-      std::vector<uint8_t>& raw = context_.flags->raw;
-      std::fill_n(raw.begin(), std::min(raw.size(), static_cast<size_t>(kSharedRawBytes)), uint8_t{0});
+    if (flags) {
+      std::vector<uint8_t>& raw = flags->raw;
+      std::fill_n(raw.begin(), std::min(raw.size(), static_cast<size_t>(CNormalSelect::kSharedRawBytes)), uint8_t{0});
     }
   } else {
-    CFuncFlag().LoadRawRange(0, 0, kSharedRawBytes);
+    CFuncFlag().LoadRawRange(0, 0, CNormalSelect::kSharedRawBytes);
   }
+}
+
+int32_t ChoiceEnableByte(const CScriptFlags* flags, int32_t value) {
+  const int64_t index = int64_t{CNormalSelect::kEnableBytesStart} + value;
+  if (!flags || index < 0 || static_cast<uint64_t>(index) >= flags->raw.size()) return 0;
+  return flags->raw[static_cast<size_t>(index)];
+}
+
+void CNormalSelect::TakeSharedRawBytes() {
+  ReloadSharedRawBytes(context_.flags);
   CheckEnableBytes();
 }
 
@@ -230,11 +237,7 @@ void CNormalSelect::CheckEnableBytes() {
   }
 }
 
-int32_t CNormalSelect::EnableByte(int32_t value) {
-  const int64_t index = int64_t{kEnableBytesStart} + value;
-  if (!context_.flags || index < 0 || static_cast<uint64_t>(index) >= context_.flags->raw.size()) return 0;
-  return context_.flags->raw[static_cast<size_t>(index)];
-}
+int32_t CNormalSelect::EnableByte(int32_t value) { return ChoiceEnableByte(context_.flags, value); }
 
 int32_t CNormalSelect::ValueOfItem(int32_t id) const {
   const size_t index = static_cast<size_t>(page_) * layout::kChoicesPerPage + static_cast<size_t>(id);
@@ -273,8 +276,8 @@ void CNormalSelect::DrawPage(int32_t page) {
     hitAreas_.Add({static_cast<uint32_t>(i), rect.left, rect.top, rect.right, rect.bottom});
     DrawPlate(rect, layout::TextBand(i), kNormal);
   }
-  for (const auto& [id, rect, mark] : {std::tuple{layout::kPreviousPage, plates.previous, &kPreviousMark},
-                                       std::tuple{layout::kNextPage, plates.next, &kNextMark}}) {
+  for (const auto& [id, rect, mark] : {std::tuple{layout::kPreviousPage, plates.previous, &layout::kPreviousMark},
+                                       std::tuple{layout::kNextPage, plates.next, &layout::kNextMark}}) {
     if (!rect) continue;
     hitAreas_.Add({static_cast<uint32_t>(id), rect->left, rect->top, rect->right, rect->bottom});
     DrawPlateText(*mark, id, kNormalTextColour);

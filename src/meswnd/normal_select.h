@@ -27,6 +27,7 @@
 #include "ui/right_click_rule.h"
 
 class CDIB;
+class CScriptFlags;
 class CSpriteLayer;
 
 class CNormalSelect final : public CMesButton, public IChoiceMenu, private IRightClickScreen {
@@ -126,6 +127,14 @@ class CNormalSelect final : public CMesButton, public IChoiceMenu, private IRigh
   int32_t choicesOnPage_ = 0;
   int32_t windowOpen_ = 1;  // the bar's open switch as the settings hold it
 };
+
+// The choices' enable bytes, as the story's menu and the investigation's paged actions read them.
+// Before a choice shows, the raw bytes flag file 0 shares (the save directory) are taken into the
+// store; without the file there are no saves, and they are the empty directory a first start
+// makes.
+void ReloadSharedRawBytes(CScriptFlags* flags);
+// The enable byte of a choice's value (raw byte 7500 + value); 0 outside the raw store.
+int32_t ChoiceEnableByte(const CScriptFlags* flags, int32_t value);
 
 // Registers the choice menu as the game's screen of that id, made with the context the maker
 // gives.

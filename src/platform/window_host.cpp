@@ -673,21 +673,26 @@ int ShowMouseCursor(bool show) {
 }
 
 void SetMouseCursor(CursorShape shape, int32_t resourceId) {
-  (void)resourceId;  // the program's own cursor pictures are drawn as the arrow
   State().cursorShape = shape;
+  State().cursorResource = shape == CursorShape::Resource ? resourceId : -1;
   if (!State().video) return;
-  static SDL_Cursor* cursors[6] = {};
-  const int index = static_cast<int>(shape);
+  // The program's one cursor picture, the examining pointer of the investigation screens, is the
+  // system's pointing hand; any other resource is the arrow.
+  static SDL_Cursor* cursors[7] = {};
+  int index = static_cast<int>(shape);
+  if (shape == CursorShape::Resource && resourceId == kExamineCursorResource) index = 6;
   if (!cursors[index]) {
-    static const SDL_SystemCursor kinds[6] = {SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_SIZEWE,
-                                              SDL_SYSTEM_CURSOR_SIZENS,   SDL_SYSTEM_CURSOR_SIZENWSE,
-                                              SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_ARROW};
+    static const SDL_SystemCursor kinds[7] = {
+        SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_SIZENS, SDL_SYSTEM_CURSOR_SIZENWSE,
+        SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_ARROW,  SDL_SYSTEM_CURSOR_HAND};
     cursors[index] = SDL_CreateSystemCursor(kinds[index]);
   }
   if (cursors[index]) SDL_SetCursor(cursors[index]);
 }
 
 CursorShape GetMouseCursor() { return State().cursorShape; }
+
+int32_t GetMouseCursorResource() { return State().cursorResource; }
 
 void PostTouch(WindowHandle window, const std::vector<TouchRecord>& records) {
   const intptr_t handle = State().nextTouch++;

@@ -162,8 +162,12 @@ void ReleaseMouseCapture();
 WindowHandle GetMouseCapture();
 int ShowMouseCursor(bool show);  // returns the display counter after the change
 enum class CursorShape { Arrow, SizeWE, SizeNS, SizeNWSE, SizeNESW, Resource };
+// The program's cursor resource of the examining pointer.
+constexpr int32_t kExamineCursorResource = 140;
 void SetMouseCursor(CursorShape shape, int32_t resourceId = -1);
 CursorShape GetMouseCursor();
+// The resource of a Resource shape, -1 for the others.
+int32_t GetMouseCursorResource();
 
 // Touch: the records of one WM_TOUCH message, in hundredths of a screen pixel.
 struct TouchRecord {

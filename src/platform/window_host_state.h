@@ -74,6 +74,7 @@ struct HostState {
   WindowHandle capture = 0;
   int cursorCounter = 0;
   CursorShape cursorShape = CursorShape::Arrow;
+  int32_t cursorResource = -1;
   bool video = false;
   uint64_t nextRendererUser = 1;
   // How often the renderer lost its render targets' contents, and all its textures; drawing

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "frame/interrupted_writes.h"
-
 #include "screens/backlog_screen.h"
 #include "screens/config_screen.h"
 #include "screens/dialog.h"
@@ -20,6 +19,8 @@
 void RegisterSystemScreens(const ScreenContextMaker& makeContext) {
   RegisterScreen<ScreenId::kConfirmDialog>(
       [makeContext] { return std::unique_ptr<IConfirmDialog>(std::make_unique<CDialog>(makeContext())); });
+  RegisterScreen<ScreenId::kConfirmDialogEx>(
+      [makeContext] { return std::unique_ptr<IConfirmDialog>(std::make_unique<CDialogEx>(makeContext())); });
   // Every context's save slots from now on: those of the document that runs when one is asked for.
   static CDocumentSaveSlots documentSlots;
   documentSlots.SetContextMaker(makeContext);

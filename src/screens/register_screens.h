@@ -2,10 +2,6 @@
 // calls it once before the document is made, with the maker of the context each screen is made
 // with (the running program's).
 #pragma once
-#include <functional>
-
 #include "ui/screen_context.h"
-
-using ScreenContextMaker = std::function<ScreenContext()>;
 
 void RegisterSystemScreens(const ScreenContextMaker& makeContext);

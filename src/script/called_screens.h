@@ -1,8 +1,9 @@
 // Screens that a command or another screen makes for one call, runs once and destroys: the staff
-// roll and the tutorial overlay. Their makers live above the script engine; the commands and
+// roll, the tutorial overlay and the investigation screens. Their makers live above the script engine; the commands and
 // screens that run them reach them through the screen registry.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "script/screen.h"
 
@@ -21,4 +22,34 @@ class ITutorial : public virtual IScreen {
  public:
   // 1, or 0 after telling the player that the overlay's pictures could not be loaded.
   virtual int32_t CreateParts() = 0;
+};
+
+class CSpriteLayer;
+
+// The investigation screens. Create makes the parts: 1, or 0 once the player has been told which
+// part could not be made (the screen is then not run). The result is what the script finds.
+//
+// The action choice: Run with the command's number; the result is 1-4 for the action chosen
+// (investigate, talk, move, present evidence), 100 for the skip.
+class IActSelect : public virtual IScreen {
+ public:
+  virtual int32_t Create() = 0;
+  virtual CScriptValue Run(int32_t skipSwitch) = 0;
+};
+
+// The picture explored: Run with the name of its area map (a data member of 1280 by 720 bytes)
+// and a number it does not use; the result is the area decided, or 100 to go back. A map that
+// cannot be read is told to the player and ends the run at once with -1.
+class IAreaSelect : public virtual IScreen {
+ public:
+  virtual int32_t Create() = 0;
+  virtual CScriptValue Run(const std::string& mapName, int32_t number) = 0;
+};
+
+// The paged actions: the script's current selection group as bars cut from the message window's
+// parts picture (barSource); DoModal runs it. The result is the choice's value + 1, or 100 to go
+// back.
+class IExSelect : public virtual IScreen {
+ public:
+  virtual int32_t Create(CSpriteLayer* barSource) = 0;
 };

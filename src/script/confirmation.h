@@ -12,3 +12,6 @@ enum class ConfirmAnswer {
 };
 
 ConfirmAnswer AskConfirmation(int32_t kind, int32_t depth);
+// The same through the box of the extras and investigation screens (a header over its question,
+// no switch to stop asking).
+ConfirmAnswer AskExConfirmation(int32_t kind, int32_t depth);

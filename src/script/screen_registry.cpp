@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr size_t kScreenIds = static_cast<size_t>(ScreenId::kConfirmDialog) + 1;
+constexpr size_t kScreenIds = static_cast<size_t>(ScreenId::kLastScreen) + 1;
 
 std::array<AnyScreenMaker, kScreenIds>& Makers() {
   static std::array<AnyScreenMaker, kScreenIds> makers;
@@ -39,6 +39,11 @@ std::unique_ptr<IScreen> MakeStandIn(ScreenId id) {
     // title: its command says the screen is not there.
     case ScreenId::kTitle:
     case ScreenId::kConfirmDialog:
+    case ScreenId::kConfirmDialogEx:
+    // The investigation commands say their screen is not there.
+    case ScreenId::kActSelect:
+    case ScreenId::kAreaSelect:
+    case ScreenId::kExSelect:
     case ScreenId::kChoiceMenu:
       return nullptr;
   }

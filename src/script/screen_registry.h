@@ -25,10 +25,16 @@ enum class ScreenId {
   kNotebook,
   kSave,
   kLoad,
-  kStaffRoll,      // made afresh for each roll
-  kTutorial,       // made afresh each time it is shown
-  kTitle,          // made afresh for each run of the title
-  kConfirmDialog,  // made afresh for each question
+  kStaffRoll,        // made afresh for each roll
+  kTutorial,         // made afresh each time it is shown
+  kTitle,            // made afresh for each run of the title
+  kConfirmDialog,    // made afresh for each question
+  kConfirmDialogEx,  // the extras' and investigation screens' box, made afresh for each question
+  // The investigation screens, each made afresh by its command.
+  kActSelect,
+  kAreaSelect,
+  kExSelect,
+  kLastScreen = kExSelect,
 };
 
 template <ScreenId>
@@ -59,6 +65,10 @@ template <>
 struct ScreenInterface<ScreenId::kConfirmDialog> {
   using type = IConfirmDialog;
 };
+template <>
+struct ScreenInterface<ScreenId::kConfirmDialogEx> {
+  using type = IConfirmDialog;
+};
 
 template <>
 struct ScreenInterface<ScreenId::kStaffRoll> {
@@ -67,6 +77,19 @@ struct ScreenInterface<ScreenId::kStaffRoll> {
 template <>
 struct ScreenInterface<ScreenId::kTutorial> {
   using type = ITutorial;
+};
+
+template <>
+struct ScreenInterface<ScreenId::kActSelect> {
+  using type = IActSelect;
+};
+template <>
+struct ScreenInterface<ScreenId::kAreaSelect> {
+  using type = IAreaSelect;
+};
+template <>
+struct ScreenInterface<ScreenId::kExSelect> {
+  using type = IExSelect;
 };
 
 template <ScreenId id>

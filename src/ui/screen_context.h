@@ -7,6 +7,7 @@
 // or a tool sets only what it replaces.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,9 @@ struct ScreenContext {
   const CSettings* settings = &UserSettings();
   ISaveLoadSlots* saveSlots = nullptr;
 };
+
+// What a subsystem makes its screens' contexts with (the running program's, or a test's).
+using ScreenContextMaker = std::function<ScreenContext()>;
 
 // The host MakeScreenContext gives from now on (null: the program's own), for a test that counts
 // or stands in for what the screens ask of the program.

@@ -21,11 +21,10 @@ prepare_run
 # 383-462, 471-550), the room its previous-page plate takes on the second page (31-110); the
 # second menu's first answer and its plate that asks where to (71-150, 335-414); the third menu's
 # first answer and that plate (115-194, 291-370), which the menu that asks where to has too;
-# the last page's menu (159-238, 247-326). The middle of the click prompt, and a point of the
-# picture under the message window.
+# the last page's menu (159-238, 247-326). The middle of the click prompt.
 export VORLENT_FRAME_PROBES="previous=330,70 second_first=330,100 first=330,160 last_first=330,200 \
 last_where=330,290 third_where=330,330 second_where=330,380 fourth=330,420 next=330,488 \
-prompt=1168,637 under_window=200,700"
+prompt=1168,637"
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -eu
@@ -82,8 +81,8 @@ mark; click 640 243      # forward to the last page
 page_waits 203; shot forward "$2"
 mark; click 640 300
 wait_frame "$(plates last_first last_where)"
-mark; click 640 199      # on: the scene ends with an auto save, then puts its window away
-wait_frame "near(under_window, (0x42, 0x5a, 0x42), 8)"
+mark; click 640 199      # on: the scene ends with an auto save, and the next chapter begins
+wait_state message-whole 700
 kill -TERM "$pid"
 wait "$pid" || true
 DRIVE

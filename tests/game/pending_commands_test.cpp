@@ -31,12 +31,9 @@ TEST_F(GameCommandTest, PendingCommandsTakeTheirArgumentsAndSaySoWhereTheyWouldA
       // 35, the letter.
       {35, {1, 1, 2, 3, 4, 5, 6, 7, 8, 9}, false, {kBelow, 9}, true},
       {35, {1, 1, 2, 3, 4, 5, 6, 7, 8}, true, {kBelow}, false},
-      // 41-43, 45, 46: screens with a result.
-      {41, {1, 2, 3}, false, {kBelow, 3, -1}, true},
-      {42, {1, 2}, true, {kBelow, 2, -1}, true},
-      {43, {1}, false, {kBelow, -1}, true},
-      {45, {1}, false, {kBelow, 1, -1}, true},
-      {46, {}, false, {kBelow, -1}, true},
+      // 43, 46: screens with a result.
+      {43, {1, 2}, true, {kBelow, 2, -1}, true},
+      {46, {1}, false, {kBelow, 1, -1}, true},
       // 47, one evidence item: a value only when the mode is not 0.
       {47, {0, 1, 2}, false, {kBelow, 2}, true},
       {47, {1, 1, 2, 3}, false, {kBelow, 3}, true},

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frame/win_app.h"
+#include "game/register_investigation_screens.h"
 #include "graphics/sprite.h"
 #include "graphics/sprite_manager.h"
 #include "meswnd/mes_wnd.h"
@@ -71,6 +72,7 @@ struct Row {
   std::vector<std::string> pictures{};  // of the sample game, as they are
   std::string sheet{};                  // the sheet the probes read, replaced by the sheet of places
   std::vector<std::string> areas{};     // of the sample game
+  std::vector<std::string> data{};      // other members of the sample game's data archive
   std::string script{};                 // the game's start script (none: one that ends at once)
   std::function<void(ScreenConformanceTest&)> prepare{};
   std::function<OpenedScreen(ScreenConformanceTest&)> open{};
@@ -100,14 +102,18 @@ class ScreenConformanceTest : public ScreenFixture, public ::testing::WithParamI
     for (const std::string& picture : row.pictures) layers.push_back({picture, SampleGameMember("layer.arc", picture)});
     if (!row.sheet.empty()) layers.push_back({row.sheet, SheetOfPlaces(SampleSheetSize(row.sheet))});
     for (const std::string& area : row.areas) dataMembers_.push_back({area, SampleGameMember("data.arc", area)});
+    for (const std::string& member : row.data) dataMembers_.push_back({member, SampleGameMember("data.arc", member)});
     // What a screen draws by chance (the title's slide show) is the same in every run.
     platform::SetRandomSeedSource([] { return 7u; });
     // The document makes the game parts from the screens registered.
     ClearScreenRegistry();
     RegisterMessageWindowScreens(MakeScreenContext);
     RegisterSystemScreens(MakeScreenContext);
+    RegisterInvestigationScreens(MakeScreenContext);
     // Every screen but the confirmation itself asks the journal's box, which answers yes.
-    if (row.id != ScreenId::kConfirmDialog) screen_fakes::RegisterJournalConfirm(&journal_, 0);
+    if (row.id != ScreenId::kConfirmDialog && row.id != ScreenId::kConfirmDialogEx) {
+      screen_fakes::RegisterJournalConfirm(&journal_, 0);
+    }
     SetScreenSound(&sound_);
     SetScreenSaveSlots(&slots_);
     Start({{"start.mes", row.script.empty() ? "end\n" : row.script}, {"main.mes", "end\n"}}, layers);

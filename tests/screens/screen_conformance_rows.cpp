@@ -10,6 +10,9 @@
 #include "frame/input.h"
 #include "frame/scan_codes.h"
 #include "frame/settings.h"
+#include "game/investigation_act_select.h"
+#include "game/investigation_area_select.h"
+#include "game/investigation_ex_select.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/mes_button_parts.h"
@@ -21,6 +24,7 @@
 #include "screens/config_layout.h"
 #include "screens/config_screen.h"
 #include "screens/dialog.h"
+#include "screens/dialog_arrows.h"
 #include "screens/save_load_layout.h"
 #include "screens/save_load_screen.h"
 #include "screens/sound_config.h"
@@ -217,6 +221,43 @@ std::string BacklogScript() {
   return source + "end\n";
 }
 
+// The investigation screens' system row: button i's cut, placed by the screens' common table.
+std::vector<SheetProbe> InvestigationSystemRowProbes() {
+  std::vector<SheetProbe> probes;
+  for (const SheetCut& cut : investigation_frame::kSystemButtonCuts) {
+    const int32_t id = investigation_frame::SystemButtonId(static_cast<uint32_t>(cut.item));
+    probes.push_back({id, {cut}});
+  }
+  return probes;
+}
+
+// Leaving, an investigation screen writes the message window's text registers back as they were
+// when it opened (the paged actions then leave the text colour white), and the game may no longer
+// be saved from it.
+std::function<void()> InvestigationStateRestored(ScreenConformanceTest& test, bool whiteTextAfter) {
+  const ScriptValues registers = test.Document().GetFlags().systemValues;
+  return [&test, registers, whiteTextAfter] {
+    const ScriptValues& now = test.Document().GetFlags().systemValues;
+    for (const CScriptFlags::SystemValue n : investigation_frame::kMessageRegisters) {
+      const bool white = whiteTextAfter && n == CScriptFlags::kTextColour;
+      EXPECT_EQ(now[n].integer, white ? 0xFFFFFF : registers[n].integer) << n;
+    }
+    EXPECT_EQ(FindGameParts()->GetGameStatus() & CGameParts::kCaptureAllowed, 0u);
+  };
+}
+std::function<void()> InvestigationRegistersRestored(ScreenConformanceTest& test) {
+  return InvestigationStateRestored(test, false);
+}
+std::function<void()> PagedActionsRegistersRestored(ScreenConformanceTest& test) {
+  return InvestigationStateRestored(test, true);
+}
+
+// The message window's parts picture, as the paged actions cut their bars from it.
+std::shared_ptr<CSpriteLayer> MessageBars(CTalvirDoc& document) {
+  return std::shared_ptr<CSpriteLayer>(document.GetLayerFile()->LoadSprite("message_p.akb", nullptr, ILayer::kDib,
+                                                                           CSprite::kNoPriority, nullptr, 0, 0, 0));
+}
+
 const std::vector<CancelRule> kSystemScreenCancels = {
     {ScreenFixture::KeyPress(kScanEscape), -1, {kCancelSound}},
     {ScreenFixture::ClickAt(kNowhere, CInput::kRightButton), -1, {kCancelSound}},
@@ -243,6 +284,26 @@ std::vector<Row> Rows() {
            [] {
              std::vector<SheetProbe> probes;
              for (const SheetCut& cut : dialog_box::kItemCuts) probes.push_back({cut.item, {cut}});
+             return probes;
+           }},
+      {.id = ScreenId::kConfirmDialogEx,
+       .name = "confirmation_ex",
+       .sheet = dialog_box::kSheetName,
+       .areas = {dialog_box::kAreaName},
+       .open =
+           [](ScreenConformanceTest&) {
+             auto box = Registered<ScreenId::kConfirmDialogEx>();
+             EXPECT_EQ(box->Create(5, 23), 1);
+             return Hold<IConfirmDialog>(std::move(box), [](IConfirmDialog& screen) { return screen.DoModal(); });
+           },
+       .button = 0,
+       .cancels = kSystemScreenCancels,
+       .probes =
+           [] {
+             std::vector<SheetProbe> probes;
+             for (const SheetCut& cut : dialog_box::kItemCuts) {
+               if (cut.item != dialog_arrows::kMark) probes.push_back({cut.item, {cut}});
+             }
              return probes;
            }},
       {.id = ScreenId::kTutorial,
@@ -290,9 +351,7 @@ std::vector<Row> Rows() {
        .sheet = "save_load_p.akb",
        .areas = {save_load::kAreaName},
        .open =
-           [](ScreenConformanceTest&) {
-             return OpenSaveLoadPage(std::make_unique<CSaveDialog>(MakeScreenContext()));
-           },
+           [](ScreenConformanceTest&) { return OpenSaveLoadPage(std::make_unique<CSaveDialog>(MakeScreenContext())); },
        .button = Id(save_load::kPages, 3),
        .drag = Id(save_load::kScroll, save_load::kScrollBar),
        .cancels = kSystemScreenCancels,
@@ -487,6 +546,89 @@ std::vector<Row> Rows() {
                     .ends = false,
                     .rightClickSetting = 0,
                     .check = [] { EXPECT_FALSE(FindGameParts()->GetChoiceMenu()->IsShown()); }}}},
+      {.id = ScreenId::kActSelect,
+       .name = "action_choice",
+       .sheet = investigation_frame::kSheetName,
+       .areas = {act_select::kAreaName},
+       .prepare =
+           [](ScreenConformanceTest& test) {
+             for (size_t action = 0; action < 4; ++action) test.Document().GetFlags().byteFlags[action] = 1;
+           },
+       .open =
+           [](ScreenConformanceTest&) {
+             auto screen = Registered<ScreenId::kActSelect>();
+             EXPECT_EQ(screen->Create(), 1);
+             return Hold<IActSelect>(std::move(screen), [](IActSelect& actions) { return actions.Run(1); });
+           },
+       .button = 0,
+       // The right-click rule, 0: the screen hides with the cancel sound and waits to come back.
+       .cancels = {{.input = ScreenFixture::ClickAt(kNowhere, CInput::kRightButton),
+                    .journal = {kCancelSound},
+                    .ends = false,
+                    .rightClickSetting = 0},
+                   {.input = ScreenFixture::KeyPress(kScanEscape),
+                    .ends = false,
+                    .rightClickSetting = 1,
+                    .check = [] { EXPECT_TRUE(UserSettings().IsAutoRead()); }}},
+       .probes =
+           [] {
+             std::vector<SheetProbe> probes = {{act_select::kSkipButton, {act_select::kSkipCut}}};
+             for (int32_t slot = 0; slot < act_select::kSlots; ++slot) {
+               probes.push_back({slot, {act_select::ActionCut(slot)}});
+             }
+             return Join(probes, InvestigationSystemRowProbes());
+           },
+       .restored = InvestigationRegistersRestored},
+      {.id = ScreenId::kAreaSelect,
+       .name = "area_exploration",
+       .sheet = investigation_frame::kSheetName,
+       .areas = {area_select::kAreaName},
+       .data = {"room01.map"},
+       .open =
+           [](ScreenConformanceTest&) {
+             auto screen = Registered<ScreenId::kAreaSelect>();
+             EXPECT_EQ(screen->Create(), 1);
+             return Hold<IAreaSelect>(std::move(screen), [](IAreaSelect& area) { return area.Run("room01.map", 0); });
+           },
+       .button = area_select::kBackButton,
+       .cancels = {{ScreenFixture::ClickAt(kNowhere, CInput::kRightButton), 100, {kCancelSound}},
+                   {ScreenFixture::KeyPress(kScanEscape), 100, {kCancelSound}}},
+       .probes =
+           [] {
+             return Join({{area_select::kBackButton, {investigation_frame::kBackButtonCut}}},
+                         InvestigationSystemRowProbes());
+           },
+       .restored = InvestigationRegistersRestored},
+      {.id = ScreenId::kExSelect,
+       .name = "paged_actions",
+       .pictures = {"message_p.akb"},
+       .sheet = investigation_frame::kSheetName,
+       .areas = {ex_select::kAreaFile},
+       .script = ChoiceScript(),
+       .prepare =
+           [](ScreenConformanceTest& test) {
+             PrepareMessageWindow(test, 728);
+             test.RunScript();
+           },
+       .open =
+           [](ScreenConformanceTest& test) {
+             test.Document().GetScriptEngine().SetCurrentSelectGroup(3);
+             std::shared_ptr<CSpriteLayer> bars = MessageBars(test.Document());
+             auto screen = Registered<ScreenId::kExSelect>();
+             EXPECT_EQ(screen->Create(bars.get()), 1);
+             std::shared_ptr<IExSelect> held(std::move(screen));
+             return OpenedScreen{
+                 std::make_shared<std::pair<std::shared_ptr<CSpriteLayer>, std::shared_ptr<IExSelect>>>(bars, held),
+                 [held] { return held->DoModal(); }};
+           },
+       .button = ex_select::kBackButton,
+       .cancels = {{ScreenFixture::ClickAt(kNowhere, CInput::kRightButton), 100, {kCancelSound}}},
+       .probes =
+           [] {
+             return Join({{ex_select::kBackButton, {investigation_frame::kBackButtonCut}}},
+                         InvestigationSystemRowProbes());
+           },
+       .restored = PagedActionsRegistersRestored},
   };
 }
 

@@ -176,10 +176,10 @@ TEST(ScreenConformanceTable, EveryRegisteredScreenHasARow) {
   ClearScreenRegistry();
   RegisterMessageWindowScreens(MakeScreenContext);
   RegisterSystemScreens(MakeScreenContext);
+  RegisterInvestigationScreens(MakeScreenContext);
   std::set<ScreenId> rows;
   for (const Row& row : Rows()) rows.insert(row.id);
-  // The registry's ids run from the message window to the confirmation box.
-  for (int id = static_cast<int>(ScreenId::kMessageWindow); id <= static_cast<int>(ScreenId::kConfirmDialog); ++id) {
+  for (int id = static_cast<int>(ScreenId::kMessageWindow); id <= static_cast<int>(ScreenId::kLastScreen); ++id) {
     const auto screen = static_cast<ScreenId>(id);
     if (IsScreenRegistered(screen)) {
       EXPECT_TRUE(rows.count(screen)) << "registered screen " << id << " has no row";

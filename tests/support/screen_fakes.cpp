@@ -41,8 +41,11 @@ int32_t JournalConfirm::Create(int32_t kind, int32_t) {
 }
 
 void RegisterJournalConfirm(std::vector<std::string>* journal, int32_t answer) {
-  RegisterScreen<ScreenId::kConfirmDialog>(
-      [journal, answer] { return std::unique_ptr<IConfirmDialog>(std::make_unique<JournalConfirm>(journal, answer)); });
+  const auto make = [journal, answer] {
+    return std::unique_ptr<IConfirmDialog>(std::make_unique<JournalConfirm>(journal, answer));
+  };
+  RegisterScreen<ScreenId::kConfirmDialog>(make);
+  RegisterScreen<ScreenId::kConfirmDialogEx>(make);
 }
 
 }  // namespace screen_fakes

@@ -52,7 +52,8 @@ class JournalConfirm final : public IConfirmDialog {
   int32_t answer_;
 };
 
-// The screen registry's confirmation box from now on: a JournalConfirm with the answer.
+// The screen registry's confirmation boxes (both kinds) from now on: a JournalConfirm with the
+// answer.
 void RegisterJournalConfirm(std::vector<std::string>* journal, int32_t answer);
 
 }  // namespace screen_fakes

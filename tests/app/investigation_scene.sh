@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Under a real X server: the sample game's investigation chapter, started at its label. The action
+# choice offers three actions and lights the one under the pointer; investigating explores the
+# study, whose window lights under the pointer, and a click on the key ends the exploration with
+# its area (9), which the script answers with the key's page and the evidence offered from then
+# on; back in the action choice the fourth action is there. Talking lists the questions on two
+# pages: the next bar turns the page, and the question about the key, now selectable, gives its
+# value + 1 (6) and its page. A right click goes back to the action choice, and presenting the key
+# ends the case and the chapter. What each screen gave the script is read from the game's record
+# (screen-result COMMAND RESULT), the pictures from the frames it reports it showed, and no script
+# error is raised on the way.
+set -euo pipefail
+program="$1"
+source "$(dirname "$0")/game_driver.sh"
+prepare_run
+# Game points: a plain stretch of each action's card, slots 0 to 3; the window's middle bar and
+# the bookshelf beside it in the study; the paged actions' previous-page bar (page 2) and
+# next-page bar (page 1).
+export VORLENT_FRAME_PROBES="slot0=500,250 slot1=998,278 slot2=500,458 slot3=998,458 window=200,180 shelf=460,300 \
+previous=640,93 next=640,533"
+cat > "$work/drive.sh" <<'DRIVE'
+#!/usr/bin/env bash
+set -eu
+# $1 program, $2 work folder.
+source "$GAME_DRIVER"
+start_game "$1" "$2/output.txt" --scene investigation_scene.mes:investigation_scene
+hover() { xdotool mousemove --window "$window" "$1" $((band + $2)); }
+right_click() { xdotool mousemove --window "$window" "$1" $((band + $2)) click 3; }
+# turn ID: the page whose read-already id is ID revealed whole and waiting, then clicked on.
+turn() {
+  wait_state message-whole "$1"
+  mark
+  click 640 620
+}
+# result COMMAND VALUE: the screen of the command ended, giving the script VALUE.
+result() { wait_noted screen-result "$1 $2"; }
+# The pictures once each screen has faded in whole (a card's colour, the study's where a slot is
+# empty, a bar's).
+actions='near(slot0, (38, 52, 89), 6) and near(slot1, (36, 47, 77), 6) and near(slot2, (36, 46, 76), 6)'
+empty_fourth='near(slot3, (64, 45, 34), 6)'
+present_offered='near(slot3, (35, 46, 76), 6)'
+card_lit='slot0[2] > 170'
+window_lit='window[0] > 90'
+window_plain='window[0] < 70'
+next_bar='near(next, (23, 29, 52), 6)'
+previous_bar='near(previous, (24, 31, 54), 6)'
+
+turn 700
+expect_frame "the action choice" "$actions and $empty_fourth"; keep actions "$2"
+mark; hover 500 250
+expect_frame "the first action lit under the pointer" "$card_lit"; keep action_lit "$2"
+mark; click 500 250
+result 42 1
+expect_frame "the study explored" "$window_plain"
+mark; hover 200 180
+expect_frame "the window lit under the pointer" "$window_lit"; keep window_lit "$2"
+mark; click 258 622
+result 41 9
+turn 719
+expect_frame "the study explored again" "$window_plain"
+mark; click 1211 688
+result 41 100
+expect_frame "the action choice with the evidence offered" "$actions and $present_offered"; keep actions_four "$2"
+mark; click 889 278
+result 42 2
+expect_frame "the questions' first page" "$next_bar"; keep questions "$2"
+mark; click 640 533
+expect_frame "the questions' second page" "$previous_bar and not ($next_bar)"; keep questions_two "$2"
+mark; click 640 270
+result 45 6
+turn 725
+expect_frame "the questions again" "$next_bar"
+mark; right_click 640 400
+result 45 100
+expect_frame "the action choice again" "$actions and $present_offered"
+mark; click 889 458
+result 42 4
+turn 730
+wait_state message-whole 740
+kill -TERM "$pid"
+wait "$pid" || true
+DRIVE
+XDG_DATA_HOME="$work/data" timeout 600 bash "$here/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work"
+no_script_errors "$work/output.txt" "the investigation chapter"
+PYTHONPATH="$here" python3 - "$work" <<'CHECK'
+import sys
+from frame_record import kept_picture
+
+work = sys.argv[1]
+failures = []
+
+
+def check(name, point, test, what):
+    seen = kept_picture(f'{work}/{name}.frame')(*point)
+    ok = test(seen)
+    print(f'{name} {point}: {seen} {"is" if ok else "is NOT"} {what}')
+    if not ok:
+        failures.append(f'{name}: {what}')
+
+
+def near(expected, tolerance=6):
+    return lambda c: all(abs(x - y) <= tolerance for x, y in zip(c, expected))
+
+
+# Each action's card in its slot, the empty fourth slot showing the study.
+cards = {(500, 250): (38, 52, 89), (998, 278): (36, 47, 77), (500, 458): (36, 46, 76)}
+for name in ('actions', 'actions_four'):
+    for point, card in cards.items():
+        check(name, point, near(card), 'an action card')
+check('actions', (998, 458), near((64, 45, 34)), 'the study where the fourth slot is empty')
+check('actions_four', (998, 458), near((35, 46, 76)), 'the evidence in the fourth slot')
+check('action_lit', (500, 250), lambda c: c[2] > 170, 'the first action lit')
+check('action_lit', (998, 278), near((36, 47, 77)), 'the second action not lit')
+check('window_lit', (200, 180), lambda c: c[0] > 90, "the study's window lit")
+check('window_lit', (460, 300), near((94, 59, 35)), 'the bookshelf beside it not lit')
+check('questions', (640, 533), near((23, 29, 52)), "the first page's next bar")
+check('questions', (640, 93), near((103, 83, 65)), 'the study where the first page has no previous bar')
+check('questions_two', (640, 93), near((24, 31, 54)), "the second page's previous bar")
+check('questions_two', (640, 533), near((93, 60, 37)), 'the study where the last page has no next bar')
+if failures:
+    sys.exit('; '.join(failures))
+CHECK
+echo "The action choice, the study explored, the key found and the two pages of questions each gave the script what it asked, and the chapter ended without a script error"
