@@ -23,6 +23,7 @@
 #include "script/document.h"
 #include "script/screen_registry.h"
 #include "script/script_flags.h"
+#include "support/screen_fakes.h"
 #include "support/screen_fixture.h"
 
 namespace {
@@ -107,17 +108,6 @@ std::vector<int32_t> Values(int32_t count, int32_t first) {
   for (int32_t i = 0; i < count; ++i) values.push_back(first + i);
   return values;
 }
-
-class RecordingSound final : public IScreenSound {
- public:
-  explicit RecordingSound(Journal* journal) : journal_(journal) {}
-  void PlayEffect(const std::string& name, int32_t channel) override {
-    journal_->push_back("sound " + name + " " + std::to_string(channel));
-  }
-
- private:
-  Journal* journal_;
-};
 
 // --- The fixture ---------------------------------------------------------------------------------
 
@@ -220,7 +210,7 @@ class ExSelectTest : public ScreenFixture {
   static std::vector<InputFrame> TurnToNextPage() { return Join({Click(OnBar(kNextOnAFullPage)), Rest(kAway, 40)}); }
 
   Journal journal_;
-  RecordingSound sound_{&journal_};
+  screen_fakes::JournalSound sound_{&journal_};
   std::function<void()> probe_;
   std::unique_ptr<CSpriteLayer> bars_;
   std::unique_ptr<CExSelect> screen_;
@@ -329,15 +319,12 @@ TEST_F(ExSelectTest, ADecideEndsTheScreenByWhatLiesUnderThePointer) {
     int32_t result;
     Journal journal;
   } const cases[] = {
-      {"a selectable choice", Click(OnBar(115)), 21, {"sound ses_001.wav 4"}},
-      {"a grey choice, then back", Join({Click(OnBar(203)), Click(kOnBackButton)}), 100, {"sound ses_001.wav 4"}},
-      {"a choice with byte 2, then back",
-       Join({Click(OnBar(291)), Click(kOnBackButton)}),
-       100,
-       {"sound ses_001.wav 4"}},
-      {"the back button", Click(kOnBackButton), 100, {"sound ses_001.wav 4"}},
-      {"a right click", Click(OnBar(115), CInput::kRightButton), 100, {"sound ses_002.wav 4"}},
-      {"escape", KeyPress(kScanEscape), 100, {"sound ses_002.wav 4"}},
+      {"a selectable choice", Click(OnBar(115)), 21, {"sound ses_001.wav"}},
+      {"a grey choice, then back", Join({Click(OnBar(203)), Click(kOnBackButton)}), 100, {"sound ses_001.wav"}},
+      {"a choice with byte 2, then back", Join({Click(OnBar(291)), Click(kOnBackButton)}), 100, {"sound ses_001.wav"}},
+      {"the back button", Click(kOnBackButton), 100, {"sound ses_001.wav"}},
+      {"a right click", Click(OnBar(115), CInput::kRightButton), 100, {"sound ses_002.wav"}},
+      {"escape", KeyPress(kScanEscape), 100, {"sound ses_002.wav"}},
   };
   for (const Case& c : cases) {
     StartGame({20, 21, 22});
@@ -395,7 +382,7 @@ TEST_F(ExSelectTest, ThePageBarsTurnThePageAndTheChoicesFollowIt) {
                                         Click(OnBar(kPagedFirstChoice + 88))}));
   EXPECT_EQ(pages, (std::vector<int32_t>{0, 1, 2, 1}));
   EXPECT_EQ(result.integer, 36) << "the second choice of page 1: value 35 + 1";
-  EXPECT_EQ(journal_, Journal(4, "sound ses_001.wav 4")) << "each page turn sounds as a decide";
+  EXPECT_EQ(journal_, Journal(4, "sound ses_001.wav")) << "each page turn sounds as a decide";
 
   // Five choices: the last page has one, and where a second or a next-page bar would be, nothing.
   StartGame(Values(5, 40));
@@ -404,7 +391,7 @@ TEST_F(ExSelectTest, ThePageBarsTurnThePageAndTheChoicesFollowIt) {
                       Click(OnBar(kPagedFirstChoice))}))
                 .integer,
             45);
-  EXPECT_EQ(journal_, Journal(2, "sound ses_001.wav 4"));
+  EXPECT_EQ(journal_, Journal(2, "sound ses_001.wav"));
 
   // A pointer left on the next-page bar finds the new page's one under it, lit.
   StartGame(Values(9, 30));

@@ -263,49 +263,38 @@ const std::vector<CancelRule> kSystemScreenCancels = {
     {ScreenFixture::ClickAt(kNowhere, CInput::kRightButton), -1, {kCancelSound}},
 };
 
+// A confirmation box asking the question of a kind at a depth; the extras' box has no mark.
+template <ScreenId id>
+Row ConfirmationRow(const char* name, int32_t kind, int32_t depth, bool withMark) {
+  return {.id = id,
+          .name = name,
+          .sheet = dialog_box::kSheetName,
+          .areas = {dialog_box::kAreaName},
+          .open =
+              [kind, depth](ScreenConformanceTest&) {
+                auto box = Registered<id>();
+                EXPECT_EQ(box->Create(kind, depth), 1);
+                return Hold<IConfirmDialog>(std::move(box), [](IConfirmDialog& screen) { return screen.DoModal(); });
+              },
+          .button = 0,
+          .cancels = kSystemScreenCancels,
+          .probes =
+              [withMark] {
+                std::vector<SheetProbe> probes;
+                for (const SheetCut& cut : dialog_box::kItemCuts) {
+                  if (withMark || cut.item != dialog_arrows::kMark) probes.push_back({cut.item, {cut}});
+                }
+                return probes;
+              }};
+}
+
 }  // namespace
 
 std::vector<Row> Rows() {
   using save_load::Id;
   return {
-      {.id = ScreenId::kConfirmDialog,
-       .name = "confirmation",
-       .sheet = dialog_box::kSheetName,
-       .areas = {dialog_box::kAreaName},
-       .open =
-           [](ScreenConformanceTest&) {
-             auto box = Registered<ScreenId::kConfirmDialog>();
-             EXPECT_EQ(box->Create(2, 200), 1);
-             return Hold<IConfirmDialog>(std::move(box), [](IConfirmDialog& screen) { return screen.DoModal(); });
-           },
-       .button = 0,
-       .cancels = kSystemScreenCancels,
-       .probes =
-           [] {
-             std::vector<SheetProbe> probes;
-             for (const SheetCut& cut : dialog_box::kItemCuts) probes.push_back({cut.item, {cut}});
-             return probes;
-           }},
-      {.id = ScreenId::kConfirmDialogEx,
-       .name = "confirmation_ex",
-       .sheet = dialog_box::kSheetName,
-       .areas = {dialog_box::kAreaName},
-       .open =
-           [](ScreenConformanceTest&) {
-             auto box = Registered<ScreenId::kConfirmDialogEx>();
-             EXPECT_EQ(box->Create(5, 23), 1);
-             return Hold<IConfirmDialog>(std::move(box), [](IConfirmDialog& screen) { return screen.DoModal(); });
-           },
-       .button = 0,
-       .cancels = kSystemScreenCancels,
-       .probes =
-           [] {
-             std::vector<SheetProbe> probes;
-             for (const SheetCut& cut : dialog_box::kItemCuts) {
-               if (cut.item != dialog_arrows::kMark) probes.push_back({cut.item, {cut}});
-             }
-             return probes;
-           }},
+      ConfirmationRow<ScreenId::kConfirmDialog>("confirmation", 2, 200, true),
+      ConfirmationRow<ScreenId::kConfirmDialogEx>("confirmation_ex", 5, 23, false),
       {.id = ScreenId::kTutorial,
        .name = "tutorial",
        .pictures = {tutorial::kPictureName},
