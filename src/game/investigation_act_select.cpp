@@ -189,9 +189,14 @@ void CActSelect::DecideSkip() {
   PressOwnItem(kSkipButton);
   if (GetFlagByte(kSkipTutorialSeenFlag) == 0) {
     SetFlagByte(kSkipTutorialSeenFlag, 1);
-    // How the skip works is shown once; what the tutorial returns is not used.
+    // How the skip works is shown once; what the tutorial returns is not used. The overlay lies
+    // under the screen's layers, which would hide most of it: the screen stands aside meanwhile.
     if (std::unique_ptr<ITutorial> tutorial = MakeScreen<ScreenId::kTutorial>()) {
-      if (tutorial->CreateParts() != 0) tutorial->DoModal();
+      if (tutorial->CreateParts() != 0) {
+        Hide();
+        tutorial->DoModal();
+        Show();
+      }
     }
   }
   // A box that cannot be made is no yes: the screen stays open.

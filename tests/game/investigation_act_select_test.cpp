@@ -143,6 +143,28 @@ TEST_F(ActSelectTest, ADecideGivesTheActionOrTheConfirmedSkip) {
   }
 }
 
+TEST_F(ActSelectTest, TheSkipsTutorialIsShownWithTheScreenPutAside) {
+  Offer({0, 1});
+  Make();
+  bool screenShown = true;
+  whileTutorialShown_ = [&] {
+    screenShown = screen_->GetButtonLayer()->IsVisible() != 0 || screen_->ActionSprite(0)->IsVisible() != 0;
+  };
+  // Answered no: the screen goes on, shown again.
+  screen_fakes::RegisterJournalConfirm(&journal_, 1);
+  bool shownAfter = false;
+  onPump_ = [&] {
+    if (FramesLeft() > 0 && !journal_.empty() && journal_.back() == "confirm 5") {
+      shownAfter = screen_->IsShown() && screen_->GetButtonLayer()->IsVisible() != 0;
+    }
+  };
+  EXPECT_EQ(Run(Click(kOnSkip), 1).integer, 0);
+  onPump_ = nullptr;
+  EXPECT_EQ(journal_, (Journal{"sound ses_001.wav", "tutorial", "confirm 5"}));
+  EXPECT_FALSE(screenShown) << "the screen's layers lay over the tutorial";
+  EXPECT_TRUE(shownAfter) << "the screen came back after it";
+}
+
 TEST_F(ActSelectTest, ASkipWhoseQuestionCannotBeAskedIsRefused) {
   RegisterScreen<ScreenId::kConfirmDialogEx>(nullptr);
   SetFlagByte(act_select::kSkipTutorialSeenFlag, 1);

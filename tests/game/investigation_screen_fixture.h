@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -48,25 +49,28 @@ inline std::vector<std::vector<int32_t>> SystemRowAreas() {
 inline platform::Point OnSystemButton(int32_t i) { return {66 + 60 * i, 698}; }
 constexpr platform::Point kAway = {20, 20};
 
-// A tutorial that only says it was shown.
+// A tutorial that only says it was shown, and runs the test's look at the screen meanwhile.
 class JournalTutorial final : public ITutorial {
  public:
-  explicit JournalTutorial(Journal* journal) : journal_(journal) {}
+  JournalTutorial(Journal* journal, std::function<void()>* whileShown) : journal_(journal), whileShown_(whileShown) {}
   int32_t CreateParts() override { return 1; }
   CScriptValue DoModal() override {
     journal_->push_back("tutorial");
+    if (*whileShown_) (*whileShown_)();
     return CScriptValue(0);
   }
 
  private:
   Journal* journal_;
+  std::function<void()>* whileShown_;
 };
 
 class InvestigationScreenTest : public ScreenFixture {
  protected:
   void SetUp() override {
     ScreenFixture::SetUp();
-    RegisterScreen<ScreenId::kTutorial>([this] { return std::make_unique<JournalTutorial>(&journal_); });
+    RegisterScreen<ScreenId::kTutorial>(
+        [this] { return std::make_unique<JournalTutorial>(&journal_, &whileTutorialShown_); });
     screen_fakes::RegisterJournalConfirm(&journal_, 0);
   }
   void TearDown() override {
@@ -111,6 +115,7 @@ class InvestigationScreenTest : public ScreenFixture {
   void SetFlagByte(size_t n, uint8_t value) { document_->GetFlags().byteFlags[n] = value; }
 
   screen_fakes::JournalSound sound_{&journal_};
+  std::function<void()> whileTutorialShown_;
 };
 
 }  // namespace investigation_test
