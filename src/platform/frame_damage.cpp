@@ -11,9 +11,7 @@ namespace {
 // A draw's identity within its frame: what it draws, and how many such draws came before.
 using DrawKey = std::pair<uint64_t, uint32_t>;
 
-uint64_t WhatIsDrawn(const RecordedDraw& draw) {
-  return (static_cast<uint64_t>(draw.kind) << 32) | draw.texture;
-}
+uint64_t WhatIsDrawn(const RecordedDraw& draw) { return (static_cast<uint64_t>(draw.kind) << 32) | draw.texture; }
 
 bool SameCorner(const QuadCorner& a, const QuadCorner& b) {
   return a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v && a.colour == b.colour;
@@ -122,7 +120,8 @@ Rect ContentReach(const QuadCorner corners[4], const Rect& content, const Rect& 
   auto mapY = [&](double u, double v) { return o.y + ay * (u - o.u) + by * (v - o.v); };
   const QuadCorner& last = corners[2];
   constexpr double kTolerance = 0.01;  // pixels
-  if (!(std::fabs(mapX(last.u, last.v) - last.x) < kTolerance && std::fabs(mapY(last.u, last.v) - last.y) < kTolerance)) {
+  if (!(std::fabs(mapX(last.u, last.v) - last.x) < kTolerance &&
+        std::fabs(mapY(last.u, last.v) - last.y) < kTolerance)) {
     return bounds;
   }
   const double u0 = content.left - 1.0, u1 = content.right + 1.0;
@@ -160,7 +159,7 @@ DamageRegion DamageBetween(const std::vector<RecordedDraw>& shown, const std::ve
   for (size_t i = 0; i < next.size(); ++i) {
     const auto found = shownAt.find(nextKeys[i]);
     if (found == shownAt.end()) {
-      add(next[i].bounds);
+      add(next[i].reach);
       continue;
     }
     const size_t at = found->second;
@@ -174,12 +173,14 @@ DamageRegion DamageBetween(const std::vector<RecordedDraw>& shown, const std::ve
     anyMatched = true;
     matched[at] = true;
     if (!SameDraw(shown[at], next[i])) {
-      add(shown[at].bounds);
-      add(next[i].bounds);
+      // A blended draw leaves the pixels under its clear texels as they were: only what it
+      // wrote before and what it writes now differ.
+      add(shown[at].reach);
+      add(next[i].reach);
     }
   }
   for (size_t i = 0; i < shown.size(); ++i) {
-    if (!matched[i]) add(shown[i].bounds);
+    if (!matched[i]) add(shown[i].reach);
   }
   return damage;
 }

@@ -55,7 +55,8 @@ class DamageRegion {
 bool SameDraw(const RecordedDraw& a, const RecordedDraw& b);
 
 // The region (within whole) outside which the frame drawn from `next` equals the one drawn from
-// `shown`: the bounds of every draw that is new, gone or different. Draws whose order changed
+// `shown`: the reach of every draw that is new, gone or different (a blended layer the size of the
+// screen whose lit part moved changes only where it was lit and where it is). Draws whose order changed
 // make the whole frame differ.
 DamageRegion DamageBetween(const std::vector<RecordedDraw>& shown, const std::vector<RecordedDraw>& next, const Rect& whole);
 

@@ -21,6 +21,14 @@ RecordedDraw Quad(TextureId texture, float x, float y, float w, float h, uint64_
   draw.corners[3] = {x, y + h, 0, h, 0xFFFFFFFF};
   draw.clip = kWhole;
   draw.bounds = QuadBounds(draw.corners, kWhole);
+  draw.reach = draw.bounds;
+  return draw;
+}
+
+// A screen-sized layer blended over the picture, clear but for `content`.
+RecordedDraw Layer(TextureId texture, const Rect& content, uint64_t contents) {
+  RecordedDraw draw = Quad(texture, 0, 0, 1280, 720, contents);
+  draw.reach = ContentReach(draw.corners, content, draw.bounds);
   return draw;
 }
 
@@ -30,6 +38,7 @@ RecordedDraw Fill(const Rect& area, uint32_t argb) {
   draw.area = area;
   draw.argb = argb;
   draw.bounds = area;
+  draw.reach = area;
   return draw;
 }
 
@@ -78,10 +87,11 @@ TEST(ContentReach, ThePartThatIsNotClearCarriedThroughTheCorners) {
       {"content up to the edges is cut to the bounds",
        corners({200, 100, 0, 0}, {300, 100, 100, 0}, {300, 150, 100, 50}, {200, 150, 0, 50}), Rect{0, 0, 100, 50},
        "199,99-301,151"},
-      {"nothing that is not clear", corners({200, 100, 0, 0}, {300, 100, 100, 0}, {300, 150, 100, 50}, {200, 150, 0, 50}),
-       Rect{}, "0,0-0,0"},
-      {"not a parallelogram: the bounds", corners({200, 100, 0, 0}, {300, 100, 100, 0}, {280, 150, 100, 50}, {200, 150, 0, 50}),
-       Rect{10, 20, 30, 25}, "199,99-301,151"},
+      {"nothing that is not clear",
+       corners({200, 100, 0, 0}, {300, 100, 100, 0}, {300, 150, 100, 50}, {200, 150, 0, 50}), Rect{}, "0,0-0,0"},
+      {"not a parallelogram: the bounds",
+       corners({200, 100, 0, 0}, {300, 100, 100, 0}, {280, 150, 100, 50}, {200, 150, 0, 50}), Rect{10, 20, 30, 25},
+       "199,99-301,151"},
   };
   for (const Case& c : cases) {
     const Rect bounds = QuadBounds(c.quad.data(), kWhole);
@@ -115,6 +125,14 @@ TEST(FrameDamage, OnlyWhatIsNewGoneOrDifferentChanges) {
       {"two sprites swapped places", {back, spark, prompt}, {back, prompt, spark}, {"0,0-1280,720"}},
       {"a fill's colour", {Fill(kWhole, 0xFF000000), spark}, {Fill(kWhole, 0xFF102030), spark}, {"0,0-1280,720"}},
       {"a second draw of one texture", {back, spark}, {back, spark, Quad(2, 10, 10, 64, 64)}, {"9,9-75,75"}},
+      // A screen-sized layer changes only where its pixels were or are not clear: a highlight
+      // moved from one place to another, one lit, one put out.
+      {"a layer's lit place moved",
+       {back, Layer(4, {100, 100, 300, 250}, 1)},
+       {back, Layer(4, {800, 300, 840, 340}, 2)},
+       {"98,98-302,252", "798,298-842,342"}},
+      {"a layer shown", {back}, {back, Layer(4, {100, 100, 300, 250}, 1)}, {"98,98-302,252"}},
+      {"a layer gone", {back, Layer(4, {100, 100, 300, 250}, 1)}, {back}, {"98,98-302,252"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Texts(DamageBetween(c.shown, c.next, kWhole)), c.changed) << c.what;
@@ -138,8 +156,9 @@ TEST(DamageRegion, RectanglesNeverOverlapAndStayFew) {
   const Rect added[] = {{0, 0, 30, 20}, {100, 400, 150, 450}, {1140, 600, 1190, 650}};
   for (const Rect& area : added) {
     bool covered = false;
-    for (const Rect& r : rects) covered = covered || (Intersection(r, area).Width() == area.Width() &&
-                                                      Intersection(r, area).Height() == area.Height());
+    for (const Rect& r : rects)
+      covered =
+          covered || (Intersection(r, area).Width() == area.Width() && Intersection(r, area).Height() == area.Height());
     EXPECT_TRUE(covered) << Text(area);
   }
   region.Add(Rect{5, 5, 5, 30});  // empty: nothing
