@@ -3,6 +3,7 @@
 #include "game/func_exec.h"
 #include "game/screen_command.h"
 #include "meswnd/mes_button_parts.h"
+#include "meswnd/mes_wnd.h"
 #include "platform/frame_record.h"
 #include "script/screen_registry.h"
 
@@ -34,7 +35,11 @@ void CFuncExec::ActSelect() {
 }
 
 void CFuncExec::ExSelect() {
-  // The bars are the choice menu's, from the message window's parts picture.
+  // The bars are the choice menu's, from the message window's parts picture. The window makes its
+  // parts at its first page: a script that asks before any page (or a game loaded straight into
+  // the questions) has them made here.
+  CGameParts* parts = FindGameParts();
+  if (auto* window = dynamic_cast<CMesWnd*>(parts ? parts->GetMessageWindow() : nullptr)) window->CreateParts();
   CSpriteLayer* bars = SharedMesButtonParts().Get().sheet.get();
   PushValue(Noted(GameCommand::kExSelect, RunCommandScreen(
                                               MakeScreen<ScreenId::kExSelect>(), "行動選択画面",
