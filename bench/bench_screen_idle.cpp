@@ -33,6 +33,7 @@
 #include "frame/wait_turn.h"
 #include "frame/win_app.h"
 #include "game/func_exec.h"
+#include "game/register_investigation_screens.h"
 #include "media/background_voice.h"
 #include "media/func_sound.h"
 #include "media/screen_sound.h"
@@ -275,6 +276,67 @@ const std::vector<IdleScreen>& Screens() {
        std::nullopt,
        std::nullopt,
        ""},
+      // The investigation screens as the sample's investigation scene opens them over the study:
+      // the byte flags up to the action choice's skip, the four actions offered and the skip
+      // button; the study's area map; six questions enabled by their raw bytes (7500 + value),
+      // written in the choice menu's text.
+      {"act_select",
+       "    FLAG_RESIZE bytes=3100 words=0 raw=7600 values=80\n"
+       "    SPRITE_LOAD BACK \"room01.akb\"\n"
+       "    stb 1 0\n"
+       "    stb 1 1\n"
+       "    stb 1 2\n"
+       "    stb 1 3\n"
+       "    GAME_ACT_SELECT 1\n"
+       "    end\n",
+       {},
+       "actselect.area",
+       Id(0, 0),
+       std::nullopt,
+       ""},
+      {"area_select",
+       "    SPRITE_LOAD BACK \"room01.akb\"\n"
+       "    GAME_AREA_SELECT \"room01.map\" 0\n"
+       "    end\n",
+       {},
+       "areaselect.area",
+       Id(1, 0),
+       std::nullopt,
+       ""},
+      {"ex_select",
+       "    SPRITE_LOAD BACK \"room01.akb\"\n"
+       "    strb 1 7500\n"
+       "    strb 1 7501\n"
+       "    strb 1 7502\n"
+       "    strb 1 7503\n"
+       "    strb 1 7504\n"
+       "    strb 1 7505\n"
+       "    ldsys SYS_STATUS\n"
+       "    band 0xFFFFFF7F\n"
+       "    stsys SYS_STATUS\n"
+       "    FONT_SIZE 24 24\n"
+       "    stsys 24 SYS_CELL_WIDTH\n"
+       "    stsys 24 SYS_LINE_HEIGHT\n"
+       "    stsys 24 SYS_GLYPH_WIDTH\n"
+       "    stsys 24 SYS_GLYPH_HEIGHT\n"
+       "    stsys 0 SYS_TEXT_LEFT\n"
+       "    stsys 0 SYS_TEXT_TOP\n"
+       "    stsys 682 SYS_TEXT_RIGHT\n"
+       "    stsys 480 SYS_TEXT_BOTTOM\n"
+       "    SELECT_GROUP 20\n"
+       "    item 0 \"昨夜のこと\"\n"
+       "    item 1 \"書斎の窓\"\n"
+       "    item 2 \"止まった時計\"\n"
+       "    item 3 \"扉の鍵穴\"\n"
+       "    item 4 \"傾いた絵画\"\n"
+       "    item 5 \"見つけた鍵\"\n"
+       "    GAME_EX_SELECT\n"
+       "    end\n",
+       {},
+       "areaselect.area",
+       Id(1, 0),
+       std::nullopt,
+       ""},
   };
   return screens;
 }
@@ -428,6 +490,7 @@ int main(int argc, char** argv) {
   RegisterGameLibraries();
   RegisterMessageWindowScreens(MakeScreenContext);
   RegisterSystemScreens(MakeScreenContext);
+  RegisterInvestigationScreens(MakeScreenContext);
   RegisterMessageWindowParts(MakeScreenContext, GameScreenLayerState());
   // Each run's document lets go of the sound channels its script made, as the program's does.
   DocumentParts parts;

@@ -34,6 +34,11 @@ XClient::~XClient() {
   if (connection_->display) XCloseDisplay(connection_->display);
 }
 
+XClient& SharedXClient() {
+  static XClient client;
+  return client;
+}
+
 unsigned long XClient::WindowOf(pid_t pid) {
   Display* display = connection_->display;
   if (!display) return 0;
@@ -69,11 +74,16 @@ bool XClient::Size(unsigned long window, int* width, int* height) {
   return true;
 }
 
+void XClient::ToRoot(unsigned long window, int x, int y, int* rootX, int* rootY) {
+  Display* display = connection_->display;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, rootX, rootY, &child);
+}
+
 int64_t XClient::Click(unsigned long window, int x, int y, int holdMs) {
   Display* display = connection_->display;
   int rootX = 0, rootY = 0;
-  Window child = 0;
-  XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+  ToRoot(window, x, y, &rootX, &rootY);
   XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
   XTestFakeButtonEvent(display, 1, True, CurrentTime);
   XSync(display, False);
@@ -82,6 +92,31 @@ int64_t XClient::Click(unsigned long window, int x, int y, int holdMs) {
   const int64_t released = NowNs();
   XSync(display, False);
   return released;
+}
+
+int64_t XClient::Move(unsigned long window, int x, int y) {
+  Display* display = connection_->display;
+  int rootX = 0, rootY = 0;
+  ToRoot(window, x, y, &rootX, &rootY);
+  XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+  const int64_t sent = NowNs();
+  XSync(display, False);
+  return sent;
+}
+
+void XClient::MoveToCorner() {
+  Display* display = connection_->display;
+  if (!display) return;
+  XTestFakeMotionEvent(display, DefaultScreen(display), 0, 0, CurrentTime);
+  XSync(display, False);
+}
+
+bool XClient::PointerIn(unsigned long window, int* x, int* y) {
+  Display* display = connection_->display;
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0;
+  unsigned mask = 0;
+  return display && XQueryPointer(display, window, &root, &child, &rootX, &rootY, x, y, &mask);
 }
 
 }  // namespace bench
