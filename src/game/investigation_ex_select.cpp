@@ -125,16 +125,6 @@ void CExSelect::End() {
   BaseLayer()->FillRect(0, 0, BaseLayer()->GetWidth(), BaseLayer()->GetHeight(), 0, 1);
 }
 
-int32_t CExSelect::SystemValue(size_t n) const {
-  const CScriptFlags* flags = context_.flags;
-  return flags && n < flags->systemValues.size() ? flags->systemValues[n].integer : 0;
-}
-
-void CExSelect::SetSystemValue(size_t n, int32_t value) {
-  CScriptFlags* flags = context_.flags;
-  if (flags && n < flags->systemValues.size()) flags->systemValues[n] = CScriptValue(value);
-}
-
 // --- Drawing -------------------------------------------------------------------------------------
 
 CSpriteLayer* CExSelect::TextLayer() { return FindSpriteLayer(SystemValue(CScriptFlags::kTextLayer)); }

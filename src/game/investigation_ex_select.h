@@ -71,8 +71,6 @@ class CExSelect final : public CInvestigationFrame, public IExSelect {
   void Finish(int32_t result);
   void TurnPage(int32_t by);
   CSpriteLayer* TextLayer();
-  int32_t SystemValue(size_t n) const;
-  void SetSystemValue(size_t n, int32_t value);
 
   CSpriteLayer* barSource_ = nullptr;
   std::unique_ptr<CDIB> bars_;              // the bar's three states, one under another

@@ -254,17 +254,6 @@ CSpriteLayer* CMesButton::FindMessageLayer() {
   return layer;
 }
 
-int32_t CMesButton::SystemValue(size_t n) {
-  CScriptFlags* flags = context_.flags;
-  if (!flags || n >= flags->systemValues.size()) return 0;
-  return flags->systemValues[n].integer;
-}
-
-void CMesButton::SetSystemValue(size_t n, int32_t value) {
-  CScriptFlags* flags = context_.flags;
-  if (flags && n < flags->systemValues.size()) flags->systemValues[n] = CScriptValue(value);
-}
-
 mes_button::Conditions CMesButton::ReadConditions(bool fromChoice) {
   mes_button::Conditions c;
   c.skip = IsSkipLatchOn();

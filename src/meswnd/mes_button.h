@@ -148,8 +148,6 @@ class CMesButton : public ISelect, public IMesWnd {
   void QueueMenuSlide(ScreenAnimation& animation, bool open);
   // The sprite layer of text register 53; one that is not registered is a script error (null).
   CSpriteLayer* FindMessageLayer();
-  int32_t SystemValue(size_t n);
-  void SetSystemValue(size_t n, int32_t value);
 
  private:
   int32_t reportedOverrun_ = -1;

@@ -273,6 +273,16 @@ void ISelect::ReadDataFile(const std::string& name, std::vector<uint8_t>& buffer
   archive->CloseFile();
 }
 
+int32_t ISelect::SystemValue(size_t n) const {
+  const CScriptFlags* flags = context_.flags;
+  return flags && n < flags->systemValues.size() ? flags->systemValues[n].integer : 0;
+}
+
+void ISelect::SetSystemValue(size_t n, int32_t value) {
+  CScriptFlags* flags = context_.flags;
+  if (flags && n < flags->systemValues.size()) flags->systemValues[n] = CScriptValue(value);
+}
+
 bool ISelect::TestStatusBits(uint32_t mask) { return context_.flags && context_.flags->TestStatus(mask); }
 
 void ISelect::SetStatusBits(uint32_t mask) {

@@ -120,6 +120,10 @@ class ISelect : public virtual IScreen {
   virtual void SetFlagByte(int32_t n, int8_t value);
   // The script's text style (system value 29), the flags every screen text is drawn with.
   uint32_t GetTextStyleFlags();
+  // A system value of the script's variable store (0 for one it does not hold); setting one it does
+  // not hold does nothing.
+  int32_t SystemValue(size_t n) const;
+  void SetSystemValue(size_t n, int32_t value);
   // The entries of the script's history that hold text: what the backlog would show.
   int32_t CountBacklogEntries();
   virtual uint32_t GetButton(uint32_t code);
