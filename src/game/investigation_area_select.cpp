@@ -112,16 +112,17 @@ void CAreaSelect::BuildHighlights() {
 void CAreaSelect::End() {
   SetCursorShape(kArrowCursor);
   // A place decided or right-clicked is still lit: the picture goes on without it.
-  {
-    ScreenRenderLock lock(*this);
-    for (auto& layer : highlights_) layer->SetVisible(0);
-  }
+  PutHighlightsOut();
   CInvestigationFrame::End();
 }
 
 void CAreaSelect::Hide() {
   CInvestigationFrame::Hide();
   // A place lit as the screen is put away does not stay lit over the picture.
+  PutHighlightsOut();
+}
+
+void CAreaSelect::PutHighlightsOut() {
   ScreenRenderLock lock(*this);
   for (auto& layer : highlights_) {
     if (layer) layer->SetVisible(0);

@@ -77,6 +77,7 @@ class CAreaSelect final : public CInvestigationFrame, public IAreaSelect {
   void BuildHighlights();
   void SetCursorShape(int32_t shape);
   void SetHighlight(int32_t area, bool lit);
+  void PutHighlightsOut();
 
   std::array<std::unique_ptr<CSpriteLayer>, area_select::kHighlightLayers> highlights_;
   std::string mapName_;

@@ -130,7 +130,6 @@ TEST_F(ActSelectTest, ADecideGivesTheActionOrTheConfirmedSkip) {
   };
   for (const Case& c : cases) {
     NewGame();
-    Offer({});
     for (int32_t action : c.offered) SetFlagByte(static_cast<size_t>(action), 1);
     SetFlagByte(act_select::kSkipTutorialSeenFlag, c.tutorialSeen);
     screen_fakes::RegisterJournalConfirm(&journal_, c.confirmAnswer);
