@@ -337,6 +337,37 @@ const std::vector<IdleScreen>& Screens() {
        Id(1, 0),
        std::nullopt,
        ""},
+      // The evidence with the four pieces of the sample's chapter held, and the floor plan with its
+      // four rooms open, the study visited, and the back button.
+      {"item_select",
+       "    FLAG_RESIZE bytes=3100 words=0 raw=7600 values=80\n"
+       "    SPRITE_LOAD BACK \"room01.akb\"\n"
+       "    stb 1 224\n"
+       "    stb 1 231\n"
+       "    stb 1 212\n"
+       "    stb 1 213\n"
+       "    GAME_ITEM_SELECT\n"
+       "    end\n",
+       {},
+       "itemselect.area",
+       Id(0, 0),
+       std::nullopt,
+       ""},
+      {"map_select",
+       "    FLAG_RESIZE bytes=3100 words=0 raw=7600 values=80\n"
+       "    SPRITE_LOAD BACK \"room01.akb\"\n"
+       "    stb 1 0\n"
+       "    stb 1 1\n"
+       "    stb 1 3\n"
+       "    stb 1 4\n"
+       "    stb 1 810\n"
+       "    GAME_MAP_SELECT 1\n"
+       "    end\n",
+       {},
+       "mapselect.area",
+       Id(0, 0),
+       std::nullopt,
+       ""},
   };
   return screens;
 }

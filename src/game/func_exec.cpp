@@ -105,6 +105,9 @@ void CFuncExec::Execute(CScript* script) {
     case GameCommand::kMovieVolume:
       SetMovieVolume();
       break;
+    case GameCommand::kLetter:
+      Letter(skipping);
+      break;
     case GameCommand::kEmote:
       Emote(skipping);
       break;
@@ -114,11 +117,20 @@ void CFuncExec::Execute(CScript* script) {
     case GameCommand::kActSelect:
       ActSelect();
       break;
+    case GameCommand::kMapSelect:
+      MapSelect();
+      break;
     case GameCommand::kInformation:
       Information(skipping);
       break;
     case GameCommand::kExSelect:
       ExSelect();
+      break;
+    case GameCommand::kItemSelect:
+      ItemSelect();
+      break;
+    case GameCommand::kShowItem:
+      ShowItem();
       break;
     case GameCommand::kTitle:
       Title();
@@ -175,7 +187,7 @@ void CFuncExec::Execute(CScript* script) {
       SaveScreenBitmap();
       break;
     default:
-      RunPendingCommand(command, skipping);
+      RunPendingCommand(command);
       break;
   }
 }

@@ -54,11 +54,15 @@ class CFuncExec final : public IFunc {
   void StandingCharacters(bool skipping);   // 13 (func_stand_char.cpp)
   void AutoSave();                          // 14
   void SetMovieVolume();                    // 15
+  void Letter(bool skipping);               // 35 (func_letter.cpp)
   void Emote(bool skipping);                // 40 (func_emote.cpp)
   void AreaSelect();                        // 41 (func_investigation.cpp)
   void ActSelect();                         // 42 (func_investigation.cpp)
+  void MapSelect();                         // 43 (func_investigation.cpp)
   void Information(bool skipping);          // 44
   void ExSelect();                          // 45 (func_investigation.cpp)
+  void ItemSelect();                        // 46 (func_investigation.cpp)
+  void ShowItem();                          // 47 (func_show_item.cpp)
   void Title();                             // 110
   void BackgroundVoice();                   // 961
   void Spiral(bool skipping);               // 989 (func_scene_effect.cpp)
@@ -84,7 +88,7 @@ class CFuncExec final : public IFunc {
   void PrepareLipSync(EmoteManager& manager, const std::string& voice);
 
   // The commands not built yet (pending_commands.cpp); any other number does nothing.
-  void RunPendingCommand(int32_t command, bool skipping);
+  void RunPendingCommand(int32_t command);
   // A sub-command of command 12 that only the CG registry serves, its number popped already.
   void RunPendingScreenImageCommand(int32_t sub);
   void DropArguments(int32_t count);

@@ -34,6 +34,21 @@ void CFuncExec::ActSelect() {
                                                [skip](IActSelect& screen) { return screen.Run(skip); })));
 }
 
+void CFuncExec::MapSelect() {
+  const int32_t back = PopInt();
+  PushValue(Noted(GameCommand::kMapSelect, RunCommandScreen(
+                                               MakeScreen<ScreenId::kMapSelect>(), "移動画面",
+                                               [](IMapSelect& screen) { return screen.Create() != 0; },
+                                               [back](IMapSelect& screen) { return screen.Run(back); })));
+}
+
+void CFuncExec::ItemSelect() {
+  PushValue(Noted(GameCommand::kItemSelect, RunCommandScreen(
+                                                MakeScreen<ScreenId::kItemSelect>(), "証拠品選択画面",
+                                                [](IItemSelect& screen) { return screen.Create() != 0; },
+                                                [](IItemSelect& screen) { return screen.DoModal(); })));
+}
+
 void CFuncExec::ExSelect() {
   // The bars are the choice menu's, from the message window's parts picture. The window makes its
   // parts at its first page: a script that asks before any page (or a game loaded straight into

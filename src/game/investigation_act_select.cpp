@@ -10,15 +10,6 @@ using investigation_frame::SystemButtonId;
 
 namespace act_select {
 
-SlotActions FillSlots(const std::array<bool, kActions>& offered) {
-  SlotActions slots{};
-  size_t next = 0;
-  for (int32_t action = 0; action < kActions; ++action) {
-    if (offered[static_cast<size_t>(action)]) slots[next++] = action;
-  }
-  return slots;
-}
-
 namespace {
 
 bool Holds(const SlotActions& slots, int32_t slot) {

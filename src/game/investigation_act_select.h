@@ -61,8 +61,10 @@ constexpr ScreenText kActionTips[] = {
 constexpr const char* kSkipTip = "行動選択をスキップします";
 
 // The slots as the flag bytes fill them: the action each shows, none for an empty one.
-using SlotActions = std::array<std::optional<int32_t>, kSlots>;
-SlotActions FillSlots(const std::array<bool, kActions>& offered);
+using SlotActions = investigation_frame::SlotKinds<kSlots>;
+inline SlotActions FillSlots(const std::array<bool, kActions>& offered) {
+  return investigation_frame::FillSlots(offered);
+}
 
 // Where an arrow leads from an id of the screen (a slot, the skip, the system row), or none.
 std::optional<int32_t> ArrowTarget(CInvestigationFrame::Arrow arrow, int32_t from, const SlotActions& slots,

@@ -4,6 +4,7 @@
 #include "frame/exceptions.h"
 #include "frame/input.h"
 #include "frame/scan_codes.h"
+#include "frame/text_util.h"
 #include "graphics/glyph_font.h"
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
@@ -80,6 +81,17 @@ void CInvestigationFrame::LoadHitAreas(const char* name) {
   std::vector<uint8_t> bytes;
   ReadDataFile(name, bytes);
   hitAreas_.Parse(bytes.data(), bytes.size());
+}
+
+int32_t CInvestigationFrame::HitTestChoices(uint32_t choices) {
+  const int32_t id = CInvestigationFrame::HitTestCursor();
+  const HitId hit = HitId::Of(id);
+  if (HitId::IsNone(id) || hit.group != kChoiceGroup || hit.index < choices) return id;
+  if (!strayChoiceReported_) {
+    strayChoiceReported_ = true;
+    Host().ShowScriptError(Format(platform::Sjis("当たり判定に存在しない項目 %u があります。").c_str(), hit.index));
+  }
+  return HitId::kNone;
 }
 
 // --- The run -----------------------------------------------------------------------------------

@@ -23,6 +23,8 @@
 // - The arrows move the pointer onto an area; Left and Right walk the system row and the further
 //   button, the screen gives the rest.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -119,6 +121,20 @@ constexpr ScreenText kSystemButtonTips[] = {
 constexpr HelpLineLook kToolTipLook = {
     HelpLineLook::Wrap::kToolTip, 378, 18, 16, 0xFFFFFF, {522, 18}, {378, 18}, {716, 695}};
 
+// Slots that the kinds on offer fill in order: slot i holds the number of the i-th kind offered,
+// the slots after the last one none.
+template <size_t N>
+using SlotKinds = std::array<std::optional<int32_t>, N>;
+template <size_t N>
+SlotKinds<N> FillSlots(const std::array<bool, N>& offered) {
+  SlotKinds<N> slots{};
+  size_t next = 0;
+  for (size_t kind = 0; kind < N; ++kind) {
+    if (offered[kind]) slots[next++] = static_cast<int32_t>(kind);
+  }
+  return slots;
+}
+
 // The message window's text registers the screens may change, in the order they are put back.
 constexpr CScriptFlags::SystemValue kMessageRegisters[] = {
     CScriptFlags::kTextLeft,  CScriptFlags::kTextTop,    CScriptFlags::kTextRight,  CScriptFlags::kTextBottom,
@@ -207,6 +223,10 @@ class CInvestigationFrame : public ISelect, private IRightClickScreen {
   void RequestFrame();
   // An integer of the script's value store (0 for one it does not hold).
   int32_t ScriptValue(size_t n) const;
+  // The id under the pointer (the base hit test), with a choice beyond the screen's `choices` (a hit-area file that
+  // names more than the screen has) taken as none: the player is told once through the
+  // script-error path, and nothing is read for it.
+  int32_t HitTestChoices(uint32_t choices);
 
   CSpriteLayer* Sheet() const { return sheet_.get(); }
   CSpriteLayer* BaseLayer() const { return base_.get(); }
@@ -237,6 +257,7 @@ class CInvestigationFrame : public ISelect, private IRightClickScreen {
   std::unique_ptr<CGlyphFont> font_;
   std::optional<CScriptFlags> snapshot_;
   bool shown_ = false;
+  bool strayChoiceReported_ = false;
   HelpLine toolTip_;
   ButtonRow systemRow_;
 };

@@ -23,8 +23,6 @@ struct SubCommand {
 // 12: the CG registry's own sub-commands (the screen picture's are built, func_exec.cpp); the
 // registry is kept up to date also while skipping.
 constexpr SubCommand kScreenImageRegistry[] = {{10, 1, true}, {11, 0, true}, {13, 1, true}};
-// 35: the letter.
-constexpr SubCommand kLetter[] = {{0, 0, false}, {1, 8, false}, {2, 0, false}, {3, 0, false}};
 
 const SubCommand* FindSub(std::span<const SubCommand> table, int32_t sub) {
   for (const SubCommand& entry : table) {
@@ -51,43 +49,15 @@ void CFuncExec::RunPendingScreenImageCommand(int32_t sub) {
   ReportPending(ToInt(GameCommand::kScreenImage), entry->hasResult);
 }
 
-void CFuncExec::RunPendingCommand(int32_t command, bool skipping) {
-  // A command with sub-commands: what it takes by its table (also while skipping, so that the
-  // script's stack does not grow across a skipped scene), and whether it reports.
-  auto withSubs = [&](std::span<const SubCommand> table) {
-    const int32_t sub = PopInt();
-    const SubCommand* entry = FindSub(table, sub);
-    if (!entry) return;
-    const bool acts = !skipping || entry->actsWhenSkipping;
-    DropArguments(entry->arguments);
-    if (acts) ReportPending(command, entry->hasResult);
-  };
-  // A command that takes a fixed number of arguments and acts also while skipping.
-  auto plain = [&](int32_t arguments, bool hasResult) {
-    DropArguments(arguments);
-    ReportPending(command, hasResult);
-  };
-
+void CFuncExec::RunPendingCommand(int32_t command) {
   switch (command) {
     case 30:
     case 31:
     case 32:
     case 33:
-      return plain(0, true);  // the extras screens
-    case 35:
-      return withSubs(kLetter);
-    case 43:
-      return plain(1, true);  // the room-movement screen: n
-    case 46:
-      return plain(0, true);  // the evidence screen
-    case 47: {
-      // One evidence item: mode, item, and a value unless the mode is 0.
-      const int32_t mode = PopInt();
-      PopValue();
-      if (mode != 0) PopValue();
-      ReportPending(command, false);
+      // The extras screens take nothing and act also while skipping.
+      ReportPending(command, true);
       return;
-    }
     default:
       return;  // no command: nothing more is taken
   }

@@ -26,6 +26,7 @@
 #include "script/func_flag.h"
 #include "script/screen_registry.h"
 #include "script/script_flags.h"
+#include "ui/opening_auto_save.h"
 #include "ui/screen_animation.h"
 
 namespace {
@@ -41,11 +42,7 @@ namespace layout = choice_layout;
 
 constexpr int kTextureLayer = 2;
 // Script values the menu reads (of the value store).
-constexpr size_t kValueScenePassage = 51;
 constexpr size_t kValueNoSave = CScriptFlags::kValueNoSave;
-constexpr size_t kValueAutoSaving = CScriptFlags::kValueAutoSaving;
-// The status-word bit the auto save waits for: the player may be asked to return to the title.
-constexpr uint32_t kStatusReturnToTitle = 0x4;
 
 bool IsChoice(int32_t id) { return id >= 0 && id < layout::kChoicesPerPage; }
 
@@ -180,8 +177,7 @@ void CNormalSelect::Begin() {
   TakeSharedRawBytes();
   DrawPage(0);
   PlayOpenAnimation();
-  AutoSaveBeforeChoice();
-  SetScriptValue(kValueAutoSaving, 0);
+  AutoSaveAsScreenOpens(*this);
 }
 
 void CNormalSelect::End() {
@@ -352,35 +348,6 @@ void CNormalSelect::HideMenu(bool withWindow) {
   }
   Host().Redraw();
   shown_ = 0;
-}
-
-// --- The auto save -------------------------------------------------------------------------------
-
-void CNormalSelect::AutoSaveBeforeChoice() {
-  CGameParts* gameParts = context_.gameParts;
-  if (!gameParts) return;
-  // Why no auto save runs before this choice; empty when one does.
-  const std::string skipped = [this]() -> std::string {
-    for (size_t n : {kValueJumpDisabled, kValueNoSave, kValueAutoSaving, kValueScenePassage}) {
-      if (ScriptValue(n) != 0) return "value " + std::to_string(n);
-    }
-    if (!Settings().IsAutoSaveEnabled()) return "switched off";
-    if (!TestStatusBits(kStatusReturnToTitle)) return "status bit 4 clear";
-    return {};
-  }();
-  if (!skipped.empty()) {
-    NoteAutoSaveSkipped(skipped);
-    return;
-  }
-  SetScriptValue(kValueAutoSaving, 1);
-  gameParts->CaptureScreen();
-  if (ISaveScreen* saveScreen = gameParts->GetSaveScreen()) saveScreen->AutoSave();
-  gameParts->ClearGameStatus(CGameParts::kCaptured);
-}
-
-void CNormalSelect::SetScriptValue(size_t n, int32_t value) {
-  CScriptFlags* flags = context_.flags;
-  if (flags && n < flags->values.size()) flags->values[n] = CScriptValue(value);
 }
 
 // --- Frames --------------------------------------------------------------------------------------

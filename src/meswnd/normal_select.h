@@ -102,7 +102,6 @@ class CNormalSelect final : public CMesButton, public IChoiceMenu, private IRigh
   void DrawPlate(const platform::Rect& rect, int32_t band, int32_t state);
   void DrawItemState(int32_t id, int32_t state);
   void PlayOpenAnimation();
-  void AutoSaveBeforeChoice();
   void DecideItem();
   // False when the press hid the menu and nothing more is to be waited for.
   bool DecideBarButton();
@@ -114,7 +113,6 @@ class CNormalSelect final : public CMesButton, public IChoiceMenu, private IRigh
   void OpenBacklog();
   void MoveFocus(choice_arrows::Arrow arrow);
   void ResetWheel();
-  void SetScriptValue(size_t n, int32_t value);
 
   std::unique_ptr<CSpriteLayer> sprite_;
   std::unique_ptr<CDIB> plate_;  // the plate's three states, one under another

@@ -53,3 +53,18 @@ class IExSelect : public virtual IScreen {
  public:
   virtual int32_t Create(CSpriteLayer* barSource) = 0;
 };
+
+// The evidence: the pieces of evidence held, as square pictures; DoModal runs it. The result is
+// the kind of the piece presented + 1.
+class IItemSelect : public virtual IScreen {
+ public:
+  virtual int32_t Create() = 0;
+};
+
+// The rooms of the floor plan: Run with the back switch (1: the back button is offered); the
+// result is the room entered + 1, or 100 to go back.
+class IMapSelect : public virtual IScreen {
+ public:
+  virtual int32_t Create() = 0;
+  virtual CScriptValue Run(int32_t backSwitch) = 0;
+};

@@ -156,7 +156,7 @@ void CGameParts::MakeEachPart() {
   const GamePartMakers& makers = Makers();
   gameStatus_ = MakePlain<uint32_t>("ゲームステータスの作成に失敗しました。");
   lockStatus_ = MakePlain<uint32_t>("ロックステータスの作成に失敗しました。");
-  letter_ = MakeUnbuilt("全画面テキストスプライトの作成に失敗しました。");
+  letter_ = MakePart<ILetter>(makers.letter, "全画面テキストスプライトの作成に失敗しました。");
   messageWindow_ = MakeScreenPart<ScreenId::kMessageWindow>("メッセージ枠オブジェクトの作成に失敗しました。");
   choiceMenu_ = MakeRegisteredScreenPart<ScreenId::kChoiceMenu>("選択肢オブジェクトの作成に失敗しました。");
   messageFadeSprite_ = MakePart<IFunc>(makers.messageFadeSprite, "メッセージスプライトの作成に失敗しました。");

@@ -126,7 +126,36 @@ class IStandingCharacters {
   virtual void Settle() = 0;
 };
 
-// A part whose operations belong to a subsystem not built yet (the letter, the CG registry).
+// One piece of the letter: the rectangle of the letter's picture at (sourceX, sourceY), width by
+// height, shown at (x, y), coming into view through transition pattern `pattern` over `ticks`.
+struct LetterPiece {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t sourceX = 0;
+  int32_t sourceY = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t ticks = 0;
+  int32_t pattern = 0;
+};
+
+// The letter: a picture built on the screen piece by piece, each piece staying until the letter is
+// hidden or cleared. The script puts the picture into sprite layer 5 before Create.
+class ILetter {
+ public:
+  virtual ~ILetter() = default;
+  // Takes the picture and makes the empty letter: 1, or 0 once the player has been told.
+  virtual int32_t Create() = 0;
+  virtual void Show() = 0;
+  // Fades a shown letter out; a hidden one stays as it is.
+  virtual void Hide() = 0;
+  // Blocks until the piece has come into view and the decide and cancel keys are up.
+  virtual void ShowPiece(const LetterPiece& piece) = 0;
+  // Takes every piece away (animated), leaving the letter empty and shown.
+  virtual void Clear() = 0;
+};
+
+// A part whose operations belong to a subsystem not built yet (the CG registry).
 class IGamePart {
  public:
   virtual ~IGamePart() = default;
@@ -159,6 +188,7 @@ struct GamePartMakers {
   // The message window's animated face, which the window makes and owns.
   std::function<std::unique_ptr<IEmoteFace>()> emoteFace;
   std::function<void()> windowSettings;  // runs the window-settings dialog
+  std::function<std::unique_ptr<ILetter>()> letter;
 };
 void SetGamePartMakers(GamePartMakers makers);
 const GamePartMakers& GetGamePartMakers();
@@ -229,6 +259,7 @@ class CGameParts {
   IStandingCharacters* GetStandingCharacters() { return standingCharacters_.get(); }
   IEmoteCharacters* GetEmoteCharacters() { return emoteCharacters_.get(); }
   MovieVolume* GetMovieVolume() { return movieVolume_.get(); }
+  ILetter* GetLetter() { return letter_.get(); }
 
  private:
   void MakeEachPart();
@@ -249,7 +280,7 @@ class CGameParts {
   std::unique_ptr<uint32_t> gameStatus_;
   std::unique_ptr<IMesWnd> messageWindow_;
   std::unique_ptr<IChoiceMenu> choiceMenu_;
-  std::unique_ptr<IGamePart> letter_;
+  std::unique_ptr<ILetter> letter_;
   std::unique_ptr<ISaveScreen> saveScreen_;
   std::unique_ptr<IScreen> loadScreen_;
   std::unique_ptr<IStandingCharacters> standingCharacters_;

@@ -214,11 +214,15 @@ enum class GameCommand : int32_t {
   kStandChar = 13,
   kAutoSave = 14,
   kMovieVolume = 15,
+  kLetter = 35,
   kEmote = 40,
   kAreaSelect = 41,
   kActSelect = 42,
+  kMapSelect = 43,
   kInformation = 44,
   kExSelect = 45,
+  kItemSelect = 46,
+  kShowItem = 47,
   kTitle = 110,
   kBackgroundVoice = 961,
   kSpiral = 989,
@@ -258,6 +262,17 @@ enum class MessageWindowFaceCommand : int32_t {
   kQueuePose = 17,
   kHoldIdleMotion = 18,
 };
+// Command 35: the letter, built piece by piece over the screen from the picture in sprite layer 5.
+enum class LetterCommand : int32_t {
+  kOpen = 0,   // takes the picture and shows the empty letter
+  kPiece = 1,  // one piece: x, y, source x, source y, width, height, ticks, pattern
+  kHide = 2,   // fades the letter out
+  kClear = 3,  // takes every piece away, leaving the letter empty and shown
+};
+
+// Command 47: one evidence picture in the middle, or two side by side.
+enum class ShowItemMode : int32_t { kOne = 0, kTwo = 1 };
+
 // Command 40: the animated characters of the stage; "id" is the character's position preset.
 enum class EmoteCommand : int32_t {
   kShow = 0,

@@ -44,6 +44,8 @@ std::unique_ptr<IScreen> MakeStandIn(ScreenId id) {
     case ScreenId::kActSelect:
     case ScreenId::kAreaSelect:
     case ScreenId::kExSelect:
+    case ScreenId::kItemSelect:
+    case ScreenId::kMapSelect:
     case ScreenId::kChoiceMenu:
       return nullptr;
   }

@@ -34,7 +34,9 @@ enum class ScreenId {
   kActSelect,
   kAreaSelect,
   kExSelect,
-  kLastScreen = kExSelect,
+  kItemSelect,
+  kMapSelect,
+  kLastScreen = kMapSelect,
 };
 
 template <ScreenId>
@@ -90,6 +92,14 @@ struct ScreenInterface<ScreenId::kAreaSelect> {
 template <>
 struct ScreenInterface<ScreenId::kExSelect> {
   using type = IExSelect;
+};
+template <>
+struct ScreenInterface<ScreenId::kItemSelect> {
+  using type = IItemSelect;
+};
+template <>
+struct ScreenInterface<ScreenId::kMapSelect> {
+  using type = IMapSelect;
 };
 
 template <ScreenId id>

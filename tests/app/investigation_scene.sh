@@ -5,19 +5,25 @@
 # its area (9), which the script answers with the key's page and the evidence offered from then
 # on; back in the action choice the fourth action is there. Talking lists the questions on two
 # pages: the next bar turns the page, and the question about the key, now selectable, gives its
-# value + 1 (6) and its page. A right click goes back to the action choice, and presenting the key
-# ends the case and the chapter. What each screen gave the script is read from the game's record
-# (screen-result COMMAND RESULT), the pictures from the frames it reports it showed, and no script
-# error is raised on the way.
+# value + 1 (6) and its page. A right click goes back to the action choice. Moving shows the floor
+# plan; the bedroom (room 3, result 4) holds the letter, built on the screen piece by piece; moving
+# again, the bedroom, now visited, lights with its mark and is entered again. Presenting shows the
+# evidence held, the letter among it: the pocket watch (kind 2, result 3) is brushed aside, and the
+# key (result 1) is shown large and ends the case and the chapter. What each screen gave the script
+# is read from the game's record (screen-result COMMAND RESULT), the pictures from the frames it
+# reports it showed, and no script error is raised on the way.
 set -euo pipefail
 program="$1"
 source "$(dirname "$0")/game_driver.sh"
 prepare_run
 # Game points: a plain stretch of each action's card, slots 0 to 3; the window's middle bar and
 # the bookshelf beside it in the study; the paged actions' previous-page bar (page 2) and
-# next-page bar (page 1).
+# next-page bar (page 1); the top edge of the study's and the bedroom's cards on the floor plan, and
+# the bedroom's visited mark; the letter's paper in each of its three pieces; the tops of the key's
+# and the letter's evidence slots, and of the key's large picture.
 export VORLENT_FRAME_PROBES="slot0=500,250 slot1=998,278 slot2=500,458 slot3=998,458 window=200,180 shelf=460,300 \
-previous=640,93 next=640,533"
+previous=640,93 next=640,533 study=215,348 bedroom=760,348 mark=821,364 paper_top=880,100 paper_middle=880,300 \
+paper_bottom=880,480 key_slot=370,150 letter_slot=507,390 key_large=640,90"
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -eu
@@ -44,6 +50,13 @@ window_lit='window[0] > 90'
 window_plain='window[0] < 70'
 next_bar='near(next, (23, 29, 52), 6)'
 previous_bar='near(previous, (24, 31, 54), 6)'
+study_plain='near(study, (40, 56, 94), 6)'
+bedroom_plain='near(bedroom, (40, 56, 94), 6)'
+bedroom_lit='near(bedroom, (104, 136, 205), 6)'
+bedroom_mark='near(mark, (222, 184, 103), 8)'
+letter_whole='near(paper_top, (250, 244, 231), 6) and near(paper_middle, (244, 237, 220), 6) and near(paper_bottom, (240, 231, 210), 6)'
+evidence='near(key_slot, (41, 59, 96), 6) and near(letter_slot, (42, 58, 98), 8)'
+key_large='near(key_large, (46, 59, 95), 6)'
 
 turn 700
 expect_frame "the action choice" "$actions and $empty_fourth"; keep actions "$2"
@@ -73,8 +86,37 @@ expect_frame "the questions again" "$next_bar"
 mark; right_click 640 400
 result 45 100
 expect_frame "the action choice again" "$actions and $present_offered"
+mark; click 500 458
+result 42 3
+expect_frame "the floor plan" "$study_plain and $bedroom_plain"; keep plan "$2"
+mark; click 772 420
+result 43 4
+turn 750
+wait_state message-whole 751
+expect_frame "the letter read" "$letter_whole"; keep letter "$2"
+mark; click 640 620
+expect_frame "the action choice after the letter" "$actions and $present_offered"
+mark; click 500 458
+result 42 3
+mark; hover 772 420
+expect_frame "the visited bedroom lit with its mark" "$bedroom_lit and $bedroom_mark"; keep bedroom_marked "$2"
+mark; click 772 420
+result 43 4
+turn 752
+expect_frame "the action choice before presenting" "$actions and $present_offered"
 mark; click 889 458
 result 42 4
+expect_frame "the evidence held" "$evidence"; keep evidence "$2"
+mark; click 910 268
+result 46 3
+turn 760
+expect_frame "the action choice after the wrong piece" "$actions and $present_offered"
+mark; click 889 458
+result 42 4
+expect_frame "the evidence again" "$evidence"
+mark; click 370 268
+result 46 1
+expect_frame "the key shown large" "$key_large"; keep key_large "$2"
 turn 730
 wait_state message-whole 740
 kill -TERM "$pid"
@@ -117,7 +159,19 @@ check('questions', (640, 533), near((23, 29, 52)), "the first page's next bar")
 check('questions', (640, 93), near((103, 83, 65)), 'the study where the first page has no previous bar')
 check('questions_two', (640, 93), near((24, 31, 54)), "the second page's previous bar")
 check('questions_two', (640, 533), near((93, 60, 37)), 'the study where the last page has no next bar')
+check('plan', (215, 348), near((40, 56, 94)), "the study's card at rest")
+check('plan', (760, 348), near((40, 56, 94)), "the bedroom's card at rest")
+check('plan', (821, 364), lambda c: not near((222, 184, 103), 40)(c), 'no mark on a room at rest')
+check('letter', (880, 100), near((250, 244, 231)), "the letter's heading piece")
+check('letter', (880, 300), near((244, 237, 220)), "the letter's body piece")
+check('letter', (880, 480), near((240, 231, 210)), "the letter's signature piece")
+check('bedroom_marked', (760, 348), near((104, 136, 205)), 'the bedroom lit')
+check('bedroom_marked', (821, 364), near((222, 184, 103), 8), "the bedroom's visited mark")
+check('bedroom_marked', (215, 348), near((40, 56, 94)), 'the study not lit')
+check('evidence', (370, 150), near((41, 59, 96)), "the key's slot")
+check('evidence', (507, 390), near((42, 58, 98), 8), "the letter's slot")
+check('key_large', (640, 90), near((46, 59, 95)), "the key's large picture")
 if failures:
     sys.exit('; '.join(failures))
 CHECK
-echo "The action choice, the study explored, the key found and the two pages of questions each gave the script what it asked, and the chapter ended without a script error"
+echo "The action choice, the study explored, the key found, the two pages of questions, the rooms, the letter and the evidence each gave the script what it asked, and the chapter ended without a script error"

@@ -1,4 +1,4 @@
-// Commands 41, 42 and 45 run the investigation screens the registry makes: each pops what its
+// Commands 41, 42, 43, 45 and 46 run the investigation screens the registry makes: each pops what its
 // screen runs with, and pushes the screen's result; a screen whose parts cannot be made is not
 // run and the script finds -1, as it does when no screen is there.
 #include <functional>
@@ -62,6 +62,27 @@ class FakePaged final : public IExSelect {
   Fake fake_;
 };
 
+class FakeRooms final : public IMapSelect {
+ public:
+  explicit FakeRooms(Fake fake) : fake_(fake) {}
+  int32_t Create() override { return fake_.Create(""); }
+  CScriptValue Run(int32_t back) override { return fake_.Ran(" " + std::to_string(back)); }
+  CScriptValue DoModal() override { return Run(0); }
+
+ private:
+  Fake fake_;
+};
+
+class FakeEvidence final : public IItemSelect {
+ public:
+  explicit FakeEvidence(Fake fake) : fake_(fake) {}
+  int32_t Create() override { return fake_.Create(""); }
+  CScriptValue DoModal() override { return fake_.Ran(""); }
+
+ private:
+  Fake fake_;
+};
+
 TEST_F(GameCommandTest, TheInvestigationCommandsRunTheirScreensAndPushTheResult) {
   struct Case {
     const char* what;
@@ -78,6 +99,10 @@ TEST_F(GameCommandTest, TheInvestigationCommandsRunTheirScreensAndPushTheResult)
       {"the area exploration not made", 41, {Text("room01.map"), Int(3)}, 0, {"create"}, -1},
       {"the paged actions", 45, {}, 1, {"create without bars", "run"}, 7},
       {"the paged actions not made", 45, {}, 0, {"create without bars"}, -1},
+      {"the rooms with the back button", 43, {Int(1)}, 1, {"create", "run 1"}, 7},
+      {"the rooms not made", 43, {Int(0)}, 0, {"create"}, -1},
+      {"the evidence", 46, {}, 1, {"create", "run"}, 7},
+      {"the evidence not made", 46, {}, 0, {"create"}, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -86,6 +111,8 @@ TEST_F(GameCommandTest, TheInvestigationCommandsRunTheirScreensAndPushTheResult)
     RegisterScreen<ScreenId::kActSelect>([fake] { return std::make_unique<FakeActions>(fake); });
     RegisterScreen<ScreenId::kAreaSelect>([fake] { return std::make_unique<FakeArea>(fake); });
     RegisterScreen<ScreenId::kExSelect>([fake] { return std::make_unique<FakePaged>(fake); });
+    RegisterScreen<ScreenId::kMapSelect>([fake] { return std::make_unique<FakeRooms>(fake); });
+    RegisterScreen<ScreenId::kItemSelect>([fake] { return std::make_unique<FakeEvidence>(fake); });
     messages_.clear();
     document_->GetScriptEngine().Push(CScriptValue(kBelow));
     Command(c.command, c.popped);
@@ -99,8 +126,12 @@ TEST_F(GameCommandTest, TheInvestigationCommandsRunTheirScreensAndPushTheResult)
 
 TEST_F(GameCommandTest, AnInvestigationScreenNobodyBuiltIsReported) {
   ClearScreenRegistry();
-  for (const auto& [command, popped, name] : std::vector<std::tuple<int32_t, std::vector<CScriptValue>, std::string>>{
-           {42, {Int(0)}, "行動選択画面"}, {41, {Text("m"), Int(0)}, "探索画面"}, {45, {}, "行動選択画面"}}) {
+  for (const auto& [command, popped, name] :
+       std::vector<std::tuple<int32_t, std::vector<CScriptValue>, std::string>>{{42, {Int(0)}, "行動選択画面"},
+                                                                                {41, {Text("m"), Int(0)}, "探索画面"},
+                                                                                {45, {}, "行動選択画面"},
+                                                                                {43, {Int(0)}, "移動画面"},
+                                                                                {46, {}, "証拠品選択画面"}}) {
     messages_.clear();
     Command(command, popped);
     EXPECT_EQ(Stack(), std::vector<int32_t>{-1});

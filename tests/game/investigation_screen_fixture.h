@@ -72,6 +72,8 @@ class InvestigationScreenTest : public ScreenFixture {
     RegisterScreen<ScreenId::kTutorial>(
         [this] { return std::make_unique<JournalTutorial>(&journal_, &whileTutorialShown_); });
     screen_fakes::RegisterJournalConfirm(&journal_, 0);
+    screen_fakes::RegisterJournalSaveScreen(
+        &journal_, [this]() -> const CScriptFlags* { return document_ ? &document_->GetFlags() : nullptr; });
   }
   void TearDown() override {
     onPump_ = nullptr;
@@ -81,12 +83,13 @@ class InvestigationScreenTest : public ScreenFixture {
     ScreenFixture::TearDown();
   }
 
-  // A new game whose data archive holds the members given (the hit areas, the maps).
-  void StartGame(std::vector<ArchiveMember> data, bool withSheet = true) {
+  // A new game whose data archive holds the members given (the hit areas, the maps), and whose
+  // layer archive holds the frame's sheet (unless left out) and the screen's own pictures.
+  void StartGame(std::vector<ArchiveMember> data, bool withSheet = true, std::vector<ArchiveMember> pictures = {}) {
     DeleteGameParts();
     document_.reset();
     dataMembers_ = std::move(data);
-    std::vector<ArchiveMember> layers;
+    std::vector<ArchiveMember> layers = std::move(pictures);
     if (withSheet) layers.push_back({investigation_frame::kSheetName, Sheet()});
     Start({{"start.mes", "end\n"}}, layers);
     CScriptFlags& flags = document_->GetFlags();

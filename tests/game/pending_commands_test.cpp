@@ -28,15 +28,6 @@ TEST_F(GameCommandTest, PendingCommandsTakeTheirArgumentsAndSaySoWhereTheyWouldA
       // 30-33, the extras screens: a result.
       {32, {1}, false, {kBelow, 1, -1}, true},
       {30, {}, true, {kBelow, -1}, true},
-      // 35, the letter.
-      {35, {1, 1, 2, 3, 4, 5, 6, 7, 8, 9}, false, {kBelow, 9}, true},
-      {35, {1, 1, 2, 3, 4, 5, 6, 7, 8}, true, {kBelow}, false},
-      // 43, 46: screens with a result.
-      {43, {1, 2}, true, {kBelow, 2, -1}, true},
-      {46, {1}, false, {kBelow, 1, -1}, true},
-      // 47, one evidence item: a value only when the mode is not 0.
-      {47, {0, 1, 2}, false, {kBelow, 2}, true},
-      {47, {1, 1, 2, 3}, false, {kBelow, 3}, true},
       // Numbers that are no command take nothing.
       {1004, {1}, false, {kBelow, 1}, false},
       {1008, {1}, false, {kBelow, 1}, false},

@@ -13,6 +13,8 @@
 #include "game/investigation_act_select.h"
 #include "game/investigation_area_select.h"
 #include "game/investigation_ex_select.h"
+#include "game/investigation_item_select.h"
+#include "game/investigation_map_select.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/mes_button_parts.h"
@@ -618,6 +620,62 @@ std::vector<Row> Rows() {
                          InvestigationSystemRowProbes());
            },
        .restored = PagedActionsRegistersRestored},
+      {.id = ScreenId::kItemSelect,
+       .name = "evidence",
+       .pictures = {item_select::kEvidenceSheetName},
+       .sheet = investigation_frame::kSheetName,
+       .areas = {item_select::kAreaName},
+       .prepare =
+           [](ScreenConformanceTest& test) {
+             for (int32_t flag : item_select::kKindFlags) {
+               test.Document().GetFlags().byteFlags[static_cast<size_t>(flag)] = 1;
+             }
+           },
+       .open =
+           [](ScreenConformanceTest&) {
+             auto screen = Registered<ScreenId::kItemSelect>();
+             EXPECT_EQ(screen->Create(), 1);
+             return Hold<IItemSelect>(std::move(screen), [](IItemSelect& evidence) { return evidence.DoModal(); });
+           },
+       .button = 0,
+       // The right-click rule, 0: the screen hides with the cancel sound and waits to come back.
+       .cancels = {{.input = ScreenFixture::ClickAt(kNowhere, CInput::kRightButton),
+                    .journal = {kCancelSound},
+                    .ends = false,
+                    .rightClickSetting = 0},
+                   {.input = ScreenFixture::KeyPress(kScanEscape),
+                    .ends = false,
+                    .rightClickSetting = 1,
+                    .check = [] { EXPECT_TRUE(UserSettings().IsAutoRead()); }}},
+       .probes = [] { return InvestigationSystemRowProbes(); },
+       .restored = InvestigationRegistersRestored},
+      {.id = ScreenId::kMapSelect,
+       .name = "room_movement",
+       .pictures = {map_select::kPlanSheetName},
+       .sheet = investigation_frame::kSheetName,
+       .areas = {map_select::kAreaName},
+       .prepare =
+           [](ScreenConformanceTest& test) {
+             for (int32_t room = 0; room < map_select::kRooms; ++room) {
+               test.Document().GetFlags().byteFlags[static_cast<size_t>(room)] = 1;
+             }
+           },
+       .open =
+           [](ScreenConformanceTest&) {
+             auto screen = Registered<ScreenId::kMapSelect>();
+             EXPECT_EQ(screen->Create(), 1);
+             // With the way back: the back button is drawn, and cancel goes back.
+             return Hold<IMapSelect>(std::move(screen), [](IMapSelect& rooms) { return rooms.Run(1); });
+           },
+       .button = 0,
+       .cancels = {{ScreenFixture::ClickAt(kNowhere, CInput::kRightButton), 100, {kCancelSound}},
+                   {ScreenFixture::KeyPress(kScanEscape), 100, {kCancelSound}}},
+       .probes =
+           [] {
+             return Join({{map_select::kBackButton, {investigation_frame::kBackButtonCut}}},
+                         InvestigationSystemRowProbes());
+           },
+       .restored = InvestigationRegistersRestored},
   };
 }
 

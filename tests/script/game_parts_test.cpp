@@ -261,7 +261,15 @@ TEST_F(GamePartsTest, EachCreationStepThatFailsGivesItsMessage) {
     void StartLipSync() override {}
     void StopLipSync() override {}
   };
+  struct Letter : ILetter {
+    int32_t Create() override { return 1; }
+    void Show() override {}
+    void Hide() override {}
+    void ShowPiece(const LetterPiece&) override {}
+    void Clear() override {}
+  };
   GamePartMakers makers;
+  makers.letter = [] { return std::make_unique<Letter>(); };
   makers.infoManager = [] { return std::make_unique<Notices>(); };
   makers.messageFadeSprite = [] { return std::make_unique<FadeLines>(); };
   makers.faceVoice = [] { return std::make_unique<Sequence>(); };

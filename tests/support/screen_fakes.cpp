@@ -4,6 +4,7 @@
 
 #include "script/screen_registry.h"
 #include "script/script_document.h"
+#include "script/script_flags.h"
 
 namespace screen_fakes {
 
@@ -38,6 +39,24 @@ bool JournalSaveSlots::DeleteAll() {
 int32_t JournalConfirm::Create(int32_t kind, int32_t) {
   journal_->push_back("confirm " + std::to_string(kind));
   return 1;
+}
+
+CScriptValue JournalSaveScreen::DoModal() {
+  journal_->push_back("save screen");
+  return CScriptValue(-1);
+}
+
+void JournalSaveScreen::AutoSave() {
+  const CScriptFlags* flags = flags_();
+  const size_t guard = CScriptFlags::kValueAutoSaving;
+  const int32_t up = flags && guard < flags->values.size() ? flags->values[guard].integer : 0;
+  journal_->push_back("auto save, guard " + std::to_string(up));
+}
+
+void RegisterJournalSaveScreen(std::vector<std::string>* journal, std::function<const CScriptFlags*()> flags) {
+  RegisterScreen<ScreenId::kSave>([journal, flags = std::move(flags)] {
+    return std::unique_ptr<ISaveScreen>(std::make_unique<JournalSaveScreen>(journal, flags));
+  });
 }
 
 void RegisterJournalConfirm(std::vector<std::string>* journal, int32_t answer) {

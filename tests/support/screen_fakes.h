@@ -2,6 +2,7 @@
 // the confirmation box. Each writes what it is asked into the test's journal.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,27 @@ class JournalConfirm final : public IConfirmDialog {
   std::vector<std::string>* journal_;
   int32_t answer_;
 };
+
+// The save screen as the rest of the game calls it: "auto save, guard N" with value 54 of the
+// script's store as it stood while the save ran (the guard must be up), "quick save", "quick
+// load"; "save screen" for a run of the screen.
+class JournalSaveScreen final : public ISaveScreen {
+ public:
+  JournalSaveScreen(std::vector<std::string>* journal, std::function<const CScriptFlags*()> flags)
+      : journal_(journal), flags_(std::move(flags)) {}
+  CScriptValue DoModal() override;
+  void AutoSave() override;
+  void QuickSave(int32_t) override { journal_->push_back("quick save"); }
+  void QuickLoad() override { journal_->push_back("quick load"); }
+  void Continue() override {}
+
+ private:
+  std::vector<std::string>* journal_;
+  std::function<const CScriptFlags*()> flags_;
+};
+
+// The screen registry's save screen from now on: a JournalSaveScreen reading the store given.
+void RegisterJournalSaveScreen(std::vector<std::string>* journal, std::function<const CScriptFlags*()> flags);
 
 // The screen registry's confirmation boxes (both kinds) from now on: a JournalConfirm with the
 // answer.
