@@ -17,7 +17,6 @@ bool Holds(const SlotActions& slots, int32_t slot) {
 }
 
 constexpr int32_t kFirstSystemButton = SystemButtonId(investigation_frame::kConfiguration);
-constexpr int32_t kLastSystemButton = SystemButtonId(investigation_frame::kNotebook);
 
 std::optional<int32_t> FromSlot(CInvestigationFrame::Arrow arrow, int32_t slot, const SlotActions& slots) {
   using Arrow = CInvestigationFrame::Arrow;
@@ -65,13 +64,8 @@ std::optional<int32_t> ArrowTarget(CInvestigationFrame::Arrow arrow, int32_t fro
     case Arrow::kDown:
       return std::nullopt;
     case Arrow::kLeft:
-      if (onSkip) return kLastSystemButton;
-      return from > kFirstSystemButton ? std::optional<int32_t>(from - 1) : std::nullopt;
     case Arrow::kRight:
-      if (onSkip) return std::nullopt;
-      if (from < kLastSystemButton) return from + 1;
-      // The skip button is the row's end only where it is offered.
-      return skipOffered ? std::optional<int32_t>(kSkipButton) : std::nullopt;
+      return CInvestigationFrame::AlongSystemRow(arrow, from, skipOffered);
   }
   return std::nullopt;
 }
@@ -149,15 +143,6 @@ void CActSelect::DrawOwnItem(int32_t id, int32_t state) {
   DrawSheetCut(*actionSprites_[hit.index], *Sheet(), ActionCut(*action), state);
 }
 
-void CActSelect::PressOwnItem(int32_t id) {
-  PlayDecideSound(investigation_frame::kSoundChannel);
-  DrawItem(id, ButtonRow::kPressed, false);
-  RequestFrame();
-  WaitDecideRelease();
-  DrawItem(id, ButtonRow::kNormal, false);
-  RequestFrame();
-}
-
 void CActSelect::DecideOwnItem(int32_t id) {
   if (id == kSkipButton) {
     if (skipOffered_) DecideSkip();
@@ -171,13 +156,13 @@ void CActSelect::DecideOwnItem(int32_t id) {
 void CActSelect::DecideAction(int32_t slot) {
   const std::optional<int32_t> action = slots_[static_cast<size_t>(slot)];
   if (!action) return;  // an empty slot: no sound, nothing chosen
-  PressOwnItem(slot);
+  PressItem(slot);
   result_ = CScriptValue(*action + 1);
   running_ = 0;
 }
 
 void CActSelect::DecideSkip() {
-  PressOwnItem(kSkipButton);
+  PressItem(kSkipButton);
   if (GetFlagByte(kSkipTutorialSeenFlag) == 0) {
     SetFlagByte(kSkipTutorialSeenFlag, 1);
     // How the skip works is shown once; what the tutorial returns is not used. The overlay lies
@@ -207,12 +192,7 @@ std::string CActSelect::ToolTipOf(int32_t id) {
 }
 
 std::vector<CSprite*> CActSelect::ChoiceSprites(bool holdingOnly) {
-  std::vector<CSprite*> sprites;
-  for (int32_t slot = 0; slot < kSlots; ++slot) {
-    if (holdingOnly && !slots_[static_cast<size_t>(slot)]) continue;
-    sprites.push_back(actionSprites_[static_cast<size_t>(slot)].get());
-  }
-  return sprites;
+  return investigation_frame::SlotSprites(actionSprites_, slots_, holdingOnly);
 }
 
 std::optional<int32_t> CActSelect::ArrowTarget(Arrow arrow, int32_t from) {

@@ -100,12 +100,12 @@ class CActSelect final : public CInvestigationFrame, public IActSelect {
   std::string ToolTipOf(int32_t id) override;
   std::vector<CSprite*> ChoiceSprites(bool holdingOnly) override;
   std::optional<int32_t> ArrowTarget(Arrow arrow, int32_t from) override;
+  bool OffersExtraButton() override { return skipOffered_; }
 
  private:
   void Layout();
   void DecideAction(int32_t slot);
   void DecideSkip();
-  void PressOwnItem(int32_t id);
 
   std::array<std::unique_ptr<CSpriteLayer>, act_select::kSlots> actionSprites_;
   act_select::SlotActions slots_{};

@@ -216,6 +216,15 @@ void CInvestigationFrame::DrawItem(int32_t id, int32_t state, bool redraw) {
   RequestFrame();
 }
 
+void CInvestigationFrame::PressItem(int32_t id) {
+  PlayDecideSound(kSoundChannel);
+  DrawItem(id, ButtonRow::kPressed, false);
+  RequestFrame();
+  WaitDecideRelease();
+  DrawItem(id, ButtonRow::kNormal, false);
+  RequestFrame();
+}
+
 void CInvestigationFrame::DrawSystemRow() { systemRow_.DrawAll(*this, ButtonRow::kNormal); }
 
 void CInvestigationFrame::DrawBands() {
@@ -384,15 +393,22 @@ void CInvestigationFrame::HideByRightClick() {
 
 // --- Arrow keys ----------------------------------------------------------------------------------
 
-std::optional<int32_t> CInvestigationFrame::ArrowTarget(Arrow arrow, int32_t from) {
+std::optional<int32_t> CInvestigationFrame::AlongSystemRow(Arrow arrow, int32_t from, bool extraOffered) {
+  constexpr int32_t kLastButton = SystemButtonId(kNotebook);
   if (from == kExtraButton) {
-    return arrow == Arrow::kLeft ? std::optional<int32_t>(SystemButtonId(kNotebook)) : std::nullopt;
+    return arrow == Arrow::kLeft ? std::optional<int32_t>(kLastButton) : std::nullopt;
   }
-  const std::optional<uint32_t> index = systemRow_.IndexOf(from);
-  if (!index) return std::nullopt;
-  if (arrow == Arrow::kLeft && *index > 0) return SystemButtonId(*index - 1);
-  if (arrow == Arrow::kRight) return *index + 1 < kSystemButtons ? SystemButtonId(*index + 1) : kExtraButton;
-  return std::nullopt;
+  const HitId hit = HitId::Of(from);
+  if (HitId::IsNone(from) || hit.group != kSystemGroup || hit.index >= kSystemButtons) return std::nullopt;
+  if (arrow == Arrow::kLeft && hit.index > 0) return from - 1;
+  if (arrow != Arrow::kRight) return std::nullopt;
+  if (from < kLastButton) return from + 1;
+  // The further button ends the row only where the screen offers it.
+  return extraOffered ? std::optional<int32_t>(kExtraButton) : std::nullopt;
+}
+
+std::optional<int32_t> CInvestigationFrame::ArrowTarget(Arrow arrow, int32_t from) {
+  return AlongSystemRow(arrow, from, OffersExtraButton());
 }
 
 void CInvestigationFrame::MovePointerToArea(int32_t id) {

@@ -134,6 +134,16 @@ SlotKinds<N> FillSlots(const std::array<bool, N>& offered) {
   }
   return slots;
 }
+// The sprites of the slots, or only of those that hold a kind.
+template <class Sprite, size_t N>
+std::vector<CSprite*> SlotSprites(const std::array<std::unique_ptr<Sprite>, N>& sprites, const SlotKinds<N>& slots,
+                                  bool holdingOnly) {
+  std::vector<CSprite*> chosen;
+  for (size_t slot = 0; slot < N; ++slot) {
+    if (!holdingOnly || slots[slot]) chosen.push_back(sprites[slot].get());
+  }
+  return chosen;
+}
 
 // The message window's text registers the screens may change, in the order they are put back.
 constexpr CScriptFlags::SystemValue kMessageRegisters[] = {
@@ -176,6 +186,10 @@ class CInvestigationFrame : public ISelect, private IRightClickScreen {
   // The state a system button is held in: 0 usable or 3 greyed, by the game's state.
   int32_t GetSystemButtonState(uint32_t index);
 
+  // Left and Right along the system row and onto the further button after button 7 (only where the
+  // screen offers one); back from it with Left. None for any other move or id.
+  static std::optional<int32_t> AlongSystemRow(Arrow arrow, int32_t from, bool extraOffered);
+
  protected:
   // Create: the frame's parts with a tool-tip canvas of the size given (the font kept when there
   // is one), then the screen's own by makeOwnParts (false when one cannot be made; a member the
@@ -197,13 +211,18 @@ class CInvestigationFrame : public ISelect, private IRightClickScreen {
   // Its choice sprites, shown and hidden with the frame; holdingOnly: those that hold a choice,
   // which fade in and out with it.
   virtual std::vector<CSprite*> ChoiceSprites(bool holdingOnly);
-  // The id an arrow leads to from an id, or none to stay. The frame's: Left and Right along the
-  // system row, the further button after button 7.
+  // The id an arrow leads to from an id, or none to stay. The frame's: AlongSystemRow, with the
+  // further button where the screen offers one.
   virtual std::optional<int32_t> ArrowTarget(Arrow arrow, int32_t from);
+  // Whether the screen has its further button now (the frame: yes).
+  virtual bool OffersExtraButton() { return true; }
 
   // --- What the frame gives the screen ---
   // Draws an item in a state (the system row's by its rule); with redraw, its tool-tip and a frame.
   void DrawItem(int32_t id, int32_t state, bool redraw);
+  // A decide on one of the screen's own items: its sound, the item pressed while the decide keys
+  // are held, then normal again.
+  void PressItem(int32_t id);
   // Every system button in state 0 (greyed ones greyed).
   void DrawSystemRow();
   // The bottom bands onto the base layer.

@@ -127,12 +127,7 @@ void CItemSelect::DecideOwnItem(int32_t id) {
   if (hit.group != investigation_frame::kChoiceGroup || hit.index >= kSlots) return;
   const std::optional<int32_t> kind = slots_[hit.index];
   if (!kind) return;  // an empty slot: no sound, nothing presented
-  PlayDecideSound(investigation_frame::kSoundChannel);
-  DrawItem(id, ButtonRow::kPressed, false);
-  RequestFrame();
-  WaitDecideRelease();
-  DrawItem(id, ButtonRow::kNormal, false);
-  RequestFrame();
+  PressItem(id);
   result_ = CScriptValue(*kind + 1);
   running_ = 0;
 }
@@ -148,12 +143,7 @@ std::string CItemSelect::ToolTipOf(int32_t id) {
 }
 
 std::vector<CSprite*> CItemSelect::ChoiceSprites(bool holdingOnly) {
-  std::vector<CSprite*> sprites;
-  for (int32_t slot = 0; slot < kSlots; ++slot) {
-    if (holdingOnly && !slots_[static_cast<size_t>(slot)]) continue;
-    sprites.push_back(evidence_[static_cast<size_t>(slot)].get());
-  }
-  return sprites;
+  return investigation_frame::SlotSprites(evidence_, slots_, holdingOnly);
 }
 
 std::optional<int32_t> CItemSelect::ArrowTarget(Arrow arrow, int32_t from) {

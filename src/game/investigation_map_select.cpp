@@ -37,7 +37,6 @@ std::optional<int32_t> ArrowTarget(CInvestigationFrame::Arrow arrow, int32_t fro
   constexpr int32_t kFirstRoom = 0;
   constexpr int32_t kLastRoom = kRooms - 1;
   constexpr int32_t kFirstSystemButton = SystemButtonId(investigation_frame::kConfiguration);
-  constexpr int32_t kLastSystemButton = SystemButtonId(investigation_frame::kNotebook);
 
   if (const std::optional<int32_t> room = RoomOf(from)) {
     // The rooms stand in one row above the system row.
@@ -64,13 +63,8 @@ std::optional<int32_t> ArrowTarget(CInvestigationFrame::Arrow arrow, int32_t fro
     case Arrow::kDown:
       return std::nullopt;
     case Arrow::kLeft:
-      if (onBack) return kLastSystemButton;
-      return from > kFirstSystemButton ? std::optional<int32_t>(from - 1) : std::nullopt;
     case Arrow::kRight:
-      if (onBack) return std::nullopt;
-      if (from < kLastSystemButton) return from + 1;
-      // The back button ends the row only where it is offered.
-      return backOffered ? std::optional<int32_t>(kBackButton) : std::nullopt;
+      return CInvestigationFrame::AlongSystemRow(arrow, from, backOffered);
   }
   return std::nullopt;
 }
@@ -153,26 +147,17 @@ void CMapSelect::DrawOwnItem(int32_t id, int32_t state) {
   if (row) DrawSheetCut(*ButtonLayer(), *plan_, RoomCut(*room), *row);
 }
 
-void CMapSelect::PressOwnItem(int32_t id) {
-  PlayDecideSound(investigation_frame::kSoundChannel);
-  DrawItem(id, ButtonRow::kPressed, false);
-  RequestFrame();
-  WaitDecideRelease();
-  DrawItem(id, ButtonRow::kNormal, false);
-  RequestFrame();
-}
-
 void CMapSelect::DecideOwnItem(int32_t id) {
   if (id == kBackButton) {
     if (!BackOffered()) return;
-    PressOwnItem(id);
+    PressItem(id);
     result_ = CScriptValue(investigation_frame::kBackResult);
     running_ = 0;
     return;
   }
   const std::optional<int32_t> room = RoomOf(id);
   if (!room || !enabled_[static_cast<size_t>(*room)]) return;  // no sound, nothing chosen
-  PressOwnItem(id);
+  PressItem(id);
   result_ = CScriptValue(*room + 1);
   running_ = 0;
 }

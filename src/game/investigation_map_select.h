@@ -106,10 +106,10 @@ class CMapSelect final : public CInvestigationFrame, public IMapSelect {
   void DecideOwnItem(int32_t id) override;
   std::string ToolTipOf(int32_t id) override;
   std::optional<int32_t> ArrowTarget(Arrow arrow, int32_t from) override;
+  bool OffersExtraButton() override { return BackOffered(); }
 
  private:
   void Layout();
-  void PressOwnItem(int32_t id);
 
   std::unique_ptr<CSpriteLayer> plan_;
   int32_t backSwitch_ = 0;
