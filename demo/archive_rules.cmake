@@ -2,7 +2,7 @@
 # from an explicit list, so that a member whose source was deleted leaves its archive with it. The
 # sample game's build uses these rules, and so does the test that builds a small game with them
 # (tests/demo_build/). The tools are the targets (or imported programs) sheetmaker, akbtool,
-# soundmaker, areatool, areamap, seqtool, patterntool, emotemaker, lipsync and arcpack.
+# soundmaker, areatool, areamap, seqtool, patterntool, emotemaker, lipsync, cgpictures and arcpack.
 
 # vorlent_draw_recipes(OUT_VAR RECIPES DRAWN_DIR): a rule per sheet recipe drawing it into
 # DRAWN_DIR/STEM.png with sheetmaker; OUT_VAR gains the pictures.
@@ -59,15 +59,16 @@ function(vorlent_pack_archive archive stage)
     COMMENT "Packing ${archive_name}")
 endfunction()
 
-# vorlent_picture_archive(ARCHIVE SOURCE WORK)
+# vorlent_picture_archive(ARCHIVE SOURCE WORK [MEMBERS file...])
 # The pictures of SOURCE: each recipe NAME.sheet is drawn by sheetmaker and encoded by akbtool as
-# the member NAME.akb; each picture NAME.png is encoded the same way. WORK holds what is made.
+# the member NAME.akb; each picture NAME.png is encoded the same way. MEMBERS are .akb pictures
+# made by other rules (vorlent_cg_pictures), packed as they are. WORK holds what is made.
 function(vorlent_picture_archive archive source work)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "MEMBERS")
   file(GLOB recipes CONFIGURE_DEPENDS ${source}/*.sheet)
   file(GLOB pictures CONFIGURE_DEPENDS ${source}/*.png)
   set(drawn_dir ${work}/drawn)
   set(encoded_dir ${work}/encoded)
-  set(members)
   set(stems)
   foreach(source_file ${recipes} ${pictures})
     get_filename_component(stem ${source_file} NAME_WE)
@@ -77,6 +78,7 @@ function(vorlent_picture_archive archive source work)
     endif()
     list(APPEND stems ${stem})
   endforeach()
+  set(members ${arg_MEMBERS})
   vorlent_draw_recipes(pictures "${recipes}" ${drawn_dir})
   foreach(picture ${pictures})
     get_filename_component(stem ${picture} NAME_WE)
@@ -89,6 +91,68 @@ function(vorlent_picture_archive archive source work)
     list(APPEND members ${encoded_dir}/${stem}.akb)
   endforeach()
   vorlent_pack_archive(${archive} ${work}/stage MEMBERS ${members})
+endfunction()
+
+# vorlent_cg_pictures(OUT_VAR TABLE RECIPE_DIR WORK)
+# The CG gallery's and viewer's pictures (tools/cgpictures), written into WORK by one run of
+# cgpictures: every CG picture and position thumbnail the engine's CG table names, and a page
+# thumbnail cgmode_thmNN.akb for every twelve positions. A name that RECIPE_DIR holds a recipe
+# NAME.sheet for (in any case) is left to the recipe. The archive's members must be known when the
+# build is configured, before the tool exists, so the names are read from the table's source
+# TABLE (src/script/cg_table.cpp): its CG rows "{NUMBER, "PICTURE", ...}" and its thumbnail
+# names "cg_....akb". OUT_VAR receives the files made, for vorlent_picture_archive's MEMBERS.
+function(vorlent_cg_pictures out_var table recipe_dir work)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
+  file(STRINGS ${table} cg_lines REGEX "\\{[0-9]+, \"[^\"]+\\.akb\"")
+  string(REGEX MATCHALL "\\{[0-9]+, \"[^\"]+\\.akb\"" cg_rows "${cg_lines}")
+  file(STRINGS ${table} thumbnail_lines REGEX "\"cg_[^\"]+\\.akb\"")
+  string(REGEX MATCHALL "\"cg_[^\"]+\\.akb\"" thumbnails "${thumbnail_lines}")
+  list(LENGTH thumbnails positions)
+  if(NOT cg_rows OR NOT thumbnails)
+    message(FATAL_ERROR "${table}: no CG rows or thumbnails found; the names are read from its rows")
+  endif()
+  set(names)
+  foreach(row ${cg_rows})
+    string(REGEX REPLACE "^.*\"([^\"]+)\"$" "\\1" name "${row}")
+    list(APPEND names ${name})
+  endforeach()
+  foreach(thumbnail ${thumbnails})
+    string(REPLACE "\"" "" name "${thumbnail}")
+    list(APPEND names ${name})
+  endforeach()
+  math(EXPR last_page "(${positions} + 11) / 12 - 1")
+  foreach(page RANGE ${last_page})
+    string(LENGTH "${page}" digits)
+    if(digits EQUAL 1)
+      set(page "0${page}")
+    endif()
+    list(APPEND names cgmode_thm${page}.akb)
+  endforeach()
+  file(GLOB recipes CONFIGURE_DEPENDS ${recipe_dir}/*.sheet)
+  set(drawn_stems)
+  foreach(recipe ${recipes})
+    get_filename_component(stem ${recipe} NAME_WE)
+    string(TOUPPER ${stem} stem)
+    list(APPEND drawn_stems ${stem})
+  endforeach()
+  set(made)
+  set(skips)
+  foreach(name ${names})
+    string(REGEX REPLACE "\\.akb$" "" stem ${name})
+    string(TOUPPER ${stem} stem)
+    if(stem IN_LIST drawn_stems)
+      list(APPEND skips --skip ${name})
+    else()
+      list(APPEND made ${work}/${name})
+    endif()
+  endforeach()
+  add_custom_command(
+    OUTPUT ${made}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${work}
+    COMMAND cgpictures ${work} ${skips}
+    DEPENDS cgpictures
+    COMMENT "Drawing the CG gallery's pictures")
+  set(${out_var} ${made} PARENT_SCOPE)
 endfunction()
 
 # vorlent_sound_archive(ARCHIVE SOURCE WORK)

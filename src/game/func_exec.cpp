@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/exceptions.h"
 #include "frame/file.h"
 #include "frame/input.h"
 #include "frame/interrupted_writes.h"
@@ -105,6 +106,12 @@ void CFuncExec::Execute(CScript* script) {
     case GameCommand::kMovieVolume:
       SetMovieVolume();
       break;
+    case GameCommand::kExtrasGallery:
+    case GameCommand::kExtrasSceneReplay:
+    case GameCommand::kExtrasMusicRoom:
+    case GameCommand::kExtrasHeroineViewer:
+      OmakeMode(command - ToInt(GameCommand::kExtrasGallery));
+      break;
     case GameCommand::kLetter:
       Letter(skipping);
       break;
@@ -187,9 +194,12 @@ void CFuncExec::Execute(CScript* script) {
       SaveScreenBitmap();
       break;
     default:
-      RunPendingCommand(command);
-      break;
+      break;  // no command: nothing is taken
   }
+}
+
+void CFuncExec::DropArguments(int32_t count) {
+  for (int32_t i = 0; i < count; ++i) PopValue();
 }
 
 void CFuncExec::SetHistoryName() {
@@ -207,13 +217,26 @@ void CFuncExec::SetHistoryName() {
 }
 
 void CFuncExec::ScreenImage(bool skipping) {
-  // Every sub-command takes its arguments; while skipping only the layer reset and the
-  // recomposition act (the CG registry's part, which acts then too, waits for the registry).
+  // Every sub-command takes its arguments. The CG registry hears of every picture and layer also
+  // while skipping, so that a skipped scene's CGs count as seen; of the screen's own work only the
+  // layer reset and the recomposition that registers act then.
   CScreenLayers layers(MakeScreenContext(), GameScreenLayerState());
+  CGameParts* parts = FindGameParts();
+  CCGRegistry* registry = parts ? parts->GetCGRegistry() : nullptr;
+  // A combination that is no CG is told, and the screen still shows it.
+  auto registerShown = [this, registry] {
+    if (!registry || !flags_) return;
+    try {
+      registry->RegisterCombination(*flags_);
+    } catch (const CString& noMatch) {
+      ShowScriptError(noMatch.GetText());
+    }
+  };
   const int32_t sub = PopInt();
   switch (static_cast<ScreenImageCommand>(sub)) {
     case ScreenImageCommand::kSetImage: {
       const std::string name = PopValue().text;
+      if (registry) registry->SetBasePicture(name);
       if (skipping) return;
       layers.SetScreenImage(name);
       layers.ResetLayers();
@@ -224,6 +247,7 @@ void CFuncExec::ScreenImage(bool skipping) {
       const std::string name = PopValue().text;
       const int32_t mode = PopInt();
       const int32_t entry = PopInt();
+      CCGRegistry::SetLayerName(name, entry);
       if (!skipping && entry >= 0) layers.SetLayerImage(name, static_cast<uint32_t>(mode), entry);
       return;
     }
@@ -233,20 +257,24 @@ void CFuncExec::ScreenImage(bool skipping) {
       const int32_t entry = PopInt();
       const int32_t x = PopInt();
       const int32_t y = PopInt();
+      CCGRegistry::SetLayerName(name, entry);
       if (!skipping && entry >= 0) layers.SetLayerImageAt(name, static_cast<uint32_t>(mode), entry, x, y);
       return;
     }
     case ScreenImageCommand::kRecompose:
+      registerShown();
       if (!skipping) layers.Recompose();
       return;
     case ScreenImageCommand::kTransition: {
       const int32_t ticks = PopInt();
+      registerShown();
       if (!skipping) layers.StartScreenTransition(ticks);
       return;
     }
     case ScreenImageCommand::kPatternTransition: {
       const int32_t pattern = PopInt();
       const int32_t ticks = PopInt();
+      registerShown();
       if (!skipping) layers.StartLayerTransition(pattern, ticks);
       return;
     }
@@ -255,9 +283,22 @@ void CFuncExec::ScreenImage(bool skipping) {
       return;
     case ScreenImageCommand::kRecomposeAndRegister:
       layers.Recompose();
+      registerShown();
       return;
+    case ScreenImageCommand::kSetCGPicture: {
+      const std::string name = PopValue().text;
+      if (registry) registry->SetBasePicture(name);
+      return;
+    }
+    case ScreenImageCommand::kRegisterCG:
+      registerShown();
+      return;
+    case ScreenImageCommand::kMarkCGSeen: {
+      const int32_t number = PopInt();
+      if (flags_ && number >= 0) CCGRegistry::SetSeenBit(*flags_, static_cast<uint32_t>(number));
+      return;
+    }
     default:
-      RunPendingScreenImageCommand(sub);
       return;
   }
 }

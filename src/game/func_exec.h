@@ -54,6 +54,7 @@ class CFuncExec final : public IFunc {
   void StandingCharacters(bool skipping);   // 13 (func_stand_char.cpp)
   void AutoSave();                          // 14
   void SetMovieVolume();                    // 15
+  void OmakeMode(int32_t mode);             // 30-33 (func_extras.cpp)
   void Letter(bool skipping);               // 35 (func_letter.cpp)
   void Emote(bool skipping);                // 40 (func_emote.cpp)
   void AreaSelect();                        // 41 (func_investigation.cpp)
@@ -88,11 +89,7 @@ class CFuncExec final : public IFunc {
   void PrepareLipSync(EmoteManager& manager, const std::string& voice);
 
   // The commands not built yet (pending_commands.cpp); any other number does nothing.
-  void RunPendingCommand(int32_t command);
-  // A sub-command of command 12 that only the CG registry serves, its number popped already.
-  void RunPendingScreenImageCommand(int32_t sub);
   void DropArguments(int32_t count);
-  void ReportPending(int32_t command, bool hasResult);
 
   // The shake leaves the animation task (which is finished first) and is freed.
   void DropShake();

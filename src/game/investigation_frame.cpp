@@ -77,12 +77,6 @@ int CInvestigationFrame::CreateFrame(const char* failureMessageUtf8, platform::P
   return 1;
 }
 
-void CInvestigationFrame::LoadHitAreas(const char* name) {
-  std::vector<uint8_t> bytes;
-  ReadDataFile(name, bytes);
-  hitAreas_.Parse(bytes.data(), bytes.size());
-}
-
 int32_t CInvestigationFrame::HitTestChoices(uint32_t choices) {
   const int32_t id = CInvestigationFrame::HitTestCursor();
   const HitId hit = HitId::Of(id);
@@ -409,15 +403,6 @@ std::optional<int32_t> CInvestigationFrame::AlongSystemRow(Arrow arrow, int32_t 
 
 std::optional<int32_t> CInvestigationFrame::ArrowTarget(Arrow arrow, int32_t from) {
   return AlongSystemRow(arrow, from, OffersExtraButton());
-}
-
-void CInvestigationFrame::MovePointerToArea(int32_t id) {
-  if (HitId::IsNone(id)) return;
-  const HitAreaRecord* area = hitAreas_.Find(static_cast<uint32_t>(id));
-  if (!area) return;
-  // Halved in 64 bits so that coordinates near the 32-bit limits cannot overflow the sum.
-  MovePointerTo({static_cast<int32_t>((int64_t{area->left} + area->right) / 2),
-                 static_cast<int32_t>((int64_t{area->top} + area->bottom) / 2)});
 }
 
 void CInvestigationFrame::OnArrow(Arrow arrow, uint32_t key) {

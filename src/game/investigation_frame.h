@@ -197,9 +197,6 @@ class CInvestigationFrame : public ISelect, private IRightClickScreen {
   // been shown, followed by what the archive said of the member that is missing.
   int CreateFrame(const char* failureMessageUtf8, platform::Point toolTipCanvas,
                   const std::function<bool()>& makeOwnParts);
-  // The screen's hit areas from the data archive; a missing file passes on the archive's CString,
-  // so that a screen reading them among its parts is not run without them.
-  void LoadHitAreas(const char* name);
 
   // --- What the screen gives ---
   // Draws one of its own items (groups 0 and 1) in a state: 0 normal, 1 pointed at, 2 pressed.
@@ -236,8 +233,6 @@ class CInvestigationFrame : public ISelect, private IRightClickScreen {
   // shown) or out (hidden), blocking until done.
   void PlayOpenAnimation();
   void PlayCloseAnimation();
-  // Puts the pointer on the centre of the id's area; an id without an area leaves it where it is.
-  void MovePointerToArea(int32_t id);
   // A frame, while the screen is shown.
   void RequestFrame();
   // An integer of the script's value store (0 for one it does not hold).

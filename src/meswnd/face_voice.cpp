@@ -478,10 +478,12 @@ void CFaceVoice::StartCharacter(Entry& entry) {
 void CFaceVoice::StartScreenLayers(Entry& entry) {
   const Record& record = entry.record;
   CScreenLayers& layers = layers_;
+  cgRegistry_.SetBasePicture(record.screenImage);
   layers.SetScreenImage(record.screenImage);
   layers.ResetLayers();
   for (const face_voice::LayerItem& item : record.items) {
     if (item.image.empty()) continue;
+    CCGRegistry::SetLayerName(item.image, item.entry);
     if (item.entry >= 0) layers.SetLayerImage(item.image, item.mode != 0 ? 1 : 0, item.entry);
   }
   const int32_t number = layers.RecomposeTarget();

@@ -38,6 +38,7 @@
 #include "frame/app_task.h"
 #include "meswnd/face_voice_file.h"
 #include "meswnd/screen_layers.h"
+#include "script/cg_registry.h"
 #include "script/game_parts.h"
 #include "ui/screen_context.h"
 
@@ -88,6 +89,7 @@ class CFaceVoice final : public IFaceVoice, public IAppTask {
     uint32_t state;
   };
   std::vector<EntryState> GetEntries() const;
+  const CCGRegistry& GetCGRegistry() const { return cgRegistry_; }
 
  private:
   struct Entry {
@@ -139,6 +141,8 @@ class CFaceVoice final : public IFaceVoice, public IAppTask {
 
   ScreenContext context_;
   CScreenLayers layers_;
+  // Hears of the screen pictures the records put up, as the screen-picture command's does.
+  CCGRegistry cgRegistry_;
   CAppTask* tasks_ = nullptr;
   std::vector<Entry> entries_;
   std::string name_;

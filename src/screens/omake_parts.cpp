@@ -6,6 +6,7 @@
 #include "graphics/glyph_font.h"
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
+#include "script/cg_table.h"
 
 using namespace omake_parts;
 
@@ -13,8 +14,6 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int32_t kWholePixels = 1;  // Copy: colour and alpha
-
-int32_t g_currentMode = kNoMode;
 
 SharedParts<ExtrasFont>& SharedFont() {
   static SharedParts<ExtrasFont> shared;
@@ -46,8 +45,8 @@ IOmakeParts::IOmakeParts(const ScreenContext& context) : ISelect(context), font_
 
 IOmakeParts::~IOmakeParts() { IOmakeParts::ReleaseParts(); }
 
-void IOmakeParts::SetCurrentMode(int32_t mode) { g_currentMode = mode; }
-int32_t IOmakeParts::GetCurrentMode() { return g_currentMode; }
+void IOmakeParts::SetCurrentMode(int32_t mode) { extras_mode::SetCurrent(mode); }
+int32_t IOmakeParts::GetCurrentMode() { return extras_mode::Current(); }
 
 // --- The shared font ---------------------------------------------------------------------------
 
@@ -79,12 +78,35 @@ bool IOmakeParts::IsModeAvailable(int32_t mode) {
   return GetCurrentMode() != mode && GetFlagByte(kSectionOpenFlags[mode]) != 0;
 }
 
-int32_t IOmakeParts::GetSceneCompletion() {
-  const auto seen = static_cast<int32_t>(std::count_if(std::begin(kSceneSeenFlags), std::end(kSceneSeenFlags),
-                                                       [this](int32_t flag) { return GetFlagByte(flag) != 0; }));
+namespace omake_parts {
+
+int32_t CompletionPercent(uint32_t seen, uint32_t total) {
+  if (seen >= total) return 100;
   if (seen == 0) return 0;
-  const float percent = static_cast<float>(seen) / static_cast<float>(std::size(kSceneSeenFlags)) * 100.0f;
+  // In single precision, truncated: a little seen never reads as nothing.
+  const float percent = static_cast<float>(seen) / static_cast<float>(total) * 100.0f;
   return std::max(1, static_cast<int32_t>(percent));
+}
+
+}  // namespace omake_parts
+
+int32_t IOmakeParts::GetSceneCompletion() {
+  const auto seen = static_cast<uint32_t>(std::count_if(std::begin(kSceneSeenFlags), std::end(kSceneSeenFlags),
+                                                        [this](int32_t flag) { return GetFlagByte(flag) != 0; }));
+  return CompletionPercent(seen, static_cast<uint32_t>(std::size(kSceneSeenFlags)));
+}
+
+int32_t IOmakeParts::GetCGCompletion(const CScriptFlags& flags) {
+  uint32_t seen = 0;
+  uint32_t total = 0;
+  for (const cg_table::CGListEntry& entry : cg_table::CGList()) {
+    if (entry.first == cg_table::kEnd || !entry.row) continue;
+    for (uint32_t variant = 0; variant < entry.count; ++variant) {
+      ++total;
+      if (cg_table::IsSeen(flags, entry.row[variant].number)) ++seen;
+    }
+  }
+  return CompletionPercent(seen, total);
 }
 
 // --- Drawing -------------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 // The base of the extras screens (the CG gallery, the scene replay and the music room), between the
 // screen base and each screen: the glyph font the extras screens share, which section is running
-// and whether another may be entered from it, the scene replay's completion, a percentage drawn in
-// large digits, and the help line.
+// and whether another may be entered from it, the gallery's and the scene replay's completion, a
+// percentage drawn in large digits, and the help line.
 //
 // The font is built by the first screen that creates its parts and freed when the last one lets it
 // go, so an extras screen opened over another keeps it; a build that fails leaves nothing held and
@@ -13,24 +13,36 @@
 #include <string_view>
 
 #include "platform/window_host.h"
+#include "script/extras_mode.h"
 #include "ui/help_line.h"
 #include "ui/select.h"
 #include "ui/shared_parts.h"
 
 class CGlyphFont;
+class CScriptFlags;
 class CSpriteLayer;
 class ILayer;
 
 namespace omake_parts {
 
 // The extras sections, as the running one is told.
-enum Mode : int32_t { kNoMode = -1, kCGGallery = 0, kSceneReplay = 1, kMusicRoom = 2 };
+using Mode = extras_mode::Mode;
+using extras_mode::kCGGallery;
+using extras_mode::kMusicRoom;
+using extras_mode::kNoMode;
+using extras_mode::kSceneReplay;
 // The byte flag that opens each section, by mode (the title screen offers a section by the same).
 constexpr int32_t kSectionOpenFlags[] = {3002, 3003, 3004};
 // The byte flags of the replayable scenes: set once a scene has been seen.
 constexpr int32_t kSceneSeenFlags[] = {3101, 3102, 3103, 3104, 3105, 3106};
 
 constexpr int32_t kFontCell = 30;
+// The sound-effect channel of the extras screens' decide and cancel sounds.
+constexpr int32_t kSoundChannel = 4;
+
+// A completion in percent: 100 when everything is seen (nothing to see included), 0 when nothing
+// is, otherwise truncated but at least 1.
+int32_t CompletionPercent(uint32_t seen, uint32_t total);
 
 // A percentage in large digits on the background (sprite layer 0): the percent sign, and the digits
 // right to left before it, each a piece of the sheet.
@@ -73,6 +85,8 @@ class IOmakeParts : public ISelect {
   bool IsModeAvailable(int32_t mode);
   // The share of the replayable scenes seen, in percent truncated; at least 1 once any is seen.
   int32_t GetSceneCompletion();
+  // The share of the gallery's CGs seen, likewise.
+  static int32_t GetCGCompletion(const CScriptFlags& flags);
   // The value and a percent sign in the sheet's digits on the background; null draws nothing.
   void DrawPercent(ILayer* sheet, uint32_t value);
   // The help line (Shift-JIS, "" for none) in the box of the target: the box cleared, the text in

@@ -4,6 +4,7 @@
 
 #include "frame/interrupted_writes.h"
 #include "screens/backlog_screen.h"
+#include "screens/cg_mode.h"
 #include "screens/config_screen.h"
 #include "screens/dialog.h"
 #include "screens/document_slots.h"
@@ -39,4 +40,6 @@ void RegisterSystemScreens(const ScreenContextMaker& makeContext) {
   RegisterScreen<ScreenId::kTutorial>(
       [makeContext] { return std::unique_ptr<ITutorial>(std::make_unique<CTutorial>(makeContext())); });
   RegisterScreen<ScreenId::kTitle>([makeContext] { return std::make_unique<CTitle>(makeContext()); });
+  RegisterScreen<ScreenId::kCGGallery>(
+      [makeContext] { return std::unique_ptr<IExtrasScreen>(std::make_unique<CCGMode>(makeContext())); });
 }

@@ -173,11 +173,9 @@ void CTitle::DrawMenu(Menu menu, int32_t state, bool present) {
   if (present) PresentIfReady();
 }
 
-void CTitle::LoadHitAreas(const char* name) {
+void CTitle::LoadMenuHitAreas(const char* name) {
   try {
-    std::vector<uint8_t> areas;
-    ReadDataFile(name, areas);
-    hitAreas_.Parse(areas.data(), areas.size());
+    LoadHitAreas(name);
   } catch (const CString& missing) {
     hitAreas_.Clear();
     Host().ShowError(missing.GetText(), 0);
@@ -185,7 +183,7 @@ void CTitle::LoadHitAreas(const char* name) {
 }
 
 void CTitle::ShowMenu(Menu menu) {
-  LoadHitAreas(menu == kMainMenu ? kMainAreaName : kExtrasAreaName);
+  LoadMenuHitAreas(menu == kMainMenu ? kMainAreaName : kExtrasAreaName);
   menu_ = menu;
   DrawMenu(menu, kNormal, false);
   StateLock lock(*this);

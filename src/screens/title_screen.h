@@ -91,7 +91,7 @@ class CTitle final : public ISelect, public ITitleScreen, public IAppTask {
   void DecideExtras(uint32_t index);
   // The time base from now, for menus that start to move.
   void RestartTimeBase();
-  void LoadHitAreas(const char* name);
+  void LoadMenuHitAreas(const char* name);
   // True when the step changed what the slide show shows.
   bool StepSlideShow(uint32_t now);
   void PresentIfReady();

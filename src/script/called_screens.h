@@ -54,6 +54,15 @@ class IExSelect : public virtual IScreen {
   virtual int32_t Create(CSpriteLayer* barSource) = 0;
 };
 
+// An extras screen (the CG gallery, the scene replay, the music room, the heroine viewer): its
+// parts made (1; 0 when they cannot be), then run. The result tells the extras command where to
+// go: -1 leaves the extras, 256 + mode opens another extras screen, anything else goes to the
+// script.
+class IExtrasScreen : public virtual IScreen {
+ public:
+  virtual int CreateParts() = 0;
+};
+
 // The evidence: the pieces of evidence held, as square pictures; DoModal runs it. The result is
 // the kind of the piece presented + 1.
 class IItemSelect : public virtual IScreen {

@@ -80,8 +80,6 @@ std::unique_ptr<T> MakePlain(const char* failureUtf8) {
   return Counted(std::unique_ptr<T>(new (std::nothrow) T()), failureUtf8);
 }
 
-std::unique_ptr<IGamePart> MakeUnbuilt(const char* failureUtf8) { return MakePlain<IGamePart>(failureUtf8); }
-
 // The main view's status bit that asks for the full-screen menu strip to be hidden.
 constexpr uint32_t kViewHidePopUp = 8;
 // The script value (of the store's values, not a system value) that is 1 when the message window
@@ -172,7 +170,7 @@ void CGameParts::MakeEachPart() {
       MakePart<IEmoteCharacters>(makers.emoteCharacters, "e-moteキャラクターオブジェクトの作成に失敗しました。");
   infoManager_ = MakePart<IInfoManager>(makers.infoManager, "インフォメーションマネージャーの作成に失敗しました。");
   faceVoice_ = MakePart<IFaceVoice>(makers.faceVoice, "表情オブジェクトの作成に失敗しました。");
-  cgRegistry_ = MakeUnbuilt("CGFlag オブジェクトの作成に失敗しました。");
+  cgRegistry_ = MakePlain<CCGRegistry>("CGFlag オブジェクトの作成に失敗しました。");
   movieVolume_ = MakePlain<MovieVolume>("ムービーボリュームオブジェクトの作成に失敗しました。");
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "script/cg_registry.h"
 #include "script/emote_parts.h"
 #include "script/ifunc.h"
 #include "script/screen.h"
@@ -155,7 +156,7 @@ class ILetter {
   virtual void Clear() = 0;
 };
 
-// A part whose operations belong to a subsystem not built yet (the CG registry).
+// A part the game keeps whose owner knows it only to destroy it.
 class IGamePart {
  public:
   virtual ~IGamePart() = default;
@@ -260,6 +261,7 @@ class CGameParts {
   IEmoteCharacters* GetEmoteCharacters() { return emoteCharacters_.get(); }
   MovieVolume* GetMovieVolume() { return movieVolume_.get(); }
   ILetter* GetLetter() { return letter_.get(); }
+  CCGRegistry* GetCGRegistry() { return cgRegistry_.get(); }
 
  private:
   void MakeEachPart();
@@ -291,7 +293,7 @@ class CGameParts {
   std::unique_ptr<IFaceVoice> faceVoice_;
   std::unique_ptr<IFunc> messageFadeSprite_;
   std::unique_ptr<MovieVolume> movieVolume_;
-  std::unique_ptr<IGamePart> cgRegistry_;
+  std::unique_ptr<CCGRegistry> cgRegistry_;
   std::unique_ptr<IScreen> notebook_;
   std::unique_ptr<IInfoManager> infoManager_;
 };

@@ -204,8 +204,7 @@ enum class SaveFunction : int32_t {
 
 enum class WaitFunction : int32_t { kWait = 0, kSkippableWait = 1 };
 
-// Library 29's commands that are built; each of the others takes its arguments and says it is not
-// there yet (src/game/pending_commands.cpp), and has no name until it is built. Command 10 and 40's
+// Library 29's commands; any other number takes nothing and does nothing. Command 10 and 40's
 // files A and B: an empty name stands for no file.
 enum class GameCommand : int32_t {
   kMessageWindowFace = 10,
@@ -214,6 +213,12 @@ enum class GameCommand : int32_t {
   kStandChar = 13,
   kAutoSave = 14,
   kMovieVolume = 15,
+  // The extras, each opening at its screen: the CG gallery, the scene replay, the music room, the
+  // heroine viewer.
+  kExtrasGallery = 30,
+  kExtrasSceneReplay = 31,
+  kExtrasMusicRoom = 32,
+  kExtrasHeroineViewer = 33,
   kLetter = 35,
   kEmote = 40,
   kAreaSelect = 41,
@@ -296,8 +301,7 @@ enum class EmoteCommand : int32_t {
   kClearFiles = 31,
   kWhiteOut = 100,
 };
-// Command 12: the screen picture and its layers (the CG registry's own sub-commands 10, 11 and 13
-// wait for the registry).
+// Command 12: the screen picture and its layers, and the CG registry's own sub-commands 10, 11 and 13.
 enum class ScreenImageCommand : int32_t {
   kSetImage = 0,
   kSetLayer = 1,
@@ -306,7 +310,10 @@ enum class ScreenImageCommand : int32_t {
   kPatternTransition = 4,
   kResetLayers = 5,
   kRecomposeAndRegister = 6,
+  kSetCGPicture = 10,  // the picture the next registration names, nothing shown
+  kRegisterCG = 11,    // registers the picture and layers named, nothing shown
   kSetLayerAgain = 12,
+  kMarkCGSeen = 13,  // marks a CG seen by its number
   kSetLayerAt = 14,
 };
 // Command 13: the standing characters; positions 0-3, frames in animation ticks, scales in percent.

@@ -46,6 +46,11 @@ std::unique_ptr<IScreen> MakeStandIn(ScreenId id) {
     case ScreenId::kExSelect:
     case ScreenId::kItemSelect:
     case ScreenId::kMapSelect:
+    // The extras command says an extras screen is not there.
+    case ScreenId::kCGGallery:
+    case ScreenId::kSceneReplay:
+    case ScreenId::kMusicRoom:
+    case ScreenId::kHeroineViewer:
     case ScreenId::kChoiceMenu:
       return nullptr;
   }

@@ -36,7 +36,12 @@ enum class ScreenId {
   kExSelect,
   kItemSelect,
   kMapSelect,
-  kLastScreen = kMapSelect,
+  // The extras screens, by extras mode, each made afresh by the extras command.
+  kCGGallery,
+  kSceneReplay,
+  kMusicRoom,
+  kHeroineViewer,
+  kLastScreen = kHeroineViewer,
 };
 
 template <ScreenId>
@@ -100,6 +105,23 @@ struct ScreenInterface<ScreenId::kItemSelect> {
 template <>
 struct ScreenInterface<ScreenId::kMapSelect> {
   using type = IMapSelect;
+};
+
+template <>
+struct ScreenInterface<ScreenId::kCGGallery> {
+  using type = IExtrasScreen;
+};
+template <>
+struct ScreenInterface<ScreenId::kSceneReplay> {
+  using type = IExtrasScreen;
+};
+template <>
+struct ScreenInterface<ScreenId::kMusicRoom> {
+  using type = IExtrasScreen;
+};
+template <>
+struct ScreenInterface<ScreenId::kHeroineViewer> {
+  using type = IExtrasScreen;
 };
 
 template <ScreenId id>

@@ -220,6 +220,21 @@ void ISelect::MovePointerTo(platform::Point logical) {
   mouse->SetPos(client.x, client.y);
 }
 
+void ISelect::MovePointerToArea(int32_t id) {
+  if (id < 0) return;
+  const HitAreaRecord* area = hitAreas_.Find(static_cast<uint32_t>(id));
+  if (!area) return;
+  // Halved in 64 bits so that coordinates near the 32-bit limits cannot overflow the sum.
+  MovePointerTo({static_cast<int32_t>((int64_t{area->left} + area->right) / 2),
+                 static_cast<int32_t>((int64_t{area->top} + area->bottom) / 2)});
+}
+
+void ISelect::LoadHitAreas(const std::string& name) {
+  std::vector<uint8_t> bytes;
+  ReadDataFile(name, bytes);
+  hitAreas_.Parse(bytes.data(), bytes.size());
+}
+
 void ISelect::DragWhileHeld(const std::function<void()>& pass, DragHold hold,
                             const std::function<std::optional<uint32_t>()>& nextDeadline) {
   const auto held = [this, hold] {

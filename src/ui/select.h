@@ -156,6 +156,10 @@ class ISelect : public virtual IScreen {
   platform::Point GetCursorPoint();
   // Puts the pointer on a point of the logical screen.
   void MovePointerTo(platform::Point logical);
+  // Puts the pointer on the centre of the hit area; nothing for none or an id the list has not.
+  void MovePointerToArea(int32_t id);
+  // The hit areas of the data archive's member (a missing member passes on the archive's CString).
+  void LoadHitAreas(const std::string& name);
 
   // What holds a drag: the decide button alone, or also a touch dragging across the window.
   enum class DragHold { kDecide, kDecideOrTouch };

@@ -54,6 +54,15 @@ def white_pixels(pixel, left, top, right, bottom, floor=200):
 TITLE_ITEMS = [(188, 115), (335, 161), (528, 101), (661, 101), (795, 78), (905, 186)]
 
 
+# The extras menu's CG item and its back item, which a game with a CG seen offers.
+TITLE_EXTRAS_OFFERED = [(189, 110), (1050, 57)]
+
+
+def title_extras_without_caption(pixel):
+    """The left x of each offered extras item whose caption is not (yet) drawn at its rest."""
+    return [x for x, width in TITLE_EXTRAS_OFFERED if white_pixels(pixel, x, 660, x + width, 706, 150) < 20]
+
+
 def title_items_without_caption(pixel):
     """The left x of each title item whose caption is not (yet) drawn on its plate."""
     return [x for x, width in TITLE_ITEMS if white_pixels(pixel, x, 660, x + width, 706, 150) < 20]
@@ -91,7 +100,10 @@ def movie_code_of(greys):
 
 
 if __name__ == '__main__':
-    # game_window.py title SHOT: exit 0 when the title's items all show their captions.
+    # game_window.py title SHOT: exit 0 when the title's items all show their captions;
+    # game_window.py extras SHOT: when the extras menu's offered items do.
     if len(sys.argv) == 3 and sys.argv[1] == 'title':
         sys.exit(1 if title_items_without_caption(read_xwd(sys.argv[2])) else 0)
-    sys.exit('usage: game_window.py title SHOT')
+    if len(sys.argv) == 3 and sys.argv[1] == 'extras':
+        sys.exit(1 if title_extras_without_caption(read_xwd(sys.argv[2])) else 0)
+    sys.exit('usage: game_window.py title|extras SHOT')

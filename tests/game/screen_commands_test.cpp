@@ -12,6 +12,8 @@
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/screen_layers.h"
+#include "script/cg_table.h"
+#include "script/script_flags.h"
 #include "support/flat_picture.h"
 
 namespace {
@@ -114,5 +116,37 @@ TEST_F(ScreenCommandTest, SequencesAreStartedAndStoppedOnTheGamePartsPlayer) {
   Command(1007, {Int(0), Text("other.seq")});
   Command(1007, {Int(1)});
   EXPECT_EQ(journal.size(), 2u);
+  EXPECT_EQ(Stack(), (std::vector<int32_t>{kBelow}));
+}
+
+TEST_F(ScreenCommandTest, TheShownPicturesRegisterTheirCGsAlsoWhileSkipping) {
+  MakeGameParts();
+  CScriptFlags& flags = document_->GetFlags();
+  flags.byteFlags.assign(3400, 0);
+  // Sub-command 10 names the picture alone and 11 registers it: CG 0, whatever the letter case.
+  Command(12, {Int(10), Text("HG010000_00.AKB")});
+  Command(12, {Int(11)});
+  EXPECT_TRUE(cg_table::IsSeen(flags, 0));
+  EXPECT_EQ(flags.byteFlags[cg_table::kGalleryOpenFlag], 1);
+  EXPECT_EQ(flags.byteFlags[cg_table::kExtrasOpenFlag], 1);
+  // While skipping, the registry still hears of the picture and registers at the recomposition.
+  SetConfigInt("/Config/SceneSkip", 1);
+  Command(12, {Int(0), Text("hg020600.akb")});
+  Command(12, {Int(2)});
+  EXPECT_TRUE(cg_table::IsSeen(flags, 225));
+  Command(12, {Int(13), Int(260)});
+  EXPECT_EQ(flags.byteFlags[3332], 1 << 4);
+  Command(12, {Int(13), Int(-1)});  // no CG: nothing marked
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+  SetConfigInt("/Config/SceneSkip", 0);
+  // A layer that no CG has: the script is told, and the screen still shows what it was given.
+  Command(12, {Int(0), Text("bg.akb")});
+  Command(12, {Int(10), Text("hg010000_01.akb")});
+  Command(12, {Int(1), Text("red.akb"), Int(0), Int(0)});
+  Command(12, {Int(2)});
+  EXPECT_FALSE(cg_table::IsSeen(flags, 1));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("この組み合わせは登録出来ません"), std::string::npos) << messages_[0];
+  EXPECT_EQ(Pixel(CScreenLayers::kTransitionLayer, 10, 10), kRed) << "the screen recomposed all the same";
   EXPECT_EQ(Stack(), (std::vector<int32_t>{kBelow}));
 }

@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "emote_journal.h"
+#include "frame/exceptions.h"
 #include "graphics/sprite_step.h"
 #include "meswnd/screen_layers_fixture.h"
 #include "script/game_parts.h"
 #include "script/save_data.h"
 #include "script/screen_registry.h"
+#include "script/script_flags.h"
 
 namespace {
 
@@ -235,6 +237,25 @@ TEST_F(FaceVoiceTest, FinishAppliesTheFinalStateOfEveryRecordAlongItsChainAndUnl
   player_->Finish();
   player_->OnMessageOpen();
   EXPECT_EQ(tasks_.GetCount(), 0u);
+}
+
+TEST_F(FaceVoiceTest, AScreenRecordNamesItsPictureAndItsLayersToTheCGRegistry) {
+  Sequence("cg.seq", {Screen({{2, 0, "red.akb"}, {5, 1, "key.akb"}}, 0)});
+  StartPlayer();
+  // The screen-picture command's registry, its CG picture put up before the sequence.
+  CCGRegistry story;
+  story.SetBasePicture("hg010000_00.akb");
+  player_->Start("cg.seq");
+  player_->OnMessageOpen();
+  tasks_.RunDue();
+  EXPECT_EQ(player_->GetCGRegistry().GetBasePicture(), "") << "the record's picture is no CG picture";
+  // The layers the record named are the ones every registry compares: no CG has any.
+  CScriptFlags flags;
+  flags.byteFlags.assign(3400, 0);
+  flags.values.resize(100);
+  EXPECT_THROW(story.RegisterCombination(flags), CString);
+  EXPECT_EQ(story.GetComparedLayers()[0], "red.akb");
+  EXPECT_EQ(story.GetComparedLayers()[1], "key.akb");
 }
 
 TEST_F(FaceVoiceTest, AnUnplayedVoiceAppliesEverythingAtOnceAndKeepsTheSequence) {

@@ -12,6 +12,8 @@
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "platform/text_codec.h"
+#include "script/cg_table.h"
+#include "script/script_flags.h"
 #include "support/counting_screen_host.h"
 #include "support/screen_fixture.h"
 
@@ -125,6 +127,18 @@ TEST_F(OmakePartsTest, SceneCompletionIsTheShareSeenTruncated) {
   SetFlag(3107, 1);
   for (int32_t n = 0; n < 6; ++n) SetFlag(3101 + n, 0);
   EXPECT_EQ(screen->GetSceneCompletion(), 0) << "only the six scenes count";
+}
+
+TEST(OmakeCGCompletion, TheShareOfEveryCGSeenTruncatedButNeverNothingForSomething) {
+  CScriptFlags flags;
+  flags.byteFlags.assign(3400, 0);
+  EXPECT_EQ(IOmakeParts::GetCGCompletion(flags), 0);
+  cg_table::SetSeen(flags, 260);
+  EXPECT_EQ(IOmakeParts::GetCGCompletion(flags), 1) << "1 of 261 is 0.38%";
+  for (uint32_t n = 0; n < 131; ++n) cg_table::SetSeen(flags, n);
+  EXPECT_EQ(IOmakeParts::GetCGCompletion(flags), 50) << "132 of 261";
+  for (uint32_t n = 0; n < 260; ++n) cg_table::SetSeen(flags, n);
+  EXPECT_EQ(IOmakeParts::GetCGCompletion(flags), 100);
 }
 
 TEST_F(OmakePartsTest, APercentageIsDrawnInTheSheetsDigitsRightToLeft) {

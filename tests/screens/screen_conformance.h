@@ -196,6 +196,8 @@ class ScreenConformanceTest : public ScreenFixture, public ::testing::WithParamI
   }
 
   CTalvirDoc& Document() { return *document_; }
+  // The task list the fixture runs at every pump.
+  CAppTask& Tasks() { return tasks_; }
   // Frames with the pointer on nothing for what a row does before its screen runs.
   void GiveFrames(size_t frames) { Script(Rest(kNowhere, frames)); }
   // Runs the game's start script to its end.

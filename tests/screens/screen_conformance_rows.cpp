@@ -15,6 +15,7 @@
 #include "game/investigation_ex_select.h"
 #include "game/investigation_item_select.h"
 #include "game/investigation_map_select.h"
+#include "graphics/fade_sprite.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/mes_button_parts.h"
@@ -23,6 +24,7 @@
 #include "meswnd/screen_layers.h"
 #include "screen_conformance.h"
 #include "screens/backlog_screen.h"
+#include "screens/cg_mode.h"
 #include "screens/config_layout.h"
 #include "screens/config_screen.h"
 #include "screens/dialog.h"
@@ -676,6 +678,36 @@ std::vector<Row> Rows() {
                          InvestigationSystemRowProbes());
            },
        .restored = InvestigationRegistersRestored},
+      {.id = ScreenId::kCGGallery,
+       .name = "cg_gallery",
+       .pictures = {cg_mode::kPageThumbnails[0], "cgmode_bg.akb"},
+       .sheet = cg_sheet::kPartsSheetName,
+       .areas = {cg_mode::kAreaName},
+       .prepare =
+           [](ScreenConformanceTest& test) {
+             CTalvirDoc& document = test.Document();
+             AddLayer(document, 0, 0);
+             AddLayer(document, 1);
+             AddLayer(document, 5);
+             // The gallery fades the screen in and out on the fixture's clock.
+             if (CFadeSprite* fade = document.GetEffectSprite()) fade->SetTaskList(&test.Tasks());
+             IOmakeParts::SetCurrentMode(omake_parts::kCGGallery);
+           },
+       .open =
+           [](ScreenConformanceTest&) {
+             auto screen = Registered<ScreenId::kCGGallery>();
+             EXPECT_EQ(screen->CreateParts(), 1);
+             return Hold<IExtrasScreen>(std::move(screen), [](IExtrasScreen& gallery) { return gallery.DoModal(); });
+           },
+       .button = cg_mode::kReturn,
+       .cancels = {{ScreenFixture::KeyPress(kScanEscape), -1, {kCancelSound}},
+                   {ScreenFixture::ClickAt(kNowhere, CInput::kRightButton), -1, {kCancelSound}}},
+       .probes =
+           [] {
+             std::vector<SheetProbe> probes;
+             for (const SheetCut& cut : cg_mode::kItemCuts) probes.push_back({cut.item, {cut}});
+             return probes;
+           }},
   };
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/text_codec.h"
+#include "sheet_rects.h"
 #include "sheetmaker/sheet_recipe.h"
 #include "support/test_support.h"
 
@@ -50,15 +51,6 @@ sheetmaker::Recipe ReadSheet(const std::string& name) {
 }
 
 std::string Sjis(const char* utf8) { return platform::Utf8ToCp932(utf8).value_or("?"); }
-
-bool Inside(const Rect& inner, const Rect& outer) {
-  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
-         inner.y + inner.height <= outer.y + outer.height;
-}
-
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
 
 struct Cut {
   Rect rect;

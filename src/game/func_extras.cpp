@@ -1,0 +1,128 @@
+// Commands 30-33, the extras: the CG gallery, the scene replay, the music room and the heroine
+// viewer. The screens hand over to one another without going back to the script, so the command
+// runs them in turn and pushes what the last one ended with. It acts also while skipping.
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "frame/exceptions.h"
+#include "game/func_exec.h"
+#include "graphics/layer_file.h"
+#include "graphics/sprite_layer.h"
+#include "platform/critical_section.h"
+#include "platform/frame_record.h"
+#include "platform/text_codec.h"
+#include "script/document.h"
+#include "script/extras_mode.h"
+#include "script/library_catalog.h"
+#include "script/screen_registry.h"
+#include "script/unbuilt_screens.h"
+#include "ui/screen_context.h"
+
+namespace {
+
+struct ExtrasSection {
+  ScreenId screen;
+  const char* background;
+  const char* sound;           // played as the screen opens; null for none
+  const char* failureMessage;  // shown when its parts cannot be made; null: the screen says why
+  const char* unbuiltName;     // how it is named when no subsystem built it
+};
+
+constexpr ExtrasSection kSections[] = {
+    {ScreenId::kCGGallery, "cgmode_bg.akb", "quor_21.wav", nullptr, "CGモード"},
+    {ScreenId::kSceneReplay, "scenemode_bg.akb", "quor_21.wav", "シーンモードの作成に失敗しました", "シーンモード"},
+    {ScreenId::kMusicRoom, "music_bg.akb", nullptr, "音楽モードの作成に失敗しました", "音楽モード"},
+    {ScreenId::kHeroineViewer, "bg004.akb", "quor_07.wav", "ヴェイルビューワーの作成に失敗しました",
+     "ヴェイルビューワー"},
+};
+constexpr int32_t kSectionCount = static_cast<int32_t>(std::size(kSections));
+
+// A result of 256 + mode hands over to that extras screen.
+constexpr int32_t kHandOver = 0x100;
+constexpr int32_t kLeave = -1;
+constexpr int32_t kEntrySoundChannel = 0;
+
+// The background is loaded into the screen picture's layer and copied into the layer the screens
+// show and the one they restore it from.
+constexpr int32_t kBackgroundLoadLayer = 2;
+constexpr int32_t kBackgroundLayers[] = {0, 1};
+constexpr int32_t kWholePixels = 1;
+
+void LoadBackground(const ScreenContext& context, const char* name) {
+  CTalvirDoc* document = context.document;
+  CSpriteLayer* loaded = document ? document->FindSpriteLayer(kBackgroundLoadLayer) : nullptr;
+  if (!loaded || !context.layerFile) return;
+  try {
+    if (!context.layerFile->LoadSprite(name, loaded, loaded->GetType(), CSprite::kNoPriority, nullptr, 0, 0, 0)) return;
+  } catch (const CString& missing) {
+    context.host->ShowScriptError(missing.GetText());
+    return;
+  }
+  const platform::Point size = context.host->GetScreenSize();
+  for (int32_t number : kBackgroundLayers) {
+    if (CSpriteLayer* layer = document->FindSpriteLayer(number)) {
+      layer->Copy(0, 0, size.x, size.y, loaded, 0, 0, kWholePixels);
+    }
+  }
+}
+
+std::unique_ptr<IExtrasScreen> MakeSectionScreen(ScreenId id) {
+  switch (id) {
+    case ScreenId::kSceneReplay:
+      return MakeScreen<ScreenId::kSceneReplay>();
+    case ScreenId::kMusicRoom:
+      return MakeScreen<ScreenId::kMusicRoom>();
+    case ScreenId::kHeroineViewer:
+      return MakeScreen<ScreenId::kHeroineViewer>();
+    default:
+      return MakeScreen<ScreenId::kCGGallery>();
+  }
+}
+
+}  // namespace
+
+void CFuncExec::OmakeMode(int32_t mode) {
+  const int32_t command = ToInt(GameCommand::kExtrasGallery) + mode;
+  const ScreenContext context = MakeScreenContext();
+  int32_t result = kLeave;
+  bool handedOver = false;
+  while (mode >= 0 && mode < kSectionCount) {
+    const ExtrasSection& section = kSections[mode];
+    // A hand-over to a section no subsystem built comes back to the gallery.
+    if (handedOver && mode != extras_mode::kCGGallery && !IsScreenRegistered(section.screen)) {
+      mode = extras_mode::kCGGallery;
+      continue;
+    }
+    if (mode == extras_mode::kCGGallery || mode == extras_mode::kMusicRoom) extras_mode::SetCurrent(mode);
+    if (section.sound && context.sound) context.sound->PlayEffect(section.sound, kEntrySoundChannel);
+    {
+      std::optional<CSectionLock> lock;
+      if (context.host->IsDrawingReady()) lock.emplace(context.host->GetRenderLock());
+      LoadBackground(context, section.background);
+    }
+    std::unique_ptr<IExtrasScreen> screen = MakeSectionScreen(section.screen);
+    if (!screen) {
+      ReportUnbuiltScreen(section.unbuiltName);
+      result = kLeave;
+      break;
+    }
+    if (screen->CreateParts() == 0) {
+      if (section.failureMessage) context.host->ShowError(platform::Sjis(section.failureMessage), 0);
+      result = kLeave;
+      break;
+    }
+    result = screen->DoModal().integer;
+    screen.reset();
+    if (result >= kHandOver && result < kHandOver + kSectionCount) {
+      mode = result - kHandOver;
+      handedOver = true;
+      continue;
+    }
+    break;
+  }
+  // What the extras gave the script, for a run that records its frames: "COMMAND RESULT".
+  platform::NoteTestState("screen-result", std::to_string(command) + " " + std::to_string(result));
+  PushInt(result);
+}

@@ -1,0 +1,411 @@
+#include "screens/cg_mode.h"
+
+#include <algorithm>
+
+#include "frame/exceptions.h"
+#include "graphics/fade_sprite.h"
+#include "graphics/sprite_layer.h"
+#include "platform/text_codec.h"
+#include "screens/cg_view.h"
+#include "script/cg_table.h"
+#include "script/confirmation.h"
+#include "script/document.h"
+#include "script/script_flags.h"
+#include "ui/button_row.h"
+#include "ui/screen_animation.h"
+
+using namespace cg_mode;
+using cg_sheet::kCellHeight;
+using cg_sheet::kCellsPerPage;
+using cg_sheet::kCellWidth;
+
+namespace {
+
+constexpr uint32_t kCursorPriority = 1;
+constexpr uint32_t kPagePriority = 0;
+constexpr int32_t kScreenWidth = 1280;
+constexpr int32_t kScreenHeight = 720;
+constexpr int32_t kFadeTicks = 12;
+constexpr uint32_t kBlack = 0;
+constexpr int32_t kWholePixels = 1;
+// The document's layers the gallery draws on: the background (shown), the copy it is restored
+// from, and a scratch layer the page's thumbnails are loaded into.
+constexpr int32_t kBackgroundLayer = 0;
+constexpr int32_t kBackgroundCopyLayer = 1;
+constexpr int32_t kScratchLayer = 5;
+// Unlock-all asks through the extras' box: its question 0, over the gallery.
+constexpr int32_t kUnlockQuestion = 0;
+constexpr int32_t kUnlockQuestionDepth = 3;
+// A script-driven selection: system value 16 set, 18 the item (page * 16 + cell); the gallery
+// clears 17, the viewer's first variant page, for a selection of the player's.
+constexpr size_t kScriptSelects = 16;
+constexpr size_t kViewerStart = 17;
+constexpr size_t kScriptItem = 18;
+constexpr size_t kModeAsked = 19;
+constexpr int32_t kScriptItemsPerPage = 16;
+constexpr int32_t kResultToMode = 256;
+
+const cg_table::CGListEntry* EntryAt(int32_t position) {
+  const auto& list = cg_table::CGList();
+  if (position < 0 || static_cast<size_t>(position) >= list.size()) return nullptr;
+  const cg_table::CGListEntry& entry = list[static_cast<size_t>(position)];
+  return entry.first == cg_table::kEnd || !entry.row ? nullptr : &entry;
+}
+
+}  // namespace
+
+CCGMode::CCGMode(const ScreenContext& context) : IOmakeParts(context) {}
+
+CCGMode::~CCGMode() { CCGMode::ReleaseParts(); }
+
+int CCGMode::CreateParts() {
+  if (IOmakeParts::CreateParts() == 0) return 0;
+  try {
+    ScreenRenderLock lock(*this);
+    sheet_.reset(
+        LoadPictureSprite(cg_sheet::kPartsSheetName, nullptr, ILayer::kDib, CSprite::kNoPriority, nullptr, 0, 0));
+    cursor_.reset(CreateSprite(0, 0, kCellWidth, kCellHeight, kCursorPriority, ILayer::kTexture));
+    pageSprite_.reset(CreateSprite(0, 0, kScreenWidth, kScreenHeight, kPagePriority, ILayer::kTexture));
+  } catch (const CExecException&) {
+    return 0;
+  }
+  if (!sheet_ || !cursor_ || !pageSprite_) return 0;
+  cursor_->SetVisible(false);
+  pageSprite_->SetVisible(false);
+  partsReady_ = true;
+  return 1;
+}
+
+void CCGMode::ReleaseParts() {
+  {
+    ScreenRenderLock lock(*this);
+    positionThumbnails_.reset();
+    cursor_.reset();
+    pageSprite_.reset();
+    sheet_.reset();
+  }
+  partsReady_ = false;
+  IOmakeParts::ReleaseParts();
+}
+
+// --- Showing --------------------------------------------------------------------------------------
+
+void CCGMode::Show() {
+  if (pageSprite_) pageSprite_->SetVisible(true);
+  RequestFrame();
+  CFadeSprite* fade = context_.document ? context_.document->GetEffectSprite() : nullptr;
+  if (fade && !Settings().IsSceneSkip()) fade->FadeIn(kFadeTicks);
+}
+
+void CCGMode::Hide() {
+  if (!pageSprite_ || !pageSprite_->IsVisible()) return;
+  ScreenAnimation animation(Host().GetTaskList());
+  animation.Fade(pageSprite_.get(), false);
+  animation.Play();
+  animation.GetAnime().Finish();
+  pageSprite_->SetVisible(false);
+}
+
+bool CCGMode::IsShown() { return pageSprite_ && pageSprite_->IsVisible(); }
+
+void CCGMode::End() {
+  CFadeSprite* fade = context_.document ? context_.document->GetEffectSprite() : nullptr;
+  if (fade && !Settings().IsSceneSkip()) fade->FadeOut(kBlack, kFadeTicks);
+  if (cursor_) cursor_->SetVisible(false);
+  if (pageSprite_) pageSprite_->SetVisible(false);
+  RequestFrame();
+}
+
+void CCGMode::RequestFrame() {
+  if (Host().IsDrawingReady()) Host().Redraw();
+}
+
+void CCGMode::Begin() {
+  ISelect::OnWheel(0);
+  hitAreas_.Clear();
+  try {
+    LoadHitAreas(kAreaName);
+  } catch (const CString& missing) {
+    Host().ShowScriptError(missing.GetText());
+  }
+  running_ = 1;
+  hover_.Forget();
+  int32_t page = 0;
+  if (SystemValue(kScriptSelects) == 1) {
+    // A page the gallery has not is the first page.
+    const int32_t asked = SystemValue(kScriptItem) / kScriptItemsPerPage;
+    if (asked >= 0 && asked < kPages) page = asked;
+  }
+  DrawBackground();
+  DrawPage(page, false);
+  Show();
+}
+
+void CCGMode::DrawBackground() {
+  CSpriteLayer* background = FindSpriteLayer(kBackgroundLayer);
+  CSpriteLayer* copy = FindSpriteLayer(kBackgroundCopyLayer);
+  if (background && sheet_) {
+    ScreenRenderLock lock(*this);
+    if (copy) background->Copy(0, 0, kScreenWidth, kScreenHeight, copy, 0, 0, kWholePixels);
+    DrawSheetCut(*background, *sheet_, kHelpBar, 0);
+  }
+  ForgetHelpText();
+  if (context_.flags) DrawPercent(sheet_.get(), static_cast<uint32_t>(GetCGCompletion(*context_.flags)));
+}
+
+// --- The page -------------------------------------------------------------------------------------
+
+void CCGMode::DrawPage(int32_t page, bool redraw) {
+  if (!partsReady_) return;
+  page_ = std::clamp(page, 0, kPages - 1);
+  available_.fill(false);
+  present_.fill(false);
+  {
+    ScreenRenderLock lock(*this);
+    pageSprite_->Clear();
+    cursor_->SetVisible(false);
+    CSpriteLayer* scratch = FindSpriteLayer(kScratchLayer);
+    if (scratch) {
+      try {
+        LoadPictureSprite(kPageThumbnails[page_], scratch, ILayer::kDib, CSprite::kNoPriority, nullptr, 0, 0);
+      } catch (const CString& missing) {
+        Host().ShowScriptError(missing.GetText());
+      }
+    }
+    for (int32_t k = 0; k < kCellsPerPage; ++k) {
+      const cg_table::CGListEntry* entry = EntryAt(page_ * kCellsPerPage + k);
+      if (!entry) break;
+      present_[static_cast<size_t>(k)] = true;
+      DrawCell(k, *entry);
+    }
+  }
+  for (const SheetCut& cut : kItemCuts) DrawItem(cut.item, ButtonRow::kNormal, false);
+  if (redraw) RequestFrame();
+}
+
+void CCGMode::DrawCell(int32_t k, const cg_table::CGListEntry& entry) {
+  const platform::Point at = CellPlace(k);
+  std::optional<uint32_t> firstSeen;
+  uint32_t seen = 0;
+  for (uint32_t v = 0; v < entry.count; ++v) {
+    if (!context_.flags || !cg_table::IsSeen(*context_.flags, entry.row[v].number)) continue;
+    if (!firstSeen) firstSeen = v;
+    ++seen;
+  }
+  if (!firstSeen) {
+    pageSprite_->Copy(at.x, at.y, kCellWidth, kCellHeight, sheet_.get(), cg_sheet::kLockedCell.x,
+                      cg_sheet::kLockedCell.y, kWholePixels);
+    return;
+  }
+  pageSprite_->Copy(at.x, at.y, kCellWidth, kCellHeight, sheet_.get(), cg_sheet::kCellFrame.x, cg_sheet::kCellFrame.y,
+                    kWholePixels);
+  const int32_t inX = at.x + cg_sheet::kThumbnailInset;
+  const int32_t inY = at.y + cg_sheet::kThumbnailInset;
+  if (*firstSeen == 0) {
+    // The page's picture holds every position's first variant.
+    const platform::Point from = cg_sheet::ThumbnailInPicture(k);
+    pageSprite_->Copy(inX, inY, cg_sheet::kThumbnailWidth, cg_sheet::kThumbnailHeight, FindSpriteLayer(kScratchLayer),
+                      from.x, from.y, kWholePixels);
+  } else {
+    try {
+      // Into a layer of its own size: the positions' pictures differ in size.
+      positionThumbnails_.reset();
+      positionThumbnails_.reset(
+          LoadPictureSprite(entry.thumbnail, nullptr, ILayer::kDib, CSprite::kNoPriority, nullptr, 0, 0));
+    } catch (const CString& missing) {
+      Host().ShowScriptError(missing.GetText());
+    }
+    const platform::Point from = cg_sheet::ThumbnailInPicture(static_cast<int32_t>(*firstSeen));
+    if (positionThumbnails_) {
+      pageSprite_->Copy(inX, inY, cg_sheet::kThumbnailWidth, cg_sheet::kThumbnailHeight, positionThumbnails_.get(),
+                        from.x, from.y, kWholePixels);
+    }
+  }
+  available_[static_cast<size_t>(k)] = true;
+  if (entry.count > 1) cg_sheet::DrawCounter(*pageSprite_, *sheet_, at, kSeenCounter, seen, entry.count);
+}
+
+bool CCGMode::IsAvailable(int32_t id) {
+  const HitId hit = HitId::Of(id);
+  switch (hit.group) {
+    case kCellGroup:
+      return hit.index < static_cast<uint32_t>(kCellsPerPage) && available_[hit.index];
+    case kPageArrowGroup:
+      return hit.index == 0 ? page_ != 0 : page_ != kPages - 1;
+    case kModeTabGroup:
+      return IsModeAvailable(static_cast<int32_t>(hit.index));
+    default:
+      return FindSheetCut(kItemCuts, id) != nullptr;
+  }
+}
+
+void CCGMode::DrawItem(int32_t id, int32_t state, bool help) {
+  if (HitId::IsNone(id) || !partsReady_) return;
+  const HitId hit = HitId::Of(id);
+  {
+    ScreenRenderLock lock(*this);
+    if (hit.group == kCellGroup) {
+      if (hit.index < static_cast<uint32_t>(kCellsPerPage) && available_[hit.index]) {
+        if (state == ButtonRow::kNormal) {
+          cursor_->SetVisible(false);
+        } else {
+          const platform::Point at = CellPlace(static_cast<int32_t>(hit.index));
+          const platform::Point piece =
+              state == ButtonRow::kPressed ? cg_sheet::kCursorPressed : cg_sheet::kCursorHover;
+          cursor_->SetPosition(at.x, at.y);
+          cursor_->Copy(0, 0, kCellWidth, kCellHeight, sheet_.get(), piece.x, piece.y, kWholePixels);
+          cursor_->SetVisible(true);
+        }
+      }
+    } else if (const SheetCut* cut = FindSheetCut(kItemCuts, id)) {
+      int32_t shown = state;
+      if (hit.group == kPageTabGroup && static_cast<int32_t>(hit.index) == page_) shown = kCurrentTabState;
+      if (!IsAvailable(id)) shown = ButtonRow::kUnavailable;
+      DrawSheetCut(*pageSprite_, *sheet_, *cut, shown);
+    }
+  }
+  if (help) DrawHelp(id);
+  RequestFrame();
+}
+
+void CCGMode::DrawHelp(int32_t id) {
+  CSpriteLayer* background = FindSpriteLayer(kBackgroundLayer);
+  if (!background) return;
+  std::string text;
+  if (!HitId::IsNone(id) && (HitId::Of(id).group != kCellGroup || IsAvailable(id))) text = HelpText(id, page_);
+  if (DrawHelpText(platform::Sjis(text), background, kHelpBox)) RequestFrame();
+}
+
+// --- Input ----------------------------------------------------------------------------------------
+
+void CCGMode::Update() {
+  if (SystemValue(kScriptSelects) == 1) {
+    const int32_t cell = SystemValue(kScriptItem) % kScriptItemsPerPage;
+    if (cell >= 0 && cell < kCellsPerPage) {
+      hover_.Set(Cell(cell));
+      OnDecide();
+    }
+    // A selection the page has no cell for is dropped.
+    SetSystemValue(kScriptSelects, 0);
+  }
+  const std::optional<HoverTracker::Change> change = hover_.Track(HitTestCursor());
+  if (!change) return;
+  DrawItem(change->from, ButtonRow::kNormal, false);
+  if (HitId::IsNone(change->to)) {
+    DrawHelp(HitId::kNone);
+  } else {
+    DrawItem(change->to, ButtonRow::kPointed, true);
+  }
+}
+
+void CCGMode::OnArrow(Arrow arrow, uint32_t key) {
+  const int32_t current = hover_.Current();
+  const std::optional<int32_t> target =
+      ArrowTarget(arrow, HitId::IsNone(current) ? std::nullopt : std::optional<int32_t>(current), present_);
+  if (target) MovePointerToArea(*target);
+  Update();
+  WaitKeyRelease(key);
+}
+
+void CCGMode::OnWheel(int32_t value) {
+  if (value > 0 && page_ > 0) {
+    DrawPage(page_ - 1, true);
+    hover_.Forget();
+  } else if (value < 0 && page_ < kPages - 1) {
+    DrawPage(page_ + 1, true);
+    hover_.Forget();
+  }
+  ISelect::OnWheel(value);
+}
+
+void CCGMode::OnCancel() {
+  PlayCancelSound(omake_parts::kSoundChannel);
+  result_ = CScriptValue(-1);
+  running_ = 0;
+  WaitCancelRelease();
+  ISelect::OnWheel(0);
+}
+
+void CCGMode::Press(int32_t id) {
+  PlayDecideSound(omake_parts::kSoundChannel);
+  DrawItem(id, ButtonRow::kPressed, false);
+  Host().RedrawAtOnce();
+}
+
+void CCGMode::OnDecide() {
+  const int32_t id = hover_.Current();
+  if (!HitId::IsNone(id)) Decide(id);
+  WaitDecideRelease();
+}
+
+void CCGMode::Decide(int32_t id) {
+  const HitId hit = HitId::Of(id);
+  switch (hit.group) {
+    case kCellGroup:
+      if (IsAvailable(id)) OpenViewer(static_cast<int32_t>(hit.index), SystemValue(kScriptSelects) == 1);
+      return;
+    case kPageArrowGroup:
+      if (IsAvailable(id)) TurnTo(page_ + (hit.index == 0 ? -1 : 1), id);
+      return;
+    case kPageTabGroup:
+      if (hit.index < static_cast<uint32_t>(kPages) && static_cast<int32_t>(hit.index) != page_) {
+        TurnTo(static_cast<int32_t>(hit.index), id);
+      }
+      return;
+    case kReturnGroup:
+      Press(id);
+      result_ = CScriptValue(-1);
+      running_ = 0;
+      return;
+    case kUnlockGroup:
+      Press(id);
+      DrawItem(id, ButtonRow::kNormal, false);
+      UnlockAll();
+      return;
+    case kModeTabGroup:
+      if (!IsModeAvailable(static_cast<int32_t>(hit.index))) return;
+      Press(id);
+      SetSystemValue(kViewerStart, 0);
+      SetSystemValue(kModeAsked, static_cast<int32_t>(hit.index));
+      result_ = CScriptValue(kResultToMode + static_cast<int32_t>(hit.index));
+      running_ = 0;
+      return;
+    default:
+      return;
+  }
+}
+
+void CCGMode::TurnTo(int32_t page, int32_t pressed) {
+  Press(pressed);
+  DrawPage(page, true);
+  hover_.Forget();
+}
+
+void CCGMode::OpenViewer(int32_t cell, bool byScript) {
+  if (byScript) {
+    SetSystemValue(kScriptSelects, 0);
+  } else {
+    Press(Cell(cell));
+    if (cursor_) cursor_->SetVisible(false);
+    SetSystemValue(kViewerStart, 0);
+  }
+  int32_t result = -1;
+  {
+    CCGView viewer(context_, page_ * kCellsPerPage + cell, sheet_.get(), this);
+    result = viewer.DoModal().integer;
+  }
+  const int32_t entry = result / cg_view::kResultPerEntry;
+  DrawPage(entry / kCellsPerPage, true);
+  hover_.Forget();
+}
+
+void CCGMode::UnlockAll() {
+  if (AskExConfirmation(kUnlockQuestion, kUnlockQuestionDepth) != ConfirmAnswer::kYes) return;
+  if (!context_.flags) return;
+  for (const cg_table::CGListEntry& entry : cg_table::CGList()) {
+    if (entry.first == cg_table::kEnd || !entry.row) continue;
+    for (uint32_t v = 0; v < entry.count; ++v) cg_table::SetSeen(*context_.flags, entry.row[v].number);
+  }
+  DrawBackground();
+  DrawPage(page_, true);
+}

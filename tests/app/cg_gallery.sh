@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Under a real X server, on a new save folder: the sample game's last scene shows the gallery's
+# first event picture (CG 0) as its screen picture, which makes it seen. The staff roll, cut short,
+# leads to the title, whose extras menu now offers the CG gallery: its first cell shows the CG's
+# thumbnail and the second is locked; the cell opens the viewer's grid (its seen variant and its
+# locked one), the seen variant opens full screen, cancel goes back to the grid and to the
+# gallery, and the gallery's return gives the script -1 and shows the title again. The game is
+# quit from the title and started again: the gallery still shows CG 0 seen. Each picture is read
+# from the frames the game reports it showed, and no script error is raised on the way.
+set -euo pipefail
+program="$1"
+source "$(dirname "$0")/game_driver.sh"
+prepare_run
+# Game points: a plain stretch of the picture's band and the black around it; the gallery's first
+# two cells; the viewer's two cells (a grid of two, centred); the quit box's frame.
+export VORLENT_FRAME_PROBES="band=495,330 margin=100,100 cell0=300,190 cell1=535,184 variant0=430,316 variant1=669,316 box=650,320"
+cat > "$work/drive.sh" <<'DRIVE'
+#!/usr/bin/env bash
+set -eu
+# $1 program, $2 work folder.
+source "$GAME_DRIVER"
+start_game "$1" "$2/output.txt" --scene second.mes:second
+right_click() { xdotool mousemove --window "$window" "$1" $((band + $2)) click 3; }
+result() { wait_noted screen-result "$1 $2"; }
+# Polls the window until game_window.py CHECK holds, doing ACTION before each look (a limit of
+# 90 s, not a time it is expected to take).
+until_window() {
+  local deadline=$((SECONDS + 90))
+  until xwd -silent -id "$window" > "$2/.probe.xwd" && python3 "$(dirname "$GAME_DRIVER")/game_window.py" "$1" "$2/.probe.xwd"; do
+    [ "$SECONDS" -lt "$deadline" ] || { echo "the title did not show its $1 items"; exit 1; }
+    eval "$3"
+    sleep 0.2
+  done
+}
+cg0='(50, 50, 50)'
+locked='(26, 37, 64)'
+wait_state input-wait
+expect_frame "the event picture" "near(band, $cg0) and near(margin, (0, 0, 0))"; keep story "$2"
+mark; click 640 600
+# The staff roll, cut short as soon as it runs.
+until_window title "$2" 'xdotool key --window "$window" Escape'
+click 834 683
+until_window extras "$2" ':'
+mark; click 244 683
+expect_frame "the gallery with CG 0 seen" "near(cell0, $cg0) and near(cell1, $locked, 8)"; keep gallery "$2"
+mark; click 390 230
+expect_frame "the viewer's grid" "near(variant0, $cg0) and near(variant1, $locked, 8)"; keep grid "$2"
+mark; click 520 360
+expect_frame "CG 0 full screen" "near(band, $cg0) and near(margin, (0, 0, 0)) and near(variant1, (0, 0, 0))"; keep full "$2"
+mark; right_click 640 360
+expect_frame "the grid again" "near(variant1, $locked, 8)"
+mark; right_click 640 100
+expect_frame "the gallery again" "near(cell0, $cg0) and near(cell1, $locked, 8)"
+mark; click 1230 680
+result 30 -1
+until_window extras "$2" ':'
+# Back to the main menu, and quit: the game keeps what every game shares as it ends.
+click 1078 683
+until_window title "$2" ':'
+mark; click 998 683
+expect_frame "the quit box" "near(box, (0x1E, 0x2A, 0x48))"
+click 541 320
+wait_for_end
+# A new run on the same save folder, its opening movie cut short.
+start_game "$1" "$2/again.txt"
+until_window title "$2" 'xdotool key --window "$window" Escape'
+click 834 683
+until_window extras "$2" ':'
+mark; click 244 683
+expect_frame "the gallery after a restart with CG 0 seen" "near(cell0, $cg0) and near(cell1, $locked, 8)"; keep again "$2"
+kill -TERM "$pid"
+wait "$pid" || true
+DRIVE
+XDG_DATA_HOME="$work/data" timeout 600 bash "$here/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work"
+no_script_errors "$work/output.txt" "the CG gallery"
+no_script_errors "$work/again.txt" "the CG gallery after a restart"
+PYTHONPATH="$here" python3 - "$work" <<'CHECK'
+import sys
+from frame_record import kept_picture
+
+work = sys.argv[1]
+failures = []
+
+
+def check(name, point, expected, what, tolerance=8):
+    seen = kept_picture(f'{work}/{name}.frame')(*point)
+    ok = all(abs(x - y) <= tolerance for x, y in zip(seen, expected))
+    print(f'{name} {point}: {seen} {"is" if ok else "is NOT"} {what}')
+    if not ok:
+        failures.append(f'{name}: {what}')
+
+
+check('story', (495, 330), (50, 50, 50), "CG 0's band on the screen")
+check('gallery', (300, 190), (50, 50, 50), "CG 0's thumbnail in the first cell")
+check('gallery', (535, 184), (26, 37, 64), 'the second cell locked')
+check('grid', (430, 316), (50, 50, 50), "the seen variant's thumbnail")
+check('grid', (669, 316), (26, 37, 64), 'the unseen variant locked')
+check('full', (495, 330), (50, 50, 50), "CG 0's band full screen")
+check('full', (100, 100), (0, 0, 0), 'black around it')
+check('again', (300, 190), (50, 50, 50), "CG 0's thumbnail after a restart")
+if failures:
+    sys.exit('; '.join(failures))
+CHECK
+echo "CG 0, seen in the story, was unlocked in the gallery, opened in the viewer's grid and full screen, the gallery returned to the title, and CG 0 stayed seen after a restart"
