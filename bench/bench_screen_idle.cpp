@@ -368,6 +368,18 @@ const std::vector<IdleScreen>& Screens() {
        Id(0, 0),
        std::nullopt,
        ""},
+      // The CG gallery opened by its command over its background, with the first CG seen.
+      {"cg_gallery",
+       "    FLAG_RESIZE bytes=3400 words=0 raw=7600 values=80\n"
+       "    SPRITE_CREATE SCREEN_IMAGE width=1280 height=720 priority=-1 texture=0\n"
+       "    GAME_CG_SEEN 0\n"
+       "    GAME_EXTRAS_GALLERY\n"
+       "    end\n",
+       {},
+       "cgmode.area",
+       Id(0, 0),
+       std::nullopt,
+       ""},
   };
   return screens;
 }

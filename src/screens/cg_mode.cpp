@@ -68,6 +68,10 @@ int CCGMode::CreateParts() {
     pageSprite_.reset(CreateSprite(0, 0, kScreenWidth, kScreenHeight, kPagePriority, ILayer::kTexture));
   } catch (const CExecException&) {
     return 0;
+  } catch (const CString& missing) {
+    // The archive's own words name the sheet it has not.
+    Host().ShowError(missing.GetText(), 0);
+    return 0;
   }
   if (!sheet_ || !cursor_ || !pageSprite_) return 0;
   cursor_->SetVisible(false);
@@ -204,8 +208,10 @@ void CCGMode::DrawCell(int32_t k, const cg_table::CGListEntry& entry) {
   if (*firstSeen == 0) {
     // The page's picture holds every position's first variant.
     const platform::Point from = cg_sheet::ThumbnailInPicture(k);
-    pageSprite_->Copy(inX, inY, cg_sheet::kThumbnailWidth, cg_sheet::kThumbnailHeight, FindSpriteLayer(kScratchLayer),
-                      from.x, from.y, kWholePixels);
+    if (CSpriteLayer* pagePicture = FindSpriteLayer(kScratchLayer)) {
+      pageSprite_->Copy(inX, inY, cg_sheet::kThumbnailWidth, cg_sheet::kThumbnailHeight, pagePicture, from.x, from.y,
+                        kWholePixels);
+    }
   } else {
     try {
       // Into a layer of its own size: the positions' pictures differ in size.

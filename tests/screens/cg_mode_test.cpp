@@ -311,6 +311,15 @@ TEST_F(CGModeTest, TheScriptsSelectionOpensTheViewerOnItsPositionAndPage) {
   EXPECT_EQ(std::count(journal_.begin(), journal_.end(), "sound ses_001.wav"), 0) << "the script's choice is silent";
 }
 
+TEST_F(CGModeTest, WithoutItsSheetTheGalleryIsNotMadeAndSaysWhy) {
+  document_.reset();
+  Start({{"start.mes", "end\n"}});
+  CCGMode gallery(MakeScreenContext());
+  EXPECT_EQ(gallery.CreateParts(), 0);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("CGmode_p.akb"), std::string::npos) << messages_[0];
+}
+
 TEST(CGModeArrows, KeysLeadAlongTheGridAndAroundIt) {
   std::array<bool, 12> full{};
   full.fill(true);
