@@ -13,12 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/exceptions.h"
-#include "frame/view.h"
-#include "frame/win_app.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
-#include "platform/win_constants.h"
 #include "screens/cg_mode.h"
 #include "screens/register_screens.h"
 #include "script/cg_table.h"
@@ -27,6 +23,7 @@
 #include "script/script_flags.h"
 #include "support/comparisons.h"
 #include "support/sample_app.h"
+#include "support/shown_document.h"
 
 namespace {
 
@@ -65,21 +62,13 @@ std::vector<std::pair<std::string, platform::Point>> SeeThePage(CScriptFlags& fl
 
 enum class Drawer { kGallery, kPlainSprites };
 
-class PageDocument final : public IAppDocument {
+class PageDocument final : public ShownDocument {
  public:
   PageDocument(benchmark::State& state, Drawer drawer, std::string* error)
-      : state_(state), drawer_(drawer), error_(error) {
-    try {
-      document_->Create();
-    } catch (const CString& failure) {
-      throw CExecException(failure.GetText());
-    }
-    if (CTalvirView* view = FindView()) view->Show(SW_SHOW);
-  }
+      : state_(state), drawer_(drawer), error_(error) {}
 
   int Step() override {
-    while (document_->Step() != 0 && !GetApp()->IsEndSeen()) {
-    }
+    RunStartScript();
     const auto members = SeeThePage(document_->GetFlags());
     if (members.size() != static_cast<size_t>(cg_sheet::kCellsPerPage)) {
       *error_ = "the page does not take twelve members";
@@ -92,8 +81,6 @@ class PageDocument final : public IAppDocument {
     }
     return 0;
   }
-  bool TestSystemFlags(uint32_t bits) override { return document_->TestSystemFlags(bits); }
-  CEventManager* GetEventManager() override { return document_->GetEventManager(); }
 
  private:
   void TurnGalleryPages() {
@@ -139,7 +126,6 @@ class PageDocument final : public IAppDocument {
   benchmark::State& state_;
   Drawer drawer_;
   std::string* error_;
-  std::unique_ptr<CTalvirDoc> document_ = std::make_unique<CTalvirDoc>();
 };
 
 void Measure(benchmark::State& state, Drawer drawer) {

@@ -50,6 +50,7 @@
 #include "support/gameless_app.h"
 #include "support/sample_app.h"
 #include "support/sample_game.h"
+#include "support/shown_document.h"
 
 namespace {
 
@@ -429,18 +430,11 @@ class Watch {
 
 // The game's document, whose one step puts the pointer where the case says, runs the start script
 // and opens the screen, and ends the program once the watch is over.
-class IdleDocument final : public IAppDocument {
+class IdleDocument final : public ShownDocument {
  public:
   IdleDocument(const IdleScreen& screen, std::optional<platform::Point> pointer, bool held, IdleFigures* figures,
                std::string* error)
-      : screen_(screen), pointer_(pointer), held_(held), figures_(figures), error_(error) {
-    try {
-      document_->Create();
-    } catch (const CString& failure) {
-      throw CExecException(failure.GetText());
-    }
-    if (CTalvirView* view = FindView()) view->Show(SW_SHOW);
-  }
+      : screen_(screen), pointer_(pointer), held_(held), figures_(figures), error_(error) {}
 
   int Step() override {
     CTalvirView* view = FindView();
@@ -452,8 +446,7 @@ class IdleDocument final : public IAppDocument {
     if (held_) mouse->OnMessage(view->GetHandle(), WM_LBUTTONDOWN, 0, MakeLParam(client.x, client.y));
     {
       Watch watch(view->GetHandle());
-      while (document_->Step() != 0 && !GetApp()->IsEndSeen()) {
-      }
+      RunStartScript();
       if (screen_.open && !GetApp()->IsEndSeen()) screen_.open();
       if (!watch.IsOver()) *error_ = "the screen closed before the watch ended";
       watch.Join();
@@ -461,8 +454,6 @@ class IdleDocument final : public IAppDocument {
     }
     return 0;
   }
-  bool TestSystemFlags(uint32_t bits) override { return document_->TestSystemFlags(bits); }
-  CEventManager* GetEventManager() override { return document_->GetEventManager(); }
 
  private:
   static intptr_t MakeLParam(int32_t x, int32_t y) {
@@ -474,7 +465,6 @@ class IdleDocument final : public IAppDocument {
   bool held_;
   IdleFigures* figures_;
   std::string* error_;
-  std::unique_ptr<CTalvirDoc> document_ = std::make_unique<CTalvirDoc>();
 };
 
 enum class Pointer { kNothing, kButton, kDrag };

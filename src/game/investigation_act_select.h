@@ -80,10 +80,6 @@ class CActSelect final : public CInvestigationFrame, public IActSelect {
   int32_t Create() override;
   // The argument offers the skip button.
   CScriptValue Run(int32_t skipSwitch) override;
-  CScriptValue DoModal() override { return CInvestigationFrame::DoModal(); }
-  void Show() override { CInvestigationFrame::Show(); }
-  void Hide() override { CInvestigationFrame::Hide(); }
-  bool IsShown() override { return CInvestigationFrame::IsShown(); }
 
   void Begin() override;
   int32_t HitTestCursor() override;
@@ -91,8 +87,6 @@ class CActSelect final : public CInvestigationFrame, public IActSelect {
   const act_select::SlotActions& Slots() const { return slots_; }
   bool SkipOffered() const { return skipOffered_; }
   CSpriteLayer* ActionSprite(int32_t slot) const { return actionSprites_[static_cast<size_t>(slot)].get(); }
-  CSpriteLayer* GetButtonLayer() const { return ButtonLayer(); }
-  int32_t CurrentId() const { return hover_.Current(); }
 
  protected:
   void DrawOwnItem(int32_t id, int32_t state) override;

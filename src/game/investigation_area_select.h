@@ -49,10 +49,7 @@ class CAreaSelect final : public CInvestigationFrame, public IAreaSelect {
   // The map is read first: one that cannot be read is told to the player, and the screen is not
   // run (-1).
   CScriptValue Run(const std::string& mapName, int32_t number) override;
-  CScriptValue DoModal() override { return CInvestigationFrame::DoModal(); }
-  void Show() override { CInvestigationFrame::Show(); }
   void Hide() override;
-  bool IsShown() override { return CInvestigationFrame::IsShown(); }
 
   void Begin() override;
   void End() override;
@@ -64,7 +61,6 @@ class CAreaSelect final : public CInvestigationFrame, public IAreaSelect {
   void OnCancel() override;
 
   CSpriteLayer* HighlightLayer(int32_t k) const { return highlights_[static_cast<size_t>(k)].get(); }
-  int32_t CurrentId() const { return hover_.Current(); }
 
  protected:
   void DrawOwnItem(int32_t id, int32_t state) override;

@@ -45,9 +45,6 @@ class CExSelect final : public CInvestigationFrame, public IExSelect {
   void OnCancel() override;
 
   int32_t GetPage() const { return page_; }
-  int32_t GetCurrentId() const { return hover_.Current(); }
-  CSpriteLayer* GetBaseLayer() const { return BaseLayer(); }
-  CSpriteLayer* GetButtonLayer() const { return ButtonLayer(); }
 
  protected:
   void DrawOwnItem(int32_t id, int32_t state) override;

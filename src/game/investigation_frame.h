@@ -190,6 +190,11 @@ class CInvestigationFrame : public ISelect, private IRightClickScreen {
   // screen offers one); back from it with Left. None for any other move or id.
   static std::optional<int32_t> AlongSystemRow(Arrow arrow, int32_t from, bool extraOffered);
 
+  // The frame's layers and the item under the pointer, for a look from outside.
+  CSpriteLayer* GetBaseLayer() const { return base_.get(); }
+  CSpriteLayer* GetButtonLayer() const { return buttons_.get(); }
+  int32_t CurrentId() const { return hover_.Current(); }
+
  protected:
   // Create: the frame's parts with a tool-tip canvas of the size given (the font kept when there
   // is one), then the screen's own by makeOwnParts (false when one cannot be made; a member the

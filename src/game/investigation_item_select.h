@@ -62,19 +62,12 @@ class CItemSelect final : public CInvestigationFrame, public IItemSelect {
   ~CItemSelect() override;
 
   int32_t Create() override;
-  CScriptValue DoModal() override { return CInvestigationFrame::DoModal(); }
-  void Show() override { CInvestigationFrame::Show(); }
-  void Hide() override { CInvestigationFrame::Hide(); }
-  bool IsShown() override { return CInvestigationFrame::IsShown(); }
 
   void Begin() override;
   int32_t HitTestCursor() override;
 
   const item_select::SlotKinds& Slots() const { return slots_; }
   CSpriteLayer* EvidenceSprite(int32_t slot) const { return evidence_[static_cast<size_t>(slot)].get(); }
-  CSpriteLayer* GetButtonLayer() const { return ButtonLayer(); }
-  CSpriteLayer* GetBaseLayer() const { return BaseLayer(); }
-  int32_t CurrentId() const { return hover_.Current(); }
 
  protected:
   void DrawOwnItem(int32_t id, int32_t state) override;

@@ -84,10 +84,6 @@ class CMapSelect final : public CInvestigationFrame, public IMapSelect {
   int32_t Create() override;
   // The argument offers the back button (1) or makes the screen save as it opens (0).
   CScriptValue Run(int32_t backSwitch) override;
-  CScriptValue DoModal() override { return CInvestigationFrame::DoModal(); }
-  void Show() override { CInvestigationFrame::Show(); }
-  void Hide() override { CInvestigationFrame::Hide(); }
-  bool IsShown() override { return CInvestigationFrame::IsShown(); }
 
   void Begin() override;
   int32_t HitTestCursor() override;
@@ -97,9 +93,6 @@ class CMapSelect final : public CInvestigationFrame, public IMapSelect {
   bool RoomEnabled(int32_t room) const { return enabled_[static_cast<size_t>(room)]; }
   bool RoomMarked(int32_t room) const { return marked_[static_cast<size_t>(room)]; }
   bool BackOffered() const { return backSwitch_ != 0; }
-  CSpriteLayer* GetBaseLayer() const { return BaseLayer(); }
-  CSpriteLayer* GetButtonLayer() const { return ButtonLayer(); }
-  int32_t CurrentId() const { return hover_.Current(); }
 
  protected:
   void DrawOwnItem(int32_t id, int32_t state) override;

@@ -28,7 +28,6 @@ class CCGMode final : public IOmakeParts, public IExtrasScreen, public ICGGaller
   int CreateParts() override;
   void ReleaseParts() override;
 
-  CScriptValue DoModal() override { return IOmakeParts::DoModal(); }
   void Show() override;
   void Hide() override;
   bool IsShown() override;

@@ -415,7 +415,7 @@ TEST_F(ExSelectTest, OnlyTheBackButtonOfItsOwnHasAToolTip) {
     for (int32_t y = 695; y < 713; ++y) {
       for (int32_t x = 716; x < 1094; x += 2) ink += LayerPixel(screen_->GetButtonLayer(), x, y) >> 24 != 0;
     }
-    inkBy[screen_->GetCurrentId()] = ink;
+    inkBy[screen_->CurrentId()] = ink;
   };
   Run(Join({Rest(OnBar(247), 4), Rest(kOnBackButton, 4), Rest(OnBar(247), 4), Rest(OnSystemButton(0), 4)}));
   EXPECT_EQ(inkBy[0], 0);
@@ -465,7 +465,7 @@ TEST_F(ExSelectTest, ArrowsWalkTheBarsThePageBarsAndTheSystemRow) {
     frames = Join({frames, Rest(c.from, 2), KeyPress(c.key), {InputFrame()}});
     Run(frames);
     EXPECT_EQ(screen_->GetPage(), c.turns) << what;
-    EXPECT_EQ(screen_->GetCurrentId(), c.to) << what;
+    EXPECT_EQ(screen_->CurrentId(), c.to) << what;
   }
 }
 

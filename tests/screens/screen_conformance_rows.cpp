@@ -235,6 +235,24 @@ std::vector<SheetProbe> InvestigationSystemRowProbes() {
   return probes;
 }
 
+// An investigation screen without a way back follows the right-click rule: 0 hides it with the
+// cancel sound, waiting to come back; 1 switches automatic advance on.
+std::vector<CancelRule> RightClickRuleCancels() {
+  return {{.input = ScreenFixture::ClickAt(kNowhere, CInput::kRightButton),
+           .journal = {kCancelSound},
+           .ends = false,
+           .rightClickSetting = 0},
+          {.input = ScreenFixture::KeyPress(kScanEscape), .ends = false, .rightClickSetting = 1, .check = [] {
+             EXPECT_TRUE(UserSettings().IsAutoRead());
+           }}};
+}
+
+// One with its back button offered goes back (100) by either cancel.
+std::vector<CancelRule> GoesBackCancels() {
+  return {{ScreenFixture::ClickAt(kNowhere, CInput::kRightButton), 100, {kCancelSound}},
+          {ScreenFixture::KeyPress(kScanEscape), 100, {kCancelSound}}};
+}
+
 // Leaving, an investigation screen writes the message window's text registers back as they were
 // when it opened (the paged actions then leave the text colour white), and the game may no longer
 // be saved from it.
@@ -554,15 +572,7 @@ std::vector<Row> Rows() {
              return Hold<IActSelect>(std::move(screen), [](IActSelect& actions) { return actions.Run(1); });
            },
        .button = 0,
-       // The right-click rule, 0: the screen hides with the cancel sound and waits to come back.
-       .cancels = {{.input = ScreenFixture::ClickAt(kNowhere, CInput::kRightButton),
-                    .journal = {kCancelSound},
-                    .ends = false,
-                    .rightClickSetting = 0},
-                   {.input = ScreenFixture::KeyPress(kScanEscape),
-                    .ends = false,
-                    .rightClickSetting = 1,
-                    .check = [] { EXPECT_TRUE(UserSettings().IsAutoRead()); }}},
+       .cancels = RightClickRuleCancels(),
        .probes =
            [] {
              std::vector<SheetProbe> probes = {{act_select::kSkipButton, {act_select::kSkipCut}}};
@@ -584,8 +594,7 @@ std::vector<Row> Rows() {
              return Hold<IAreaSelect>(std::move(screen), [](IAreaSelect& area) { return area.Run("room01.map", 0); });
            },
        .button = area_select::kBackButton,
-       .cancels = {{ScreenFixture::ClickAt(kNowhere, CInput::kRightButton), 100, {kCancelSound}},
-                   {ScreenFixture::KeyPress(kScanEscape), 100, {kCancelSound}}},
+       .cancels = GoesBackCancels(),
        .probes =
            [] {
              return Join({{area_select::kBackButton, {investigation_frame::kBackButtonCut}}},
@@ -640,15 +649,7 @@ std::vector<Row> Rows() {
              return Hold<IItemSelect>(std::move(screen), [](IItemSelect& evidence) { return evidence.DoModal(); });
            },
        .button = 0,
-       // The right-click rule, 0: the screen hides with the cancel sound and waits to come back.
-       .cancels = {{.input = ScreenFixture::ClickAt(kNowhere, CInput::kRightButton),
-                    .journal = {kCancelSound},
-                    .ends = false,
-                    .rightClickSetting = 0},
-                   {.input = ScreenFixture::KeyPress(kScanEscape),
-                    .ends = false,
-                    .rightClickSetting = 1,
-                    .check = [] { EXPECT_TRUE(UserSettings().IsAutoRead()); }}},
+       .cancels = RightClickRuleCancels(),
        .probes = [] { return InvestigationSystemRowProbes(); },
        .restored = InvestigationRegistersRestored},
       {.id = ScreenId::kMapSelect,
@@ -670,8 +671,7 @@ std::vector<Row> Rows() {
              return Hold<IMapSelect>(std::move(screen), [](IMapSelect& rooms) { return rooms.Run(1); });
            },
        .button = 0,
-       .cancels = {{ScreenFixture::ClickAt(kNowhere, CInput::kRightButton), 100, {kCancelSound}},
-                   {ScreenFixture::KeyPress(kScanEscape), 100, {kCancelSound}}},
+       .cancels = GoesBackCancels(),
        .probes =
            [] {
              return Join({{map_select::kBackButton, {investigation_frame::kBackButtonCut}}},

@@ -8,22 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "sheet_rects.h"
+#include "sample_sheets.h"
 #include "sheetmaker/sheet_recipe.h"
 #include "support/test_support.h"
 
 namespace {
 
 using sheetmaker::Rect;
-
-sheetmaker::Recipe ReadSheet(const std::string& name) {
-  sheetmaker::Recipe recipe;
-  std::string error;
-  EXPECT_TRUE(
-      sheetmaker::ParseRecipe(ReadHostFile(std::string(VORLENT_SOURCE_DIR) + "/demo/sheets/" + name), &recipe, &error))
-      << name << ": " << error;
-  return recipe;
-}
 
 // One picture the screens cut: a state of a button, a digit, a frame.
 struct Cut {

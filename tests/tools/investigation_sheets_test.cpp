@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/text_codec.h"
-#include "sheet_rects.h"
+#include "sample_sheets.h"
 #include "sheetmaker/sheet_recipe.h"
 #include "support/test_support.h"
 
@@ -40,15 +40,6 @@ constexpr int32_t kPressedMarkedRow = 2;
 constexpr std::array<const char*, 6> kRoomNames = {"書斎", "居間", "台所", "寝室", "玄関", "庭"};
 constexpr const char* kVisitedMark = "済";
 constexpr std::array<Rect, 2> kPlanHalves = {Rect{0, 554, 604, 421}, Rect{604, 554, 539, 421}};
-
-sheetmaker::Recipe ReadSheet(const std::string& name) {
-  sheetmaker::Recipe recipe;
-  std::string error;
-  EXPECT_TRUE(
-      sheetmaker::ParseRecipe(ReadHostFile(std::string(VORLENT_SOURCE_DIR) + "/demo/sheets/" + name), &recipe, &error))
-      << name << ": " << error;
-  return recipe;
-}
 
 std::string Sjis(const char* utf8) { return platform::Utf8ToCp932(utf8).value_or("?"); }
 
