@@ -35,6 +35,7 @@
 #include "game/func_exec.h"
 #include "game/register_investigation_screens.h"
 #include "media/background_voice.h"
+#include "media/emote_stage.h"
 #include "media/func_sound.h"
 #include "media/screen_sound.h"
 #include "meswnd/mes_wnd.h"
@@ -219,6 +220,8 @@ const std::vector<IdleScreen>& Screens() {
        Id(0, 1), "knob"},
       {"backlog", "end\n", [] { RunSystemMenu(CGameParts::kPageBacklog); }, "backlog00.area", Id(5, 0), Id(4, 2),
        "thumb"},
+      {"notebook", "end\n", [] { RunSystemMenu(CGameParts::kPageNotebook); }, "notebook.area", Id(3, 1), std::nullopt,
+       ""},
       {"message_window",
        "    MESWND_SHOW 1\n"
        "    MESWND_RESET\n"
@@ -381,6 +384,44 @@ const std::vector<IdleScreen>& Screens() {
        Id(0, 0),
        std::nullopt,
        ""},
+      // The heroine viewer opened by its command, the first costume unlocked; the engine's work
+      // layer (3) is one it draws its action list through. The heroine breathes while it rests.
+      {"heroine_viewer",
+       "    FLAG_RESIZE bytes=3400 words=0 raw=7600 values=80\n"
+       "    SPRITE_CREATE WORK width=1280 height=720 priority=-1 texture=0\n"
+       "    stb 1 3010\n"
+       "    GAME_EXTRAS_HEROINE_VIEWER\n"
+       "    end\n",
+       {},
+       "VeylViewer.area",
+       Id(5, 0),
+       Id(4, 0),
+       "zoom knob"},
+      // The music room opened by its command over its background, with the first track heard.
+      {"music_room",
+       "    FLAG_RESIZE bytes=3400 words=0 raw=7600 values=80\n"
+       "    SPRITE_CREATE SCREEN_IMAGE width=1280 height=720 priority=-1 texture=0\n"
+       "    stb 1 3051\n"
+       "    GAME_EXTRAS_MUSIC_ROOM\n"
+       "    end\n",
+       {},
+       "soundmode.area",
+       Id(0, 0),
+       Id(2, 0),
+       "the volume knob"},
+      // The scene replay opened by its command over its background, with the first scene seen:
+      // resting on its cell runs the preview's cross-fades.
+      {"scene_replay",
+       "    FLAG_RESIZE bytes=3400 words=0 raw=7600 values=80\n"
+       "    SPRITE_CREATE SCREEN_IMAGE width=1280 height=720 priority=-1 texture=0\n"
+       "    FLAG_FILL_BYTES start=3101 end=3102 byte=1\n"
+       "    GAME_EXTRAS_SCENE_REPLAY\n"
+       "    end\n",
+       {},
+       "scmode.area",
+       Id(0, 0),
+       std::nullopt,
+       ""},
   };
   return screens;
 }
@@ -525,6 +566,7 @@ int main(int argc, char** argv) {
   RegisterSystemScreens(MakeScreenContext);
   RegisterInvestigationScreens(MakeScreenContext);
   RegisterMessageWindowParts(MakeScreenContext, GameScreenLayerState());
+  RegisterEmoteParts();
   // Each run's document lets go of the sound channels its script made, as the program's does.
   DocumentParts parts;
   parts.destroy = [] {

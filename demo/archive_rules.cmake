@@ -313,3 +313,73 @@ function(vorlent_data_archive archive areas work)
   endforeach()
   vorlent_pack_archive(${archive} ${work}/stage LZSS MEMBERS ${members})
 endfunction()
+
+# vorlent_notebook_pages(OUT_VAR STAGES WORK)
+# The investigation notebook's 36 page pictures archive_w01.akb .. archive_w36.akb, 808 pixels wide.
+# A page that grows with the story is drawn as one labelled band per stage, so that a player sees
+# it grow; the stages' rows are read from the engine's stage table STAGES
+# (src/screens/notebook_stages.h, its rows "{ENTRY, FLAG, {CUT, CUT, ...}, K, ..."), and the last
+# stage runs on below the last cut line. Every third page without stages is too short to scroll.
+# The recipes are written into WORK when the build is configured, then drawn and encoded.
+function(vorlent_notebook_pages out_var stages work)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${stages})
+  file(STRINGS ${stages} rows REGEX "^ *\\{[0-9]+, [0-9]+, \\{[0-9, ]+\\}, [0-9]+,")
+  if(NOT rows)
+    message(FATAL_ERROR "${stages}: no stage rows found; the pages are drawn from its rows")
+  endif()
+  foreach(row ${rows})
+    string(REGEX MATCH "\\{([0-9]+), [0-9]+, \\{([0-9, ]+)\\}" matched "${row}")
+    string(REPLACE ", " ";" cuts "${CMAKE_MATCH_2}")
+    set(cuts_of_${CMAKE_MATCH_1} ${cuts})
+  endforeach()
+  set(colours "#E9DFC4" "#D8E4D0" "#D6DDEB" "#EBD6D6" "#E4D8EB" "#DCE9E6" "#EDE3CC")
+  set(made)
+  foreach(entry RANGE 35)
+    math(EXPR number "${entry} + 1")
+    if(number LESS 10)
+      set(number "0${number}")
+    endif()
+    set(stem archive_w${number})
+    # The stages' tops: 0 and each cut line; the page ends a screenful below the last one.
+    set(tops 0)
+    if(DEFINED cuts_of_${entry})
+      list(APPEND tops ${cuts_of_${entry}})
+      list(GET tops -1 last)
+      math(EXPR height "${last} + 320")
+    else()
+      math(EXPR short "${entry} % 3")
+      math(EXPR height "480 + 260 * ${short}")
+    endif()
+    list(APPEND tops ${height})
+    list(LENGTH tops bounds)
+    math(EXPR stages_count "${bounds} - 1")
+    set(recipe "# The notebook's page ${number}: one band per stage (made by vorlent_notebook_pages).\n")
+    string(APPEND recipe "sheet 808 ${height}\nbackground fill #F6F1E4\n")
+    math(EXPR last_stage "${stages_count} - 1")
+    foreach(stage RANGE ${last_stage})
+      list(GET tops ${stage} top)
+      math(EXPR next "${stage} + 1")
+      list(GET tops ${next} bottom)
+      math(EXPR band_height "${bottom} - ${top}")
+      math(EXPR colour_index "${stage} % 7")
+      list(GET colours ${colour_index} colour)
+      if(stages_count GREATER 1)
+        set(label "項目${number}　第${next}段階")
+      else()
+        set(label "項目${number}")
+      endif()
+      string(APPEND recipe "\ncell stage_${stage} 0 ${top} 808 ${band_height}\n  fill ${colour}\n"
+                           "  border 2 #8A7A5A\n  text \"${label}\" size 28 colour #3A2E1A\n")
+    endforeach()
+    file(CONFIGURE OUTPUT ${work}/recipes/${stem}.sheet CONTENT "${recipe}")
+    add_custom_command(
+      OUTPUT ${work}/encoded/${stem}.akb
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${work}/drawn ${work}/encoded
+      COMMAND sheetmaker ${work}/recipes/${stem}.sheet ${work}/drawn/${stem}.png
+      COMMAND akbtool encode ${work}/drawn/${stem}.png ${work}/encoded/${stem}.akb
+      DEPENDS sheetmaker akbtool ${work}/recipes/${stem}.sheet
+      COMMENT "Drawing the notebook's page ${stem}.akb")
+    list(APPEND made ${work}/encoded/${stem}.akb)
+  endforeach()
+  set(${out_var} ${made} PARENT_SCOPE)
+endfunction()

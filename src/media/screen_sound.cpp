@@ -67,6 +67,15 @@ class CScreenSound final : public IScreenSound {
     }
   }
 
+  bool IsChannelPlaying(List list, int32_t n) override {
+    IWaveManager* channel = Channel(list, n);
+    return channel && channel->IsPlaying() != 0;
+  }
+
+  void FadeOutMusic(int32_t channel, int32_t steps) override {
+    if (Channel(List::kMusic, channel)) CFuncMusic().FadeOut(steps, channel);
+  }
+
   void SettleFades(List list, int32_t volume) override {
     for (IWaveManager* channel : GetSoundChannels(LibraryOf(list))) {
       if (!channel) continue;

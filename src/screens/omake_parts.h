@@ -34,7 +34,7 @@ using extras_mode::kSceneReplay;
 // The byte flag that opens each section, by mode (the title screen offers a section by the same).
 constexpr int32_t kSectionOpenFlags[] = {3002, 3003, 3004};
 // The byte flags of the replayable scenes: set once a scene has been seen.
-constexpr int32_t kSceneSeenFlags[] = {3101, 3102, 3103, 3104, 3105, 3106};
+constexpr int32_t kSceneSeenFlags[] = {3101, 3102, 3103, 3104, 3105, 3106, 3107, 3108};
 
 constexpr int32_t kFontCell = 30;
 // The sound-effect channel of the extras screens' decide and cancel sounds.

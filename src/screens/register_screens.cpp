@@ -8,13 +8,17 @@
 #include "screens/config_screen.h"
 #include "screens/dialog.h"
 #include "screens/document_slots.h"
+#include "screens/music_mode.h"
+#include "screens/notebook.h"
 #include "screens/save_load_screen.h"
 #include "screens/save_screen.h"
+#include "screens/scene_mode.h"
 #include "screens/sound_config.h"
 #include "screens/staff_roll.h"
 #include "screens/system_file_repair.h"
 #include "screens/title_screen.h"
 #include "screens/tutorial.h"
+#include "screens/veyl_viewer.h"
 #include "script/screen_registry.h"
 
 void RegisterSystemScreens(const ScreenContextMaker& makeContext) {
@@ -32,6 +36,7 @@ void RegisterSystemScreens(const ScreenContextMaker& makeContext) {
   RegisterScreen<ScreenId::kLoad>([makeContext] { return std::make_unique<CLoadDialog>(makeContext()); });
   RegisterScreen<ScreenId::kSoundConfiguration>(
       [makeContext] { return std::make_unique<CSoundConfig>(makeContext()); });
+  RegisterScreen<ScreenId::kNotebook>([makeContext] { return std::make_unique<CNoteBook>(makeContext()); });
   RegisterScreen<ScreenId::kBacklog>([makeContext] { return std::make_unique<CBacklogScreen>(makeContext()); });
   RegisterScreen<ScreenId::kConfiguration>(
       [makeContext] { return std::unique_ptr<IScreen>(std::make_unique<CConfig>(makeContext())); });
@@ -42,4 +47,10 @@ void RegisterSystemScreens(const ScreenContextMaker& makeContext) {
   RegisterScreen<ScreenId::kTitle>([makeContext] { return std::make_unique<CTitle>(makeContext()); });
   RegisterScreen<ScreenId::kCGGallery>(
       [makeContext] { return std::unique_ptr<IExtrasScreen>(std::make_unique<CCGMode>(makeContext())); });
+  RegisterScreen<ScreenId::kHeroineViewer>(
+      [makeContext] { return std::unique_ptr<IExtrasScreen>(std::make_unique<CVeylViewer>(makeContext())); });
+  RegisterScreen<ScreenId::kMusicRoom>(
+      [makeContext] { return std::unique_ptr<IExtrasScreen>(std::make_unique<CMusicMode>(makeContext())); });
+  RegisterScreen<ScreenId::kSceneReplay>(
+      [makeContext] { return std::unique_ptr<IExtrasScreen>(std::make_unique<CHScMode>(makeContext())); });
 }

@@ -31,7 +31,7 @@ class IScreenSound {
  public:
   virtual ~IScreenSound() = default;
   virtual void PlayEffect(const std::string& name, int32_t channel) = 0;
-  // Only the screens that play music call it (the staff roll).
+  // Only the screens that play music call it (the staff roll, the music room).
   virtual void PlayMusic(const std::string& /*name*/, int32_t /*channel*/) {}
 
   // The channel lists of the scripts' music, effect and voice libraries. Only the sound settings
@@ -52,6 +52,11 @@ class IScreenSound {
   // Fades under way on the list come to an end: a rising one at the volume given, a falling one
   // stopped.
   virtual void SettleFades(List /*list*/, int32_t /*volume*/) {}
+  // Whether channel n of the list plays (a track that came to its end no longer does).
+  virtual bool IsChannelPlaying(List /*list*/, int32_t /*n*/) { return false; }
+  // Fades channel n of the music out over the steps and stops it there, as the music library's
+  // fade-out does: while the music is switched off it stops at once. Only the music room calls it.
+  virtual void FadeOutMusic(int32_t /*channel*/, int32_t /*steps*/) {}
 };
 void SetScreenSound(IScreenSound* sound);
 

@@ -118,15 +118,15 @@ TEST_F(OmakePartsTest, ASectionMayBeEnteredWhenOpenAndNotRunning) {
 
 TEST_F(OmakePartsTest, SceneCompletionIsTheShareSeenTruncated) {
   std::unique_ptr<ExtrasScreen> screen = MakeScreen();
-  const int32_t expected[] = {0, 16, 33, 50, 66, 83, 100};
-  for (int32_t seen = 0; seen <= 6; ++seen) {
+  const int32_t expected[] = {0, 12, 25, 37, 50, 62, 75, 87, 100};
+  for (int32_t seen = 0; seen <= 8; ++seen) {
     // The last scenes seen first, so that no particular flag decides.
-    for (int32_t n = 0; n < 6; ++n) SetFlag(3101 + n, n >= 6 - seen ? 1 : 0);
+    for (int32_t n = 0; n < 8; ++n) SetFlag(3101 + n, n >= 8 - seen ? 1 : 0);
     EXPECT_EQ(screen->GetSceneCompletion(), expected[seen]) << seen << " seen";
   }
-  SetFlag(3107, 1);
-  for (int32_t n = 0; n < 6; ++n) SetFlag(3101 + n, 0);
-  EXPECT_EQ(screen->GetSceneCompletion(), 0) << "only the six scenes count";
+  SetFlag(3109, 1);
+  for (int32_t n = 0; n < 8; ++n) SetFlag(3101 + n, 0);
+  EXPECT_EQ(screen->GetSceneCompletion(), 0) << "only the eight scenes count";
 }
 
 TEST(OmakeCGCompletion, TheShareOfEveryCGSeenTruncatedButNeverNothingForSomething) {

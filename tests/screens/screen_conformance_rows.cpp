@@ -29,14 +29,18 @@
 #include "screens/config_screen.h"
 #include "screens/dialog.h"
 #include "screens/dialog_arrows.h"
+#include "screens/music_mode.h"
+#include "screens/notebook_layout.h"
 #include "screens/save_load_layout.h"
 #include "screens/save_load_screen.h"
+#include "screens/scene_mode_layout.h"
 #include "screens/sound_config.h"
 #include "screens/sound_config_layout.h"
 #include "screens/staff_roll.h"
 #include "screens/title_layout.h"
 #include "screens/title_screen.h"
 #include "screens/tutorial.h"
+#include "screens/veyl_viewer.h"
 #include "script/document.h"
 #include "script/history.h"
 #include "script/script_engine.h"
@@ -708,6 +712,121 @@ std::vector<Row> Rows() {
              for (const SheetCut& cut : cg_mode::kItemCuts) probes.push_back({cut.item, {cut}});
              return probes;
            }},
+      {.id = ScreenId::kHeroineViewer,
+       .name = "heroine_viewer",
+       .pictures = {veyl_viewer::kTabSheetName, "bg004.akb"},
+       .sheet = veyl_viewer::kViewerSheetName,
+       .areas = {veyl_viewer::kAreaName},
+       .prepare =
+           [](ScreenConformanceTest& test) {
+             CTalvirDoc& document = test.Document();
+             AddLayer(document, 0, 0);
+             AddLayer(document, veyl_viewer::kLabelLayer);
+             AddLayer(document, veyl_viewer::kListLayer);
+             if (CFadeSprite* fade = document.GetEffectSprite()) fade->SetTaskList(&test.Tasks());
+             document.GetFlags().byteFlags.resize(3400);
+             document.GetFlags().byteFlags[veyl_viewer::kCostumeFlag] = 1;
+           },
+       .open =
+           [](ScreenConformanceTest&) {
+             auto screen = Registered<ScreenId::kHeroineViewer>();
+             EXPECT_EQ(screen->CreateParts(), 1);
+             return Hold<IExtrasScreen>(std::move(screen), [](IExtrasScreen& viewer) { return viewer.DoModal(); });
+           },
+       .button = veyl_viewer::kReturn,
+       .drag = veyl_viewer::kZoom,
+       // Cancel hides the buttons (the cancel sound) and the viewer goes on.
+       .cancels = {{ScreenFixture::KeyPress(kScanEscape), std::nullopt, {kCancelSound}, false},
+                   {ScreenFixture::ClickAt(kNowhere, CInput::kRightButton), std::nullopt, {kCancelSound}, false}},
+       .probes =
+           [] {
+             using namespace veyl_viewer;
+             std::vector<SheetProbe> probes = {{Costume(0), {CostumeCut(0, 0)}},
+                                               {Expression(0), {ExpressionCut(0)}},
+                                               {kPoseButton, {PoseCut(0)}},
+                                               {kZoom, {KnobCut(72)}},
+                                               {kScrollBar, {ThumbCut(0)}}};
+             for (int32_t c = 1; c < kCostumes; ++c) {
+               const SheetCut cut = CostumeCut(c, 0);
+               probes.push_back({Costume(c), {{cut.item, 0, 0, cut.width, cut.height, kLockedCostume.x,
+                                               kLockedCostume.y, 0, 0}}});
+             }
+             for (const SheetCut& cut : kButtonCuts) probes.push_back({cut.item, {cut}});
+             return probes;
+           }},
+      {.id = ScreenId::kMusicRoom,
+       .name = "music_room",
+       .pictures = {music_room::kListSheet, "music_bg.akb"},
+       .sheet = music_room::kScreenSheet,
+       .areas = {music_room::kAreaName},
+       .prepare =
+           [](ScreenConformanceTest& test) {
+             AddLayer(test.Document(), 0, 0);
+             if (CFadeSprite* fade = test.Document().GetEffectSprite()) fade->SetTaskList(&test.Tasks());
+             IOmakeParts::SetCurrentMode(omake_parts::kMusicRoom);
+           },
+       .open =
+           [](ScreenConformanceTest&) {
+             auto screen = Registered<ScreenId::kMusicRoom>();
+             EXPECT_EQ(screen->CreateParts(), 1);
+             return Hold<IExtrasScreen>(std::move(screen), [](IExtrasScreen& room) { return room.DoModal(); });
+           },
+       .button = music_room::kReturn,
+       .drag = music_room::kVolumeKnob,
+       .cancels = {{ScreenFixture::KeyPress(kScanEscape), -1, {kCancelSound}},
+                   {ScreenFixture::ClickAt(kNowhere, CInput::kRightButton), -1, {kCancelSound}}},
+       .probes = [] { return ProbesOfHitIds(music_room::kItemCuts); }},
+      {.id = ScreenId::kNotebook,
+       .name = "notebook",
+       .kept = true,
+       .pictures = {"system_base.akb", notebook::kBackgroundName, notebook::kListSheetName, notebook::kTitleSheetName},
+       .sheet = notebook::kPartsSheetName,
+       .areas = {notebook::kAreaName},
+       .open =
+           [](ScreenConformanceTest&) {
+             std::unique_ptr<IScreen> screen = Registered<ScreenId::kNotebook>();
+             return Hold<IScreen>(std::move(screen), [](IScreen& notebook) { return notebook.DoModal(); });
+           },
+       .button = notebook::kNextPage,
+       .drag = notebook::kScrollBar,
+       .cancels = {{ScreenFixture::KeyPress(kScanEscape), -1, {}},
+                   {ScreenFixture::ClickAt(kNowhere, CInput::kRightButton), -1, {}}},
+       // The voice button shows only with its entry, unlock-all only outside a game.
+       .probes =
+           [] {
+             std::vector<SheetProbe> probes;
+             for (const SheetCut& cut : notebook::kButtonCuts) {
+               if (cut.item != notebook::kVoice && cut.item != notebook::kUnlockAll) {
+                 probes.push_back({cut.item, {cut}});
+               }
+             }
+             return Join(probes, TabProbes(notebook::kTabImages));
+           }},
+      {.id = ScreenId::kSceneReplay,
+       .name = "scene_replay",
+       .pictures = {scene_mode::kThumbnailSheetName, scene_mode::PreviewPictureName(0), "scenemode_bg.akb"},
+       .sheet = scene_mode::kPartsSheetName,
+       .areas = {scene_mode::kAreaName},
+       .prepare =
+           [](ScreenConformanceTest& test) {
+             CTalvirDoc& document = test.Document();
+             AddLayer(document, 0, 0);
+             AddLayer(document, 1);
+             if (CFadeSprite* fade = document.GetEffectSprite()) fade->SetTaskList(&test.Tasks());
+             // The first scene seen: resting on it runs its preview.
+             document.GetFlags().byteFlags.resize(3200);
+             document.GetFlags().byteFlags[static_cast<size_t>(scene_mode::kSceneFlags[0][0])] = 1;
+           },
+       .open =
+           [](ScreenConformanceTest&) {
+             auto screen = Registered<ScreenId::kSceneReplay>();
+             EXPECT_EQ(screen->CreateParts(), 1);
+             return Hold<IExtrasScreen>(std::move(screen), [](IExtrasScreen& replay) { return replay.DoModal(); });
+           },
+       .button = scene_mode::Cell(0),
+       // Cancel only waits for the key's release: back leaves the screen.
+       .cancels = {{ScreenFixture::KeyPress(kScanEscape), std::nullopt, {}, false}},
+       .probes = [] { return ProbesOfHitIds(scene_mode::kItemCuts); }},
   };
 }
 

@@ -1,0 +1,362 @@
+#include "screens/scene_mode.h"
+
+#include <algorithm>
+
+#include "frame/exceptions.h"
+#include "graphics/fade_sprite.h"
+#include "graphics/sprite_layer.h"
+#include "platform/text_codec.h"
+#include "script/confirmation.h"
+#include "script/document.h"
+#include "ui/button_row.h"
+#include "ui/screen_animation.h"
+
+using namespace scene_mode;
+
+namespace {
+
+constexpr uint32_t kPreviewPriority = 1;
+constexpr uint32_t kPagePriority = 0;
+constexpr int32_t kScreenWidth = 1280;
+constexpr int32_t kScreenHeight = 720;
+constexpr int32_t kFadeTicks = 12;
+constexpr uint32_t kBlack = 0;
+constexpr int32_t kWholePixels = 1;
+// The document's layers: the background shown, and the copy it is restored from.
+constexpr int32_t kBackgroundLayer = 0;
+constexpr int32_t kBackgroundCopyLayer = 1;
+// Unlock-all asks through the extras' box: its question 1, over the screen.
+constexpr int32_t kUnlockQuestion = 1;
+constexpr int32_t kUnlockQuestionDepth = 3;
+
+}  // namespace
+
+CHScMode::CHScMode(const ScreenContext& context) : IOmakeParts(context) { SetCurrentMode(omake_parts::kSceneReplay); }
+
+CHScMode::~CHScMode() {
+  if (CAppTask* tasks = Host().GetTaskList()) tasks->RemoveTask(this);
+  CHScMode::ReleaseParts();
+}
+
+int CHScMode::CreateParts() {
+  if (IOmakeParts::CreateParts() == 0) return 0;
+  try {
+    ScreenRenderLock lock(*this);
+    sheet_.reset(LoadPictureSprite(kPartsSheetName, nullptr, ILayer::kDib, CSprite::kNoPriority, nullptr, 0, 0));
+    thumbnails_.reset(
+        LoadPictureSprite(kThumbnailSheetName, nullptr, ILayer::kDib, CSprite::kNoPriority, nullptr, 0, 0));
+    std::unique_ptr<CSpriteLayer> frames(
+        CreateSprite(0, 0, kPreviewSheetWidth, kPreviewSheetHeight, CSprite::kNoPriority, ILayer::kDib));
+    std::unique_ptr<CSpriteLayer> preview(
+        CreateSprite(0, 0, kCellWidth, kCellHeight, kPreviewPriority, ILayer::kTexture));
+    pageSprite_.reset(CreateSprite(0, 0, kScreenWidth, kScreenHeight, kPagePriority, ILayer::kTexture));
+    if (sheet_ && frames && preview) {
+      preview_ = std::make_unique<ScenePreview>(Host(), sheet_.get(), std::move(frames), std::move(preview));
+    }
+  } catch (const CExecException&) {
+    return 0;
+  } catch (const CString&) {
+    // The extras command says that the screen could not be made.
+    return 0;
+  }
+  if (!sheet_ || !thumbnails_ || !preview_ || !pageSprite_) return 0;
+  pageSprite_->SetVisible(false);
+  page_ = -1;
+  partsReady_ = true;
+  return 1;
+}
+
+void CHScMode::ReleaseParts() {
+  {
+    ScreenRenderLock lock(*this);
+    // The preview first: it draws from the parts sheet.
+    preview_.reset();
+    pageSprite_.reset();
+    thumbnails_.reset();
+    sheet_.reset();
+  }
+  partsReady_ = false;
+  IOmakeParts::ReleaseParts();
+}
+
+// --- Showing --------------------------------------------------------------------------------------
+
+void CHScMode::Show() {
+  if (pageSprite_) pageSprite_->SetVisible(true);
+  RequestFrame();
+  CFadeSprite* fade = context_.document ? context_.document->GetEffectSprite() : nullptr;
+  if (fade && !Settings().IsSceneSkip()) fade->FadeIn(kFadeTicks);
+}
+
+void CHScMode::Hide() {
+  if (!pageSprite_ || !pageSprite_->IsVisible()) return;
+  ScreenAnimation animation(Host().GetTaskList());
+  animation.Fade(pageSprite_.get(), false);
+  animation.Play();
+  animation.GetAnime().Finish();
+  pageSprite_->SetVisible(false);
+}
+
+bool CHScMode::IsShown() { return pageSprite_ && pageSprite_->IsVisible(); }
+
+void CHScMode::End() {
+  if (CAppTask* tasks = Host().GetTaskList()) tasks->RemoveTask(this);
+  CFadeSprite* fade = context_.document ? context_.document->GetEffectSprite() : nullptr;
+  if (fade && !Settings().IsSceneSkip()) fade->FadeOut(kBlack, kFadeTicks);
+  HidePreview();
+  if (pageSprite_) pageSprite_->SetVisible(false);
+  RequestFrame();
+}
+
+void CHScMode::RequestFrame() {
+  if (Host().IsDrawingReady()) Host().Redraw();
+}
+
+void CHScMode::Begin() {
+  ISelect::OnWheel(0);
+  hitAreas_.Clear();
+  try {
+    LoadHitAreas(kAreaName);
+  } catch (const CString& missing) {
+    Host().ShowScriptError(missing.GetText());
+  }
+  running_ = 1;
+  result_ = CScriptValue(kResultBack);
+  hover_.Forget();
+  // A page the screen has not is the first page.
+  const int32_t remembered = SystemValue(kRememberedPage);
+  DrawBackground();
+  DrawPage(remembered >= 0 && remembered < kPages ? remembered : 0, false);
+  Show();
+  if (CAppTask* tasks = Host().GetTaskList()) tasks->AddTask(this);
+}
+
+void CHScMode::DrawBackground() {
+  CSpriteLayer* background = FindSpriteLayer(kBackgroundLayer);
+  CSpriteLayer* copy = FindSpriteLayer(kBackgroundCopyLayer);
+  if (background && sheet_) {
+    ScreenRenderLock lock(*this);
+    if (copy) background->Copy(0, 0, kScreenWidth, kScreenHeight, copy, 0, 0, kWholePixels);
+    DrawSheetCut(*background, *sheet_, kHelpBar, 0, CutBlend::kAlphaBlend);
+  }
+  ForgetHelpText();
+  DrawPercent(sheet_.get(), static_cast<uint32_t>(GetSceneCompletion()));
+}
+
+// --- The page -------------------------------------------------------------------------------------
+
+void CHScMode::DrawPage(int32_t page, bool redraw) {
+  if (!partsReady_) return;
+  page_ = std::clamp(page, 0, kPages - 1);
+  HidePreview();
+  playable_.fill(false);
+  used_.fill(false);
+  {
+    ScreenRenderLock lock(*this);
+    pageSprite_->Clear();
+    for (int32_t cell = 0; cell < kCellsPerPage; ++cell) DrawCell(cell);
+    DrawSheetCut(*pageSprite_, *sheet_, kSidePanel, 0);
+  }
+  for (const SheetCut& cut : kItemCuts) DrawItem(cut.item, ButtonRow::kNormal, false);
+  if (redraw) RequestFrame();
+}
+
+void CHScMode::DrawCell(int32_t cell) {
+  const int32_t flag = kSceneFlags[static_cast<size_t>(page_)][static_cast<size_t>(cell)];
+  if (flag == kNoScene) return;
+  used_[static_cast<size_t>(cell)] = true;
+  const platform::Point at = CellPlace(cell);
+  if (GetFlagByte(flag) == 0) {
+    pageSprite_->Copy(at.x, at.y, kCellWidth, kCellHeight, sheet_.get(), kLockedCell.x, kLockedCell.y, kWholePixels);
+    return;
+  }
+  pageSprite_->Copy(at.x, at.y, kCellWidth, kCellHeight, sheet_.get(), kCellFrame.x, kCellFrame.y, kWholePixels);
+  const platform::Point still = ThumbnailInSheet(page_, cell);
+  pageSprite_->Copy(at.x + kThumbnailInset, at.y + kThumbnailInset, kThumbnailWidth, kThumbnailHeight,
+                    thumbnails_.get(), still.x, still.y, kWholePixels);
+  playable_[static_cast<size_t>(cell)] = true;
+}
+
+bool CHScMode::IsAvailable(int32_t id) {
+  const HitId hit = HitId::Of(id);
+  switch (hit.group) {
+    case kCellGroup:
+      return hit.index < static_cast<uint32_t>(kCellsPerPage) && playable_[hit.index];
+    case kPageArrowGroup:
+      // Neither arrow leads anywhere from the first page; nor the next one from the last.
+      return page_ != 0 && (hit.index == 0 || page_ + 1 < kPages);
+    case kPageTabGroup:
+      return hit.index < static_cast<uint32_t>(kPages);
+    case kSectionGroup:
+      return IsModeAvailable(static_cast<int32_t>(hit.index));
+    default:
+      return FindSheetCut(kItemCuts, id) != nullptr;
+  }
+}
+
+void CHScMode::DrawItem(int32_t id, int32_t state, bool help) {
+  if (HitId::IsNone(id) || !partsReady_) return;
+  const HitId hit = HitId::Of(id);
+  if (hit.group == kCellGroup) {
+    // Only a seen scene shows its preview: a locked one keeps its pictures to itself.
+    if (state == ButtonRow::kNormal) {
+      HidePreview();
+    } else if (IsAvailable(id)) {
+      ShowPreview(static_cast<int32_t>(hit.index));
+    }
+  } else if (const SheetCut* cut = FindSheetCut(kItemCuts, id)) {
+    int32_t shown = state;
+    if (hit.group == kPageTabGroup && static_cast<int32_t>(hit.index) == page_) shown = kCurrentTabState;
+    if (!IsAvailable(id)) shown = ButtonRow::kUnavailable;
+    ScreenRenderLock lock(*this);
+    DrawSheetCut(*pageSprite_, *sheet_, *cut, shown);
+  }
+  if (help) DrawHelp(id);
+  RequestFrame();
+}
+
+void CHScMode::DrawHelp(int32_t id) {
+  CSpriteLayer* background = FindSpriteLayer(kBackgroundLayer);
+  if (!background) return;
+  std::string text;
+  if (!HitId::IsNone(id) && (HitId::Of(id).group != kCellGroup || IsAvailable(id))) text = HelpText(id, page_);
+  if (DrawHelpText(platform::Sjis(text), background, kHelpBox)) RequestFrame();
+}
+
+void CHScMode::ShowPreview(int32_t cell) {
+  if (!preview_) return;
+  const int32_t scene = SceneNumber(page_, cell);
+  preview_->Start(scene, CellPlace(cell), Host().GetTime(), [this, scene](CSpriteLayer& frames) {
+    try {
+      return LoadPictureSprite(PreviewPictureName(scene), &frames, ILayer::kDib, CSprite::kNoPriority, nullptr, 0, 0) !=
+             nullptr;
+    } catch (const CString& missing) {
+      Host().ShowScriptError(missing.GetText());
+      return false;
+    }
+  });
+}
+
+void CHScMode::HidePreview() {
+  if (preview_) preview_->Hide();
+}
+
+void CHScMode::Execute() {
+  // Held pictures cost no frame and wake no wait: the task runs at its interval all the same.
+  if (preview_ && preview_->Step(Host().GetTime())) {
+    SetChanged();
+  } else {
+    SetQuiet();
+  }
+}
+
+// --- Input ----------------------------------------------------------------------------------------
+
+void CHScMode::Update() {
+  const std::optional<HoverTracker::Change> change = hover_.Track(HitTestCursor());
+  if (!change) return;
+  DrawItem(change->from, ButtonRow::kNormal, false);
+  if (HitId::IsNone(change->to)) {
+    DrawHelp(HitId::kNone);
+  } else {
+    DrawItem(change->to, ButtonRow::kPointed, true);
+  }
+}
+
+void CHScMode::OnArrow(Arrow arrow, uint32_t key) {
+  const int32_t current = hover_.Current();
+  const std::optional<int32_t> target =
+      ArrowTarget(arrow, HitId::IsNone(current) ? std::nullopt : std::optional<int32_t>(current), used_);
+  if (target) MovePointerToArea(*target);
+  Update();
+  WaitKeyRelease(key);
+}
+
+void CHScMode::OnWheel(int32_t value) {
+  if (value > 0 && IsAvailable(kPreviousPage)) {
+    TurnTo(page_ - 1);
+  } else if (value < 0 && IsAvailable(kNextPage)) {
+    TurnTo(page_ + 1);
+  }
+  ISelect::OnWheel(value);
+}
+
+void CHScMode::Press(int32_t id) {
+  PlayDecideSound(omake_parts::kSoundChannel);
+  DrawItem(id, ButtonRow::kPressed, false);
+  Host().RedrawAtOnce();
+}
+
+void CHScMode::OnDecide() {
+  const int32_t id = hover_.Current();
+  if (!HitId::IsNone(id)) Decide(id);
+  WaitDecideRelease();
+}
+
+void CHScMode::Decide(int32_t id) {
+  const HitId hit = HitId::Of(id);
+  const auto index = static_cast<int32_t>(hit.index);
+  switch (hit.group) {
+    case kCellGroup: {
+      if (!IsAvailable(id)) return;
+      Press(id);
+      const int32_t scene = SceneNumber(page_, index);
+      if (preview_) preview_->SetChosen(scene);
+      result_ = CScriptValue(scene);
+      HidePreview();
+      running_ = 0;
+      SetSystemValue(kRememberedPage, page_);
+      return;
+    }
+    case kPageArrowGroup:
+      if (!IsAvailable(id)) return;
+      Press(id);
+      TurnTo(page_ + (index == 0 ? -1 : 1));
+      return;
+    case kPageTabGroup:
+      if (!IsAvailable(id) || index == page_) return;
+      Press(id);
+      TurnTo(index);
+      return;
+    case kBackGroup:
+      Press(id);
+      result_ = CScriptValue(kResultBack);
+      running_ = 0;
+      return;
+    case kUnlockGroup:
+      Press(id);
+      DrawItem(id, ButtonRow::kNormal, false);
+      UnlockAll();
+      return;
+    case kSectionGroup:
+      // Only the sections the screen has a button for, whatever the area file says.
+      if (!FindSheetCut(kItemCuts, id) || !IsModeAvailable(index)) return;
+      Press(id);
+      result_ = CScriptValue(kResultToSection + index);
+      running_ = 0;
+      SetSystemValue(kRememberedPage, 0);
+      SetSystemValue(kSectionAsked, index);
+      return;
+    default:
+      return;
+  }
+}
+
+void CHScMode::TurnTo(int32_t page) {
+  DrawPage(page, true);
+  hover_.Forget();
+}
+
+void CHScMode::UnlockAll() {
+  // A box that could not be made is no yes: it has said so itself.
+  if (AskExConfirmation(kUnlockQuestion, kUnlockQuestionDepth) != ConfirmAnswer::kYes) return;
+  for (const auto& page : kSceneFlags) {
+    for (int32_t flag : page) {
+      if (flag != kNoScene) SetFlagByte(flag, 1);
+    }
+  }
+  DrawBackground();
+  DrawPage(page_, true);
+  // The item under the pointer is drawn pointed again by the next Update.
+  hover_.Forget();
+}
