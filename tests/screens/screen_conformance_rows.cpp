@@ -748,8 +748,8 @@ std::vector<Row> Rows() {
                                                {kScrollBar, {ThumbCut(0)}}};
              for (int32_t c = 1; c < kCostumes; ++c) {
                const SheetCut cut = CostumeCut(c, 0);
-               probes.push_back({Costume(c), {{cut.item, 0, 0, cut.width, cut.height, kLockedCostume.x,
-                                               kLockedCostume.y, 0, 0}}});
+               probes.push_back(
+                   {Costume(c), {{cut.item, 0, 0, cut.width, cut.height, kLockedCostume.x, kLockedCostume.y, 0, 0}}});
              }
              for (const SheetCut& cut : kButtonCuts) probes.push_back({cut.item, {cut}});
              return probes;
