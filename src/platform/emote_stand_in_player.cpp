@@ -342,7 +342,11 @@ void EmoteStandInPlayer::Draw() {
   // and a copy costs a fraction of a blend.
   replaceNext_ = device_->target != 0;
 
-  const EmoteTimeline* pose = pose_ >= 0 ? &data_.timelines[pose_] : nullptr;
+  // A character no pose runs on stands in its first pose's pictures, still: a model shows its
+  // body at rest before any motion is played and after one is stopped.
+  const EmoteTimeline* pose = pose_ >= 0            ? &data_.timelines[pose_]
+                              : mainTimelines_.empty() ? nullptr
+                                                       : &data_.timelines[mainTimelines_.front()];
   const EmoteTimeline* face = face_ >= 0 ? &data_.timelines[face_] : nullptr;
   if (pose)
     for (uint32_t picture : pose->layers) DrawPicture(render, world, picture, 1.0f);

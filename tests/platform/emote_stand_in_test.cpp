@@ -206,6 +206,8 @@ TEST(EmoteStandIn, DrawsPoseFaceMouthAndSubTimelineThroughTheWorldTransform) {
   Stage stage;
   IEmotePlayer* player = stage.Load(platform::EncodeEmoteData(Character()));
   ASSERT_NE(player, nullptr);
+  stage.Draw(player);
+  EXPECT_EQ(stage.Pixel(1, 10), kRed) << "a character never posed stands at rest";
   player->StartMainTimeline("pose_stand", 24.0f, 1.0f);
   player->PlayTimeline("face_smile", 1);
   stage.Draw(player);
@@ -233,10 +235,11 @@ TEST(EmoteStandIn, DrawsPoseFaceMouthAndSubTimelineThroughTheWorldTransform) {
   EXPECT_EQ(stage.Pixel(12, 19), kClear);
   EXPECT_EQ(stage.Pixel(5, 9), kClear);
 
-  // Stopping the pose takes its pictures away; hiding draws nothing at all.
+  // With the pose stopped the body stands at rest in the first pose's pictures; hiding draws
+  // nothing at all.
   player->StopTimeline("pose_stand");
   stage.Draw(player);
-  EXPECT_EQ(stage.Pixel(1, 10), kClear);
+  EXPECT_EQ(stage.Pixel(1, 10), kRed);
   EXPECT_EQ(stage.Pixel(7, 5), kGreen);
   player->Hide();
   stage.Draw(player);
