@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Under a real X server, on a new save folder: the heroine comes on in the animated-character
+# scene, which opens her first costume in the extras; the game is quit there and started again. The
+# title's extras menu now offers the heroine viewer: she stands in the middle in her blue coat, her
+# first costume chosen and the second locked. Three presses of the pose button change her to her
+# other file set (the green coat); the return button gives the script -1 and shows the title again.
+# Each picture is read from the frames the game reports it showed, and no script error is raised.
+set -euo pipefail
+program="$1"
+source "$(dirname "$0")/game_driver.sh"
+prepare_run
+# Game points: the scene's character's coat (her anchor at (640, 760), at full size); in the
+# viewer, her coat below her collar (at half size), the first two costume buttons and the pose
+# button; the quit box's frame.
+export VORLENT_FRAME_PROBES="scene_coat=640,452 coat=640,470 costume0=20,40 costume1=132,40 pose=300,540 box=650,320"
+cat > "$work/drive.sh" <<'DRIVE'
+#!/usr/bin/env bash
+set -eu
+# $1 program, $2 work folder.
+source "$GAME_DRIVER"
+result() { wait_noted screen-result "$1 $2"; }
+# Polls the window until game_window.py CHECK holds, doing ACTION before each look (a limit of
+# 90 s, not a time it is expected to take).
+until_window() {
+  local deadline=$((SECONDS + 90))
+  until xwd -silent -id "$window" > "$2/.probe.xwd" && python3 "$(dirname "$GAME_DRIVER")/game_window.py" "$1" "$2/.probe.xwd"; do
+    [ "$SECONDS" -lt "$deadline" ] || { echo "the title did not show its $1 items"; exit 1; }
+    eval "$3"
+    sleep 0.2
+  done
+}
+blue='coat[2] > coat[0] + 60 and coat[2] > coat[1] + 40'
+green='coat[1] > coat[0] + 60 and coat[1] > coat[2] + 20'
+gold() { echo "$1[0] > 180 and $1[1] > 130 and $1[2] < 140"; }
+start_game "$1" "$2/output.txt" --scene emote_scene.mes:emote_scene
+# She is on stage and her first page is up: her costume counts as met.
+expect_frame "the heroine on stage" "scene_coat[2] > scene_coat[0] + 60"
+wait_state message-whole
+mark; xdotool key --window "$window" alt+F4
+expect_frame "the quit box" "near(box, (0x1E, 0x2A, 0x48))"
+click 541 320
+wait_for_end
+# A new run on the same save folder, its opening movie cut short.
+start_game "$1" "$2/again.txt"
+until_window title "$2" 'xdotool key --window "$window" Escape'
+click 834 683
+until_window extras "$2" ':'
+mark; click 801 683
+expect_frame "the viewer with the heroine in her first costume" "$blue and $(gold costume0) and not ($(gold costume1))"
+keep viewer "$2"
+for press in 1 2 3; do
+  mark; click 376 595
+  next_frame
+done
+expect_frame "her other file set" "$green"; keep other "$2"
+mark; click 1210 688
+result 33 -1
+until_window extras "$2" ':'
+kill -TERM "$pid"
+wait "$pid" || true
+DRIVE
+XDG_DATA_HOME="$work/data" timeout 600 bash "$here/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work"
+no_script_errors "$work/output.txt" "the animated-character scene"
+no_script_errors "$work/again.txt" "the heroine viewer"
+PYTHONPATH="$here" python3 - "$work" <<'CHECK'
+import sys
+from frame_record import kept_picture
+
+work = sys.argv[1]
+failures = []
+
+
+def check(name, point, test, what):
+    colour = kept_picture(f'{work}/{name}.frame')(*point)
+    ok = test(colour)
+    print(f'{name} {point}: {colour} {"is" if ok else "is NOT"} {what}')
+    if not ok:
+        failures.append(f'{name}: {what}')
+
+
+blue = lambda c: c[2] > c[0] + 60 and c[2] > c[1] + 40
+green = lambda c: c[1] > c[0] + 60 and c[1] > c[2] + 20
+gold = lambda c: c[0] > 180 and c[1] > 130 and c[2] < 140
+check('viewer', (640, 470), blue, "her blue coat")
+check('viewer', (20, 40), gold, 'the first costume chosen')
+check('viewer', (132, 40), lambda c: not gold(c), 'the second costume locked')
+check('other', (640, 470), green, "her other file set's green coat")
+if failures:
+    sys.exit('; '.join(failures))
+CHECK
+echo "The heroine, met in the story, stood in the viewer in her first costume, changed to her other file set by the pose button, and the viewer returned to the title"
