@@ -155,6 +155,7 @@ int CWaveSoundThread::Open(platform::FileHandle handle, uint32_t dataOffset, uin
   // The stage is left as it is: with nothing available, the first read refills all of it (with
   // data, then silence), and clearing a megabyte first would only delay the start.
   stageAvailable_ = stageOffset_ = readPosition_ = countdown_ = 0;
+  ForgetNotifications();
   dataFile_.Close();
   const platform::FileHandle duplicate = platform::DuplicateFile(handle);
   if (duplicate == 0) return Fail(kSoundErrorOpenFile);

@@ -107,6 +107,11 @@ class CWaveSoundThread : public CDirectSound {
   // One fade step; 0 when no fade runs (any more).
   virtual int StepFade();
   virtual void FillSilence(uint8_t* address, uint32_t bytes);
+  // Called under the lock by an open, where it sets the reader back to the new sound's start:
+  // a notification the last sound left set must not reach the worker afterwards, which would
+  // refill from the new sound (or stop it) as if the old one were still playing. The
+  // notification players clear theirs.
+  virtual void ForgetNotifications() {}
 
   uint32_t GetWorkBytes() const { return workBytes_; }
 
@@ -187,6 +192,7 @@ class CWaveSoundNotify : public CWaveSoundThread {
   int StopBuffer() override;
   virtual int SetNotifyPositions();
   virtual int RefillQuarter(uint32_t quarter);
+  void ForgetNotifications() override { link_.ResetAll(); }
 
   bool NotificationsPending() const { return link_.Pending(); }
 

@@ -1,10 +1,12 @@
 #include "screens/scene_mode.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "frame/exceptions.h"
 #include "graphics/fade_sprite.h"
 #include "graphics/sprite_layer.h"
+#include "platform/clock.h"
 #include "platform/text_codec.h"
 #include "script/confirmation.h"
 #include "script/document.h"
@@ -67,6 +69,8 @@ int CHScMode::CreateParts() {
 }
 
 void CHScMode::ReleaseParts() {
+  // Off the task list first: its step draws with the preview.
+  if (CAppTask* tasks = Host().GetTaskList()) tasks->RemoveTask(this);
   {
     ScreenRenderLock lock(*this);
     // The preview first: it draws from the parts sheet.
@@ -128,7 +132,8 @@ void CHScMode::Begin() {
   DrawBackground();
   DrawPage(remembered >= 0 && remembered < kPages ? remembered : 0, false);
   Show();
-  if (CAppTask* tasks = Host().GetTaskList()) tasks->AddTask(this);
+  // The task joins the list when a preview starts (ShowPreview): with none shown it has nothing
+  // to step, and a listed task would wake the task thread at its interval all the same.
 }
 
 void CHScMode::DrawBackground() {
@@ -225,6 +230,9 @@ void CHScMode::DrawHelp(int32_t id) {
 
 void CHScMode::ShowPreview(int32_t cell) {
   if (!preview_) return;
+  CAppTask* tasks = Host().GetTaskList();
+  // Off the list, the task thread leaves the task's timing alone while it is set here.
+  if (tasks) tasks->RemoveTask(this);
   const int32_t scene = SceneNumber(page_, cell);
   preview_->Start(scene, CellPlace(cell), Host().GetTime(), [this, scene](CSpriteLayer& frames) {
     try {
@@ -235,19 +243,32 @@ void CHScMode::ShowPreview(int32_t cell) {
       return false;
     }
   });
+  if (!tasks || preview_->GetScene() < 0) return;
+  // Due at once: its first run finds the picture held and sets the wait until its cross-fade.
+  SetInterval(0);
+  tasks->AddTask(this);
 }
 
 void CHScMode::HidePreview() {
-  if (preview_) preview_->Hide();
+  if (!preview_) return;
+  if (CAppTask* tasks = Host().GetTaskList()) tasks->RemoveTask(this);
+  preview_->Hide();
 }
 
 void CHScMode::Execute() {
-  // Held pictures cost no frame and wake no wait: the task runs at its interval all the same.
-  if (preview_ && preview_->Step(Host().GetTime())) {
+  if (!preview_) return;
+  // Held pictures cost no frame and wake no wait.
+  if (preview_->Step(Host().GetTime())) {
     SetChanged();
   } else {
     SetQuiet();
   }
+  // A held picture needs no step before its cross-fade: the task thread sleeps until then (the
+  // run counts as ending now, and falls due one past its interval). A cross-fade steps at the
+  // usual pace.
+  const uint32_t now = Host().GetTime();
+  const std::optional<uint32_t> until = preview_->HeldUntil(now);
+  SetInterval(until ? static_cast<uint32_t>(std::max(platform::Elapsed(*until, now) - 1, 0)) : kDefaultInterval);
 }
 
 // --- Input ----------------------------------------------------------------------------------------

@@ -46,6 +46,7 @@ class CHScMode final : public IOmakeParts, public IExtrasScreen, public IAppTask
   void OnWheel(int32_t value) override;
   void OnDecide() override;
   // The preview's step; a frame only when it drew, and otherwise a quiet run that wakes no wait.
+  // The task is listed only while a preview shows, and sleeps through a held picture.
   void Execute() override;
 
   // Stores the page and draws its cells and items; redraw asks for a frame.

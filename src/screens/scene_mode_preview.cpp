@@ -92,6 +92,12 @@ bool ScenePreview::Step(uint32_t now) {
   return true;
 }
 
+std::optional<uint32_t> ScenePreview::HeldUntil(uint32_t now) {
+  Guard guard(*this);
+  if (scene_ < 0 || !sprite_->IsVisible() || platform::Elapsed(now, frameStart_) > kHoldMs) return std::nullopt;
+  return frameStart_ + static_cast<uint32_t>(kHoldMs) + 1;
+}
+
 void ScenePreview::Compose(int32_t level) {
   sprite_->Copy(0, 0, kCellWidth, kCellHeight, sheet_, kCellFrame.x, kCellFrame.y, kWholePixels);
   sprite_->Copy(kThumbnailInset, kThumbnailInset, kThumbnailWidth, kThumbnailHeight, frames_.get(),

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/critical_section.h"
 #include "platform/window_host.h"
@@ -38,6 +39,9 @@ class ScenePreview {
   // One step at `now`: true when it drew (the picture changed), false while a picture is held or
   // nothing is shown.
   bool Step(uint32_t now);
+  // While a picture is held at `now`, the moment its cross-fade begins (the first at which Step
+  // draws); none during a cross-fade or with nothing shown. The step need not run before then.
+  std::optional<uint32_t> HeldUntil(uint32_t now);
 
   int32_t GetScene();
   CSpriteLayer* GetSprite() const { return sprite_.get(); }

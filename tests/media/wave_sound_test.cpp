@@ -264,6 +264,82 @@ TEST_P(WavePlaybackTest, FadeReachesItsTarget) {
 
 INSTANTIATE_TEST_SUITE_P(Players, WavePlaybackTest, ::testing::Values(Variant::Polling, Variant::Notify), VariantName);
 
+// A notification player whose worker, woken by a notification the last sound left set, only
+// gets the lock at the worst moment of the next open: after the open has set the reader back to
+// the new sound's start, before it makes the new table. The test thread holds the lock from the
+// notification on and lets it go there, then waits for the worker's refill or stop when the
+// notification is still there to handle.
+class LateWorkerNotify final : public CWaveSoundNotify {
+ public:
+  // index: a quarter start (0-3) or the end (SoundNotifyLink::kEndEvent).
+  void LeaveSet(int index) {
+    lock_.Enter();
+    holding_ = true;
+    (index < SoundNotifyLink::kEndEvent ? link_.quarter[index] : link_.end).Set();
+  }
+  // After the open, whatever became of it.
+  void LetGo() {
+    if (!holding_) return;
+    holding_ = false;
+    lock_.Leave();
+  }
+  int SetNotifyPositions() override {
+    if (holding_) {
+      // Only the worker can set it from here on: this thread has made its own stop.
+      handled_.Reset();
+      const bool pending = link_.Pending();
+      LetGo();
+      if (pending) handled_.Wait();
+    }
+    return CWaveSoundNotify::SetNotifyPositions();
+  }
+  int RefillQuarter(uint32_t quarter) override {
+    const int result = CWaveSoundNotify::RefillQuarter(quarter);
+    handled_.Set();
+    return result;
+  }
+  int StopBuffer() override {
+    const int result = CWaveSoundNotify::StopBuffer();
+    handled_.Set();
+    return result;
+  }
+
+ private:
+  bool holding_ = false;
+  CEvent handled_{true};
+};
+
+TEST_F(WaveSoundTest, ANotificationLeftByTheLastSoundNeverReachesTheNext) {
+  // A late refill would fill the stage from the old sound's end (silence); a late end would stop
+  // the new sound and close its file before it plays.
+  for (int left : {1, static_cast<int>(SoundNotifyLink::kEndEvent)}) {
+    SCOPED_TRACE(left);
+    auto* late = new LateWorkerNotify;
+    Player player(late);
+    ASSERT_EQ(player->Create(kStereo16, kStaging), 1);
+    // Both sounds fit the staging memory: the first is read to its end at once.
+    const std::vector<int16_t> first = Ramp(10000);
+    ASSERT_EQ(OpenFile(*player, MakeWav(AsBytes(first), kStereo16)), 1);
+    ASSERT_EQ(player->Play(), 1);
+    Pull(*player, 10000 + 3 * kChunk);
+    ASSERT_FALSE(Playing(*player));
+
+    constexpr uint32_t kFrames = 12000;
+    std::vector<int16_t> second = Ramp(kFrames);
+    for (int16_t& sample : second) sample = static_cast<int16_t>(-sample);
+    late->LeaveSet(left);
+    const int opened = OpenFile(*player, MakeWav(AsBytes(second), kStereo16));
+    late->LetGo();
+    ASSERT_EQ(opened, 1) << player->GetErrorCode();
+    ASSERT_EQ(player->Play(), 1) << player->GetErrorCode();
+    const std::vector<int16_t> out = Pull(*player, kFrames + 3 * kChunk);
+    std::vector<int16_t> expected = second;
+    expected.resize(out.size(), 0);
+    EXPECT_EQ(FirstDifference(out, expected), std::string::npos) << "the new sound did not play as it is";
+    EXPECT_FALSE(Playing(*player));
+  }
+}
+
 TEST_F(WaveSoundTest, PollingWorkerStopsTheSoundOnItsOwn) {
   SetSoundWorkerPeriods(1, CEvent::kInfinite);
   Player player = Make(Variant::Polling);

@@ -7,14 +7,17 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "frame/app_task.h"
 #include "frame/input.h"
 #include "frame/scan_codes.h"
 #include "graphics/fade_sprite.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
+#include "platform/event.h"
 #include "script/document.h"
 #include "script/screen_registry.h"
 #include "script/script_document.h"
@@ -340,6 +343,50 @@ TEST_F(SceneModeTest, APointedSceneShowsItsPreviewAndAHeldPictureAsksForNoFrame)
   EXPECT_FALSE(sprite->IsVisible()) << "back hid it";
 }
 
+TEST_F(SceneModeTest, TheTaskSleepsWithNoPreviewAndThroughAHeldPicture) {
+  See({0, 4});
+  struct Turn {
+    uint32_t now;
+    int32_t scene;
+    uint32_t wait;  // the task thread's sleep after the pump's run
+    std::optional<uint32_t> heldUntil;
+  };
+  std::vector<Turn> turns;
+  onPump_ = [&] {
+    if (!screen_ || !screen_->GetPreview()) return;
+    ScenePreview& preview = *screen_->GetPreview();
+    turns.push_back({now_, preview.GetScene(), tasks_.GetTimeToNextDue(), preview.HeldUntil(now_)});
+  };
+  EXPECT_EQ(Run(Join({Rest({5, 5}, 40), Rest(Middle(Cell(4)), 160), Rest({5, 5}, 10), Click(kBack)})), kResultBack);
+
+  const auto started = std::find_if(turns.begin(), turns.end(), [](const Turn& t) { return t.scene == 4; });
+  ASSERT_NE(started, turns.end()) << "no preview started";
+  ASSERT_GE(started - turns.begin(), 10);
+  for (auto turn = started - 10; turn != started; ++turn) {
+    EXPECT_EQ(turn->wait, CEvent::kInfinite) << "nothing pointed at, yet the task thread wakes at " << turn->now;
+  }
+  int held = 0;
+  int fading = 0;
+  auto turn = started;
+  for (; turn != turns.end() && turn->scene == 4; ++turn) {
+    SCOPED_TRACE(turn->now);
+    if (turn->heldUntil) {
+      ++held;
+      EXPECT_EQ(turn->now + turn->wait, *turn->heldUntil) << "a held picture wakes the task thread before its fade";
+    } else {
+      ++fading;
+      EXPECT_LE(turn->wait, IAppTask::kDefaultInterval + 1) << "the cross-fade steps at the task's pace";
+    }
+  }
+  EXPECT_GT(held, 20);
+  EXPECT_GT(fading, 20);
+  ASSERT_GE(turns.end() - turn, 5);
+  for (const auto hidden = turn + 5; turn != hidden; ++turn) {
+    EXPECT_EQ(turn->scene, -1);
+    EXPECT_EQ(turn->wait, CEvent::kInfinite) << "the hidden preview left its task on the list at " << turn->now;
+  }
+}
+
 // The preview on its own, stepped at chosen moments of the fixture's clock.
 class ScenePreviewTest : public ScreenFixture {
  protected:
@@ -415,6 +462,31 @@ TEST_F(ScenePreviewTest, EachPictureIsHeldASecondThenCrossFadedIntoTheNextOverAS
   preview_->Hide();
   EXPECT_FALSE(sprite->IsVisible());
   EXPECT_FALSE(preview_->Step(held + 7500)) << "a hidden preview draws nothing";
+}
+
+TEST_F(ScenePreviewTest, AHeldPictureSaysWhenItsCrossFadeBegins) {
+  const uint32_t start = now_;
+  EXPECT_EQ(preview_->HeldUntil(start), std::nullopt) << "nothing shown";
+  preview_->Start(3, {100, 200}, start, [](CSpriteLayer& frames) { return LoadScene(3, frames); });
+  // Times from the start of the first picture's hold; none while a cross-fade runs.
+  const uint32_t held = start - kFirstHoldMs;
+  const struct {
+    uint32_t at;
+    std::optional<uint32_t> until;
+  } cases[] = {
+      {500, 1001}, {1000, 1001}, {1001, std::nullopt}, {1999, std::nullopt}, {2000, 3001}, {3000, 3001},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    preview_->Step(held + c.at);
+    const std::optional<uint32_t> until = preview_->HeldUntil(held + c.at);
+    ASSERT_EQ(until.has_value(), c.until.has_value());
+    if (until) {
+      EXPECT_EQ(*until - held, *c.until);
+    }
+  }
+  preview_->Hide();
+  EXPECT_EQ(preview_->HeldUntil(held + 3500), std::nullopt) << "hidden";
 }
 
 TEST_F(ScenePreviewTest, APreviewWhosePicturesCannotLoadShowsNothing) {
