@@ -435,7 +435,8 @@ void CMusicMode::DragVolume() {
   if (!volume) return;
   musicVolume = *volume;
   ApplyMusicVolume(*volume);
-  // Stored at once: the room may be left by a script or a crash before any settings screen.
+  // Into the settings at once, as the room may be left for a screen or a script that reads them;
+  // the user configuration reaches the disk with the others as the game ends.
   CONFIG_STATE::Write();
   shownVolume_ = *volume;
 }

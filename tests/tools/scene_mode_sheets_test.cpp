@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_codec.h"
 #include "sample_sheets.h"
 #include "sheetmaker/sheet_recipe.h"
 #include "support/test_support.h"
@@ -111,7 +112,10 @@ TEST(SceneModeSheets, TheStillsAndPreviewsNameTheirScenesAndThePreviewsDiffer) {
   EXPECT_EQ(stills.width, 768);
   EXPECT_EQ(stills.height, 432);
   for (int32_t i = 0; i < 8; ++i) {
-    const std::string name = "Scene " + std::to_string(i + 1);
+    // Numbered as the help line numbers the scenes.
+    char number[16];
+    std::snprintf(number, sizeof number, "シーン%02d", i);
+    const std::string name = platform::Sjis(number);
     EXPECT_TRUE(Has(TextsIn(stills, {(i % 3) * 256, (i / 3) * 144, 256, 144}), name)) << name;
     char file[32];
     std::snprintf(file, sizeof file, "scene_thumb%02d.sheet", i);
