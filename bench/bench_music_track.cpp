@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "frame/render_lock.h"
 #include "media/direct_sound.h"
 #include "media/func_sound.h"
 #include "media/screen_sound.h"
@@ -155,6 +156,9 @@ class TrackDocument final : public ShownDocument {
     room.Begin();
     room.MovePointerToArea(music_room::Row(0));
     room.Update();
+    // The row lit under the pointer is shown before the click comes, as the loop shows it while
+    // it waits for input.
+    ServePendingRedraw();
     if (room.GetFocus() != music_room::Row(0)) {
       *error_ = "the pointer is not on the first row";
       return;
@@ -169,6 +173,7 @@ class TrackDocument final : public ShownDocument {
       // Chosen again after the cancel: the row plays its track from the start.
       room.OnCancel();
       room.Update();
+      ServePendingRedraw();
       LetTheWorkersCatchUp();
       state_.ResumeTiming();
       if (!wrong.empty()) {
