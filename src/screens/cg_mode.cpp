@@ -25,8 +25,6 @@ constexpr uint32_t kCursorPriority = 1;
 constexpr uint32_t kPagePriority = 0;
 constexpr int32_t kScreenWidth = 1280;
 constexpr int32_t kScreenHeight = 720;
-constexpr int32_t kFadeTicks = 12;
-constexpr uint32_t kBlack = 0;
 constexpr int32_t kWholePixels = 1;
 // The document's layers the gallery draws on: the background (shown), the copy it is restored
 // from, and a scratch layer the page's thumbnails are loaded into.
@@ -94,34 +92,17 @@ void CCGMode::ReleaseParts() {
 
 // --- Showing --------------------------------------------------------------------------------------
 
-void CCGMode::Show() {
-  if (pageSprite_) pageSprite_->SetVisible(true);
-  RequestFrame();
-  CFadeSprite* fade = context_.document ? context_.document->GetEffectSprite() : nullptr;
-  if (fade && !Settings().IsSceneSkip()) fade->FadeIn(kFadeTicks);
-}
+void CCGMode::Show() { ShowPage(pageSprite_.get()); }
 
-void CCGMode::Hide() {
-  if (!pageSprite_ || !pageSprite_->IsVisible()) return;
-  ScreenAnimation animation(Host().GetTaskList());
-  animation.Fade(pageSprite_.get(), false);
-  animation.Play();
-  animation.GetAnime().Finish();
-  pageSprite_->SetVisible(false);
-}
+void CCGMode::Hide() { HidePage(pageSprite_.get()); }
 
-bool CCGMode::IsShown() { return pageSprite_ && pageSprite_->IsVisible(); }
+bool CCGMode::IsShown() { return IsPageShown(pageSprite_.get()); }
 
 void CCGMode::End() {
-  CFadeSprite* fade = context_.document ? context_.document->GetEffectSprite() : nullptr;
-  if (fade && !Settings().IsSceneSkip()) fade->FadeOut(kBlack, kFadeTicks);
+  FadeOutScreen();
   if (cursor_) cursor_->SetVisible(false);
   if (pageSprite_) pageSprite_->SetVisible(false);
   RequestFrame();
-}
-
-void CCGMode::RequestFrame() {
-  if (Host().IsDrawingReady()) Host().Redraw();
 }
 
 void CCGMode::Begin() {

@@ -70,7 +70,6 @@ class CCGMode final : public IOmakeParts, public IExtrasScreen, public ICGGaller
   void UnlockAll();
   // The background as it opened: the help bar and the completion on it.
   void DrawBackground();
-  void RequestFrame();
   // Whether the cut's item may be decided (a mode tab only where its section may be entered).
   bool IsAvailable(int32_t id);
 

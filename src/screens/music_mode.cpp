@@ -24,8 +24,6 @@ namespace {
 constexpr int32_t kScreenWidth = 1280;
 constexpr int32_t kScreenHeight = 720;
 constexpr uint32_t kListPriority = 2;
-constexpr int32_t kFadeTicks = 12;
-constexpr uint32_t kBlack = 0;
 constexpr int32_t kBackgroundLayer = 0;
 // The music plays on the music library's first channel; what played when the room opened fades
 // out over these steps.
@@ -82,34 +80,17 @@ void CMusicMode::ReleaseParts() {
 
 // --- Showing --------------------------------------------------------------------------------------
 
-void CMusicMode::Show() {
-  if (listLayer_) listLayer_->SetVisible(true);
-  RequestFrame();
-  CFadeSprite* fade = context_.document ? context_.document->GetEffectSprite() : nullptr;
-  if (fade && !Settings().IsSceneSkip()) fade->FadeIn(kFadeTicks);
-}
+void CMusicMode::Show() { ShowPage(listLayer_.get()); }
 
-void CMusicMode::Hide() {
-  if (!listLayer_ || !listLayer_->IsVisible()) return;
-  ScreenAnimation animation(Host().GetTaskList());
-  animation.Fade(listLayer_.get(), false);
-  animation.Play();
-  animation.GetAnime().Finish();
-  listLayer_->SetVisible(false);
-}
+void CMusicMode::Hide() { HidePage(listLayer_.get()); }
 
-bool CMusicMode::IsShown() { return listLayer_ && listLayer_->IsVisible(); }
+bool CMusicMode::IsShown() { return IsPageShown(listLayer_.get()); }
 
 void CMusicMode::End() {
   ISelect::OnWheel(0);
-  CFadeSprite* fade = context_.document ? context_.document->GetEffectSprite() : nullptr;
-  if (fade && !Settings().IsSceneSkip()) fade->FadeOut(kBlack, kFadeTicks);
+  FadeOutScreen();
   if (listLayer_) listLayer_->SetVisible(false);
   RequestFrame();
-}
-
-void CMusicMode::RequestFrame() {
-  if (Host().IsDrawingReady()) Host().Redraw();
 }
 
 void CMusicMode::Begin() {

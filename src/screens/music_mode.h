@@ -82,7 +82,6 @@ class CMusicMode final : public IOmakeParts, public CONFIG_STATE, public IExtras
   // Any item in the state asked for, or the state its rule holds it in.
   void DrawItem(int32_t id, int32_t state);
   void DrawHelp(int32_t id);
-  void RequestFrame();
 
   void OnArrow(music_room::Arrow arrow, uint32_t key);
   void Decide(int32_t id);

@@ -3,16 +3,21 @@
 #include <algorithm>
 
 #include "frame/exceptions.h"
+#include "graphics/fade_sprite.h"
 #include "graphics/glyph_font.h"
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
 #include "script/cg_table.h"
+#include "script/document.h"
+#include "ui/screen_animation.h"
 
 using namespace omake_parts;
 
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0;
+constexpr int32_t kFadeTicks = 12;
 constexpr int32_t kWholePixels = 1;  // Copy: colour and alpha
 
 SharedParts<ExtrasFont>& SharedFont() {
@@ -140,4 +145,31 @@ bool IOmakeParts::DrawHelpText(std::string_view text, ILayer* target, const plat
 
 void IOmakeParts::ForgetHelpText() {
   if (helpLine_) helpLine_->Forget();
+}
+
+void IOmakeParts::ShowPage(CSpriteLayer* page) {
+  if (page) page->SetVisible(true);
+  RequestFrame();
+  CFadeSprite* fade = context_.document ? context_.document->GetEffectSprite() : nullptr;
+  if (fade && !Settings().IsSceneSkip()) fade->FadeIn(kFadeTicks);
+}
+
+void IOmakeParts::HidePage(CSpriteLayer* page) {
+  if (!IsPageShown(page)) return;
+  ScreenAnimation animation(Host().GetTaskList());
+  animation.Fade(page, false);
+  animation.Play();
+  animation.GetAnime().Finish();
+  page->SetVisible(false);
+}
+
+bool IOmakeParts::IsPageShown(CSpriteLayer* page) { return page && page->IsVisible(); }
+
+void IOmakeParts::FadeOutScreen() {
+  CFadeSprite* fade = context_.document ? context_.document->GetEffectSprite() : nullptr;
+  if (fade && !Settings().IsSceneSkip()) fade->FadeOut(kBlack, kFadeTicks);
+}
+
+void IOmakeParts::RequestFrame() {
+  if (Host().IsDrawingReady()) Host().Redraw();
 }

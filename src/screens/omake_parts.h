@@ -100,6 +100,17 @@ class IOmakeParts : public ISelect {
   // The shared font while this screen holds it, else null.
   CGlyphFont* Font();
 
+  // The screen's page made visible, a frame asked for, and the screen faded in from its cover
+  // unless scenes are skipped.
+  void ShowPage(CSpriteLayer* page);
+  // The page faded out in one step of the screen animation and hidden; nothing when not shown.
+  void HidePage(CSpriteLayer* page);
+  static bool IsPageShown(CSpriteLayer* page);
+  // The screen covered in black as the section ends, unless scenes are skipped.
+  void FadeOutScreen();
+  // A frame, once the drawing is ready.
+  void RequestFrame();
+
  private:
   PartsHold<ExtrasFont> font_;
   std::optional<HelpLine> helpLine_;

@@ -21,8 +21,6 @@ constexpr uint32_t kPreviewPriority = 1;
 constexpr uint32_t kPagePriority = 0;
 constexpr int32_t kScreenWidth = 1280;
 constexpr int32_t kScreenHeight = 720;
-constexpr int32_t kFadeTicks = 12;
-constexpr uint32_t kBlack = 0;
 constexpr int32_t kWholePixels = 1;
 // The document's layers: the background shown, and the copy it is restored from.
 constexpr int32_t kBackgroundLayer = 0;
@@ -85,35 +83,18 @@ void CHScMode::ReleaseParts() {
 
 // --- Showing --------------------------------------------------------------------------------------
 
-void CHScMode::Show() {
-  if (pageSprite_) pageSprite_->SetVisible(true);
-  RequestFrame();
-  CFadeSprite* fade = context_.document ? context_.document->GetEffectSprite() : nullptr;
-  if (fade && !Settings().IsSceneSkip()) fade->FadeIn(kFadeTicks);
-}
+void CHScMode::Show() { ShowPage(pageSprite_.get()); }
 
-void CHScMode::Hide() {
-  if (!pageSprite_ || !pageSprite_->IsVisible()) return;
-  ScreenAnimation animation(Host().GetTaskList());
-  animation.Fade(pageSprite_.get(), false);
-  animation.Play();
-  animation.GetAnime().Finish();
-  pageSprite_->SetVisible(false);
-}
+void CHScMode::Hide() { HidePage(pageSprite_.get()); }
 
-bool CHScMode::IsShown() { return pageSprite_ && pageSprite_->IsVisible(); }
+bool CHScMode::IsShown() { return IsPageShown(pageSprite_.get()); }
 
 void CHScMode::End() {
   if (CAppTask* tasks = Host().GetTaskList()) tasks->RemoveTask(this);
-  CFadeSprite* fade = context_.document ? context_.document->GetEffectSprite() : nullptr;
-  if (fade && !Settings().IsSceneSkip()) fade->FadeOut(kBlack, kFadeTicks);
+  FadeOutScreen();
   HidePreview();
   if (pageSprite_) pageSprite_->SetVisible(false);
   RequestFrame();
-}
-
-void CHScMode::RequestFrame() {
-  if (Host().IsDrawingReady()) Host().Redraw();
 }
 
 void CHScMode::Begin() {

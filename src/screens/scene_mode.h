@@ -79,7 +79,6 @@ class CHScMode final : public IOmakeParts, public IExtrasScreen, public IAppTask
   void UnlockAll();
   // The background as it opened: the help bar and the completion on it.
   void DrawBackground();
-  void RequestFrame();
   // Whether the item may be decided: a seen scene's cell, a page arrow with a page to go to, a
   // section open from here.
   bool IsAvailable(int32_t id);
