@@ -95,6 +95,7 @@ int COggSoundThread::OpenOgg(platform::FileHandle handle, uint32_t position, uin
   if (!buffer_) return Fail(kSoundErrorNoBuffer);
   CSectionLock lock(lock_);
   StopBuffer();
+  ForgetNotifications();
   dataOffset_ = position;
   dataFile_.Close();
   const platform::FileHandle duplicate = platform::DuplicateFile(handle);

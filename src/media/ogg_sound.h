@@ -75,7 +75,9 @@ class COggSoundNotify : public COggSoundThread {
 
   bool NotificationsPending() const { return link_.Pending(); }
 
- private:
+ protected:
+  void ForgetNotifications() override { link_.ResetAll(); }
+
   SoundNotifyLink link_;
 };
 
