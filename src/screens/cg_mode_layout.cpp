@@ -65,9 +65,7 @@ std::string HelpText(int32_t id, int32_t page) {
     case kUnlockGroup:
       return "未解放のCGも全て解放状態にします";
     case kModeTabGroup:
-      if (hit.index == omake_parts::kSceneReplay) return "シーンモードに移動します";
-      if (hit.index == omake_parts::kMusicRoom) return "音楽鑑賞モードに移動します";
-      return "";
+      return omake_parts::SectionButtonHelp(omake_parts::kCGGallery, hit.index);
     default:
       return "";
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "screens/omake_parts.h"
+
 namespace music_room {
 
 namespace {
@@ -60,9 +62,7 @@ std::string HelpText(int32_t id, std::optional<std::string_view> rowTitle) {
     case kUnlockGroup:
       return "未視聴のBGMも全て解放状態にします";
     case kModeTabGroup:
-      if (hit.index == extras_mode::kCGGallery) return "CGモードに移動します";
-      if (hit.index == extras_mode::kSceneReplay) return "シーンモードに移動します";
-      return "";
+      return omake_parts::SectionButtonHelp(omake_parts::kMusicRoom, hit.index);
     default:
       return "";
   }

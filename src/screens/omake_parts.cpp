@@ -154,10 +154,10 @@ void IOmakeParts::ShowPage(CSpriteLayer* page) {
   if (fade && !Settings().IsSceneSkip()) fade->FadeIn(kFadeTicks);
 }
 
-void IOmakeParts::HidePage(CSpriteLayer* page) {
+void IOmakeParts::HidePage(CSpriteLayer* page, int32_t ticks) {
   if (!IsPageShown(page)) return;
   ScreenAnimation animation(Host().GetTaskList());
-  animation.Fade(page, false);
+  animation.Fade(page, false, ticks);
   animation.Play();
   animation.GetAnime().Finish();
   page->SetVisible(false);

@@ -15,6 +15,7 @@
 #include "platform/window_host.h"
 #include "script/extras_mode.h"
 #include "ui/help_line.h"
+#include "ui/screen_animation.h"
 #include "ui/select.h"
 #include "ui/shared_parts.h"
 
@@ -35,6 +36,22 @@ using extras_mode::kSceneReplay;
 constexpr int32_t kSectionOpenFlags[] = {3002, 3003, 3004};
 // The byte flags of the replayable scenes: set once a scene has been seen.
 constexpr int32_t kSceneSeenFlags[] = {3101, 3102, 3103, 3104, 3105, 3106, 3107, 3108};
+
+// The help line of a section button on the screen of section `from`: the section it goes to; none
+// for the screen's own section.
+constexpr const char* SectionButtonHelp(Mode from, int64_t to) {
+  if (to == from) return "";
+  switch (to) {
+    case kCGGallery:
+      return "CGモードに移動します";
+    case kSceneReplay:
+      return "シーンモードに移動します";
+    case kMusicRoom:
+      return "音楽鑑賞モードに移動します";
+    default:
+      return "";
+  }
+}
 
 constexpr int32_t kFontCell = 30;
 // The sound-effect channel of the extras screens' decide and cancel sounds.
@@ -103,8 +120,8 @@ class IOmakeParts : public ISelect {
   // The screen's page made visible, a frame asked for, and the screen faded in from its cover
   // unless scenes are skipped.
   void ShowPage(CSpriteLayer* page);
-  // The page faded out in one step of the screen animation and hidden; nothing when not shown.
-  void HidePage(CSpriteLayer* page);
+  // The page faded out in one step of `ticks` and hidden; nothing when not shown.
+  void HidePage(CSpriteLayer* page, int32_t ticks = kScreenStepTicks);
   static bool IsPageShown(CSpriteLayer* page);
   // The screen covered in black as the section ends, unless scenes are skipped.
   void FadeOutScreen();

@@ -28,6 +28,8 @@ constexpr int32_t kBackgroundCopyLayer = 1;
 // Unlock-all asks through the extras' box: its question 1, over the screen.
 constexpr int32_t kUnlockQuestion = 1;
 constexpr int32_t kUnlockQuestionDepth = 3;
+// The page leaves in one longer step than the other extras pages take.
+constexpr int32_t kHideTicks = 16;
 
 }  // namespace
 
@@ -85,7 +87,7 @@ void CHScMode::ReleaseParts() {
 
 void CHScMode::Show() { ShowPage(pageSprite_.get()); }
 
-void CHScMode::Hide() { HidePage(pageSprite_.get()); }
+void CHScMode::Hide() { HidePage(pageSprite_.get(), kHideTicks); }
 
 bool CHScMode::IsShown() { return IsPageShown(pageSprite_.get()); }
 

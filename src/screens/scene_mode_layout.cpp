@@ -76,9 +76,7 @@ std::string HelpText(int32_t id, int32_t page) {
     case kBackGroup:
       return "タイトル画面に戻ります";
     case kSectionGroup:
-      if (hit.index == omake_parts::kCGGallery) return "CGモードに移動します";
-      if (hit.index == omake_parts::kMusicRoom) return "音楽鑑賞モードに移動します";
-      return "";
+      return omake_parts::SectionButtonHelp(omake_parts::kSceneReplay, hit.index);
     default:
       return "";
   }

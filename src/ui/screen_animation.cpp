@@ -5,9 +5,9 @@
 
 ScreenAnimation::ScreenAnimation(CAppTask* tasks) { anime_.SetTaskList(tasks); }
 
-void ScreenAnimation::Fade(CSprite* sprite, bool in) {
+void ScreenAnimation::Fade(CSprite* sprite, bool in, int32_t ticks) {
   if (!sprite) return;
-  sprite->AddStep(CSpriteStep::Fade(kScreenStepTicks, in));
+  sprite->AddStep(CSpriteStep::Fade(ticks, in));
   anime_.AddSprite(sprite);
 }
 

@@ -21,8 +21,9 @@ class ScreenAnimation {
   // On the task list given (the context's host gives the program's).
   explicit ScreenAnimation(CAppTask* tasks);
 
-  // Shown with its alpha from 0 to 255 (in), or taken to 0 and hidden (out). Null is passed over.
-  void Fade(CSprite* sprite, bool in);
+  // Shown with its alpha from 0 to 255 (in), or taken to 0 and hidden (out), in one step of
+  // `ticks`. Null is passed over.
+  void Fade(CSprite* sprite, bool in, int32_t ticks = kScreenStepTicks);
   // Along its column at x from y `from` to y `to`, shown as it starts (in) or hidden as it ends.
   void Slide(CSprite* sprite, int32_t x, int32_t from, int32_t to, bool in);
   // A sprite whose own steps the caller queued.

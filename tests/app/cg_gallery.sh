@@ -24,23 +24,15 @@ right_click() { xdotool mousemove --window "$window" "$1" $((band + $2)) click 3
 result() { wait_noted screen-result "$1 $2"; }
 # Polls the window until game_window.py CHECK holds, doing ACTION before each look (a limit of
 # 90 s, not a time it is expected to take).
-until_window() {
-  local deadline=$((SECONDS + 90))
-  until xwd -silent -id "$window" > "$2/.probe.xwd" && python3 "$(dirname "$GAME_DRIVER")/game_window.py" "$1" "$2/.probe.xwd"; do
-    [ "$SECONDS" -lt "$deadline" ] || { echo "the title did not show its $1 items"; exit 1; }
-    eval "$3"
-    sleep 0.2
-  done
-}
 cg0='(50, 50, 50)'
 locked='(26, 37, 64)'
 wait_state input-wait
 expect_frame "the event picture" "near(band, $cg0) and near(margin, (0, 0, 0))"; keep story "$2"
 mark; click 640 600
 # The staff roll, cut short as soon as it runs.
-until_window title "$2" 'xdotool key --window "$window" Escape'
+until_menu title "$2" 'xdotool key --window "$window" Escape'
 click 834 683
-until_window extras "$2" ':'
+until_menu extras "$2"
 mark; click 244 683
 expect_frame "the gallery with CG 0 seen" "near(cell0, $cg0) and near(cell1, $locked, 8)"; keep gallery "$2"
 mark; click 390 230
@@ -53,19 +45,19 @@ mark; right_click 640 100
 expect_frame "the gallery again" "near(cell0, $cg0) and near(cell1, $locked, 8)"
 mark; click 1230 680
 result 30 -1
-until_window extras "$2" ':'
+until_menu extras "$2"
 # Back to the main menu, and quit: the game keeps what every game shares as it ends.
 click 1078 683
-until_window title "$2" ':'
+until_menu title "$2"
 mark; click 998 683
 expect_frame "the quit box" "near(box, (0x1E, 0x2A, 0x48))"
 click 541 320
 wait_for_end
 # A new run on the same save folder, its opening movie cut short.
 start_game "$1" "$2/again.txt"
-until_window title "$2" 'xdotool key --window "$window" Escape'
+until_menu title "$2" 'xdotool key --window "$window" Escape'
 click 834 683
-until_window extras "$2" ':'
+until_menu extras "$2"
 mark; click 244 683
 expect_frame "the gallery after a restart with CG 0 seen" "near(cell0, $cg0) and near(cell1, $locked, 8)"; keep again "$2"
 kill -TERM "$pid"

@@ -163,15 +163,22 @@ while True:
 POLL
 }
 
-# wait_for_title FOLDER: the title's items bounced into place with their captions, shot after shot
-# into FOLDER (within 90 s: a limit), then the record marked at the picture shown.
-wait_for_title() {
+# until_menu MENU FOLDER [ACTION]: the title's MENU items (title or extras) in place with their
+# captions, shot after shot into FOLDER (within 90 s: a limit); the shell ACTION runs between shots.
+until_menu() {
   local deadline=$((SECONDS + 90))
-  until xwd -silent -id "$window" > "$1/.title_probe.xwd" &&
-      python3 "$(dirname "$GAME_DRIVER")/game_window.py" title "$1/.title_probe.xwd"; do
-    [ "$SECONDS" -lt "$deadline" ] || { echo "the title did not show its items"; exit 1; }
+  until xwd -silent -id "$window" > "$2/.probe.xwd" &&
+      python3 "$(dirname "$GAME_DRIVER")/game_window.py" "$1" "$2/.probe.xwd"; do
+    [ "$SECONDS" -lt "$deadline" ] || { echo "the title did not show its $1 items"; exit 1; }
+    eval "${3:-:}"
     sleep 0.2
   done
+}
+
+# wait_for_title FOLDER: the title's items bounced into place, then the record marked at the
+# picture shown.
+wait_for_title() {
+  until_menu title "$1"
   [ -z "${record:-}" ] || mark
 }
 

@@ -21,14 +21,6 @@ source "$GAME_DRIVER"
 result() { wait_noted screen-result "$1 $2"; }
 # Polls the window until game_window.py CHECK holds, doing ACTION before each look (a limit of
 # 90 s, not a time it is expected to take).
-until_window() {
-  local deadline=$((SECONDS + 90))
-  until xwd -silent -id "$window" > "$2/.probe.xwd" && python3 "$(dirname "$GAME_DRIVER")/game_window.py" "$1" "$2/.probe.xwd"; do
-    [ "$SECONDS" -lt "$deadline" ] || { echo "the title did not show its $1 items"; exit 1; }
-    eval "$3"
-    sleep 0.2
-  done
-}
 blue='coat[2] > coat[0] + 60 and coat[2] > coat[1] + 40'
 green='coat[1] > coat[0] + 60 and coat[1] > coat[2] + 20'
 gold() { echo "$1[0] > 180 and $1[1] > 130 and $1[2] < 140"; }
@@ -42,9 +34,9 @@ click 541 320
 wait_for_end
 # A new run on the same save folder, its opening movie cut short.
 start_game "$1" "$2/again.txt"
-until_window title "$2" 'xdotool key --window "$window" Escape'
+until_menu title "$2" 'xdotool key --window "$window" Escape'
 click 834 683
-until_window extras "$2" ':'
+until_menu extras "$2"
 mark; click 801 683
 expect_frame "the viewer with the heroine in her first costume" "$blue and $(gold costume0) and not ($(gold costume1))"
 keep viewer "$2"
@@ -55,7 +47,7 @@ done
 expect_frame "her other file set" "$green"; keep other "$2"
 mark; click 1210 688
 result 33 -1
-until_window extras "$2" ':'
+until_menu extras "$2"
 kill -TERM "$pid"
 wait "$pid" || true
 DRIVE

@@ -40,14 +40,6 @@ start_game "$1" "$2/output.txt" --scene second.mes:second
 result() { wait_noted screen-result "$1 $2"; }
 # Polls the window until game_window.py CHECK holds, doing ACTION before each look (a limit of
 # 90 s, not a time it is expected to take).
-until_window() {
-  local deadline=$((SECONDS + 90))
-  until xwd -silent -id "$window" > "$2/.probe.xwd" && python3 "$(dirname "$GAME_DRIVER")/game_window.py" "$1" "$2/.probe.xwd"; do
-    [ "$SECONDS" -lt "$deadline" ] || { echo "the title did not show its $1 items"; exit 1; }
-    eval "$3"
-    sleep 0.2
-  done
-}
 # keep_shot NAME FOLDER: the frame seen kept (for the checks) and the window's picture of it.
 keep_shot() { keep "$1" "$2"; shot "$1" "$2"; }
 cg0='(50, 50, 50)'
@@ -63,9 +55,9 @@ wait_state input-wait
 expect_frame "the last scene" "near(band, $cg0) and near(margin, (0, 0, 0))"; keep_shot story "$2"
 mark; click 640 600
 # The staff roll, cut short as soon as it runs.
-until_window title "$2" 'xdotool key --window "$window" Escape'
+until_menu title "$2" 'xdotool key --window "$window" Escape'
 click 834 683
-until_window extras "$2" ':'
+until_menu extras "$2"
 mark; click 411 683
 expect_frame "the scene replay with the last scene seen" "$scene_replay and $all_locked"
 keep_shot scene_replay "$2"
@@ -120,11 +112,11 @@ xdotool mouseup 1
 keep_shot volume "$2"
 mark; click 1230 680
 result 31 -1
-until_window extras "$2" ':'
+until_menu extras "$2"
 shot title_extras "$2"
 # Back to the main menu, and quit: the game writes the user configuration as it ends.
 click 1078 683
-until_window title "$2" ':'
+until_menu title "$2"
 mark; click 998 683
 expect_frame "the quit box" "near(box, (0x1E, 0x2A, 0x48))"
 click 541 320
