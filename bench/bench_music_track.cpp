@@ -8,12 +8,18 @@
 // sound's. Each iteration is checked, untimed: the music channel plays, the mix took exactly its
 // first period, and that period of its buffer is the member's first period of sound. Then, still
 // untimed, the room's cancel stops the track, the room's frame update puts the pointer's row back
-// under the decide, and the players' workers finish what the mix and the stop set for them.
+// under the decide, the cancel sound is let end (as it has when a player chooses the next row), and
+// the players' workers finish what the mix and the stops set for them.
 //
 // The baseline, in the same run on the same game: the same member ("quor_01.wav") opened on another
 // music channel of the same archive by the channel's own look-up and handed to its player, which
 // prefills and starts it, and the same period mixed. Goal: the room's track start at most 1.2 times
 // the baseline.
+//
+// For information: the two sounds a decide on a row starts, each on its player as the baseline
+// starts its one (the decide sound on the extras' effect channel, then the track), and the period
+// mixed. Against it the room's time is what the room adds to the sound: drawing and showing the
+// pressed row, and drawing the list again.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -51,6 +57,8 @@ constexpr int32_t kBaselineChannel = 1;
 // The output device's period: what its callback asks of the mixer at a time.
 constexpr uint32_t kPeriodFrames = 1024;
 constexpr uint32_t kPeriodBytes = kPeriodFrames * 4;
+// The extras screens' effect channel, where the decide and cancel sounds play.
+constexpr size_t kEffectChannel = 4;
 
 // The game as the sample sets it up for the extras: the stores, the sound channels, the room's
 // background and the first track heard.
@@ -119,7 +127,24 @@ void LetTheWorkersCatchUp() {
   }
 }
 
-enum class Starter { kMusicRoom, kPlayerDirectly };
+// The member opened on the channel by its own look-up and handed to the channel's player, which
+// prefills and starts it; false when it could not be.
+bool StartOnItsPlayer(IWaveManager* channel, const std::string& member) {
+  CWaveSoundThread* player = channel ? channel->GetPlayer() : nullptr;
+  if (!player) return false;
+  uint32_t size = 0, position = 0;
+  const platform::FileHandle handle = channel->FindEntry(member, &size, &position);
+  const bool opened = handle != 0 && player->OpenWave(handle) != 0;
+  if (handle != 0) platform::CloseFile(handle);
+  return opened && player->Play() != 0;
+}
+
+IWaveManager* EffectChannel() {
+  const std::vector<IWaveManager*> effects = GetSoundChannels(SoundLibrary::kEffect);
+  return effects.size() > kEffectChannel ? effects[kEffectChannel] : nullptr;
+}
+
+enum class Starter { kMusicRoom, kPlayerDirectly, kBothSoundsDirectly };
 
 class TrackDocument final : public ShownDocument {
  public:
@@ -140,7 +165,7 @@ class TrackDocument final : public ShownDocument {
     if (starter_ == Starter::kMusicRoom) {
       StartInTheRoom(music[kRoomChannel]);
     } else {
-      StartOnThePlayer(music[static_cast<size_t>(kBaselineChannel)]);
+      StartOnThePlayer(music[static_cast<size_t>(kBaselineChannel)], starter_ == Starter::kBothSoundsDirectly);
     }
     return 0;
   }
@@ -174,6 +199,7 @@ class TrackDocument final : public ShownDocument {
       room.OnCancel();
       room.Update();
       ServePendingRedraw();
+      if (IWaveManager* effect = EffectChannel()) effect->Stop(true);
       LetTheWorkersCatchUp();
       state_.ResumeTiming();
       if (!wrong.empty()) {
@@ -183,26 +209,28 @@ class TrackDocument final : public ShownDocument {
     }
   }
 
-  void StartOnThePlayer(IWaveManager* channel) {
+  void StartOnThePlayer(IWaveManager* channel, bool withDecideSound) {
     CWaveSoundThread* player = channel->GetPlayer();
-    if (!player) {
-      *error_ = "the music channel has no player";
+    IWaveManager* effect = EffectChannel();
+    if (!player || (withDecideSound && (!effect || !effect->GetPlayer()))) {
+      *error_ = "the music or effect channel has no player";
       return;
     }
-    // At the channel's configured volume, as the room's track plays.
+    // At the channels' configured volumes, as the room's sounds play.
     player->SetVolume(CFuncMusic().GetVolume(kBaselineChannel));
+    const std::string decideSound = MakeScreenContext().settings->GetDecideSoundName();
+    if (withDecideSound) effect->GetPlayer()->SetVolume(CFuncEffect().GetVolume(static_cast<int32_t>(kEffectChannel)));
     for (auto _ : state_) {
-      uint32_t size = 0, position = 0;
-      const platform::FileHandle handle = channel->FindEntry(kMember, &size, &position);
-      const bool opened = handle != 0 && player->OpenWave(handle) != 0;
-      if (handle != 0) platform::CloseFile(handle);
-      const bool played = opened && player->Play() != 0;
+      const bool decided = !withDecideSound || StartOnItsPlayer(effect, decideSound);
+      const bool played = StartOnItsPlayer(channel, kMember);
       device_->Mix(out_.data(), kPeriodFrames);
       benchmark::DoNotOptimize(out_.data());
       state_.PauseTiming();
-      const std::string wrong =
-          !played ? std::string(kMember) + " could not be played" : CheckFirstPeriodMixed(channel, firstPeriod_);
+      const std::string wrong = !decided  ? decideSound + " could not be played"
+                                : !played ? std::string(kMember) + " could not be played"
+                                          : CheckFirstPeriodMixed(channel, firstPeriod_);
       player->Stop();
+      if (withDecideSound) effect->Stop(true);
       LetTheWorkersCatchUp();
       state_.ResumeTiming();
       if (!wrong.empty()) {
@@ -231,9 +259,11 @@ void Measure(benchmark::State& state, Starter starter) {
 
 void BM_MusicRoomTrackStart(benchmark::State& state) { Measure(state, Starter::kMusicRoom); }
 void BM_PlainPlayerTrackStart(benchmark::State& state) { Measure(state, Starter::kPlayerDirectly); }
+void BM_DecideSoundAndTrackOnThePlayers(benchmark::State& state) { Measure(state, Starter::kBothSoundsDirectly); }
 
 BENCHMARK(BM_MusicRoomTrackStart)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainPlayerTrackStart)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecideSoundAndTrackOnThePlayers)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -254,7 +284,9 @@ int main(int argc, char** argv) {
   parts.destroy = [] { ReleaseSoundChannels(); };
   SetDocumentParts(parts);
   const int status = bench::RunWithComparisons(
-      argc, argv, {bench::RatioAtMost("BM_MusicRoomTrackStart", "BM_PlainPlayerTrackStart", kGoalRatio)});
+      argc, argv,
+      {bench::RatioAtMost("BM_MusicRoomTrackStart", "BM_PlainPlayerTrackStart", kGoalRatio),
+       bench::ForInformation("BM_MusicRoomTrackStart", "BM_DecideSoundAndTrackOnThePlayers")});
   ReleaseDirectSound();
   return status;
 }

@@ -93,6 +93,9 @@ class CSpriteLayer : public CSprite, public ILayer {
   int32_t GetStride() override { return layer_ ? layer_->GetStride() : 0; }
   int Lock() override { return layer_ ? layer_->Lock() : 1; }
   int Unlock() override { return layer_ ? layer_->Unlock() : 0; }
+  void LimitChange(int32_t x, int32_t y, int32_t w, int32_t h) override {
+    if (layer_) layer_->LimitChange(x, y, w, h);
+  }
 
   // State of the pattern kind, for the callers that follow a transition.
   int32_t GetLoadedPattern() const { return loadedPattern_; }

@@ -38,6 +38,16 @@ bool Meet(const Rect& a, const Rect& b) {
 // What joining two rectangles adds to the pixels drawn again.
 int64_t JoinCost(const Rect& a, const Rect& b) { return Area(Union(a, b)) - Area(a) - Area(b); }
 
+// The texels that changed when the two draws differ in nothing but their texture's contents and
+// that change is known; none otherwise.
+std::optional<Rect> ChangedOnly(const RecordedDraw& shown, const RecordedDraw& next, const ChangedTexels& changed) {
+  if (!changed || next.kind != RecordedDraw::Kind::kQuad || next.texture == 0) return std::nullopt;
+  RecordedDraw before = shown;
+  before.contents = next.contents;
+  if (!SameDraw(before, next)) return std::nullopt;
+  return changed(next.texture, shown.contents, next.contents);
+}
+
 // Changes close together are cheaper drawn again as one rectangle when that adds at most this
 // many pixels.
 constexpr int64_t kJoinSlack = 64 * 64;
@@ -146,7 +156,7 @@ bool SameDraw(const RecordedDraw& a, const RecordedDraw& b) {
 }
 
 DamageRegion DamageBetween(const std::vector<RecordedDraw>& shown, const std::vector<RecordedDraw>& next,
-                           const Rect& whole) {
+                           const Rect& whole, const ChangedTexels& changed) {
   const std::vector<DrawKey> shownKeys = KeysOf(shown);
   const std::vector<DrawKey> nextKeys = KeysOf(next);
   std::map<DrawKey, size_t> shownAt;
@@ -172,12 +182,15 @@ DamageRegion DamageBetween(const std::vector<RecordedDraw>& shown, const std::ve
     lastMatched = at;
     anyMatched = true;
     matched[at] = true;
-    if (!SameDraw(shown[at], next[i])) {
-      // A blended draw leaves the pixels under its clear texels as they were: only what it
-      // wrote before and what it writes now differ.
-      add(shown[at].reach);
-      add(next[i].reach);
+    if (SameDraw(shown[at], next[i])) continue;
+    if (const std::optional<Rect> texels = ChangedOnly(shown[at], next[i], changed)) {
+      add(ContentReach(next[i].corners, *texels, next[i].bounds));
+      continue;
     }
+    // A blended draw leaves the pixels under its clear texels as they were: only what it wrote
+    // before and what it writes now differ.
+    add(shown[at].reach);
+    add(next[i].reach);
   }
   for (size_t i = 0; i < shown.size(); ++i) {
     if (!matched[i]) add(shown[i].reach);

@@ -6,6 +6,8 @@
 // as they were.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/render_device.h"
@@ -54,10 +56,16 @@ class DamageRegion {
 // Whether two draws write the same pixels.
 bool SameDraw(const RecordedDraw& a, const RecordedDraw& b);
 
+// The texels of a texture that changed from one of its contents versions to a later one; none when
+// that is no longer known.
+using ChangedTexels = std::function<std::optional<Rect>(TextureId texture, uint64_t from, uint64_t to)>;
+
 // The region (within whole) outside which the frame drawn from `next` equals the one drawn from
 // `shown`: the reach of every draw that is new, gone or different (a blended layer the size of the
-// screen whose lit part moved changes only where it was lit and where it is). Draws whose order changed
-// make the whole frame differ.
-DamageRegion DamageBetween(const std::vector<RecordedDraw>& shown, const std::vector<RecordedDraw>& next, const Rect& whole);
+// screen whose lit part moved changes only where it was lit and where it is). A draw that differs
+// only in its texture's contents changes only where the texels that changed land, when `changed`
+// knows them. Draws whose order changed make the whole frame differ.
+DamageRegion DamageBetween(const std::vector<RecordedDraw>& shown, const std::vector<RecordedDraw>& next, const Rect& whole,
+                           const ChangedTexels& changed = {});
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -268,7 +269,7 @@ class SdlRenderDevice final : public IRenderDevice {
     // Ids are never used twice, so a destroy still queued from another thread can only ever
     // meet the texture it was meant for.
     const TextureId id = nextTexture_++;
-    textures_[id] = Texture{made, width, height, renderTarget, pooled != nullptr, 0, Rect{0, 0, width, height}};
+    textures_[id] = Texture{made, width, height, renderTarget, pooled != nullptr, 0, Rect{0, 0, width, height}, {}};
     return id;
   }
 
@@ -288,7 +289,7 @@ class SdlRenderDevice final : public IRenderDevice {
     if (Recorded(texture)) StopRecording();
     const SDL_Rect rect{area.left, area.top, area.Width(), area.Height()};
     Texture& updated = textures_[texture];
-    updated.contents = nextContents_++;
+    Changed(updated, area);
     updated.content = Union(updated.content, area);
     if (SDL_UpdateTexture(found->sdl, &rect, pixels, static_cast<int>(pitch)) != 0) return kRenderFail;
     if (area.left == 0 && area.top == 0 && area.right == found->width && area.bottom == found->height) {
@@ -427,7 +428,17 @@ class SdlRenderDevice final : public IRenderDevice {
     bool stale = false;  // a pooled texture still holding its last owner's pixels
     uint64_t contents = 0;  // changes with every change of its pixels
     Rect content;           // outside it every pixel is clear, as far as the device knows
+    // Its last changes, oldest first, each from the contents before it to the contents after.
+    struct Change {
+      uint64_t from;
+      uint64_t to;
+      Rect area;
+    };
+    std::vector<Change> changes;
   };
+  // Changes kept per texture: a frame compares with the one shown just before, so a few cover
+  // what a texture takes between two frames (a help line, a row and a knob, say).
+  static constexpr size_t kKeptChanges = 8;
   struct PooledTexture {
     SDL_Texture* sdl;
     int32_t width;
@@ -587,7 +598,11 @@ class SdlRenderDevice final : public IRenderDevice {
   void DrawRecordedFrame() {
     recording_ = false;
     const DamageRegion changed =
-        shownValid_ ? DamageBetween(shownDraws_, pending_, Rect{0, 0, width_, height_}) : Everything();
+        shownValid_ ? DamageBetween(shownDraws_, pending_, Rect{0, 0, width_, height_},
+                                    [this](TextureId texture, uint64_t from, uint64_t to) {
+                                      return ChangedTexels(texture, from, to);
+                                    })
+                    : Everything();
     DrawRecorded(shownValid_ && BackHoldsShownFrame(window_) ? changed : Everything());
     shownDraws_.swap(pending_);
     pending_.clear();
@@ -771,14 +786,36 @@ class SdlRenderDevice final : public IRenderDevice {
     const std::vector<uint8_t> clear(static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height) * 4);
     if (SDL_UpdateTexture(texture.sdl, nullptr, clear.data(), texture.width * 4) != 0) return false;
     texture.stale = false;
-    texture.contents = nextContents_++;
+    Changed(texture, Rect{0, 0, texture.width, texture.height});
     return true;
   }
 
   // A texture drawn into: its pixels changed anywhere.
   void Drawn(Texture& texture) {
-    texture.contents = nextContents_++;
+    Changed(texture, Rect{0, 0, texture.width, texture.height});
     texture.content = Rect{0, 0, texture.width, texture.height};
+  }
+
+  // The texture's pixels changed within `area`: a new contents version.
+  void Changed(Texture& texture, const Rect& area) {
+    const uint64_t from = texture.contents;
+    texture.contents = nextContents_++;
+    if (texture.changes.size() == kKeptChanges) texture.changes.erase(texture.changes.begin());
+    texture.changes.push_back(Texture::Change{from, texture.contents, area});
+  }
+
+  // The texels that changed from contents `from` to contents `to` of the texture, when its kept
+  // changes reach back that far.
+  std::optional<Rect> ChangedTexels(TextureId id, uint64_t from, uint64_t to) const {
+    const Texture* texture = FindTexture(id);
+    if (!texture || texture->contents != to) return std::nullopt;
+    if (from == to) return Rect{};
+    Rect area{};
+    for (auto change = texture->changes.rbegin(); change != texture->changes.rend(); ++change) {
+      area = Union(area, change->area);
+      if (change->from == from) return area;
+    }
+    return std::nullopt;
   }
 
   const Texture* FindTexture(TextureId id) const {

@@ -12,6 +12,7 @@
 #include "drawing_system.h"
 #include "frame/render_lock.h"
 #include "frame/win_app.h"
+#include "graphics/dib.h"
 #include "graphics/sprite_manager.h"
 #include "support/app_fixture.h"
 
@@ -303,3 +304,26 @@ TEST_F(SpriteTextureTest, OnlyAPriorityPutsTheSpriteOnTheDrawListAndASharedPictu
 }
 
 }  // namespace
+
+// A sprite draws into the picture it owns: what a draw changed is all that goes to the device
+// again, as for the picture itself.
+TEST_F(SpriteTextureTest, ADrawIntoTheSpriteUploadsOnlyWhatItChanged) {
+  ASSERT_NE(MakeApp(), nullptr);
+  CSpriteTexture* sprite = MakeSprite(0, 0, 64, 48, 10, kBlue);
+  DrawFrame();
+  CDIB source;
+  source.Create(8, 8);
+  source.FillRect(0, 0, 8, 8, kRed, 1);
+  std::vector<platform::Rect>& uploads = drawing_.config->script->uploadAreas;
+  uploads.clear();
+  sprite->FillRect(4, 6, 10, 3, kGreen, 1);
+  sprite->Copy(30, 20, 8, 8, &source, 0, 0, 1);
+  DrawFrame();
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ((std::vector<int32_t>{uploads[0].left, uploads[0].top, uploads[0].right, uploads[0].bottom}),
+            (std::vector<int32_t>{4, 6, 38, 28}))
+      << "the rectangle around the fill and the copy";
+  EXPECT_EQ(Pixel(5, 7), kGreen);
+  EXPECT_EQ(Pixel(31, 21), kRed);
+  EXPECT_EQ(Pixel(50, 40), kBlue);
+}

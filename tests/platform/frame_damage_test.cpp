@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,4 +164,33 @@ TEST(DamageRegion, RectanglesNeverOverlapAndStayFew) {
   }
   region.Add(Rect{5, 5, 5, 30});  // empty: nothing
   EXPECT_EQ(region.Rects().size(), rects.size());
+}
+
+// A layer whose texels changed in one place, drawn the same way, changes only where those texels
+// land; where the device no longer knows what changed, the whole of what it reaches.
+TEST(FrameDamage, ALayerRedrawnInOnePlaceChangesThereWhenTheDeviceKnowsWhere) {
+  const RecordedDraw back = Quad(1, 0, 0, 1280, 720);
+  const Rect content{100, 100, 1000, 650};
+  const ChangedTexels knownFrom1 = [](TextureId texture, uint64_t from, uint64_t to) -> std::optional<Rect> {
+    if (texture == 4 && from == 1 && to == 3) return Rect{200, 200, 260, 230};
+    return std::nullopt;
+  };
+  struct Case {
+    const char* what;
+    RecordedDraw next;
+    std::vector<std::string> changed;
+  };
+  RecordedDraw moved = Layer(4, content, 3);
+  for (QuadCorner& corner : moved.corners) corner.x += 2;
+  moved.bounds = QuadBounds(moved.corners, kWhole);
+  moved.reach = ContentReach(moved.corners, content, moved.bounds);
+  const Case cases[] = {
+      {"the changed texels known", Layer(4, content, 3), {"198,198-262,232"}},
+      {"not known any more", Layer(4, content, 2), {"98,98-1002,652"}},
+      {"drawn elsewhere too", moved, {"98,98-1004,652"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Texts(DamageBetween({back, Layer(4, content, 1)}, {back, c.next}, kWhole, knownFrom1)), c.changed)
+        << c.what;
+  }
 }
