@@ -145,6 +145,40 @@ Rect ContentReach(const QuadCorner corners[4], const Rect& content, const Rect& 
   return QuadBounds(mapped, bounds);
 }
 
+bool DrawnAlikeWhenCut(const RecordedDraw& draw) {
+  if (draw.kind == RecordedDraw::Kind::kFill) return true;
+  if (draw.texture == 0) return false;
+  const QuadCorner& c0 = draw.corners[0];
+  const QuadCorner& c1 = draw.corners[1];
+  const QuadCorner& c2 = draw.corners[2];
+  const QuadCorner& c3 = draw.corners[3];
+  for (const QuadCorner& c : draw.corners) {
+    if (c.x != std::floor(c.x) || c.y != std::floor(c.y) || c.u != std::floor(c.u) || c.v != std::floor(c.v)) {
+      return false;
+    }
+  }
+  // Upright, in the texture's order, each side as long as the texels it carries.
+  return c1.y == c0.y && c3.x == c0.x && c2.x == c1.x && c2.y == c3.y && c1.v == c0.v && c3.u == c0.u &&
+         c2.u == c1.u && c2.v == c3.v && c1.x - c0.x == c1.u - c0.u && c3.y - c0.y == c3.v - c0.v && c1.x > c0.x &&
+         c3.y > c0.y;
+}
+
+void GrowOverCutDraws(DamageRegion* region, const std::vector<RecordedDraw>& draws) {
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const RecordedDraw& draw : draws) {
+      if (IsEmpty(draw.bounds) || DrawnAlikeWhenCut(draw)) continue;
+      for (const Rect& area : region->Rects()) {
+        const Rect cut = Intersection(area, draw.bounds);
+        if (IsEmpty(cut) || SameRect(cut, draw.bounds)) continue;
+        region->Add(draw.bounds);
+        grew = true;
+        break;
+      }
+    }
+  }
+}
+
 bool SameDraw(const RecordedDraw& a, const RecordedDraw& b) {
   if (a.kind != b.kind || a.texture != b.texture || a.contents != b.contents || !SameRect(a.clip, b.clip)) return false;
   if (a.kind == RecordedDraw::Kind::kFill) return a.argb == b.argb && SameRect(a.area, b.area);

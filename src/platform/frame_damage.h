@@ -53,6 +53,15 @@ class DamageRegion {
   std::vector<Rect> rects_;
 };
 
+// Whether a draw writes the same pixels within any clip as it writes there drawn whole: a fill,
+// or a quad that copies its texels one to one onto whole pixels, upright and unscaled. A renderer
+// may sample a scaled or turned quad it cuts from other texels (SDL's software renderer does).
+bool DrawnAlikeWhenCut(const RecordedDraw& draw);
+
+// Grows the region until each of the draws that is not drawn alike when cut lies wholly inside it
+// or wholly outside it, so that drawing again within the region never cuts one.
+void GrowOverCutDraws(DamageRegion* region, const std::vector<RecordedDraw>& draws);
+
 // Whether two draws write the same pixels.
 bool SameDraw(const RecordedDraw& a, const RecordedDraw& b);
 

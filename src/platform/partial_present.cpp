@@ -23,12 +23,18 @@ bool NameHasWord(const char* list, const char* word) {
 
 bool PartialPresenter::Available(SDL_Window* window, SDL_Renderer* renderer) {
   if (!window || !renderer) return false;
-  if (probed_ == renderer) return copy_ != nullptr;
+  if (probed_ == renderer) return copy_ != nullptr || software_;
   probed_ = renderer;
   copy_ = nullptr;
-#if defined(SDL_VIDEO_DRIVER_X11)
+  software_ = false;
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strcmp(info.name, "opengl") != 0) return false;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+  if (std::strcmp(info.name, "software") == 0) {
+    software_ = SDL_GetWindowSurface(window) != nullptr;
+    return software_;
+  }
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (std::strcmp(info.name, "opengl") != 0) return false;
   SDL_SysWMinfo system;
   SDL_VERSION(&system.version);
   if (!SDL_GetWindowWMInfo(window, &system) || system.subsystem != SDL_SYSWM_X11) return false;
@@ -47,8 +53,17 @@ bool PartialPresenter::Show(SDL_Window* window, SDL_Renderer* renderer, const st
   if (!Available(window, renderer)) return false;
   int width = 0, height = 0;
   if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0) return false;
-  // What SDL still holds goes to the GL first; the first copy then finishes it (an implicit flush).
+  // What SDL still holds goes to the GL (or the surface) first; the first copy then finishes it
+  // (an implicit flush).
   if (SDL_RenderFlush(renderer) != 0) return false;
+  if (software_) {
+    std::vector<SDL_Rect> shown;
+    for (const Rect& area : areas) {
+      const Rect part = Intersection(area, Rect{0, 0, width, height});
+      if (!IsEmpty(part)) shown.push_back(SDL_Rect{part.left, part.top, part.Width(), part.Height()});
+    }
+    return shown.empty() || SDL_UpdateWindowSurfaceRects(window, shown.data(), static_cast<int>(shown.size())) == 0;
+  }
   for (const Rect& area : areas) {
     const Rect shown = Intersection(area, Rect{0, 0, width, height});
     if (IsEmpty(shown)) continue;

@@ -2,6 +2,8 @@
 // of the back buffer to the window (GLX_MESA_copy_sub_buffer, which Mesa has everywhere, its
 // software rasteriser included), a frame that changed in one place is shown by copying that
 // place alone. The back buffer is not swapped then, so it keeps the whole frame for the next one.
+// SDL's software renderer draws into the window's own surface, which keeps its pixels between
+// frames: there the changed places of the surface are shown.
 #pragma once
 #include <SDL.h>
 
@@ -23,6 +25,7 @@ class PartialPresenter {
   using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
   SDL_Renderer* probed_ = nullptr;  // the renderer the answer below is for
   CopySubBuffer copy_ = nullptr;
+  bool software_ = false;  // the renderer draws into the window's surface
   void* display_ = nullptr;
   unsigned long drawable_ = 0;
 };

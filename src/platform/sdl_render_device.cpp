@@ -603,11 +603,15 @@ class SdlRenderDevice final : public IRenderDevice {
                                       return ChangedTexels(texture, from, to);
                                     })
                     : Everything();
-    DrawRecorded(shownValid_ && BackHoldsShownFrame(window_) ? changed : Everything());
+    // The software renderer samples a scaled or turned quad it cuts from other texels than the
+    // whole quad's: such a quad is drawn again whole or not at all.
+    DamageRegion drawn = changed;
+    if (software_) GrowOverCutDraws(&drawn, pending_);
+    DrawRecorded(shownValid_ && BackHoldsShownFrame(window_) ? drawn : Everything());
     shownDraws_.swap(pending_);
     pending_.clear();
     shownValid_ = true;
-    changed_ = changed;
+    changed_ = drawn;
     framePartial_ = true;
   }
 

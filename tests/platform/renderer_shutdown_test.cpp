@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "dummy_video.h"
 #include "platform/render_device.h"
 #include "platform/window_host.h"
 #include "sdl_object_journal.h"
@@ -22,27 +23,6 @@ namespace {
 
 using platform::IRenderDevice;
 using platform::TextureId;
-
-// SDL's dummy video driver for the test's time, whatever the environment chose.
-class DummyVideo : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (const char* driver = std::getenv("SDL_VIDEODRIVER")) saved_ = driver;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-  }
-  void TearDown() override {
-    platform::StopVideo();
-    if (saved_) {
-      setenv("SDL_VIDEODRIVER", saved_->c_str(), 1);
-    } else {
-      unsetenv("SDL_VIDEODRIVER");
-    }
-    sdl_journal::Reset();
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
 
 using RendererShutDown = DummyVideo;
 
