@@ -34,16 +34,6 @@ start_game "$1" "$2/output.txt" --scene investigation_scene.mes:investigation_sc
 result() { wait_noted screen-result "$1 $2"; }
 # seen NAME: the frame seen kept, and the window's picture with it.
 seen() { keep "$1" "$2"; shot "$1" "$2"; }
-# until_title FOLDER: the title's items shown with their captions, the opening movie cut short
-# while it plays (a limit of 90 s, not a time it is expected to take).
-until_title() {
-  local deadline=$((SECONDS + 90))
-  until xwd -silent -id "$window" > "$1/.probe.xwd" && python3 "$(dirname "$GAME_DRIVER")/game_window.py" title "$1/.probe.xwd"; do
-    [ "$SECONDS" -lt "$deadline" ] || { echo "the title did not show its items"; exit 1; }
-    xdotool key --window "$window" Escape
-    sleep 0.2
-  done
-}
 # until_notebook_item FOLDER: the extras menu's notebook item shown with its caption.
 until_notebook_item() {
   local deadline=$((SECONDS + 90))
@@ -111,7 +101,7 @@ expect_frame "the notebook once more" "$locked_row and not ($titled)"
 mark; click 1153 698
 expect_frame "the box asking to return to the title" "near(box, (0x1E, 0x2A, 0x48))"; seen title_box "$2"
 click 541 320
-until_title "$2"
+until_menu title "$2" 'xdotool key --window "$window" Escape'
 click 834 683
 until_notebook_item "$2"
 mark; click 967 683
