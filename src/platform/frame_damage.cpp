@@ -158,9 +158,8 @@ bool DrawnAlikeWhenCut(const RecordedDraw& draw) {
     }
   }
   // Upright, in the texture's order, each side as long as the texels it carries.
-  return c1.y == c0.y && c3.x == c0.x && c2.x == c1.x && c2.y == c3.y && c1.v == c0.v && c3.u == c0.u &&
-         c2.u == c1.u && c2.v == c3.v && c1.x - c0.x == c1.u - c0.u && c3.y - c0.y == c3.v - c0.v && c1.x > c0.x &&
-         c3.y > c0.y;
+  return c1.y == c0.y && c3.x == c0.x && c2.x == c1.x && c2.y == c3.y && c1.v == c0.v && c3.u == c0.u && c2.u == c1.u &&
+         c2.v == c3.v && c1.x - c0.x == c1.u - c0.u && c3.y - c0.y == c3.v - c0.v && c1.x > c0.x && c3.y > c0.y;
 }
 
 void GrowOverCutDraws(DamageRegion* region, const std::vector<RecordedDraw>& draws) {

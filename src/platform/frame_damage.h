@@ -21,11 +21,11 @@ struct RecordedDraw {
   uint64_t contents = 0;  // the texture's contents version when it was drawn
   QuadCorner corners[4];
   QuadBlend blend = QuadBlend::kAlpha;
-  Rect clip;              // the viewport the quad was drawn in
-  uint32_t argb = 0;      // a fill's colour
-  Rect area;              // a fill's rectangle
-  Rect bounds;            // every pixel the draw can touch
-  Rect reach;             // every pixel the draw can change: a blended quad leaves its clear texels' alone
+  Rect clip;          // the viewport the quad was drawn in
+  uint32_t argb = 0;  // a fill's colour
+  Rect area;          // a fill's rectangle
+  Rect bounds;        // every pixel the draw can touch
+  Rect reach;         // every pixel the draw can change: a blended quad leaves its clear texels' alone
 };
 
 // The pixels a quad can touch: its corners' box grown to whole pixels and by one more on each
@@ -74,7 +74,7 @@ using ChangedTexels = std::function<std::optional<Rect>(TextureId texture, uint6
 // screen whose lit part moved changes only where it was lit and where it is). A draw that differs
 // only in its texture's contents changes only where the texels that changed land, when `changed`
 // knows them. Draws whose order changed make the whole frame differ.
-DamageRegion DamageBetween(const std::vector<RecordedDraw>& shown, const std::vector<RecordedDraw>& next, const Rect& whole,
-                           const ChangedTexels& changed = {});
+DamageRegion DamageBetween(const std::vector<RecordedDraw>& shown, const std::vector<RecordedDraw>& next,
+                           const Rect& whole, const ChangedTexels& changed = {});
 
 }  // namespace platform

@@ -324,9 +324,8 @@ class SdlRenderDevice final : public IRenderDevice {
       draw.blend = quadBlend;
       draw.clip = viewport_;
       draw.bounds = QuadBounds(corners, viewport_);
-      draw.reach = found && quadBlend != QuadBlend::kOpaque
-                       ? ContentReach(corners, found->content, draw.bounds)
-                       : draw.bounds;
+      draw.reach =
+          found && quadBlend != QuadBlend::kOpaque ? ContentReach(corners, found->content, draw.bounds) : draw.bounds;
       pending_.push_back(draw);
       return kRenderOk;
     }
@@ -425,7 +424,7 @@ class SdlRenderDevice final : public IRenderDevice {
     int32_t width = 0;
     int32_t height = 0;
     bool renderTarget = false;
-    bool stale = false;  // a pooled texture still holding its last owner's pixels
+    bool stale = false;     // a pooled texture still holding its last owner's pixels
     uint64_t contents = 0;  // changes with every change of its pixels
     Rect content;           // outside it every pixel is clear, as far as the device knows
     // Its last changes, oldest first, each from the contents before it to the contents after.
@@ -535,7 +534,8 @@ class SdlRenderDevice final : public IRenderDevice {
     // pixel per pixel of side, float rounding of the corners allowed for).
     constexpr double kSlack = 1e-3;
     if (std::abs(ax * bx + ay * by) > kSlack * width * height) return false;
-    if (std::abs(c2.x - (c1.x + bx)) > kSlack * (width + height) || std::abs(c2.y - (c1.y + by)) > kSlack * (width + height))
+    if (std::abs(c2.x - (c1.x + bx)) > kSlack * (width + height) ||
+        std::abs(c2.y - (c1.y + by)) > kSlack * (width + height))
       return false;
     // The texture's x axis gives the turn; a y axis on the other side of it is a mirror image.
     const double angle = std::atan2(ay, ax) * 180.0 / 3.14159265358979323846;
@@ -597,12 +597,11 @@ class SdlRenderDevice final : public IRenderDevice {
   // renderer no longer holds that frame.
   void DrawRecordedFrame() {
     recording_ = false;
-    const DamageRegion changed =
-        shownValid_ ? DamageBetween(shownDraws_, pending_, Rect{0, 0, width_, height_},
-                                    [this](TextureId texture, uint64_t from, uint64_t to) {
-                                      return ChangedTexels(texture, from, to);
-                                    })
-                    : Everything();
+    const DamageRegion changed = shownValid_ ? DamageBetween(shownDraws_, pending_, Rect{0, 0, width_, height_},
+                                                             [this](TextureId texture, uint64_t from, uint64_t to) {
+                                                               return ChangedTexels(texture, from, to);
+                                                             })
+                                             : Everything();
     // The software renderer samples a scaled or turned quad it cuts from other texels than the
     // whole quad's: such a quad is drawn again whole or not at all.
     DamageRegion drawn = changed;

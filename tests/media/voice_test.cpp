@@ -12,6 +12,7 @@
 #include "common/archive_writer.h"
 #include "frame/exceptions.h"
 #include "frame/win_app.h"
+#include "late_worker.h"
 #include "media/ogg_sound.h"
 #include "media/wave_manager.h"
 #include "platform/file_system.h"
@@ -184,57 +185,21 @@ TEST_P(VoicePlaybackTest, FadesReachTheirTarget) {
 
 INSTANTIATE_TEST_SUITE_P(Players, VoicePlaybackTest, ::testing::Values(Variant::Polling, Variant::Notify), VariantName);
 
-// A notification player whose worker, woken by the end the last voice left set, only gets the
-// lock at the worst moment of the next open: after the open has set the decoder to the new
-// voice's start, before it makes the new table. The test thread holds the lock from the end on
-// and lets it go there, then waits for the worker's stop when the end is still there to handle.
-// (A quarter left set is harmless here: this worker refills only while a voice plays.)
-class LateWorkerOggNotify final : public COggSoundNotify {
- public:
-  void LeaveEndSet() {
-    lock_.Enter();
-    holding_ = true;
-    link_.end.Set();
-  }
-  void LetGo() {
-    if (!holding_) return;
-    holding_ = false;
-    lock_.Leave();
-  }
-  int SetNotifyPositions() override {
-    if (holding_) {
-      handled_.Reset();
-      const bool pending = link_.Pending();
-      LetGo();
-      if (pending) handled_.Wait();
-    }
-    return COggSoundNotify::SetNotifyPositions();
-  }
-  int StopBuffer() override {
-    const int result = COggSoundNotify::StopBuffer();
-    handled_.Set();
-    return result;
-  }
-
- private:
-  bool holding_ = false;
-  CEvent handled_{true};
-};
-
 TEST_F(VoiceTest, TheEndLeftByTheLastVoiceNeverStopsTheNext) {
-  // A late end would stop the new voice and close its file before it plays.
+  // A late end would stop the new voice and close its file before it plays. (A quarter left set
+  // is harmless: this worker refills only while a voice plays.)
   const std::string firstPath = WriteOgg("first.ogg", 0.2);
   const std::string secondPath = WriteOgg("second.ogg", 0.5);
   const std::vector<int16_t> second = DecodeWhole(secondPath);
   ASSERT_FALSE(second.empty());
-  LateWorkerOggNotify late;
+  LateWorker<COggSoundNotify> late;
   ASSERT_EQ(late.Create(kVoice, 0), 1) << late.GetErrorCode();
   ASSERT_EQ(Open(late, firstPath), 1);
   ASSERT_EQ(late.Play(), 1);
   PullLeft(late, 44100 / 5 + 3 * kChunk);
   ASSERT_FALSE(Playing(late));
 
-  late.LeaveEndSet();
+  late.LeaveSet(SoundNotifyLink::kEndEvent);
   const int opened = Open(late, secondPath);
   late.LetGo();
   ASSERT_EQ(opened, 1) << late.GetErrorCode();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/exceptions.h"
+#include "late_worker.h"
 #include "platform/file_system.h"
 #include "pull_mode.h"
 #include "support/app_fixture.h"
@@ -264,50 +265,7 @@ TEST_P(WavePlaybackTest, FadeReachesItsTarget) {
 
 INSTANTIATE_TEST_SUITE_P(Players, WavePlaybackTest, ::testing::Values(Variant::Polling, Variant::Notify), VariantName);
 
-// A notification player whose worker, woken by a notification the last sound left set, only
-// gets the lock at the worst moment of the next open: after the open has set the reader back to
-// the new sound's start, before it makes the new table. The test thread holds the lock from the
-// notification on and lets it go there, then waits for the worker's refill or stop when the
-// notification is still there to handle.
-class LateWorkerNotify final : public CWaveSoundNotify {
- public:
-  // index: a quarter start (0-3) or the end (SoundNotifyLink::kEndEvent).
-  void LeaveSet(int index) {
-    lock_.Enter();
-    holding_ = true;
-    (index < SoundNotifyLink::kEndEvent ? link_.quarter[index] : link_.end).Set();
-  }
-  // After the open, whatever became of it.
-  void LetGo() {
-    if (!holding_) return;
-    holding_ = false;
-    lock_.Leave();
-  }
-  int SetNotifyPositions() override {
-    if (holding_) {
-      // Only the worker can set it from here on: this thread has made its own stop.
-      handled_.Reset();
-      const bool pending = link_.Pending();
-      LetGo();
-      if (pending) handled_.Wait();
-    }
-    return CWaveSoundNotify::SetNotifyPositions();
-  }
-  int RefillQuarter(uint32_t quarter) override {
-    const int result = CWaveSoundNotify::RefillQuarter(quarter);
-    handled_.Set();
-    return result;
-  }
-  int StopBuffer() override {
-    const int result = CWaveSoundNotify::StopBuffer();
-    handled_.Set();
-    return result;
-  }
-
- private:
-  bool holding_ = false;
-  CEvent handled_{true};
-};
+using LateWorkerNotify = LateWorker<CWaveSoundNotify>;
 
 TEST_F(WaveSoundTest, ANotificationLeftByTheLastSoundNeverReachesTheNext) {
   // A late refill would fill the stage from the old sound's end (silence); a late end would stop

@@ -78,8 +78,8 @@ void DrawScene(IRenderDevice& device, const SceneTextures& textures, int step) {
   const float w = kWidth, h = kHeight;
   Quad(device, textures.back, {{0, 0, 0, 0, ~0u}, {w, 0, w, 0, ~0u}, {w, h, w, h, ~0u}, {0, h, 0, h, ~0u}},
        QuadBlend::kOpaque);
-  Quad(device, textures.sprite, {{30, 20, 0, 0, ~0u}, {70, 20, 16, 0, ~0u}, {70, 50, 16, 12, ~0u}, {30, 50, 0, 12, ~0u}},
-       QuadBlend::kAlpha);
+  Quad(device, textures.sprite,
+       {{30, 20, 0, 0, ~0u}, {70, 20, 16, 0, ~0u}, {70, 50, 16, 12, ~0u}, {30, 50, 0, 12, ~0u}}, QuadBlend::kAlpha);
   const float c = std::cos(0.5235988f), s = std::sin(0.5235988f);
   const float ox = 100, oy = 30;
   QuadCorner turned[4] = {{ox, oy, 0, 0, ~0u},
@@ -90,7 +90,8 @@ void DrawScene(IRenderDevice& device, const SceneTextures& textures, int step) {
   Quad(device, textures.layer, {{0, 0, 0, 0, ~0u}, {w, 0, w, 0, ~0u}, {w, h, w, h, ~0u}, {0, h, 0, h, ~0u}},
        QuadBlend::kAlpha);
   const float mx = 28.0f + 9.0f * step, my = 40.0f - 3.0f * step;
-  Quad(device, textures.mark, {{mx, my, 0, 0, ~0u}, {mx + 6, my, 6, 0, ~0u}, {mx + 6, my + 6, 6, 6, ~0u}, {mx, my + 6, 0, 6, ~0u}},
+  Quad(device, textures.mark,
+       {{mx, my, 0, 0, ~0u}, {mx + 6, my, 6, 0, ~0u}, {mx + 6, my + 6, 6, 6, ~0u}, {mx, my + 6, 0, 6, ~0u}},
        QuadBlend::kAlpha);
   ASSERT_EQ(device.EndScene(), platform::kRenderOk);
 }
@@ -116,8 +117,8 @@ std::vector<uint32_t> WindowColours(platform::WindowHandle handle) {
   pixels.resize(static_cast<size_t>(kWidth) * kHeight);
   SDL_LockSurface(surface);
   for (int32_t y = 0; y < kHeight; ++y) {
-    std::memcpy(&pixels[static_cast<size_t>(y) * kWidth], static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch,
-                kWidth * 4);
+    std::memcpy(&pixels[static_cast<size_t>(y) * kWidth],
+                static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch, kWidth * 4);
   }
   SDL_UnlockSurface(surface);
   for (uint32_t& pixel : pixels) pixel &= 0xFFFFFFu;
