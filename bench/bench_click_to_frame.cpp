@@ -8,8 +8,8 @@
 // script of its own). The baseline is the plain SDL program (bench/baseline/sdl_picture.cpp)
 // showing the same title picture; on the release it reads the background's picture file, decodes
 // it (the same .akb format), uploads, copies and presents. The goal: at most 1.2 times the
-// baseline. For information, the sample game's own first scene is timed too: the background, the
-// figure, the message window with three lines of text drawn, and the music started.
+// baseline; and the same goal for the sample game's own first scene: the background, the figure,
+// the message window with three lines of text drawn, and the music started.
 // first_frame_ms is the first present after the release, presents how many the response took.
 //
 // Before timing, one run of each program with its frames kept checks that the last frame of the
@@ -48,10 +48,50 @@ call 26 0 0
 end
 )";
 
+// The title's picture until a click, then the sample game's first scene as its story opens it
+// (the same commands): the background, the figure, the window with three lines of text, the
+// music and an effect; then a wait with nothing moving. The sample game itself opens at its
+// title screen, whose lights never rest, so its own start cannot be the quiet start a click is
+// timed from.
+constexpr const char* kSampleScene = R"(.include "sample.inc"
+    START_GAME
+    MUSIC_CHANNELS 2
+    VOICE_CHANNELS 3
+    EFFECT_CHANNELS 5
+    SPRITE_CREATE BACK width=1280 height=720 priority=0 texture=1
+    SPRITE_CREATE FIGURE width=400 height=700 priority=20 texture=1
+    SPRITE_CREATE TEXT width=1200 height=200 priority=30 texture=1
+    SPRITE_LOAD BACK "title.akb"
+    SPRITE_SHOW BACK
+    WAIT_FOR_PLAYER
+    SPRITE_LOAD BACK "background.akb"
+    SPRITE_LOAD FIGURE "figure.akb"
+    SPRITE_MOVE FIGURE x=440 y=20
+    SPRITE_SHOW FIGURE
+    SPRITE_MOVE TEXT x=40 y=500
+    FILL_WINDOW
+    TEXT_SETUP
+    text "夕暮れの丘に、ひとりの旅人が立っている。"
+    br
+    text "「ようやく着いた……。ここがヴォルレントの町か」"
+    br
+    text "（エンターキーかクリックで続きます）"
+    SHOW_MESSAGE
+    MUSIC_PLAY 0 "bgm01.wav"
+    EFFECT_PLAY 0 "se01.wav"
+    WAIT_FOR_PLAYER
+    end
+)";
+
 enum class Program { kEngine, kSampleScene, kBaseline };
 
 const bench::ScriptedGame& PictureChangeGame() {
   static const bench::ScriptedGame game(kPictureChange);
+  return game;
+}
+
+const bench::ScriptedGame& SampleSceneGame() {
+  static const bench::ScriptedGame game(kSampleScene, true);
   return game;
 }
 
@@ -61,11 +101,11 @@ const bench::ClickSubject& Checked(Program program) {
   const auto found = subjects.find(program);
   if (found != subjects.end()) return found->second;
   bench::ClickSubject subject;
-  if (program == Program::kEngine && !PictureChangeGame().error().empty()) {
-    subject.error = PictureChangeGame().error();
+  const bench::ScriptedGame& game = program == Program::kEngine ? PictureChangeGame() : SampleSceneGame();
+  if (!game.error().empty()) {
+    subject.error = game.error();
   } else {
-    const std::string programPath = program == Program::kEngine ? PictureChangeGame().program() : bench::DemoProgram();
-    subject = bench::CheckClickSubject(bench::RunOptions{programPath, {}, {}});
+    subject = bench::CheckClickSubject(bench::RunOptions{game.program(), {}, {}});
   }
   return subjects.emplace(program, std::move(subject)).first->second;
 }
@@ -94,6 +134,7 @@ int main(int argc, char** argv) {
       {bench::RatioAtMost("BM_EngineClickToFrame", "BM_BaselineClickToFrame", kGoal),
        bench::ForInformation("BM_EngineClickToFrame", "BM_BaselineClickToFrame", "first_frame_ms"),
        bench::ForInformation("BM_EngineClickToFrame", "BM_BaselineClickToFrame", "presents"),
-       bench::ForInformation("BM_SampleSceneClickToFrame", "BM_BaselineClickToFrame"),
+       bench::RatioAtMost("BM_SampleSceneClickToFrame", "BM_BaselineClickToFrame", kGoal),
+       bench::ForInformation("BM_SampleSceneClickToFrame", "BM_BaselineClickToFrame", "first_frame_ms"),
        bench::ForInformation("BM_SampleSceneClickToFrame", "BM_BaselineClickToFrame", "presents")});
 }

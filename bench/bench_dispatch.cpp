@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "frame/app_services.h"
 #include "frame/event_manager.h"
@@ -33,8 +34,13 @@ void BM_DispatchThroughHookChain(benchmark::State& state) {
   std::filesystem::create_directories(folder);
   platform::SetAppDataFolderOverride(folder.string());
   platform::SetExecutablePathOverride((folder / "vorlent").string());
+  // A game description that names no archives: the chain under test reads none, and the start
+  // then has nothing to report missing.
+  std::ofstream(folder / "FileInfo.xml") << "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\n"
+                                            "<GameFile><XmlVersion>1</XmlVersion></GameFile>\n";
   {
     CTalvirApp app([] { return std::make_unique<QuietDocument>(); });
+    app.SetCommandLine("NO_UPDATE");  // no update check over the network from a benchmark
     app.LoadSettings();
     if (app.InitInstance() != 1) {
       state.SkipWithError("start-up failed");

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -65,11 +66,46 @@ std::atomic<uint64_t> g_presents{0};
 
 }  // namespace
 
-// Every frame the program presents passes here (the linker's --wrap, bench/CMakeLists.txt).
+// Every frame the program presents passes here (the linker's --wrap, bench/CMakeLists.txt): a
+// whole frame through SDL_RenderPresent; a frame shown in parts, after one SDL_RenderFlush, by
+// the copies of its rectangles (the GL's copy, whose address the program asks SDL for) or by one
+// update of the window surface (the software renderer).
 extern "C" void __real_SDL_RenderPresent(SDL_Renderer* renderer);
 extern "C" void __wrap_SDL_RenderPresent(SDL_Renderer* renderer) {
   g_presents.fetch_add(1, std::memory_order_relaxed);
   __real_SDL_RenderPresent(renderer);
+}
+
+namespace {
+using CopyPartFunction = void (*)(void*, unsigned long, int, int, int, int);
+CopyPartFunction g_realCopyPart = nullptr;
+bool g_frameBegun = false;  // main thread: a flush came and no copy yet
+
+void CountedCopyPart(void* display, unsigned long drawable, int x, int y, int width, int height) {
+  if (g_frameBegun) g_presents.fetch_add(1, std::memory_order_relaxed);
+  g_frameBegun = false;
+  g_realCopyPart(display, drawable, x, y, width, height);
+}
+}  // namespace
+
+extern "C" int __real_SDL_RenderFlush(SDL_Renderer* renderer);
+extern "C" int __wrap_SDL_RenderFlush(SDL_Renderer* renderer) {
+  g_frameBegun = true;
+  return __real_SDL_RenderFlush(renderer);
+}
+
+extern "C" void* __real_SDL_GL_GetProcAddress(const char* name);
+extern "C" void* __wrap_SDL_GL_GetProcAddress(const char* name) {
+  void* found = __real_SDL_GL_GetProcAddress(name);
+  if (!found || !name || std::string_view(name) != "glXCopySubBufferMESA") return found;
+  g_realCopyPart = reinterpret_cast<CopyPartFunction>(found);
+  return reinterpret_cast<void*>(&CountedCopyPart);
+}
+
+extern "C" int __real_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count);
+extern "C" int __wrap_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+  g_presents.fetch_add(1, std::memory_order_relaxed);
+  return __real_SDL_UpdateWindowSurfaceRects(window, rects, count);
 }
 
 namespace {

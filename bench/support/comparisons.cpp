@@ -112,9 +112,15 @@ class ComparisonReporter final : public benchmark::ConsoleReporter {
       std::printf("    no figure: no counter %s\n", comparison.counter.c_str());
       return;
     }
-    const double ratio = *b != 0 ? *e / *b : INFINITY;
-    std::printf("    engine %s, baseline %s, ratio %.3f", Format(comparison, *e).c_str(),
-                Format(comparison, *b).c_str(), ratio);
+    // Both sides at nothing (no CPU time at all, say) is a tie, not an infinite ratio.
+    const bool bothNothing = *e == 0 && *b == 0;
+    const double ratio = bothNothing ? 0 : *b != 0 ? *e / *b : INFINITY;
+    std::printf("    engine %s, baseline %s, ", Format(comparison, *e).c_str(), Format(comparison, *b).c_str());
+    if (bothNothing) {
+      std::printf("ratio - (both nothing)");
+    } else {
+      std::printf("ratio %.3f", ratio);
+    }
     double measured = 0;
     std::string goal;
     switch (comparison.goal) {

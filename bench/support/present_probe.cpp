@@ -1,8 +1,10 @@
 // The benchmarks' window on a program's presents, loaded into the program with LD_PRELOAD: every
 // SDL_RenderPresent goes on to SDL's own and then writes the moment it returned (CLOCK_MONOTONIC
 // nanoseconds, 8 bytes) to the file descriptor named in VORLENT_PRESENT_FD. A frame shown by a
-// part of it (the copy of a rectangle of the back buffer, whose address the program asks SDL
-// for) counts as a present as well. When
+// part of it (the copies of rectangles of the back buffer, whose address the program asks SDL
+// for, after one SDL_RenderFlush) counts as one present as well: its first copy writes the moment
+// as above, each further copy of the same frame writes its own moment negated, which the reader
+// takes as the frame's new end. When
 // VORLENT_PRESENT_FRAMES names a folder, each frame is first read back and written there as
 // frame-NNN.argb (width and height as 32-bit numbers, then the rows from the top, 0xAARRGGBB), for
 // the runs that check what was shown; those runs are not timed. The program itself is unchanged.
@@ -62,13 +64,18 @@ void WriteFrame(SDL_Renderer* renderer, const char* folder) {
   close(fd);
 }
 
-void NotePresent() {
+// continuing: a further copy of the frame the last stamp began.
+void NotePresent(bool continuing = false) {
   if (PresentFd() < 0) return;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   const int64_t nanoseconds = int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
-  WriteAll(PresentFd(), &nanoseconds, sizeof nanoseconds);
+  const int64_t stamp = continuing ? -nanoseconds : nanoseconds;
+  WriteAll(PresentFd(), &stamp, sizeof stamp);
 }
+
+// Set by the flush that comes before a frame's copies; the first copy takes it.
+bool g_frameBegun = true;
 
 using ProcAddressFunction = void* (*)(const char*);
 using CopyPartFunction = void (*)(void*, unsigned long, int, int, int, int);
@@ -87,9 +94,12 @@ void CopyPart(void* display, unsigned long drawable, int x, int y, int width, in
   static const char* const folder = std::getenv("VORLENT_PRESENT_FRAMES");
   SDL_Window* window = SDL_GL_GetCurrentWindow();
   SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
-  if (folder && renderer) WriteFrame(renderer, folder);
+  const bool first = g_frameBegun;
+  g_frameBegun = false;
+  // The back buffer holds the whole frame before its first copy.
+  if (first && folder && renderer) WriteFrame(renderer, folder);
   RealCopyPart()(display, drawable, x, y, width, height);
-  NotePresent();
+  NotePresent(!first);
 }
 
 }  // namespace
@@ -99,6 +109,26 @@ extern "C" __attribute__((visibility("default"))) void SDL_RenderPresent(SDL_Ren
   if (folder) WriteFrame(renderer, folder);
   RealPresent()(renderer);
   NotePresent();
+}
+
+// The software renderer shows a frame's parts with one call.
+extern "C" __attribute__((visibility("default"))) int SDL_UpdateWindowSurfaceRects(SDL_Window* window,
+                                                                                   const SDL_Rect* rects, int count) {
+  using UpdateFunction = int (*)(SDL_Window*, const SDL_Rect*, int);
+  static const auto real = reinterpret_cast<UpdateFunction>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects"));
+  static const char* const folder = std::getenv("VORLENT_PRESENT_FRAMES");
+  SDL_Renderer* renderer = SDL_GetRenderer(window);
+  if (folder && renderer) WriteFrame(renderer, folder);
+  const int result = real(window, rects, count);
+  NotePresent();
+  return result;
+}
+
+extern "C" __attribute__((visibility("default"))) int SDL_RenderFlush(SDL_Renderer* renderer) {
+  using FlushFunction = int (*)(SDL_Renderer*);
+  static const auto real = reinterpret_cast<FlushFunction>(dlsym(RTLD_NEXT, "SDL_RenderFlush"));
+  g_frameBegun = true;
+  return real(renderer);
 }
 
 extern "C" __attribute__((visibility("default"))) void* SDL_GL_GetProcAddress(const char* name) {

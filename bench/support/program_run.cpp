@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <span>
 #include <sstream>
 #include <thread>
 
@@ -161,7 +162,14 @@ bool ProgramRun::Collect(int timeoutMs) {
   int64_t stamps[64];
   const ssize_t got = read(presentPipe_, stamps, sizeof stamps);
   if (got <= 0) return false;  // every writer has gone: the program ended
-  presents_.insert(presents_.end(), stamps, stamps + got / static_cast<ssize_t>(sizeof(int64_t)));
+  // A negated stamp is a further part of the frame before it, which it ends later.
+  for (const int64_t stamp : std::span(stamps, static_cast<size_t>(got) / sizeof(int64_t))) {
+    if (stamp >= 0 || presents_.empty()) {
+      presents_.push_back(stamp < 0 ? -stamp : stamp);
+    } else {
+      presents_.back() = -stamp;
+    }
+  }
   return true;
 }
 
@@ -186,6 +194,24 @@ bool ProgramRun::WaitUntilQuiet(size_t atLeast, int quietMs, int limitMs) {
       return false;
     }
   }
+}
+
+bool ProgramRun::WaitForPresents(size_t atLeast, int limitMs) {
+  if (!error_.empty()) return false;
+  const int64_t deadline = NowNs() + int64_t{limitMs} * 1000000;
+  while (presents_.size() < atLeast) {
+    const int64_t now = NowNs();
+    if (now >= deadline) {
+      Fail("fewer than " + std::to_string(atLeast) + " presents within " + std::to_string(limitMs) + " ms (" +
+           std::to_string(presents_.size()) + " came)");
+      return false;
+    }
+    if (!Collect(static_cast<int>((deadline - now + 999999) / 1000000))) {
+      Fail("the program ended early");
+      return false;
+    }
+  }
+  return true;
 }
 
 void ProgramRun::CollectArrived() {
