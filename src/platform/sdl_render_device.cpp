@@ -16,6 +16,7 @@
 #include "platform/frame_damage.h"
 #include "platform/gl_texture_order.h"
 #include "platform/render_device.h"
+#include "platform/whole_frame_check.h"
 #include "platform/window_host_state.h"
 #include "platform/window_manager_probe.h"
 
@@ -606,12 +607,25 @@ class SdlRenderDevice final : public IRenderDevice {
     // whole quad's: such a quad is drawn again whole or not at all.
     DamageRegion drawn = changed;
     if (software_) GrowOverCutDraws(&drawn, pending_);
-    DrawRecorded(shownValid_ && BackHoldsShownFrame(window_) ? drawn : Everything());
+    const bool partial = shownValid_ && BackHoldsShownFrame(window_);
+    DrawRecorded(partial ? drawn : Everything());
+    if (partial && checkWholeFrames_) CheckAgainstWholeFrame(drawn);
     shownDraws_.swap(pending_);
     pending_.clear();
     shownValid_ = true;
     changed_ = drawn;
     framePartial_ = true;
+  }
+
+  // For the end-to-end tests (whole_frame_check.h): the frame just drawn in part, read back,
+  // drawn whole and read again; the back buffer then holds the whole frame.
+  void CheckAgainstWholeFrame(const DamageRegion& drawn) {
+    const Rect area{directArea_.left, directArea_.top, directArea_.left + width_, directArea_.top + height_};
+    std::vector<uint32_t> partial, whole;
+    if (!Bind() || !ReadFramePixels(renderer_, area, &partial)) return;
+    DrawRecorded(Everything());
+    if (!Bind() || !ReadFramePixels(renderer_, area, &whole)) return;
+    NoteWholeFrameComparison(partial, whole, width_, drawn);
   }
 
   DamageRegion Everything() const {
@@ -945,6 +959,7 @@ class SdlRenderDevice final : public IRenderDevice {
   WindowHandle window_ = 0;
   SDL_Surface* canvas_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  const bool checkWholeFrames_ = WholeFrameCheckWanted();
   bool software_ = false;  // SDL's software renderer, whose own triangles are not safe to turn
   host::GlTextureOrder textureOrder_;
   SDL_Texture* backBuffer_ = nullptr;

@@ -22,7 +22,10 @@ kill -TERM "$pid"
 wait "$pid"
 trap - EXIT
 DRIVE
+# Each frame drawn in part is checked against the same frame drawn whole.
+export VORLENT_CHECK_PARTIAL_FRAMES=1
 XDG_DATA_HOME="$work/data" timeout 300 bash "$here/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work"
+whole_frames_match "$work/out.txt.frames" "the message scene"
 PYTHONPATH="$here" python3 - "$work/shown.xwd" "$work/hidden.xwd" "$work/hover.xwd" <<'CHECK'
 import sys
 from game_window import read_xwd, white_pixels

@@ -29,9 +29,12 @@ kill -TERM "$pid"
 wait "$pid" || true
 trap - EXIT
 DRIVE
+# Each frame drawn in part is checked against the same frame drawn whole.
+export VORLENT_CHECK_PARTIAL_FRAMES=1
 XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" timeout 600 \
   bash "$(dirname "$0")/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work"
 no_script_errors "$work/out.txt"
+whole_frames_match "$work/out.txt.frames" "the title"
 PYTHONPATH="$here" python3 - "$work/settings.xwd" "$work/band.xwd" <<'CHECK'
 import sys
 from game_window import read_window, read_xwd
