@@ -37,7 +37,7 @@ void NoteWholeFrameComparison(const std::vector<uint32_t>& partial, const std::v
   if (differing == 0) {
     int64_t area = 0;
     for (const Rect& rect : drawn.Rects()) area += int64_t{rect.Width()} * rect.Height();
-    NoteTestState("partial-frame-same", std::to_string(area));
+    NoteTestState("partial-frame-same", std::to_string(area) + " of " + std::to_string(partial.size()));
     return;
   }
   const size_t row = first / static_cast<size_t>(width);

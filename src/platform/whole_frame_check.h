@@ -1,7 +1,7 @@
 // A check for the end-to-end tests that a frame drawn again only where it changed is, pixel for
 // pixel, the frame drawn whole. With VORLENT_CHECK_PARTIAL_FRAMES=1 beside a frame record
 // (frame_record.h), the render device reads each such frame back, draws it whole, reads it again
-// and notes the outcome in the record: "state partial-frame-same <pixels drawn>" or "state
+// and notes the outcome in the record: "state partial-frame-same <pixels drawn> of <pixels of the frame>" or "state
 // partial-frame-differs <x>,<y> <pixels that differ>" (the first that differs, in the frame's
 // pixels). Without both variables nothing is read or drawn twice.
 #pragma once

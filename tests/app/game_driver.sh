@@ -200,14 +200,16 @@ no_script_errors() {
 
 # whole_frames_match RECORD [WHAT]: for a drive that exported VORLENT_CHECK_PARTIAL_FRAMES=1 (the
 # game draws each frame it draws in part once more whole, and notes whether the two are alike):
-# fails when a frame drawn in part differed from the frame drawn whole, or when none was drawn in
-# part at all.
+# fails when a frame drawn in part differed from the frame drawn whole, or when no frame was drawn
+# in less than the whole picture.
 whole_frames_match() {
   if grep -q '^state partial-frame-differs' "$1"; then
     echo "${2:+$2: }frames drawn where they changed differ from the frames drawn whole (first pixel, count):"
     grep '^state partial-frame-differs' "$1" | head -5
     exit 1
   fi
-  grep -q '^state partial-frame-same' "$1" || { echo "${2:+$2: }no frame was drawn in part"; exit 1; }
-  echo "${2:+$2: }$(grep -c '^state partial-frame-same' "$1") frames drawn in part, each alike to the frame drawn whole"
+  local part
+  part=$(awk '$2 == "partial-frame-same" && $3 < $5' "$1" | wc -l)
+  [ "$part" -gt 0 ] || { echo "${2:+$2: }no frame was drawn in less than the whole picture"; exit 1; }
+  echo "${2:+$2: }$part frames drawn in part, each alike to the frame drawn whole"
 }

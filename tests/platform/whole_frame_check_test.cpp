@@ -31,9 +31,9 @@ TEST(WholeFrameCheck, NotesWhetherTheFrameDrawnInPartIsTheFrameDrawnWhole) {
   std::vector<uint32_t> alphaOnly = whole;
   alphaOnly[5] = 0x00336699u;
   const Case cases[] = {
-      {"alike", whole, "partial-frame-same", "6"},
+      {"alike", whole, "partial-frame-same", "6 of 32"},
       {"two pixels differ", twoPixels, "partial-frame-differs", "3,2 2"},
-      {"only alpha differs", alphaOnly, "partial-frame-same", "6"},
+      {"only alpha differs", alphaOnly, "partial-frame-same", "6 of 32"},
       {"another size", std::vector<uint32_t>(kWidth), "partial-frame-differs", "size"},
   };
   for (const Case& c : cases) {
