@@ -2,8 +2,8 @@
 // seconds at its first click wait (a start script of the benchmark's own shows the title's picture
 // and waits for the player to decide), every thread counted, against the plain SDL program
 // (bench/baseline/sdl_picture.cpp) showing the same title picture and blocked in SDL_WaitEvent. The counter
-// core_percent is the share of one core; the goal is at most 1% for the engine. Context switches per second and any
-// presents during the window are reported beside it.
+// core_percent is the share of one core; the goal is at most 1% for the engine. Context switches and presents per
+// second during the window are reported beside it.
 //
 // Against the same baseline, the sample game itself where the player rests while something moves:
 // at its title screen (the lights and the slide show), at the first page of its message scene (the
@@ -36,23 +36,28 @@ constexpr double kGoalTitleCorePercent = 25.0;
 constexpr double kGoalMessageWaitCorePercent = 6.0;
 constexpr double kGoalCharacterSceneCorePercent = 12.0;
 
-void MeasureIdle(benchmark::State& state, bool engine) {
-  const bench::TitleStart& subject = bench::CheckedTitleStart(engine);
-  if (!subject.sequence.error.empty()) {
-    state.SkipWithError(subject.sequence.error.c_str());
-    return;
-  }
+// A program started with `options` is watched once it has made `presents` presents, then gone
+// quiet for quietMs, then been left alone for settleMs.
+struct IdleStart {
+  bench::RunOptions options;
+  size_t presents = 1;
+  int quietMs = 0;
+  int settleMs = 0;
+};
+
+void WatchIdle(benchmark::State& state, const IdleStart& start) {
   double cpuSeconds = 0, wallSeconds = 0;
   int64_t switches = 0;
-  size_t presentsWhileIdle = 0;
+  size_t presents = 0;
   for (auto _ : state) {
-    bench::ProgramRun run(subject.options);
-    if (!run.WaitUntilQuiet(subject.sequence.presents, bench::kQuietMs, bench::kStartLimitMs)) {
+    bench::ProgramRun run(start.options);
+    if (!run.WaitUntilQuiet(start.presents, start.quietMs, bench::kStartLimitMs)) {
       state.SkipWithError(run.error().c_str());
       return;
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(start.settleMs));
     const bench::WatchedFigures watched = bench::Watch(run, kIdleSeconds);
-    presentsWhileIdle += watched.presents;
+    presents += watched.presents;
     if (!run.Stop()) {
       state.SkipWithError(run.error().c_str());
       return;
@@ -64,8 +69,18 @@ void MeasureIdle(benchmark::State& state, bool engine) {
   }
   state.counters["core_percent"] = 100.0 * cpuSeconds / wallSeconds;
   state.counters["switches_per_s"] = static_cast<double>(switches) / wallSeconds;
-  state.counters["presents"] = static_cast<double>(presentsWhileIdle);
+  state.counters["frames_per_s"] = static_cast<double>(presents) / wallSeconds;
   state.SetLabel(bench::DisplayLabel());
+}
+
+// The engine with the benchmark's start script, or the baseline: each quiet at the title's picture.
+void MeasureIdle(benchmark::State& state, bool engine) {
+  const bench::TitleStart& subject = bench::CheckedTitleStart(engine);
+  if (!subject.sequence.error.empty()) {
+    state.SkipWithError(subject.sequence.error.c_str());
+    return;
+  }
+  WatchIdle(state, IdleStart{subject.options, subject.sequence.presents, bench::kQuietMs, 0});
 }
 
 // The sample game itself where the player rests with something moving: started with `arguments`
@@ -73,28 +88,7 @@ void MeasureIdle(benchmark::State& state, bool engine) {
 // voice played) before it is watched. Such a program never goes quiet: each frame its animation
 // asks for is presented, and frames_per_s says how many there were.
 void MeasureSampleIdle(benchmark::State& state, const std::vector<std::string>& arguments) {
-  double cpuSeconds = 0, wallSeconds = 0;
-  size_t presents = 0;
-  for (auto _ : state) {
-    bench::ProgramRun run(bench::RunOptions{bench::DemoProgram(), arguments, {}});
-    if (!run.WaitForPresents(1, bench::kStartLimitMs)) {
-      state.SkipWithError(run.error().c_str());
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(kSampleSettleMs));
-    const bench::WatchedFigures watched = bench::Watch(run, kIdleSeconds);
-    if (!run.Stop()) {
-      state.SkipWithError(run.error().c_str());
-      return;
-    }
-    state.SetIterationTime(watched.wallSeconds);
-    cpuSeconds += watched.cpuSeconds;
-    wallSeconds += watched.wallSeconds;
-    presents += watched.presents;
-  }
-  state.counters["core_percent"] = 100.0 * cpuSeconds / wallSeconds;
-  state.counters["frames_per_s"] = static_cast<double>(presents) / wallSeconds;
-  state.SetLabel(bench::DisplayLabel());
+  WatchIdle(state, IdleStart{bench::RunOptions{bench::DemoProgram(), arguments, {}}, 1, 0, kSampleSettleMs});
 }
 
 void BM_EngineIdle(benchmark::State& state) { MeasureIdle(state, true); }

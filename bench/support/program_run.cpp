@@ -196,24 +196,6 @@ bool ProgramRun::WaitUntilQuiet(size_t atLeast, int quietMs, int limitMs) {
   }
 }
 
-bool ProgramRun::WaitForPresents(size_t atLeast, int limitMs) {
-  if (!error_.empty()) return false;
-  const int64_t deadline = NowNs() + int64_t{limitMs} * 1000000;
-  while (presents_.size() < atLeast) {
-    const int64_t now = NowNs();
-    if (now >= deadline) {
-      Fail("fewer than " + std::to_string(atLeast) + " presents within " + std::to_string(limitMs) + " ms (" +
-           std::to_string(presents_.size()) + " came)");
-      return false;
-    }
-    if (!Collect(static_cast<int>((deadline - now + 999999) / 1000000))) {
-      Fail("the program ended early");
-      return false;
-    }
-  }
-  return true;
-}
-
 void ProgramRun::CollectArrived() {
   for (size_t before = SIZE_MAX; before != presents_.size();) {
     before = presents_.size();

@@ -45,9 +45,6 @@ class ProgramRun {
   // Collects presents until at least `atLeast` came and then none for quietMs; false (and
   // error()) when that takes longer than limitMs from now or the program ends.
   bool WaitUntilQuiet(size_t atLeast, int quietMs, int limitMs);
-  // Collects presents until at least `atLeast` came; false (and error()) when that takes longer
-  // than limitMs from now or the program ends. For a program that never rests.
-  bool WaitForPresents(size_t atLeast, int limitMs);
   // Takes the presents that have arrived so far, without waiting for more.
   void CollectArrived();
 
