@@ -3,27 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/mem.h>
-}
+#include "platform/ffmpeg_library.h"
 
 namespace platform {
 namespace {
 
 constexpr int kIoBufferBytes = 32768;
 
-bool IsMpegAudio(AVCodecID id) {
-  return id == AV_CODEC_ID_MP1 || id == AV_CODEC_ID_MP2 || id == AV_CODEC_ID_MP3;
-}
+bool IsMpegAudio(AVCodecID id) { return id == AV_CODEC_ID_MP1 || id == AV_CODEC_ID_MP2 || id == AV_CODEC_ID_MP3; }
 
 AVCodecContext* OpenDecoder(const AVStream* stream) {
-  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  const AVCodec* codec = Ffmpeg().avcodec_find_decoder(stream->codecpar->codec_id);
   if (!codec) return nullptr;
-  AVCodecContext* context = avcodec_alloc_context3(codec);
+  AVCodecContext* context = Ffmpeg().avcodec_alloc_context3(codec);
   if (!context) return nullptr;
-  if (avcodec_parameters_to_context(context, stream->codecpar) < 0 || avcodec_open2(context, codec, nullptr) < 0) {
-    avcodec_free_context(&context);
+  if (Ffmpeg().avcodec_parameters_to_context(context, stream->codecpar) < 0 ||
+      Ffmpeg().avcodec_open2(context, codec, nullptr) < 0) {
+    Ffmpeg().avcodec_free_context(&context);
     return nullptr;
   }
   return context;
@@ -32,15 +28,15 @@ AVCodecContext* OpenDecoder(const AVStream* stream) {
 }  // namespace
 
 MovieDecoder::~MovieDecoder() {
-  av_frame_free(&picture_);
-  av_frame_free(&soundFrame_);
-  av_packet_free(&packet_);
-  swr_free(&resampler_);
-  avcodec_free_context(&video_);
-  avcodec_free_context(&audio_);
-  avformat_close_input(&format_);  // the I/O context is ours (custom I/O): freed below
-  if (io_) av_freep(&io_->buffer);
-  avio_context_free(&io_);
+  Ffmpeg().av_frame_free(&picture_);
+  Ffmpeg().av_frame_free(&soundFrame_);
+  Ffmpeg().av_packet_free(&packet_);
+  Ffmpeg().swr_free(&resampler_);
+  Ffmpeg().avcodec_free_context(&video_);
+  Ffmpeg().avcodec_free_context(&audio_);
+  Ffmpeg().avformat_close_input(&format_);  // the I/O context is ours (custom I/O): freed below
+  if (io_) Ffmpeg().av_freep(&io_->buffer);
+  Ffmpeg().avio_context_free(&io_);
 }
 
 int MovieDecoder::ReadPacket(void* opaque, uint8_t* buffer, int size) {
@@ -58,10 +54,17 @@ int64_t MovieDecoder::Seek(void* opaque, int64_t offset, int whence) {
   if (whence & AVSEEK_SIZE) return size;
   int64_t target = 0;
   switch (whence & ~AVSEEK_FORCE) {
-    case SEEK_SET: target = offset; break;
-    case SEEK_CUR: target = static_cast<int64_t>(self->position_) + offset; break;
-    case SEEK_END: target = size + offset; break;
-    default: return AVERROR(EINVAL);
+    case SEEK_SET:
+      target = offset;
+      break;
+    case SEEK_CUR:
+      target = static_cast<int64_t>(self->position_) + offset;
+      break;
+    case SEEK_END:
+      target = size + offset;
+      break;
+    default:
+      return AVERROR(EINVAL);
   }
   if (target < 0) return AVERROR(EINVAL);
   self->position_ = static_cast<uint64_t>(target);
@@ -74,23 +77,24 @@ bool MovieDecoder::Open(std::shared_ptr<IMovieByteSource> source, std::string* e
     if (error) *error = reason;
     return false;
   };
-  auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
+  auto* buffer = static_cast<uint8_t*>(Ffmpeg().av_malloc(kIoBufferBytes));
   if (!buffer) return fail("out of memory");
-  io_ = avio_alloc_context(buffer, kIoBufferBytes, 0, this, &MovieDecoder::ReadPacket, nullptr, &MovieDecoder::Seek);
+  io_ = Ffmpeg().avio_alloc_context(buffer, kIoBufferBytes, 0, this, &MovieDecoder::ReadPacket, nullptr,
+                                    &MovieDecoder::Seek);
   if (!io_) {
-    av_free(buffer);
+    Ffmpeg().av_free(buffer);
     return fail("out of memory");
   }
-  format_ = avformat_alloc_context();
+  format_ = Ffmpeg().avformat_alloc_context();
   if (!format_) return fail("out of memory");
   format_->pb = io_;
   format_->flags |= AVFMT_FLAG_CUSTOM_IO;
   // Movie members are MPEG-1 system streams: no probing, so that other data is not taken for
   // some other format.
-  if (avformat_open_input(&format_, nullptr, av_find_input_format("mpeg"), nullptr) < 0) {
+  if (Ffmpeg().avformat_open_input(&format_, nullptr, Ffmpeg().av_find_input_format("mpeg"), nullptr) < 0) {
     return fail("not an MPEG system stream");
   }
-  if (avformat_find_stream_info(format_, nullptr) < 0) return fail("the stream's contents cannot be read");
+  if (Ffmpeg().avformat_find_stream_info(format_, nullptr) < 0) return fail("the stream's contents cannot be read");
   // Decoders are chosen by codec id: MPEG-1 video, MPEG audio.
   for (unsigned i = 0; i < format_->nb_streams; ++i) {
     const AVCodecParameters* parameters = format_->streams[i]->codecpar;
@@ -107,9 +111,9 @@ bool MovieDecoder::Open(std::shared_ptr<IMovieByteSource> source, std::string* e
   width_ = static_cast<uint32_t>(video_->width);
   height_ = static_cast<uint32_t>(video_->height);
   if (audioIndex_ >= 0) audio_ = OpenDecoder(format_->streams[audioIndex_]);  // a movie without sound plays
-  packet_ = av_packet_alloc();
-  picture_ = av_frame_alloc();
-  soundFrame_ = av_frame_alloc();
+  packet_ = Ffmpeg().av_packet_alloc();
+  picture_ = Ffmpeg().av_frame_alloc();
+  soundFrame_ = Ffmpeg().av_frame_alloc();
   if (!packet_ || !picture_ || !soundFrame_) return fail("out of memory");
   if (!Scan()) return fail("no pictures in the stream");
   return true;
@@ -125,7 +129,7 @@ bool MovieDecoder::Scan() {
   std::vector<Seen> keys;
   int64_t first = AV_NOPTS_VALUE;
   int64_t count = 0;
-  while (av_read_frame(format_, packet_) >= 0) {
+  while (Ffmpeg().av_read_frame(format_, packet_) >= 0) {
     if (packet_->stream_index == videoIndex_) {
       ++count;
       const int64_t time = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
@@ -134,7 +138,7 @@ bool MovieDecoder::Scan() {
         if ((packet_->flags & AV_PKT_FLAG_KEY) && packet_->pos >= 0) keys.push_back({time, packet_->pos});
       }
     }
-    av_packet_unref(packet_);
+    Ffmpeg().av_packet_unref(packet_);
   }
   if (count == 0) return false;
   videoStart_ = first != AV_NOPTS_VALUE ? first : 0;
@@ -160,10 +164,10 @@ int64_t MovieDecoder::NumberOf(const AVFrame* picture) const {
 bool MovieDecoder::ByteSeek(int64_t position) {
   held_ = false;
   draining_ = false;
-  avcodec_flush_buffers(video_);
-  if (audio_) avcodec_flush_buffers(audio_);
-  if (resampler_) swr_init(resampler_);  // drops what it still held
-  return avformat_seek_file(format_, -1, INT64_MIN, position, INT64_MAX, AVSEEK_FLAG_BYTE) >= 0;
+  Ffmpeg().avcodec_flush_buffers(video_);
+  if (audio_) Ffmpeg().avcodec_flush_buffers(audio_);
+  if (resampler_) Ffmpeg().swr_init(resampler_);  // drops what it still held
+  return Ffmpeg().avformat_seek_file(format_, -1, INT64_MIN, position, INT64_MAX, AVSEEK_FLAG_BYTE) >= 0;
 }
 
 bool MovieDecoder::SeekTo(int64_t frame, std::vector<int16_t>* sound) {
@@ -200,32 +204,32 @@ const AVFrame* MovieDecoder::NextPicture(std::vector<int16_t>* sound) {
     return picture_;
   }
   for (;;) {
-    const int received = avcodec_receive_frame(video_, picture_);
+    const int received = Ffmpeg().avcodec_receive_frame(video_, picture_);
     if (received == 0) {
       number_ = NumberOf(picture_);
       return picture_;
     }
     if (received != AVERROR(EAGAIN) || draining_) return nullptr;
-    if (av_read_frame(format_, packet_) < 0) {
+    if (Ffmpeg().av_read_frame(format_, packet_) < 0) {
       // The end (or data past repair): the decoders give up what they still hold.
       draining_ = true;
-      avcodec_send_packet(video_, nullptr);
+      Ffmpeg().avcodec_send_packet(video_, nullptr);
       continue;
     }
     if (packet_->stream_index == videoIndex_) {
-      avcodec_send_packet(video_, packet_);  // a damaged packet is skipped
+      Ffmpeg().avcodec_send_packet(video_, packet_);  // a damaged packet is skipped
     } else if (packet_->stream_index == audioIndex_ && audio_) {
       DecodeSound(packet_, sound);
     }
-    av_packet_unref(packet_);
+    Ffmpeg().av_packet_unref(packet_);
   }
 }
 
 void MovieDecoder::DecodeSound(const AVPacket* packet, std::vector<int16_t>* sound) {
-  if (avcodec_send_packet(audio_, packet) < 0) return;
-  while (avcodec_receive_frame(audio_, soundFrame_) == 0) {
+  if (Ffmpeg().avcodec_send_packet(audio_, packet) < 0) return;
+  while (Ffmpeg().avcodec_receive_frame(audio_, soundFrame_) == 0) {
     AppendSound(soundFrame_, sound);
-    av_frame_unref(soundFrame_);
+    Ffmpeg().av_frame_unref(soundFrame_);
   }
 }
 
@@ -234,40 +238,43 @@ void MovieDecoder::AppendSound(const AVFrame* frame, std::vector<int16_t>* sound
   if (resampler_ && (frame->ch_layout.nb_channels != resampledChannels_ || frame->format != resampledFormat_ ||
                      frame->sample_rate != resampledRate_)) {
     // Made for other input, the resampler would read planes this frame does not have.
-    swr_free(&resampler_);
+    Ffmpeg().swr_free(&resampler_);
   }
   if (!resampler_) {
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     AVChannelLayout input{};
     if (frame->ch_layout.nb_channels > 0 && frame->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC) {
-      av_channel_layout_copy(&input, &frame->ch_layout);
+      Ffmpeg().av_channel_layout_copy(&input, &frame->ch_layout);
     } else {
-      av_channel_layout_default(&input, std::max(1, frame->ch_layout.nb_channels));
+      Ffmpeg().av_channel_layout_default(&input, std::max(1, frame->ch_layout.nb_channels));
     }
-    const int made = swr_alloc_set_opts2(&resampler_, &stereo, AV_SAMPLE_FMT_S16, kMovieSoundRate, &input,
-                                         static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&input);
-    if (made < 0 || swr_init(resampler_) < 0) {
-      swr_free(&resampler_);
+    const int made =
+        Ffmpeg().swr_alloc_set_opts2(&resampler_, &stereo, AV_SAMPLE_FMT_S16, kMovieSoundRate, &input,
+                                     static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+    Ffmpeg().av_channel_layout_uninit(&input);
+    if (made < 0 || Ffmpeg().swr_init(resampler_) < 0) {
+      Ffmpeg().swr_free(&resampler_);
       return;
     }
     resampledChannels_ = frame->ch_layout.nb_channels;
     resampledFormat_ = frame->format;
     resampledRate_ = frame->sample_rate;
   }
-  const int room = swr_get_out_samples(resampler_, frame->nb_samples);
+  const int room = Ffmpeg().swr_get_out_samples(resampler_, frame->nb_samples);
   if (room <= 0) return;
   const size_t at = sound->size();
   sound->resize(at + static_cast<size_t>(room) * 2);
   auto* out = reinterpret_cast<uint8_t*>(sound->data() + at);
-  const int got = swr_convert(resampler_, &out, room, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+  const int got = Ffmpeg().swr_convert(resampler_, &out, room, const_cast<const uint8_t**>(frame->extended_data),
+                                       frame->nb_samples);
   sound->resize(at + static_cast<size_t>(std::max(got, 0)) * 2);
   if (got <= 0) return;
   // Sound before the position sought is dropped, sample exact.
   const int64_t time = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
   if (time == AV_NOPTS_VALUE) return;
   const double videoStartSeconds = static_cast<double>(videoStart_) * av_q2d(format_->streams[videoIndex_]->time_base);
-  const double seconds = static_cast<double>(time) * av_q2d(format_->streams[audioIndex_]->time_base) - videoStartSeconds;
+  const double seconds =
+      static_cast<double>(time) * av_q2d(format_->streams[audioIndex_]->time_base) - videoStartSeconds;
   const int64_t drop = std::clamp<int64_t>(std::llround((soundFrom_ - seconds) * kMovieSoundRate), 0, got);
   sound->erase(sound->begin() + static_cast<ptrdiff_t>(at), sound->begin() + static_cast<ptrdiff_t>(at + drop * 2));
 }

@@ -8,14 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ffmpeg_library.h"
 #include "platform/movie_graph.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
 
 namespace platform {
 

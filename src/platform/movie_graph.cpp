@@ -7,16 +7,12 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/ffmpeg_library.h"
 #include "platform/movie_decoder.h"
 #include "platform/movie_picture.h"
 #include "platform/movie_picture_queue.h"
 #include "platform/movie_sound_ring.h"
 #include "platform/sdl_thread_storage.h"
-
-extern "C" {
-#include <libavutil/frame.h>
-#include <libavutil/log.h>
-}
 
 namespace platform {
 namespace {
@@ -111,8 +107,9 @@ class MovieGraph final : public IMovieGraph {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto toFrames = [this](int64_t position) {
       // Nearest, so that a frame's time rounded down to 100 ns comes back as that frame.
-      return frames_ ? position
-                     : (position * kMovieFramesPerSecond + kHundredNanosecondsPerSecond / 2) / kHundredNanosecondsPerSecond;
+      return frames_
+                 ? position
+                 : (position * kMovieFramesPerSecond + kHundredNanosecondsPerSecond / 2) / kHundredNanosecondsPerSecond;
     };
     start_ = std::max<int64_t>(0, toFrames(start));
     stop_ = stop < 0 ? decoder_->FrameCount() : std::min(toFrames(stop), decoder_->FrameCount());
@@ -197,7 +194,7 @@ class MovieGraph final : public IMovieGraph {
   MovieState state_ = MovieState::kStopped;
   bool frames_ = true;
   int64_t start_ = 0;
-  int64_t stop_ = 0;  // exclusive
+  int64_t stop_ = 0;         // exclusive
   uint64_t generation_ = 0;  // counts new positions: work begun for older ones is dropped
   bool seekPending_ = false;
   MoviePictureQueue queue_;
@@ -351,7 +348,7 @@ void MovieGraph::PresentMain() {
       const uint64_t generation = generation_;
       lock.unlock();
       const bool made = picture_.Convert(entry.picture);
-      av_frame_free(&entry.picture);
+      Ffmpeg().av_frame_free(&entry.picture);
       lock.lock();
       if (generation != generation_) continue;  // new positions came meanwhile
       if (!made) {
@@ -384,9 +381,7 @@ std::unique_ptr<IMovieGraph> OpenMovieGraph(std::shared_ptr<IMovieByteSource> so
     if (error) *error = "no source or no sink";
     return nullptr;
   }
-  // Damaged movies are answered by results; the libraries' own reports would only clutter the
-  // terminal.
-  av_log_set_level(AV_LOG_QUIET);
+  if (!LoadFfmpeg(error)) return nullptr;
   auto decoder = std::make_unique<MovieDecoder>();
   if (!decoder->Open(std::move(source), error)) return nullptr;
   auto graph = std::make_unique<MovieGraph>(std::move(decoder), sink, options);

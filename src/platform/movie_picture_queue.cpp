@@ -1,13 +1,11 @@
 #include "platform/movie_picture_queue.h"
 
-extern "C" {
-#include <libavutil/frame.h>
-}
+#include "platform/ffmpeg_library.h"
 
 namespace platform {
 
 bool MoviePictureQueue::Push(const AVFrame* picture, int64_t number) {
-  AVFrame* reference = av_frame_clone(picture);
+  AVFrame* reference = Ffmpeg().av_frame_clone(picture);
   if (!reference) return false;
   entries_.push_back({reference, number});
   return true;
@@ -20,7 +18,7 @@ MoviePictureQueue::Entry MoviePictureQueue::Pop() {
 }
 
 void MoviePictureQueue::Clear() {
-  for (Entry& entry : entries_) av_frame_free(&entry.picture);
+  for (Entry& entry : entries_) Ffmpeg().av_frame_free(&entry.picture);
   entries_.clear();
 }
 

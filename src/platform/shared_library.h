@@ -1,0 +1,18 @@
+// Shared libraries opened while the program runs rather than when it starts: a library that only
+// some runs need (the movie decoders) then costs neither start-up time nor memory in the others.
+// A library once opened stays for the life of the process (its threads and static data may
+// outlive any one user).
+#pragma once
+#include <string>
+
+namespace platform {
+
+// The library by its file name (as the dynamic linker searches it, "libz.so.1"), with every
+// symbol bound now; null with the reason in *error when it cannot be opened.
+void* OpenSharedLibrary(const std::string& name, std::string* error);
+
+// The address of `symbol` in a library OpenSharedLibrary gave; null with the reason (naming the
+// library and the symbol) in *error when it has none.
+void* FindSharedSymbol(void* library, const std::string& libraryName, const char* symbol, std::string* error);
+
+}  // namespace platform
