@@ -19,18 +19,38 @@
 // clicked once it has been quiet at its title (support/click_response.h). Presents are seen
 // through the present probe (support/present_probe.cpp).
 //
+// The save and load screens are timed as the player opens them: the sample game's message scene,
+// with eight saves the game made in its set-up run, at its first wait, the message window's SAVE
+// or LOAD button clicked, to the screen's first frame (support/save_load_opening.h; the last
+// present of its fade-in is shown for information). The time holds what the game does before the
+// screen is built: the picture kept for a save's thumbnail and the message window's closing,
+// which is animated. Their goal: at most 1.2 times the sum of the
+// baseline's click to frame and the decoding of the thumbnails the screen's first page shows
+// (the same files, read by the engine's own thumbnail reader), both measured in each iteration of
+// the baseline's case.
+//
 // Only under an X server (`xvfb-run -a`), where all draw into a window with SDL's opengl
 // renderer on Mesa's software rasteriser kept to one thread (support/program_run.h); without one
 // the benchmark is skipped.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "frame/win_app.h"
+#include "platform/folders.h"
+#include "platform/message_box.h"
+#include "screens/save_load_layout.h"
+#include "screens/save_thumbnail.h"
 #include "support/click_response.h"
 #include "support/comparisons.h"
 #include "support/program_run.h"
 #include "support/sample_game.h"
+#include "support/save_load_opening.h"
 
 namespace {
 
@@ -124,9 +144,152 @@ void BM_EngineClickToFrame(benchmark::State& state) { MeasureClick(state, Progra
 void BM_SampleSceneClickToFrame(benchmark::State& state) { MeasureClick(state, Program::kSampleScene); }
 void BM_BaselineClickToFrame(benchmark::State& state) { MeasureClick(state, Program::kBaseline); }
 
+// --- The save and load screens -------------------------------------------------------------------
+
+// The slots whose thumbnails the screen's first page shows: the cards of its starting rows that
+// hold a save (the set-up's, slots 0-7, the last one selected), and no quick or auto save.
+std::vector<uint32_t> VisibleThumbnails(save_load::ScreenKind kind) {
+  constexpr int32_t kNewestSave = bench::kSampleSaveCount - 1;
+  const int32_t topRow = save_load::StartingTopRow(kind, kNewestSave, true);
+  std::vector<uint32_t> slots;
+  for (int32_t card = 0; card < save_load::kShownCards; ++card) {
+    const int32_t slot = save_load::SlotOfCard(card, topRow);
+    if (slot < bench::kSampleSaveCount) slots.push_back(static_cast<uint32_t>(slot));
+  }
+  return slots;
+}
+
+// The engine's thumbnail reader on a copy of the set-up's save folder, in this process.
+class ThumbnailReader {
+ public:
+  ThumbnailReader() {
+    const bench::SampleSaves& saves = bench::SampleSaves::Get();
+    if (!saves.error().empty()) {
+      error_ = saves.error();
+      return;
+    }
+    folder_ = std::filesystem::temp_directory_path() / ("vorlent-bench-thumbnails-" + std::to_string(getpid()));
+    std::error_code failed;
+    std::filesystem::copy(saves.dataFolder(), folder_, std::filesystem::copy_options::recursive, failed);
+    if (failed) {
+      error_ = "cannot copy the saves: " + failed.message();
+      return;
+    }
+    platform::SetAppDataFolderOverride(folder_.string());
+    platform::SetExecutablePathOverride(bench::DemoProgram());
+    platform::SetMessageBoxResponder([](const std::string&, const std::string&, uint32_t) { return 1; });
+    app_ = std::make_unique<CWinApp>();
+    app_->LoadSettings();
+  }
+  ~ThumbnailReader() {
+    app_.reset();
+    platform::SetMessageBoxResponder(nullptr);
+    platform::SetExecutablePathOverride(std::nullopt);
+    platform::SetAppDataFolderOverride(std::nullopt);
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+  const std::string& error() const { return error_; }
+
+  // Reads the slots' thumbnails as the screen does; the time it took, or a negative time when a
+  // thumbnail is not there.
+  int64_t TimeReading(const std::vector<uint32_t>& slots) const {
+    std::vector<uint8_t> pixels;
+    const int64_t from = bench::NowNs();
+    for (uint32_t slot : slots) {
+      if (!ReadSlotThumbnail(slot, &pixels)) return -1;
+      benchmark::DoNotOptimize(pixels.data());
+    }
+    return bench::NowNs() - from;
+  }
+
+ private:
+  std::filesystem::path folder_;
+  std::unique_ptr<CWinApp> app_;
+  std::string error_;
+};
+
+void MeasureOpening(benchmark::State& state, bench::SaveLoadButton button) {
+  if (!bench::OnXServer()) {
+    state.SkipWithError("needs an X server: run under xvfb-run -a (package xvfb)");
+    return;
+  }
+  double lastMs = 0;
+  size_t presents = 0;
+  for (auto _ : state) {
+    bench::ScreenOpening opening;
+    std::string error;
+    if (!bench::OpenSaveLoadScreen(button, &opening, &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    state.SetIterationTime(static_cast<double>(opening.firstFrameNs) * 1e-9);
+    lastMs += static_cast<double>(opening.lastFrameNs) * 1e-6;
+    presents += opening.presents;
+  }
+  state.counters["last_frame_ms"] = benchmark::Counter(lastMs, benchmark::Counter::kAvgIterations);
+  state.counters["presents"] = benchmark::Counter(static_cast<double>(presents), benchmark::Counter::kAvgIterations);
+  state.SetLabel(bench::DisplayLabel());
+}
+
+// The baseline's click to frame and the reading of the screen's visible thumbnails, one after
+// the other in each iteration; their sum is the iteration's time.
+void MeasureBaselineAndThumbnails(benchmark::State& state, save_load::ScreenKind kind) {
+  if (!bench::OnXServer()) {
+    state.SkipWithError("needs an X server: run under xvfb-run -a (package xvfb)");
+    return;
+  }
+  // Made and taken down within the case: its application object writes its settings at its end,
+  // which must come before the program's own static objects go.
+  const ThumbnailReader reader;
+  if (!reader.error().empty()) {
+    state.SkipWithError(reader.error().c_str());
+    return;
+  }
+  const std::vector<uint32_t> slots = VisibleThumbnails(kind);
+  double thumbnailsMs = 0;
+  for (auto _ : state) {
+    int64_t clickNs = 0;
+    std::string error;
+    if (!bench::TimeClick(bench::CheckedBaselineClick(), &clickNs, &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    const int64_t readingNs = reader.TimeReading(slots);
+    if (readingNs < 0) {
+      state.SkipWithError("a thumbnail of the set-up's saves cannot be read");
+      return;
+    }
+    state.SetIterationTime(static_cast<double>(clickNs + readingNs) * 1e-9);
+    thumbnailsMs += static_cast<double>(readingNs) * 1e-6;
+  }
+  state.counters["thumbnails_ms"] = benchmark::Counter(thumbnailsMs, benchmark::Counter::kAvgIterations);
+  state.counters["thumbnails"] = static_cast<double>(slots.size());
+  state.SetLabel(bench::DisplayLabel());
+}
+
+void BM_LoadScreenClickToFrame(benchmark::State& state) { MeasureOpening(state, bench::SaveLoadButton::kLoad); }
+void BM_SaveScreenClickToFrame(benchmark::State& state) { MeasureOpening(state, bench::SaveLoadButton::kSave); }
+void BM_BaselineClickAndLoadThumbnails(benchmark::State& state) {
+  MeasureBaselineAndThumbnails(state, save_load::ScreenKind::kLoad);
+}
+void BM_BaselineClickAndSaveThumbnails(benchmark::State& state) {
+  MeasureBaselineAndThumbnails(state, save_load::ScreenKind::kSave);
+}
+
 BENCHMARK(BM_EngineClickToFrame)->UseManualTime()->Iterations(kRunsPerRepetition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleSceneClickToFrame)->UseManualTime()->Iterations(kRunsPerRepetition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineClickToFrame)->UseManualTime()->Iterations(kRunsPerRepetition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadScreenClickToFrame)->UseManualTime()->Iterations(kRunsPerRepetition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveScreenClickToFrame)->UseManualTime()->Iterations(kRunsPerRepetition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineClickAndLoadThumbnails)
+    ->UseManualTime()
+    ->Iterations(kRunsPerRepetition)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineClickAndSaveThumbnails)
+    ->UseManualTime()
+    ->Iterations(kRunsPerRepetition)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -138,5 +301,7 @@ int main(int argc, char** argv) {
        bench::ForInformation("BM_EngineClickToFrame", "BM_BaselineClickToFrame", "presents"),
        bench::RatioAtMost("BM_SampleSceneClickToFrame", "BM_BaselineClickToFrame", kGoal, "first_frame_ms"),
        bench::ForInformation("BM_SampleSceneClickToFrame", "BM_BaselineClickToFrame"),
-       bench::ForInformation("BM_SampleSceneClickToFrame", "BM_BaselineClickToFrame", "presents")});
+       bench::ForInformation("BM_SampleSceneClickToFrame", "BM_BaselineClickToFrame", "presents"),
+       bench::RatioAtMost("BM_LoadScreenClickToFrame", "BM_BaselineClickAndLoadThumbnails", kGoal),
+       bench::RatioAtMost("BM_SaveScreenClickToFrame", "BM_BaselineClickAndSaveThumbnails", kGoal)});
 }

@@ -114,6 +114,21 @@ const ClickSubject& CheckedBaselineClick() {
   return subject;
 }
 
+bool TimeClick(const ClickSubject& subject, int64_t* releaseToLastNs, std::string* error) {
+  if (!subject.error.empty()) {
+    *error = subject.error;
+    return false;
+  }
+  ProgramRun run(subject.options);
+  Response response;
+  if (!ClickAndWait(run, subject.startPresents, &response, error) || !run.Stop()) {
+    if (error->empty()) *error = run.error();
+    return false;
+  }
+  *releaseToLastNs = response.presents.back() - response.releasedNs;
+  return true;
+}
+
 void MeasureClicks(benchmark::State& state, const ClickSubject& subject) {
   if (!subject.error.empty()) {
     state.SkipWithError(subject.error.c_str());

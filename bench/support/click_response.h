@@ -38,6 +38,10 @@ ClickSubject CheckClickSubject(const RunOptions& options);
 // first use.
 const ClickSubject& CheckedBaselineClick();
 
+// One run of the subject in a new process: the release to the last present of the response;
+// false, with *error, when the run fails.
+bool TimeClick(const ClickSubject& subject, int64_t* releaseToLastNs, std::string* error);
+
 // The timed runs, one process an iteration: the release to the last present as the iteration's
 // time (UseManualTime); counters first_frame_ms (the first present after the release) and
 // presents (how many the response took). A subject with an error is skipped with it.

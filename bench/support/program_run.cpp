@@ -32,7 +32,8 @@ constexpr int kProbeFd = 198;
 // How long a program may take to end once asked.
 constexpr int kStopLimitMs = 10000;
 
-std::map<std::string, std::string> ChildEnvironment(const std::string& root, const std::string& framesFolder) {
+std::map<std::string, std::string> ChildEnvironment(const std::string& root, const std::string& framesFolder,
+                                                    const RunSetUp& setUp) {
   std::map<std::string, std::string> variables;
   for (char** entry = environ; *entry; ++entry) {
     const std::string text = *entry;
@@ -55,6 +56,10 @@ std::map<std::string, std::string> ChildEnvironment(const std::string& root, con
   variables["VORLENT_PRESENT_FD"] = std::to_string(kProbeFd);
   variables.erase("VORLENT_PRESENT_FRAMES");
   if (!framesFolder.empty()) variables["VORLENT_PRESENT_FRAMES"] = framesFolder;
+  for (const std::string& entry : setUp.environment) {
+    const size_t equals = entry.find('=');
+    if (equals != std::string::npos) variables[entry.substr(0, equals)] = entry.substr(equals + 1);
+  }
   return variables;
 }
 
@@ -90,7 +95,7 @@ int64_t NowNs() {
   return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
 }
 
-ProgramRun::ProgramRun(const RunOptions& options) {
+ProgramRun::ProgramRun(const RunOptions& options, const RunSetUp& setUp) {
   char pattern[] = "/tmp/vorlent-bench-XXXXXX";
   if (!mkdtemp(pattern)) {
     Fail("no temporary folder");
@@ -98,6 +103,14 @@ ProgramRun::ProgramRun(const RunOptions& options) {
   }
   root_ = pattern;
   fs::create_directories(root_ + "/data");
+  if (!setUp.dataFrom.empty()) {
+    std::error_code failed;
+    fs::copy(setUp.dataFrom, root_ + "/data", fs::copy_options::recursive, failed);
+    if (failed) {
+      Fail("cannot copy " + setUp.dataFrom + ": " + failed.message());
+      return;
+    }
+  }
 
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) {
@@ -114,7 +127,7 @@ ProgramRun::ProgramRun(const RunOptions& options) {
   for (std::string& argument : argumentText) argv.push_back(argument.data());
   argv.push_back(nullptr);
   std::vector<std::string> environmentText;
-  for (const auto& [name, value] : ChildEnvironment(root_, options.framesFolder)) {
+  for (const auto& [name, value] : ChildEnvironment(root_, options.framesFolder, setUp)) {
     environmentText.push_back(name + "=" + value);
   }
   std::vector<char*> envp;

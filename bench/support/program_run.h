@@ -27,9 +27,17 @@ struct RunOptions {
   std::string framesFolder;
 };
 
+// What a run may be given besides: variables set for the program over the run's own
+// ("NAME=value"), and a folder whose contents the program finds in its data folder at its start
+// (saves made by an earlier run, say).
+struct RunSetUp {
+  std::vector<std::string> environment;
+  std::string dataFrom;
+};
+
 class ProgramRun {
  public:
-  explicit ProgramRun(const RunOptions& options);
+  explicit ProgramRun(const RunOptions& options, const RunSetUp& setUp = {});
   ~ProgramRun();  // ends the program when it still runs, and removes its folders
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;
@@ -37,6 +45,8 @@ class ProgramRun {
   // Empty while all is well; else what went wrong (the program's own output included).
   const std::string& error() const { return error_; }
   pid_t pid() const { return pid_; }
+  // The program's data folder (XDG_DATA_HOME), removed with the run.
+  std::string dataFolder() const { return root_ + "/data"; }
   // The moment just before the process was made.
   int64_t startNs() const { return startNs_; }
   // When each present so far returned, in order.
