@@ -307,6 +307,17 @@ void CEmoteCharSprite::Release() {
 platform::Rect CEmoteCharSprite::DrawIntoTarget(platform::IRenderDevice* render, platform::TextureId texture,
                                                 CTextureLayer* target) {
   const platform::Rect whole{0, 0, kTargetWidth, kTargetHeight};
+  // The target keeps its pixels between frames: a character that would be drawn the same way
+  // again (another part of the screen changed) is left as it is, and the frame's draw of the
+  // target then changes nothing on the screen either. The player's state with its placement
+  // stands for the transform too (the view and projection never change); a device that lost
+  // its textures' pixels has a new texture generation.
+  const uint64_t targetState = platform::StateDigest()
+                                   .Add(current_->GetDrawnState())
+                                   .Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(current_)))
+                                   .Add(render->GetTextureGeneration())
+                                   .Value();
+  if (drawnTexture_ == texture && targetState == targetState_) return drawnArea_;
   Check(render->SetRenderTarget(texture));
   current_->ApplyTransform(target);
   platform::Rect now = whole;
@@ -315,9 +326,12 @@ platform::Rect CEmoteCharSprite::DrawIntoTarget(platform::IRenderDevice* render,
   // was drawn last time and what is drawn now are cleared.
   const platform::Rect stale = drawnTexture_ == texture ? platform::Union(drawnArea_, now) : whole;
   if (stale.Width() > 0 && stale.Height() > 0) Check(render->ClearArea(stale, 0));
-  drawnTexture_ = texture;
+  // Not the same as any state until the draw is done: a draw that throws is made again.
+  drawnTexture_ = 0;
   drawnArea_ = now;
   current_->Draw(target);
+  drawnTexture_ = texture;
+  targetState_ = targetState;
   return now;
 }
 

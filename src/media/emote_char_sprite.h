@@ -191,6 +191,9 @@ class CEmoteCharSprite : public CSpriteTexture, public IAppTask {
   // may have touched); any other target is cleared whole at its first draw.
   platform::TextureId drawnTexture_ = 0;
   platform::Rect drawnArea_;
+  // What the target's pixels show (the player's drawn state, the player and the device's
+  // texture generation as one number): the target is drawn again only when it changes.
+  uint64_t targetState_ = 0;
   std::unique_ptr<ILayer> keptTarget_;
   platform::Rect keptRect_;
   // The scale kind of the running step.

@@ -342,8 +342,11 @@ class SdlRenderDevice final : public IRenderDevice {
       if (!found || !found->renderTarget) return kRenderInvalidCall;
       if (!found->sdl) return kRenderFail;
     }
-    // Drawing elsewhere in the middle of a frame keeps the order of everything drawn.
-    if (target != target_) StopRecording();
+    // A frame being recorded goes on while a render target of its own is drawn into (a character
+    // drawn into its target in the middle of the frame): its recorded draws are drawn at the
+    // scene's end and take the target's pixels as they are then. A target that a recorded draw
+    // shows already must show its pixels of that moment: the frame so far is drawn first.
+    if (target != 0 && target != target_ && Recorded(target)) StopRecording();
     target_ = target;
     // A new target brings a viewport of its whole area, as the engine's drawing expects.
     int32_t width = 0, height = 0;
@@ -637,6 +640,9 @@ class SdlRenderDevice final : public IRenderDevice {
   // The recorded draws within each rectangle of the region, each within its own clip; a draw
   // that cannot reach a rectangle is left out there.
   void DrawRecorded(const DamageRegion& region) {
+    // The recorded draws are the back buffer's, whatever target is drawn into meanwhile.
+    const TextureId target = std::exchange(target_, 0);
+    stateDirty_ = true;
     const Rect viewport = viewport_;
     for (const Rect& within : region.Rects()) {
       for (const RecordedDraw& draw : pending_) {
@@ -658,10 +664,9 @@ class SdlRenderDevice final : public IRenderDevice {
         DrawNow(found, draw.corners, draw.blend);
       }
     }
-    if (!SameRect(viewport, viewport_)) {
-      viewport_ = viewport;
-      stateDirty_ = true;
-    }
+    viewport_ = viewport;
+    target_ = target;
+    stateDirty_ = true;
   }
 
   // A filled rectangle without the clip rather than SDL_RenderClear: SDL 2.26's software

@@ -3,8 +3,9 @@
 // player, queued poses, lip-sync per 1/60 s, drawing through its own render target (also in a
 // capture, after a device reset and across the capture's swap of targets; only the part it
 // covers cleared and copied, with the pixels of the whole target; soft edges as drawn), a new
-// frame asked for only when the character changed, and a character whose files all failed; set
-// up on another thread, it calls the drawing device only when drawn.
+// frame asked for only when the character changed, its target drawn again only when the character
+// would look different in it, and a character whose files all failed; set up on another thread,
+// it calls the drawing device only when drawn.
 #include "media/emote_char_sprite.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,19 @@ class EmoteCharSpriteTest : public EmoteFixture {
     param.fadeFrames = 4;
     sprite->Setup(param, device_, 0);
     return sprite;
+  }
+  // The players' draws during the act and the frame of the drawing object after it (frames the
+  // character asks for while time passes included), counted after a mark in the driver's call
+  // log, which keeps only its latest entries: a target the driver is never given.
+  long PlayerDrawsInAndAfter(const std::function<void()>& act) {
+    constexpr platform::TextureId kMark = 0x7FFFFFFF;
+    device_->SetRenderTarget(kMark);
+    act();
+    EXPECT_EQ(GetDirect3DApp()->Render(), 0);
+    device_->SetRenderTarget(0);
+    const std::vector<std::string> log = device_->GetCallLog();
+    const auto mark = std::find(log.rbegin(), log.rend(), "SetRenderTarget(" + std::to_string(kMark) + ")");
+    return std::count(log.rbegin(), mark, std::string("Draw()"));
   }
   std::vector<int32_t> Faces(CEmoteCharSprite& sprite) {
     std::vector<int32_t> faces;
@@ -265,6 +279,44 @@ TEST_F(EmoteCharSpriteTest, OnlyTheDrawnAreaOfTheTargetIsClearedAndCopiedWithThe
               place.alpha == 255)
         << place.x;
     EXPECT_TRUE(drawn == expected) << place.x << ", " << place.y;
+  }
+}
+
+TEST_F(EmoteCharSpriteTest, ACharacterThatWouldBeDrawnTheSameKeepsItsTargetAndTheFrameEqualsOneDrawnAfresh) {
+  // A frame drawn for another part of the screen leaves the character's target as it is: what
+  // the target kept must be what drawing the character afresh gives.
+  StartGame();
+  std::unique_ptr<CEmoteCharSprite> sprite = Character();
+  sprite->SetPose(0);
+  const auto breathe = [&] {
+    for (int i = 0; i < 60; ++i) Pass(CEmoteCharSprite::kTaskInterval + 1);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    bool drawsTarget;
+  } steps[] = {
+      {"first shown", [] {}, true},
+      {"standing still", [] {}, false},
+      {"a new face", [&] { sprite->SetFace(1, 0); }, true},
+      {"the face running on", [&] { Pass(CEmoteCharSprite::kTaskInterval + 1); }, false},
+      {"a face of the second file", [&] { sprite->SetFace(9, 0); }, true},
+      {"moved", [&] { sprite->SetPosition(-200, 30); }, true},
+      {"faded, which the target does not show", [&] { sprite->SetAlpha(128); }, false},
+      {"a breath later", breathe, true},
+      {"the device's textures lost and made again", [&] { config_->script->lostGenerations += 1; }, true},
+      {"standing still at last", [] {}, false},
+  };
+  for (const auto& step : steps) {
+    EXPECT_EQ(PlayerDrawsInAndAfter(step.act) > 0, step.drawsTarget) << step.what;
+    const std::vector<uint32_t> drawn = WholeFrame();
+    // Afresh: into a new target of its own, as around a capture, cleared whole first.
+    sprite->PrepareDeviceReset();
+    ASSERT_EQ(GetDirect3DApp()->Render(), 0);
+    EXPECT_TRUE(WholeFrame() == drawn) << step.what;
+    sprite->FinishDeviceReset();
+    // Its own target drawn again, as it was before the step.
+    ASSERT_EQ(GetDirect3DApp()->Render(), 0);
   }
 }
 

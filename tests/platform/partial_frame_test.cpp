@@ -1,7 +1,7 @@
 // A frame drawn straight into a window whose renderer keeps the last frame (SDL's software
 // renderer draws into the window's surface) is drawn again only where it changed. What the window
 // then holds must be, pixel for pixel, the frame drawn whole: scaled, turned and blended quads
-// cut at the edge of a changed place included.
+// cut at the edge of a changed place included, and render targets drawn into on the way.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -170,6 +170,111 @@ TEST_F(PartialFrame, AFrameDrawnAgainWhereItChangedEqualsTheFrameDrawnWhole) {
     ASSERT_TRUE(whole.device);
     for (int change = 0; change <= step; ++change) Change(*whole.device, whole.textures, change);
     DrawScene(*whole.device, whole.textures, step);
+    EXPECT_EQ(drawn, Colours(*whole.device));
+    whole.device.reset();
+    platform::DestroyHostWindow(whole.window);
+  }
+  partly.device.reset();
+  platform::DestroyHostWindow(partly.window);
+}
+
+// Render targets drawn into in the middle of a frame, as a character is drawn into its own
+// target: `kept` shows a picture that changes every other step and is left as it is between;
+// `twice` is shown, drawn into again and shown again elsewhere in the same frame at step 4; at
+// step 5 a texture the frame showed already changes while a target is being drawn into.
+struct Targets {
+  TextureId kept = 0, twice = 0;
+};
+constexpr int32_t kTargetSide = 40;
+
+void DrawIntoTarget(IRenderDevice& device, TextureId target, TextureId picture, float x, float y) {
+  ASSERT_EQ(device.SetRenderTarget(target), platform::kRenderOk);
+  ASSERT_EQ(device.ClearArea(Rect{0, 0, kTargetSide, kTargetSide}, 0), platform::kRenderOk);
+  Quad(device, picture,
+       {{x, y, 0, 0, ~0u}, {x + 16, y, 16, 0, ~0u}, {x + 16, y + 12, 16, 12, ~0u}, {x, y + 12, 0, 12, ~0u}},
+       QuadBlend::kOpaque);
+  ASSERT_EQ(device.SetRenderTarget(0), platform::kRenderOk);
+}
+
+void ShowTarget(IRenderDevice& device, TextureId target, float x, float y) {
+  const float side = kTargetSide;
+  Quad(device, target,
+       {{x, y, 0, 0, ~0u},
+        {x + side, y, side, 0, ~0u},
+        {x + side, y + side, side, side, ~0u},
+        {x, y + side, 0, side, ~0u}},
+       QuadBlend::kAlpha);
+}
+
+// `redrawKept`: the kept target is drawn into (its picture of this step); otherwise it holds the
+// picture of the step before.
+void DrawTargetScene(IRenderDevice& device, const SceneTextures& textures, const Targets& targets, int step,
+                     bool redrawKept) {
+  ASSERT_EQ(device.BeginScene(), platform::kRenderOk);
+  const float w = kWidth, h = kHeight;
+  Quad(device, textures.back, {{0, 0, 0, 0, ~0u}, {w, 0, w, 0, ~0u}, {w, h, w, h, ~0u}, {0, h, 0, h, ~0u}},
+       QuadBlend::kOpaque);
+  Quad(device, textures.layer, {{0, 0, 0, 0, ~0u}, {w, 0, w, 0, ~0u}, {w, h, w, h, ~0u}, {0, h, 0, h, ~0u}},
+       QuadBlend::kAlpha);
+  if (redrawKept) DrawIntoTarget(device, targets.kept, textures.sprite, 4.0f + 6.0f * (step / 2), 10.0f);
+  if (step == 5) {
+    ASSERT_EQ(device.SetRenderTarget(targets.twice), platform::kRenderOk);
+    Change(device, textures, step);
+    ASSERT_EQ(device.SetRenderTarget(0), platform::kRenderOk);
+  }
+  ShowTarget(device, targets.kept, 90, 40);
+  if (step == 4) {
+    DrawIntoTarget(device, targets.twice, textures.mark, 3, 5);
+    ShowTarget(device, targets.twice, 10, 50);
+    DrawIntoTarget(device, targets.twice, textures.sprite, 20, 25);
+    ShowTarget(device, targets.twice, 40, 55);
+  }
+  const float mx = 28.0f + 9.0f * step, my = 40.0f - 3.0f * step;
+  Quad(device, textures.mark,
+       {{mx, my, 0, 0, ~0u}, {mx + 6, my, 6, 0, ~0u}, {mx + 6, my + 6, 6, 6, ~0u}, {mx, my + 6, 0, 6, ~0u}},
+       QuadBlend::kAlpha);
+  ASSERT_EQ(device.EndScene(), platform::kRenderOk);
+}
+
+Targets MakeTargets(IRenderDevice& device) {
+  Targets made{device.CreateTexture(kTargetSide, kTargetSide, true),
+               device.CreateTexture(kTargetSide, kTargetSide, true)};
+  EXPECT_NE(made.kept, 0u);
+  EXPECT_NE(made.twice, 0u);
+  return made;
+}
+
+TEST_F(PartialFrame, AFrameThatDrawsIntoRenderTargetsOnTheWayEqualsTheFrameDrawnWhole) {
+  std::string error;
+  ASSERT_TRUE(platform::StartVideo(&error)) << error;
+  auto system = platform::CreateHostRenderSystem();
+  Shown partly = MakeWindowDevice(*system);
+  ASSERT_TRUE(partly.device);
+  const Targets targets = MakeTargets(*partly.device);
+  int step = 0;
+  partly.device->SetSceneRepaint([&] { DrawTargetScene(*partly.device, partly.textures, targets, step, false); });
+  constexpr int kSteps = 8;
+  for (step = 0; step < kSteps; ++step) {
+    SCOPED_TRACE(step);
+    if (step != 5) Change(*partly.device, partly.textures, step);
+    DrawTargetScene(*partly.device, partly.textures, targets, step, step % 2 == 0);
+    ASSERT_EQ(partly.device->Present(), platform::kRenderOk);
+    const std::vector<uint32_t> drawn = WindowColours(partly.window);
+
+    // The same frame drawn whole by a window of its own, its targets drawn afresh.
+    Shown whole = MakeWindowDevice(*system);
+    ASSERT_TRUE(whole.device);
+    const Targets wholeTargets = MakeTargets(*whole.device);
+    // The layer's changes so far; that of step 5 is made by its scene.
+    for (int change = 0; change <= step; ++change)
+      if (change != 5 || step > 5) Change(*whole.device, whole.textures, change);
+    if (step % 2 == 1) {
+      // What the kept target held since the step before.
+      ASSERT_EQ(whole.device->BeginScene(), platform::kRenderOk);
+      DrawIntoTarget(*whole.device, wholeTargets.kept, whole.textures.sprite, 4.0f + 6.0f * (step / 2), 10.0f);
+      ASSERT_EQ(whole.device->EndScene(), platform::kRenderOk);
+    }
+    DrawTargetScene(*whole.device, whole.textures, wholeTargets, step, step % 2 == 0);
     EXPECT_EQ(drawn, Colours(*whole.device));
     whole.device.reset();
     platform::DestroyHostWindow(whole.window);
