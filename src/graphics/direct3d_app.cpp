@@ -748,6 +748,27 @@ int32_t CDirect3DApp::Resize() {
 
 // --- Capture -----------------------------------------------------------------------------------
 
+// Reads the drawn capture straight into a layer that holds the whole picture in top-down rows,
+// which spares a picture-sized buffer and a second pass over it; a captured screen is opaque.
+// False when the layer cannot take it that way (*drawn untouched); otherwise *drawn tells whether
+// the pixels were read.
+bool CDirect3DApp::ReadCaptureIntoLayer(ILayer* layer, bool* drawn) {
+  if (!layer || layer->GetWidth() < logicalWidth_ || layer->GetHeight() < logicalHeight_) return false;
+  if (layer->Lock() != 0) return false;
+  uint8_t* top = layer->GetPixelAddress(0, 0);
+  const intptr_t pitch = layer->GetPitch();
+  const bool fits = top && pitch >= static_cast<intptr_t>(logicalWidth_) * 4;
+  if (fits) {
+    *drawn = device_->ReadPixels(platform::Rect{0, 0, logicalWidth_, logicalHeight_}, top, pitch) >= 0;
+    for (int32_t y = 0; *drawn && y < logicalHeight_; ++y) {
+      uint8_t* row = top + pitch * y;
+      for (int32_t x = 0; x < logicalWidth_; ++x) row[x * 4 + 3] = 0xFF;
+    }
+  }
+  layer->Unlock();
+  return fits;
+}
+
 void CDirect3DApp::CaptureScreen(CSpriteLayer* target) {
   if (!target || !device_ || !primary_) return;
   CSectionLock lock(GetRenderLock());
@@ -764,12 +785,14 @@ void CDirect3DApp::CaptureScreen(CSpriteLayer* target) {
 
   const platform::TextureId surface = device_->CreateTexture(logicalWidth_, logicalHeight_, true);
   bool drawn = false;
+  bool readIntoLayer = false;
   std::vector<uint8_t> pixels;
   if (surface != 0) {
     device_->SetViewport(platform::Rect{0, 0, logicalWidth_, logicalHeight_});
     if (device_->SetRenderTarget(surface) >= 0) {
       drawn = RenderScene(platform::Rect{0, 0, logicalWidth_, logicalHeight_}) >= 0;
-      if (drawn) {
+      if (drawn) readIntoLayer = ReadCaptureIntoLayer(target->GetLayer(), &drawn);
+      if (drawn && !readIntoLayer) {
         pixels.resize(static_cast<size_t>(logicalWidth_) * static_cast<size_t>(logicalHeight_) * 4);
         drawn = device_->ReadPixels(platform::Rect{0, 0, logicalWidth_, logicalHeight_}, pixels.data(),
                                     static_cast<intptr_t>(logicalWidth_) * 4) >= 0;
@@ -785,7 +808,7 @@ void CDirect3DApp::CaptureScreen(CSpriteLayer* target) {
   if (characters.finishCapture) characters.finishCapture();
   SetViewport();
   if (surface != 0) device_->DestroyTexture(surface);
-  if (!drawn) return;
+  if (!drawn || readIntoLayer) return;
 
   // Into the target's layer from its pixel (0, 0); a captured screen is opaque.
   ILayer* layer = target->GetLayer();

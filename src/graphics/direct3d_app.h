@@ -25,6 +25,7 @@
 namespace platform {
 class IEmoteDevice;
 }
+class ILayer;
 class CSpriteLayer;
 class CSpriteManager;
 class CSpriteTexture;
@@ -148,6 +149,7 @@ class CDirect3DApp : public IDeviceObject, public IDrawingDevice {
   int32_t GetLogicalHeight() const { return logicalHeight_; }
 
  private:
+  bool ReadCaptureIntoLayer(ILayer* layer, bool* drawn);
   int32_t Enumerate();
   int32_t ChooseInitialSettings();
   void BuildPresentParameters();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "fake_render_system.h"
@@ -275,6 +276,33 @@ TEST_F(Direct3DAppTest, CaptureDrawsTheSceneAtTheLogicalSize) {
   EXPECT_EQ(app->GetDestination().width, 1920);
   EXPECT_FLOAT_EQ(app->GetScaleX(), 1280.0f / 1920.0f);
   EXPECT_FLOAT_EQ(app->GetCaptureScaleX(), 1.0f);
+}
+
+// A layer that takes the whole picture is read into at once; a smaller one gets the picture's
+// top-left corner through a copy. Both hold the same opaque pixels where they overlap.
+TEST_F(Direct3DAppTest, CaptureIntoLayersOfOtherSizesHoldsTheSamePicture) {
+  CDirect3DApp* app = CreateApp();
+  CSpriteTexture marker;
+  ASSERT_EQ(marker.Create(100, 100, 30, 20, 5), 1);
+  marker.FillRect(0, 0, 30, 20, 0x8040C020, 1);
+  marker.SetVisible(1);
+  auto capture = [&](int32_t width, int32_t height) {
+    CSpriteLayer target;
+    EXPECT_EQ(target.Create(0, 0, width, height, CSprite::kNoPriority), 1);
+    app->CaptureScreen(&target);
+    std::vector<uint32_t> corner(140 * 130);
+    target.Lock();
+    for (int32_t y = 0; y < 130; ++y) std::memcpy(&corner[y * 140], target.GetPixelAddress(0, y), 140 * 4);
+    target.Unlock();
+    return corner;
+  };
+  const std::vector<uint32_t> whole = capture(1280, 720);
+  EXPECT_EQ(whole[110 * 140 + 110] >> 24, 0xFFu);
+  EXPECT_NE(whole[110 * 140 + 110], whole[0]);
+  for (const auto& [width, height] : {std::pair{1300, 740}, std::pair{640, 360}}) {
+    SCOPED_TRACE(testing::Message() << width << "x" << height);
+    EXPECT_EQ(capture(width, height), whole);
+  }
 }
 
 TEST_F(Direct3DAppTest, ResizeFollowsTheClientAreaOnlyWhenItChanged) {
