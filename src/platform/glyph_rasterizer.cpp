@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "platform/font_lookup.h"
+#include "platform/mapped_font_file.h"
 
 namespace platform {
 
@@ -51,6 +52,7 @@ Library& TheLibrary() {
 }  // namespace
 
 struct GlyphRasterFont::Face {
+  std::shared_ptr<const MappedFontFile> file;  // outlives ft, which reads from it
   FT_Face ft = nullptr;
   int32_t ascent = 0;
   std::unordered_map<uint32_t, GlyphImage> glyphs;  // by code point × 2 + emboldened
@@ -74,9 +76,12 @@ std::shared_ptr<GlyphRasterFont::Face> OpenFace(Library& library, const std::str
                                                 int32_t emHeight) {
   const FaceKey key{file, emWidth, emHeight};
   if (auto found = library.faces.find(key); found != library.faces.end()) return found->second;
+  std::shared_ptr<const MappedFontFile> bytes = MapFontFile(file);
+  if (!bytes) return nullptr;
   FT_Face ft = nullptr;
-  if (FT_New_Face(library.ft, file.c_str(), 0, &ft) != 0) return nullptr;
+  if (FT_New_Memory_Face(library.ft, bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &ft) != 0) return nullptr;
   auto face = std::make_shared<GlyphRasterFont::Face>();
+  face->file = std::move(bytes);
   face->ft = ft;
   if (!FT_IS_SCALABLE(ft) ||
       FT_Set_Pixel_Sizes(ft, static_cast<FT_UInt>(emWidth), static_cast<FT_UInt>(emHeight)) != 0) {

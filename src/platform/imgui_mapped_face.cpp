@@ -1,10 +1,5 @@
 #include "platform/imgui_mapped_face.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "platform/font_lookup.h"
@@ -15,18 +10,11 @@ ImFont* MappedImGuiFace::Add(const std::string& family, float size, const ImWcha
   Release();
   const auto path = FindFontFile(family);
   if (!path) return nullptr;
-  const int descriptor = open(path->c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return nullptr;
-  struct stat status {};
-  if (fstat(descriptor, &status) == 0 && status.st_size > 0) {
-    void* data = mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, descriptor, 0);
-    if (data != MAP_FAILED) {
-      data_ = data;
-      size_ = static_cast<size_t>(status.st_size);
-    }
-  }
-  close(descriptor);
-  if (!data_) return nullptr;
+  file_ = MapFontFile(*path);
+  if (!file_) return nullptr;
+  // The atlas only reads the bytes, though it asks for them unqualified.
+  data_ = const_cast<unsigned char*>(file_->data());
+  size_ = file_->size();
   // The atlas copies data it does not own: it is told it owns the mapping, and Release makes it
   // let go before the context frees it.
   ImFontConfig config;
@@ -48,7 +36,7 @@ void MappedImGuiFace::Release() {
       }
     }
   }
-  munmap(data_, size_);
+  file_.reset();
   data_ = nullptr;
   size_ = 0;
 }

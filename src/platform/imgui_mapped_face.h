@@ -1,10 +1,14 @@
 // A face file handed to a Dear ImGui font atlas without a copy: the file is mapped rather than
-// read, so the few glyphs an atlas takes cost only the pages they touch.
+// read, so the few glyphs an atlas takes cost only the pages they touch, and the mapping is the
+// one the text's faces share.
 #pragma once
 #include <imgui.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
+
+#include "platform/mapped_font_file.h"
 
 namespace platform::host {
 
@@ -24,6 +28,7 @@ class MappedImGuiFace {
   void Release();
 
  private:
+  std::shared_ptr<const MappedFontFile> file_;
   void* data_ = nullptr;
   size_t size_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/large_blocks.h"
 
 #include <SDL.h>
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@ namespace platform {
 namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kSmallPage = 4096;
 // Blocks from here on are pictures (a 640 x 480 screen is 1.2 MB); smaller ones stay in the heap.
 constexpr size_t kLargeBlock = size_t{1} << 20;
 // Freed blocks kept mapped, up to this many bytes, for the next block of the same length: a
@@ -54,15 +56,14 @@ void* TakeKept(size_t length) {
   return nullptr;
 }
 
-// A block of whole huge pages starting on a huge-page boundary, its first bytes zeroed when
-// asked; null when none.
-void* MapLarge(size_t bytes, bool zeroed) {
-  if (bytes > SIZE_MAX - 2 * kHugePage) return nullptr;
-  const size_t length = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-  if (void* reused = TakeKept(length)) {
-    if (zeroed) std::memset(reused, 0, bytes);
-    return reused;
-  }
+// Fresh pages of the length (whole small pages), or null.
+void* MapPages(size_t length) {
+  void* block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return block == MAP_FAILED ? nullptr : block;
+}
+
+// Fresh pages of the length (whole huge pages) on a huge-page boundary, or null.
+void* MapOnHugePages(size_t length) {
   const size_t reserved = length + kHugePage;
   void* raw = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
@@ -73,6 +74,22 @@ void* MapLarge(size_t bytes, bool zeroed) {
   if (reserved - head > length) munmap(reinterpret_cast<void*>(start + length), reserved - head - length);
   void* block = reinterpret_cast<void*>(start);
   madvise(block, length, MADV_HUGEPAGE);  // only advice: without huge pages the block still works
+  return block;
+}
+
+// A block of whole huge pages starting on a huge-page boundary, its first bytes zeroed when
+// asked, a kept one if there is one of its length; null when none. A block smaller than a huge page takes whole small
+// pages instead: a huge page would hold up to twice the memory it asks for.
+void* MapLarge(size_t bytes, bool zeroed) {
+  if (bytes > SIZE_MAX - 2 * kHugePage) return nullptr;
+  const size_t unit = bytes >= kHugePage ? kHugePage : kSmallPage;
+  const size_t length = (bytes + unit - 1) & ~(unit - 1);
+  if (void* reused = TakeKept(length)) {
+    if (zeroed) std::memset(reused, 0, bytes);
+    return reused;
+  }
+  void* block = unit == kHugePage ? MapOnHugePages(length) : MapPages(length);
+  if (!block) return nullptr;
   Mappings& mappings = TheMappings();
   std::lock_guard<std::mutex> lock(mappings.mutex);
   mappings.lengths[block] = length;
@@ -153,6 +170,14 @@ void* AllocateZeroed(size_t bytes) { return bytes >= kLargeBlock ? MapLarge(byte
 
 void FreeZeroed(void* block) {
   if (block && !UnmapLarge(block)) std::free(block);
+}
+
+void KeepLargeHeapBlocksApart() {
+  // glibc maps a block of its own only above a threshold it raises to the size of any such block
+  // freed; after the first picture, pictures would come from the heap, where a freed one stays
+  // resident and a new one has to be cleared by hand. Fixed at the size of a picture, every
+  // picture-sized block is a mapping of its own again, that comes zeroed and goes back whole.
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBlock));
 }
 
 void RouteSdlAllocations() {

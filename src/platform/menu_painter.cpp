@@ -149,6 +149,9 @@ void PaintMenus(WindowHandle handle) {
   io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
   io.DeltaTime = 1.0f / 60.0f;
   ImGui_ImplSDLRenderer_NewFrame();
+  // The atlas's pixels now live in its texture: the copy in memory would only serve to make the
+  // texture again, and the atlas builds them anew if it ever has to.
+  if (io.Fonts->TexID && io.Fonts->TexPixelsAlpha8) io.Fonts->ClearTexData();
   ImGui::NewFrame();
   ImDrawList* draw = ImGui::GetForegroundDrawList();
   // Child strips first would be hidden by nothing: draw the window's band, then visible strips.

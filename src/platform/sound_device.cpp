@@ -12,6 +12,7 @@
 #include "platform/event.h"
 #include "platform/sound_library_messages.h"
 #include "platform/sound_mixer.h"
+#include "platform/zero_pages.h"
 
 namespace platform {
 namespace {
@@ -66,10 +67,12 @@ class SoundBuffer final : public ISoundBuffer {
         size_(bytes),
         frames_(bytes / format.blockAlign),
         // Held as 16-bit words so that the mixer reads 16-bit samples as what they are; 8-bit
-        // formats use the same storage bytewise.
-        ring_(new int16_t[(bytes + 1) / 2]),
-        bytes_(reinterpret_cast<uint8_t*>(ring_.get())) {
-    std::memset(bytes_, format.bitsPerSample == 8 ? 128 : 0, bytes);
+        // formats use the same storage bytewise. A channel's ring waits mostly unused, so its
+        // silence of zeros is left to the system's zero pages.
+        ring_(MapZeroPages(bytes)),
+        bytes_(static_cast<uint8_t*>(ring_.get())) {
+    if (!bytes_) throw std::bad_alloc();
+    if (format.bitsPerSample == 8) std::memset(bytes_, 128, bytes);
     step_ = mixer::StepForRate(format.samplesPerSec);
     std::lock_guard<std::mutex> lock(core_->mutex);
     core_->buffers.push_back(this);
@@ -273,7 +276,7 @@ class SoundBuffer final : public ISoundBuffer {
   const WaveFormat format_;
   const uint32_t size_;
   const uint32_t frames_;
-  const std::unique_ptr<int16_t[]> ring_;
+  const ZeroPages ring_;
   uint8_t* const bytes_;
 
   // Guarded by the mixer lock.

@@ -199,6 +199,7 @@ std::string NoDisplayReason(const char* sdlError) {
 
 bool StartVideo(std::string* error) {
   if (State().video) return true;
+  KeepLargeHeapBlocksApart();
   RouteSdlAllocations();
   // Touch and mouse stay apart: the engine handles each itself.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

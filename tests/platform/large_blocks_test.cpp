@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -29,8 +30,10 @@ TEST(LargeBlocks, BlocksOfEverySizeComeZeroedAndWritable) {
     void* block = AllocateZeroed(bytes);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
-    if (bytes >= (size_t{1} << 20)) {
+    if (bytes >= kHugePage) {
       EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % kHugePage, 0u) << "on a huge page";
+    } else if (bytes >= (size_t{1} << 20)) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 4096, 0u) << "on pages of its own";
     }
     EXPECT_TRUE(AllZero(block, bytes));
     std::memset(block, 0xA5, bytes);
@@ -38,6 +41,23 @@ TEST(LargeBlocks, BlocksOfEverySizeComeZeroedAndWritable) {
   }
   FreeZeroed(nullptr);
   EXPECT_EQ(AllocateZeroed(SIZE_MAX - 4096), nullptr);
+}
+
+// Once glibc has seen a large block freed it would serve the next ones from its heap, where a
+// freed block stays resident; kept apart, a freed picture-sized block leaves the process.
+TEST(LargeBlocks, PictureSizedHeapBlocksGoBackToTheSystemWhenFreed) {
+  KeepLargeHeapBlocksApart();
+  void* large = std::malloc(size_t{8} << 20);
+  ASSERT_NE(large, nullptr);
+  std::memset(large, 1, size_t{8} << 20);
+  std::free(large);
+  auto* picture = static_cast<uint8_t*>(std::malloc(kScreen));
+  ASSERT_NE(picture, nullptr);
+  std::memset(picture, 1, kScreen);
+  void* page = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(picture + kScreen / 2) & ~uintptr_t{4095});
+  std::free(picture);
+  unsigned char resident = 0;
+  EXPECT_NE(mincore(page, 4096, &resident), 0) << "the freed picture's pages are no longer mapped";
 }
 
 // A picture freed at a scene change serves the next one of its size: the pages are already in

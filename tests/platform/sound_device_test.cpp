@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -247,6 +249,31 @@ TEST(SoundDevice, LockGivesOneOrTwoPartsOfTheRing) {
   buffer->SetCurrentPosition(3996);
   buffer->Play(true);
   EXPECT_EQ(Pull(*device, 2), (std::vector<int16_t>{11, 12, 13, 14}));
+}
+
+// A channel's ring is made at start and mostly waits: it holds silence, 128 for 8-bit samples,
+// and a 16-bit one costs no memory until something is written into it.
+TEST(SoundDevice, ANewRingIsSilentAndTakesNoMemoryUntilWritten) {
+  auto device = CreateSoundDevice(false);
+  constexpr uint32_t kFrames = 176400;  // four seconds of the music channels' format
+  auto wide = MakeBuffer(*device, Format(2, 16, 44100), kFrames);
+  auto narrow = MakeBuffer(*device, Format(1, 8, 22050), 4000);
+  void* part1 = nullptr;
+  void* part2 = nullptr;
+  uint32_t bytes1 = 0, bytes2 = 0;
+  ASSERT_EQ(wide->Lock(0, wide->GetSize(), &part1, &bytes1, &part2, &bytes2), kSoundOk);
+  const long page = sysconf(_SC_PAGESIZE);
+  auto* first = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(part1) & ~uintptr_t(page - 1));
+  std::vector<unsigned char> resident((reinterpret_cast<uint8_t*>(part1) + bytes1 - first + page - 1) / page);
+  ASSERT_EQ(mincore(first, resident.size() * page, resident.data()), 0);
+  size_t inMemory = 0;
+  for (unsigned char state : resident) inMemory += state & 1;
+  EXPECT_EQ(inMemory, 0u);
+  EXPECT_EQ(wide->Unlock(part1, bytes1, part2, bytes2), kSoundOk);
+  wide->Play(true);
+  narrow->Play(true);
+  const std::vector<int16_t> mixed = Pull(*device, 64);
+  EXPECT_EQ(mixed, std::vector<int16_t>(mixed.size(), 0)) << "both rings play silence";
 }
 
 TEST(SoundDevice, VolumeAndPanScaleEachSide) {
