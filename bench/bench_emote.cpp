@@ -1,4 +1,4 @@
-// Two animated characters on the stage, drawn every frame (the goal: at most 1.5 times the
+// Two animated characters on the stage, drawn again every frame (the goal: at most 1.5 times the
 // baseline's time): the sample game's characters A and B (the data files its build makes)
 // standing at the left and right stage places, over a full-screen background. The baseline draws the same pictures
 // (each character's body, eyes, name tag and mouth) as plain texture sprites at the same places, with nothing of the
@@ -154,7 +154,16 @@ void BM_PlainSprites(benchmark::State& state) {
   Game();
   ShowPlainSprites(true);
   Redraw();  // the first frame uploads every picture
+  // A frame that shows what the last one did is drawn nowhere: each frame moves the characters'
+  // pictures (not the background, the first sprite, which the engine's side keeps still too) a
+  // pixel to and fro, as the characters are moved, so that each is drawn again over its whole area.
+  int32_t nudge = 1;
   for (auto _ : state) {
+    for (size_t i = 1; i < PlainSprites().size(); ++i) {
+      const platform::Point at = PlainSprites()[i]->GetPosition();
+      PlainSprites()[i]->SetPosition(at.x + nudge, at.y);
+    }
+    nudge = -nudge;
     Redraw();
     bench::FinishEngineFrame();
   }
@@ -213,7 +222,16 @@ void ShowStage(bool shown) {
 void BM_EmoteCharacters(benchmark::State& state) {
   ShowStage(true);
   Redraw();
+  // Moved a pixel to and fro as the plain pictures are: a character that would look the same keeps
+  // its render target and its part of the screen, so a frame of characters standing still draws
+  // nothing. Moved, each is drawn into its target again and the target onto the screen.
+  int32_t nudge = 1;
   for (auto _ : state) {
+    for (auto& character : EmoteStage().characters) {
+      const platform::Point at = character->GetPosition();
+      character->SetPosition(at.x + nudge, at.y);
+    }
+    nudge = -nudge;
     Redraw();
     bench::FinishEngineFrame();
   }

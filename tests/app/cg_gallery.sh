@@ -68,18 +68,13 @@ no_script_errors "$work/output.txt" "the CG gallery"
 no_script_errors "$work/again.txt" "the CG gallery after a restart"
 PYTHONPATH="$here" python3 - "$work" <<'CHECK'
 import sys
-from frame_record import kept_picture
+from frame_record import kept_checks, near
 
-work = sys.argv[1]
-failures = []
+checks = kept_checks(sys.argv[1])
 
 
 def check(name, point, expected, what, tolerance=8):
-    seen = kept_picture(f'{work}/{name}.frame')(*point)
-    ok = all(abs(x - y) <= tolerance for x, y in zip(seen, expected))
-    print(f'{name} {point}: {seen} {"is" if ok else "is NOT"} {what}')
-    if not ok:
-        failures.append(f'{name}: {what}')
+    checks.check(name, point, lambda seen: near(seen, expected, tolerance), what)
 
 
 check('story', (495, 330), (50, 50, 50), "CG 0's band on the screen")
@@ -90,7 +85,6 @@ check('grid', (669, 316), (26, 37, 64), 'the unseen variant locked')
 check('full', (495, 330), (50, 50, 50), "CG 0's band full screen")
 check('full', (100, 100), (0, 0, 0), 'black around it')
 check('again', (300, 190), (50, 50, 50), "CG 0's thumbnail after a restart")
-if failures:
-    sys.exit('; '.join(failures))
+checks.end()
 CHECK
 echo "CG 0, seen in the story, was unlocked in the gallery, opened in the viewer's grid and full screen, the gallery returned to the title, and CG 0 stayed seen after a restart"

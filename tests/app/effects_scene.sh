@@ -70,27 +70,20 @@ XDG_DATA_HOME="$work/data" timeout 600 bash "$here/with_xvfb.sh" bash "$work/dri
 no_script_errors "$work/output.txt" "the effects scene"
 PYTHONPATH="$here" python3 - "$work" <<'CHECK'
 import sys
-from frame_record import kept_picture
+from frame_record import kept_checks, kept_picture
 
 work = sys.argv[1]
+checks = kept_checks(work)
+check = checks.check
 HAZE_NEAR, HAZE_FAR = (448, 440), (200, 470)
 TWIRL_SKY, TWIRL_SUN = (160, 100), (1150, 300)
 FLASH, ARCH = (640, 360), (444, 450)
 PIECE_BLUE, PIECE_AMBER, PIECE_GREEN = (560, 460), (660, 460), (790, 440)
 NIGHT_SKY, NIGHT_WALL = (850, 200), (640, 200)
-failures = []
 
 
 def colour(name, point):
     return kept_picture(f'{work}/{name}.frame')(*point)
-
-
-def check(name, point, test, what):
-    seen = colour(name, point)
-    ok = test(seen)
-    print(f'{name} {point}: {seen} {"is" if ok else "is NOT"} {what}')
-    if not ok:
-        failures.append(f'{name}: {what}')
 
 
 def near(expected, tolerance=10):
@@ -122,7 +115,6 @@ check('night', NIGHT_SKY, near((0x12, 0x19, 0x3e)), "the night room's window aft
 check('night', NIGHT_WALL, near((0x26, 0x28, 0x41)), "the night room's wall after the cross-fade")
 for point in (NIGHT_SKY, NIGHT_WALL, FLASH, ARCH):
     check('black', point, lambda c: max(c) < 12, 'the black the star burst ends in')
-if failures:
-    sys.exit('; '.join(failures))
+checks.end()
 CHECK
 echo "The soot's haze came and went, the twirl stayed on the hill while the page waited, the pieces floated in the glass garden, the golden flash shone, the cross-fade ended on the night room, the star burst ended in black and the choice scene followed, without a script error"

@@ -50,23 +50,17 @@ XDG_DATA_HOME="$work/data" timeout 600 bash "$here/with_xvfb.sh" bash "$work/dri
 no_script_errors "$work/output.txt" "the animated-character scene"
 PYTHONPATH="$here" python3 - "$work" <<'CHECK'
 import sys
-from frame_record import kept_picture
+from frame_record import kept_checks
 from game_window import near
 
 work = sys.argv[1]
+checks = kept_checks(work)
+check, failures = checks.check, checks.failures
 # Game points of the middle character (her anchor at (640, 760)): the left end of her sash,
 # her mouth (a little above the closed mouth's line: only the open mouth draws there), the coat
 # between her collar and her sash, the drop of sweat beside her head, and where her right arm is only
 # while she waves.
 TAG, MOUTH, COAT, SWEAT, RAISED_ARM = (566, 480), (640, 318), (640, 452), (738, 241), (759, 260)
-failures = []
-
-def check(name, point, test, what):
-    colour = kept_picture(f'{work}/{name}.frame')(*point)
-    ok = test(colour)
-    print(f'{name} {point}: {colour} {"is" if ok else "is NOT"} {what}')
-    if not ok:
-        failures.append(f'{name}: {what}')
 
 blue_coat = lambda c: c[2] > c[0] + 60 and c[2] > c[1] + 40
 green_coat = lambda c: c[1] > c[0] + 60 and c[1] > c[2] + 20
@@ -96,7 +90,6 @@ check('replaced', COAT, green_coat, "B's green coat")
 WINDOW_TAG = (72, 662)
 check('window_face', WINDOW_TAG, lambda c: c[2] > c[0] + 60 and c[2] > c[1] + 40, "the window face's normal tag")
 check('window_smile', WINDOW_TAG, lambda c: c[1] > c[0] + 60 and c[1] > c[2] + 40, "the window face's smiling tag")
-if failures:
-    sys.exit('; '.join(failures))
+checks.end()
 CHECK
 echo "A stood at her place, talked with her mouth following the voice, changed face and pose, B replaced her through a white-out, and her face beside the window changed"

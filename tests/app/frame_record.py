@@ -262,6 +262,34 @@ def frame_picture(frame, where='the record'):
     return pixel
 
 
+class Checks:
+    """A test's checks of the colours its pictures show at points: each prints what it saw, and
+    the failures are gathered, so that a run tells every check that failed, not only the first."""
+
+    def __init__(self, picture):
+        """picture(name): the function (x, y) -> (r, g, b) of the picture the checks call name."""
+        self.picture = picture
+        self.failures = []
+
+    def check(self, name, point, test, what):
+        """Whether the colour at point of the picture name passes test, which tells what it is."""
+        seen = self.picture(name)(*point)
+        ok = test(seen)
+        print(f'{name} {point}: {seen} {"is" if ok else "is NOT"} {what}')
+        if not ok:
+            self.failures.append(f'{name}: {what}')
+
+    def end(self):
+        """Exits with the failures, when there were any."""
+        if self.failures:
+            sys.exit('; '.join(self.failures))
+
+
+def kept_checks(folder):
+    """Checks of the frames kept into folder (NAME.frame, by the drive's keep)."""
+    return Checks(lambda name: kept_picture(f'{folder}/{name}.frame'))
+
+
 def colours_over(path, since, probe, milliseconds):
     start = wait_frame(path, since, lambda frame: True, f'a frame from line {since}')
     end = start.time + milliseconds

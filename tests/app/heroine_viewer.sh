@@ -59,19 +59,10 @@ no_script_errors "$work/output.txt" "the animated-character scene"
 no_script_errors "$work/again.txt" "the heroine viewer"
 PYTHONPATH="$here" python3 - "$work" <<'CHECK'
 import sys
-from frame_record import kept_picture
+from frame_record import kept_checks
 
-work = sys.argv[1]
-failures = []
-
-
-def check(name, point, test, what):
-    colour = kept_picture(f'{work}/{name}.frame')(*point)
-    ok = test(colour)
-    print(f'{name} {point}: {colour} {"is" if ok else "is NOT"} {what}')
-    if not ok:
-        failures.append(f'{name}: {what}')
-
+checks = kept_checks(sys.argv[1])
+check = checks.check
 
 blue = lambda c: c[2] > c[0] + 60 and c[2] > c[1] + 40
 green = lambda c: c[1] > c[0] + 60 and c[1] > c[2] + 20
@@ -80,7 +71,6 @@ check('viewer', (640, 470), blue, "her blue coat")
 check('viewer', (20, 40), gold, 'the first costume chosen')
 check('viewer', (132, 40), lambda c: not gold(c), 'the second costume locked')
 check('other', (640, 470), green, "her other file set's green coat")
-if failures:
-    sys.exit('; '.join(failures))
+checks.end()
 CHECK
 echo "The heroine, met in the story, stood in the viewer in her first costume, changed to her other file set by the pose button, and the viewer returned to the title"

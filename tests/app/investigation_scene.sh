@@ -20,8 +20,10 @@ prepare_run
 # the bookshelf beside it in the study; the paged actions' previous-page bar (page 2) and
 # next-page bar (page 1); the top edge of the study's and the bedroom's cards on the floor plan, and
 # the bedroom's visited mark; the letter's paper in each of its three pieces; the tops of the key's
-# and the letter's evidence slots, and of the key's large picture.
-export VORLENT_FRAME_PROBES="slot0=500,250 slot1=998,278 slot2=500,458 slot3=998,458 window=200,180 shelf=460,300 \
+# and the letter's evidence slots, and of the key's large picture; the return button, the talking
+# and presenting actions' cards (the pocket watch's evidence slot where talk's card was) and a
+# question's bar, where the drive points before it clicks.
+export VORLENT_FRAME_PROBES="back=1211,688 talk=889,278 present=889,458 question=640,400 slot0=500,250 slot1=998,278 slot2=500,458 slot3=998,458 window=200,180 shelf=460,300 \
 previous=640,93 next=640,533 study=215,348 bedroom=760,348 mark=821,364 paper_top=880,100 paper_middle=880,300 \
 paper_bottom=880,480 key_slot=370,150 letter_slot=507,390 key_large=640,90"
 cat > "$work/drive.sh" <<'DRIVE'
@@ -40,6 +42,17 @@ turn() {
 }
 # result COMMAND VALUE: the screen of the command ended, giving the script VALUE.
 result() { wait_noted screen-result "$1 $2"; }
+# point_at X Y WHAT LIT: the pointer on an item of a screen that has faded in, until the item lights
+# under it (the Python expression LIT holds). A screen reads the pointer only once its fade has
+# ended, and a click that comes while it fades is not taken as a choice: its picture at rest is
+# already there in the last steps of the fade, while the lit item shows that the screen now reads
+# what the player does. The item lights only after the frame last waited for, and what the click
+# brings only after the lit one: each wait looks on from the frame the last one found.
+point_at() {
+  since=$seen; hover "$1" "$2"
+  expect_frame "$3 lit under the pointer" "$4"
+  since=$seen
+}
 # The pictures once each screen has faded in whole (a card's colour, the study's where a slot is
 # empty, a bar's).
 actions='near(slot0, (38, 52, 89), 6) and near(slot1, (36, 47, 77), 6) and near(slot2, (36, 46, 76), 6)'
@@ -57,6 +70,14 @@ bedroom_mark='near(mark, (222, 184, 103), 8)'
 letter_whole='near(paper_top, (250, 244, 231), 6) and near(paper_middle, (244, 237, 220), 6) and near(paper_bottom, (240, 231, 210), 6)'
 evidence='near(key_slot, (41, 59, 96), 6) and near(letter_slot, (42, 58, 98), 8)'
 key_large='near(key_large, (46, 59, 95), 6)'
+back_lit='back[2] > 120'
+talk_lit='talk[2] > 150'
+move_lit='slot2[2] > 150'
+present_lit='present[2] > 150'
+next_lit='next[2] > 90'
+question_lit='question[2] > 110'
+watch_lit='talk[2] > 90'
+key_lit='key_slot[2] > 150'
 
 turn 700
 expect_frame "the action choice" "$actions and $empty_fourth"; keep actions "$2"
@@ -71,32 +92,32 @@ mark; click 258 622
 result 41 9
 turn 719
 expect_frame "the study explored again" "$window_plain"
-mark; click 1211 688
+point_at 1211 688 "the return button" "$back_lit"; click 1211 688
 result 41 100
 expect_frame "the action choice with the evidence offered" "$actions and $present_offered"; keep actions_four "$2"
-mark; click 889 278
+point_at 889 278 "the talking action" "$talk_lit"; click 889 278
 result 42 2
 expect_frame "the questions' first page" "$next_bar"; keep questions "$2"
-mark; click 640 533
+point_at 640 533 "the next-page bar" "$next_lit"; click 640 533
 expect_frame "the questions' second page" "$previous_bar and not ($next_bar)"; keep questions_two "$2"
 mark; click 640 270
 result 45 6
 turn 725
 expect_frame "the questions again" "$next_bar"
-mark; right_click 640 400
+point_at 640 400 "a question" "$question_lit"; right_click 640 400
 result 45 100
 expect_frame "the action choice again" "$actions and $present_offered"
-mark; click 500 458
+point_at 500 458 "the moving action" "$move_lit"; click 500 458
 result 42 3
 expect_frame "the floor plan" "$study_plain and $bedroom_plain"; keep plan "$2"
-mark; click 772 420
+point_at 772 420 "the bedroom" "$bedroom_lit"; click 772 420
 result 43 4
 turn 750
 wait_state message-whole 751
 expect_frame "the letter read" "$letter_whole"; keep letter "$2"
 mark; click 640 620
 expect_frame "the action choice after the letter" "$actions and $present_offered"
-mark; click 500 458
+point_at 500 458 "the moving action" "$move_lit"; click 500 458
 result 42 3
 mark; hover 772 420
 expect_frame "the visited bedroom lit with its mark" "$bedroom_lit and $bedroom_mark"; keep bedroom_marked "$2"
@@ -104,17 +125,17 @@ mark; click 772 420
 result 43 4
 turn 752
 expect_frame "the action choice before presenting" "$actions and $present_offered"
-mark; click 889 458
+point_at 889 458 "the presenting action" "$present_lit"; click 889 458
 result 42 4
 expect_frame "the evidence held" "$evidence"; keep evidence "$2"
-mark; click 910 268
+point_at 910 268 "the pocket watch" "$watch_lit"; click 910 268
 result 46 3
 turn 760
 expect_frame "the action choice after the wrong piece" "$actions and $present_offered"
-mark; click 889 458
+point_at 889 458 "the presenting action" "$present_lit"; click 889 458
 result 42 4
 expect_frame "the evidence again" "$evidence"
-mark; click 370 268
+point_at 370 268 "the key" "$key_lit"; click 370 268
 result 46 1
 expect_frame "the key shown large" "$key_large"; keep key_large "$2"
 turn 730
@@ -122,22 +143,19 @@ wait_state message-whole 740
 kill -TERM "$pid"
 wait "$pid" || true
 DRIVE
-XDG_DATA_HOME="$work/data" timeout 600 bash "$here/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work"
+# Each frame drawn in part is checked against the same frame drawn whole.
+export VORLENT_CHECK_PARTIAL_FRAMES=1
+# A limit under the test's own (900 s): with every frame drawn twice, the chapter has taken close
+# to ten minutes on a loaded machine.
+XDG_DATA_HOME="$work/data" timeout 840 bash "$here/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work"
+whole_frames_match "$work/output.txt.frames" "the investigation chapter"
 no_script_errors "$work/output.txt" "the investigation chapter"
 PYTHONPATH="$here" python3 - "$work" <<'CHECK'
 import sys
-from frame_record import kept_picture
+from frame_record import kept_checks
 
-work = sys.argv[1]
-failures = []
-
-
-def check(name, point, test, what):
-    seen = kept_picture(f'{work}/{name}.frame')(*point)
-    ok = test(seen)
-    print(f'{name} {point}: {seen} {"is" if ok else "is NOT"} {what}')
-    if not ok:
-        failures.append(f'{name}: {what}')
+checks = kept_checks(sys.argv[1])
+check = checks.check
 
 
 def near(expected, tolerance=6):
@@ -171,7 +189,6 @@ check('bedroom_marked', (215, 348), near((40, 56, 94)), 'the study not lit')
 check('evidence', (370, 150), near((41, 59, 96)), "the key's slot")
 check('evidence', (507, 390), near((42, 58, 98), 8), "the letter's slot")
 check('key_large', (640, 90), near((46, 59, 95)), "the key's large picture")
-if failures:
-    sys.exit('; '.join(failures))
+checks.end()
 CHECK
 echo "The action choice, the study explored, the key found, the two pages of questions, the rooms, the letter and the evidence each gave the script what it asked, and the chapter ended without a script error"

@@ -115,19 +115,10 @@ XDG_DATA_HOME="$work/data" timeout 600 bash "$here/with_xvfb.sh" bash "$work/dri
 no_script_errors "$work/output.txt" "the notebook in the chapter"
 PYTHONPATH="$here" python3 - "$work" <<'CHECK'
 import sys
-from frame_record import kept_picture, near
+from frame_record import kept_checks, near
 
-work = sys.argv[1]
-failures = []
-
-
-def check(name, point, test, what):
-    seen = kept_picture(f'{work}/{name}.frame')(*point)
-    ok = test(seen)
-    print(f'{name} {point}: {seen} {"is" if ok else "is NOT"} {what}')
-    if not ok:
-        failures.append(f'{name}: {what}')
-
+checks = kept_checks(sys.argv[1])
+check = checks.check
 
 first, second = (233, 223, 196), (216, 228, 208)
 for name in ('list', 'list_again', 'title_list'):
@@ -148,7 +139,6 @@ check('scrolled_back', (1085, 380), lambda c: near(c, first), 'the first stage a
 check('scrolled_back', (1235, 145), lambda c: c[2] > 150, 'the thumb at the top')
 for name in ('chapter', 'back', 'study'):
     check(name, (460, 300), lambda c: near(c, (94, 59, 35)), "the study's bookshelf")
-if failures:
-    sys.exit('; '.join(failures))
+checks.end()
 CHECK
 echo "The notebook opened from the message window and from the study showed its first entry unread, its page growing with the story and scrolling both ways, gave the chapter back, and read the shared flags from the title, without a script error"

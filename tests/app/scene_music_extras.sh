@@ -153,26 +153,19 @@ fi
 no_script_errors "$work/output.txt" "the scene replay and the music room"
 PYTHONPATH="$here" python3 - "$work" <<'CHECK'
 import re, sys
-from frame_record import kept_picture
+from frame_record import Checks, kept_picture, near
 from game_window import read_xwd, white_pixels
 
 work = sys.argv[1]
-failures = []
 frame = {name: kept_picture(f'{work}/{name}.frame') for name in
          ('story', 'scene_replay', 'preview', 'replayed', 'scene_replay_again', 'music_room', 'list_end',
           'pointed', 'playing', 'stopped', 'volume')}
-
-
-def near(seen, expected, tolerance):
-    return all(abs(x - y) <= tolerance for x, y in zip(seen, expected))
+checks = Checks(lambda name: frame[name])
+failures = checks.failures
 
 
 def check(name, point, expected, what, tolerance=8):
-    seen = frame[name](*point)
-    ok = near(seen, expected, tolerance)
-    print(f'{name} {point}: {seen} {"is" if ok else "is NOT"} {what}')
-    if not ok:
-        failures.append(f'{name}: {what}')
+    checks.check(name, point, lambda seen: near(seen, expected, tolerance), what)
 
 
 # The scene replay: only the last scene's cell shows a still; pointed at, its preview's light.
@@ -228,8 +221,6 @@ print(f'/Config/Music/Volume: {text.strip()!r}')
 if text.strip() != '100':
     failures.append(f'/Config/Music/Volume is {text.strip()!r}')
 
-
-if failures:
-    sys.exit('; '.join(failures))
+checks.end()
 CHECK
 echo "the last scene, seen in the story, was replayed from the scene replay and came back to it; the music room played and stopped the last track, heard in the story, stored the volume, and returned to the title"

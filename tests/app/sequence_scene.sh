@@ -72,20 +72,17 @@ done
 PYTHONPATH="$here" python3 - "$work" <<'CHECK'
 import itertools
 import sys
-from frame_record import frame_picture, frames, kept_picture
+from frame_record import Checks, frame_picture, frames, kept_picture
 
 work = sys.argv[1]
 # Game points above the message window: the wall left of the table (under the lamp layer's key
 # colour), the lamp's shade, the moon, and the lower pane of the window's sky.
 WALL, LAMP, MOON, SKY, UPPER_SKY = (100, 300), (390, 250), (1000, 220), (800, 360), (800, 120)
-failures = []
-
-def check(name, picture, point, test, what):
-    colour = picture(*point)
-    ok = test(colour)
-    print(f'{name} {point}: {colour} {"is" if ok else "is NOT"} {what}')
-    if not ok:
-        failures.append(f'{name}: {what}')
+# The pictures checked, by name: the frames of the sequence left to run, the one advanced to, and
+# the morning's.
+pictures = {}
+checks = Checks(lambda name: pictures[name])
+check, failures = checks.check, checks.failures
 
 lamp = lambda c: c[0] > 200 and c[1] > 140 and c[2] < 190          # the shade's warm yellow
 not_key = lambda c: not (c[1] > 200 and c[0] < 60 and c[2] < 60)   # no pure green shows
@@ -112,27 +109,27 @@ if 'dusk' in kinds:
 if not seen:
     failures.append('the sequence did not go from dusk to night')
 seen['advanced'] = kept_picture(f'{work}/advanced.frame')
-for name, picture in seen.items():
-    check(name, picture, LAMP, lamp, 'the lit lamp')
-    check(name, picture, WALL, not_key, 'the wall, not the key colour')
+pictures.update(seen)
+for name in seen:
+    check(name, LAMP, lamp, 'the lit lamp')
+    check(name, WALL, not_key, 'the wall, not the key colour')
 if 'dusk' in seen:
-    check('dusk', seen['dusk'], WALL, lambda c: 80 < c[0] < 180, 'the dusk wall')
-    check('dusk', seen['dusk'], MOON, lambda c: c[2] < 200, 'without the moon')
+    check('dusk', WALL, lambda c: 80 < c[0] < 180, 'the dusk wall')
+    check('dusk', MOON, lambda c: c[2] < 200, 'without the moon')
 for name in ('night', 'advanced'):
     if name in seen:
-        check(name, seen[name], MOON, lambda c: min(c) > 200, 'the moon')
-        check(name, seen[name], SKY, night_sky, 'a night sky')
-        check(name, seen[name], WALL, lambda c: max(c) < 80, 'the night wall')
+        check(name, MOON, lambda c: min(c) > 200, 'the moon')
+        check(name, SKY, night_sky, 'a night sky')
+        check(name, WALL, lambda c: max(c) < 80, 'the night wall')
 # Advanced at once: the night is the sequence's final state, not its time come.
 advanced_ms = int(open(f'{work}/advanced_ms').read())
 print(f'advanced and seen within {advanced_ms} ms of the line opening')
 if advanced_ms >= 3500:
     failures.append('the line could not be advanced soon enough to tell the final state from the night on time')
-morning = kept_picture(f'{work}/morning.frame')
-check('morning', morning, UPPER_SKY, lambda c: c[2] > 200 and c[0] < 200, 'a blue day sky')
-check('morning', morning, LAMP, lamp, 'the lamp')
-check('morning', morning, WALL, lambda c: min(c) > 150, 'the light day wall')
-if failures:
-    sys.exit('; '.join(failures))
+pictures['morning'] = kept_picture(f'{work}/morning.frame')
+check('morning', UPPER_SKY, lambda c: c[2] > 200 and c[0] < 200, 'a blue day sky')
+check('morning', LAMP, lamp, 'the lamp')
+check('morning', WALL, lambda c: min(c) > 150, 'the light day wall')
+checks.end()
 CHECK
 echo "the sequence turned the room to dusk and night, a click brought the night at once, and the morning was wiped in"

@@ -55,19 +55,12 @@ whole_frames_match "$work/output.txt.frames" "the stage scene"
 no_script_errors "$work/output.txt" "the stage scene"
 PYTHONPATH="$here" python3 - "$work" <<'CHECK'
 import sys
-from frame_record import kept_picture
+from frame_record import kept_checks
 
-work = sys.argv[1]
+checks = kept_checks(sys.argv[1])
+check = checks.check
 A_COAT, A_MOUTH, B_COAT, B_EYE = (240, 470), (240, 300), (1040, 470), (1000, 257)
 LEFT, RIGHT = (100, 140), (1200, 140)
-failures = []
-
-def check(name, point, test, what):
-    colour = kept_picture(f'{work}/{name}.frame')(*point)
-    ok = test(colour)
-    print(f'{name} {point}: {colour} {"is" if ok else "is NOT"} {what}')
-    if not ok:
-        failures.append(f'{name}: {what}')
 
 blue = lambda c: c[2] > c[0] + 60 and c[2] > c[1] + 20
 green = lambda c: c[1] > c[0] + 40 and c[1] > c[2] + 10
@@ -94,7 +87,6 @@ check('restored', B_EYE, lambda c: min(c) > 235, 'B surprised again')
 check('flash', RIGHT, lambda c: min(c) > 235, 'the white flash')
 check('flashed', A_COAT, blue, 'A after the flash')
 check('flashed', LEFT, lambda c: c[0] < 120, "the hill's sky after the flash")
-if failures:
-    sys.exit('; '.join(failures))
+checks.end()
 CHECK
 echo "Both characters came on, smiled and were surprised, the screen shook, the overlay hid the change of scene, the spark floated, a saved and loaded game stood them again as they stood, and the zoom flash whitened the hill"
