@@ -612,7 +612,11 @@ class SdlRenderDevice final : public IRenderDevice {
     if (software_) GrowOverCutDraws(&drawn, pending_);
     const bool partial = shownValid_ && BackHoldsShownFrame(window_);
     DrawRecorded(partial ? drawn : Everything());
-    if (partial && checkWholeFrames_) CheckAgainstWholeFrame(drawn);
+    if (partial && checkWholeFrames_) {
+      CheckAgainstWholeFrame(drawn);
+    } else {
+      checkedFrame_.clear();  // the window's pixels are no longer known
+    }
     shownDraws_.swap(pending_);
     pending_.clear();
     shownValid_ = true;
@@ -621,14 +625,42 @@ class SdlRenderDevice final : public IRenderDevice {
   }
 
   // For the end-to-end tests (whole_frame_check.h): the frame just drawn in part, read back,
-  // drawn whole and read again; the back buffer then holds the whole frame.
+  // drawn whole and read again; the back buffer then holds the whole frame. Reading a whole frame
+  // back costs the software renderer more than drawing it, so the frame drawn in part is read only
+  // where it was drawn, over the frame the last check read whole (which the back buffer kept
+  // elsewhere), and whole only now and then, to find what else might have touched the window.
   void CheckAgainstWholeFrame(const DamageRegion& drawn) {
     const Rect area{directArea_.left, directArea_.top, directArea_.left + width_, directArea_.top + height_};
-    std::vector<uint32_t> partial, whole;
-    if (!Bind() || !ReadFramePixels(renderer_, area, &partial)) return;
+    int64_t drawnArea = 0;
+    for (const Rect& rect : drawn.Rects()) {
+      const Rect within = Intersection(rect, Rect{0, 0, width_, height_});
+      if (!IsEmpty(within)) drawnArea += int64_t{within.Width()} * within.Height();
+    }
+    // Drawn again all over, the frame was drawn whole: drawing it whole once more proves nothing.
+    if (drawnArea == int64_t{width_} * height_) {
+      checkedFrame_.clear();
+      return;
+    }
+    std::vector<uint32_t> partial;
+    const bool knownOutside =
+        !checkedFrame_.empty() && SameRect(checkedArea_, area) && ++checksSinceWholeRead_ < kChecksBetweenWholeReads;
+    checkedFrame_.swap(partial);
+    if (!Bind()) return;
+    const auto readDrawn = [this, &area](const Rect& rect, std::vector<uint32_t>* pixels) {
+      return ReadFramePixels(renderer_, Offset(rect, area.left, area.top), pixels);
+    };
+    if (knownOutside) {
+      if (!ReadDrawnOverShown(&partial, width_, drawn, readDrawn)) return;
+    } else {
+      checksSinceWholeRead_ = 0;
+      if (!ReadFramePixels(renderer_, area, &partial)) return;
+    }
     DrawRecorded(Everything());
+    std::vector<uint32_t> whole;
     if (!Bind() || !ReadFramePixels(renderer_, area, &whole)) return;
     NoteWholeFrameComparison(partial, whole, width_, drawn);
+    checkedFrame_ = std::move(whole);
+    checkedArea_ = area;
   }
 
   DamageRegion Everything() const {
@@ -965,6 +997,13 @@ class SdlRenderDevice final : public IRenderDevice {
   SDL_Surface* canvas_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   const bool checkWholeFrames_ = WholeFrameCheckWanted();
+  // The frame the last check drew whole and read back, at checkedArea_ of the window; empty when
+  // the window has been drawn otherwise since.
+  std::vector<uint32_t> checkedFrame_;
+  Rect checkedArea_;
+  // Checks since the frame drawn in part was last read whole rather than where it was drawn.
+  int checksSinceWholeRead_ = 0;
+  static constexpr int kChecksBetweenWholeReads = 8;
   bool software_ = false;  // SDL's software renderer, whose own triangles are not safe to turn
   host::GlTextureOrder textureOrder_;
   SDL_Texture* backBuffer_ = nullptr;

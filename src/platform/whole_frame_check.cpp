@@ -1,5 +1,7 @@
 #include "platform/whole_frame_check.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -19,6 +21,24 @@ bool ReadFramePixels(SDL_Renderer* renderer, const Rect& area, std::vector<uint3
   // SDL reads a rectangle of the target itself, the viewport's place included.
   const SDL_Rect rect{area.left, area.top, area.Width(), area.Height()};
   return SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_ARGB8888, pixels->data(), area.Width() * 4) == 0;
+}
+
+bool ReadDrawnOverShown(std::vector<uint32_t>* shown, int32_t width, const DamageRegion& drawn,
+                        const std::function<bool(const Rect&, std::vector<uint32_t>*)>& read) {
+  if (width <= 0 || shown->size() % static_cast<size_t>(width) != 0) return false;
+  const int32_t height = static_cast<int32_t>(shown->size() / static_cast<size_t>(width));
+  std::vector<uint32_t> pixels;
+  for (const Rect& rect : drawn.Rects()) {
+    const Rect within{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, width),
+                      std::min(rect.bottom, height)};
+    if (within.Width() <= 0 || within.Height() <= 0) continue;
+    if (!read(within, &pixels) || pixels.size() != static_cast<size_t>(within.Width()) * within.Height()) return false;
+    for (int32_t row = 0; row < within.Height(); ++row) {
+      std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(row) * within.Width(), within.Width(),
+                  shown->begin() + static_cast<ptrdiff_t>(within.top + row) * width + within.left);
+    }
+  }
+  return true;
 }
 
 void NoteWholeFrameComparison(const std::vector<uint32_t>& partial, const std::vector<uint32_t>& whole, int32_t width,

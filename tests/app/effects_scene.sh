@@ -66,7 +66,10 @@ wait_state message-whole 200   # the choice scene's first page
 kill -TERM "$pid"
 wait "$pid" || true
 DRIVE
+# Each frame drawn in part is checked against the same frame drawn whole.
+export VORLENT_CHECK_PARTIAL_FRAMES=1
 XDG_DATA_HOME="$work/data" timeout 600 bash "$here/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work"
+whole_frames_match "$work/output.txt.frames" "the effects scene"
 no_script_errors "$work/output.txt" "the effects scene"
 PYTHONPATH="$here" python3 - "$work" <<'CHECK'
 import sys
