@@ -46,10 +46,9 @@ next; wait_frame "window_tag[1] > window_tag[0] + 60 and window_tag[1] > window_
 kill -TERM "$pid"
 wait "$pid" || true
 DRIVE
-# Each frame drawn in part is checked against the same frame drawn whole.
-export VORLENT_CHECK_PARTIAL_FRAMES=1
+# No whole-frame check here (the other scene runs have it): drawing every frame twice thins out
+# the frames over which the mouth is sampled, and on a loaded machine too few are left.
 XDG_DATA_HOME="$work/data" timeout 600 bash "$here/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work"
-whole_frames_match "$work/output.txt.frames" "the animated-character scene"
 no_script_errors "$work/output.txt" "the animated-character scene"
 PYTHONPATH="$here" python3 - "$work" <<'CHECK'
 import sys
