@@ -9,6 +9,15 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORLENT_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VORLENT_TEST_ASAN 1
+#endif
+
 using namespace platform;
 
 namespace {
@@ -46,6 +55,9 @@ TEST(LargeBlocks, BlocksOfEverySizeComeZeroedAndWritable) {
 // Once glibc has seen a large block freed it would serve the next ones from its heap, where a
 // freed block stays resident; kept apart, a freed picture-sized block leaves the process.
 TEST(LargeBlocks, PictureSizedHeapBlocksGoBackToTheSystemWhenFreed) {
+#ifdef VORLENT_TEST_ASAN
+  GTEST_SKIP() << "the address sanitizer's allocator stands in for glibc's and holds freed blocks back";
+#endif
   KeepLargeHeapBlocksApart();
   void* large = std::malloc(size_t{8} << 20);
   ASSERT_NE(large, nullptr);
