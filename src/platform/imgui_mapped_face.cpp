@@ -12,9 +12,6 @@ ImFont* MappedImGuiFace::Add(const std::string& family, float size, const ImWcha
   if (!path) return nullptr;
   file_ = MapFontFile(*path);
   if (!file_) return nullptr;
-  // The atlas only reads the bytes, though it asks for them unqualified.
-  data_ = const_cast<unsigned char*>(file_->data());
-  size_ = file_->size();
   // The atlas copies data it does not own: it is told it owns the mapping, and Release makes it
   // let go before the context frees it.
   ImFontConfig config;
@@ -23,22 +20,22 @@ ImFont* MappedImGuiFace::Add(const std::string& family, float size, const ImWcha
   const size_t slash = path->find_last_of('/');
   const char* name = path->c_str() + (slash == std::string::npos ? 0 : slash + 1);
   std::snprintf(config.Name, sizeof config.Name, "%s, %.0fpx", name, static_cast<double>(size));
-  return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(data_, static_cast<int>(size_), size, &config, ranges);
+  // The atlas only reads the bytes, though it asks for them unqualified.
+  return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(file_->data()),
+                                                    static_cast<int>(file_->size()), size, &config, ranges);
 }
 
 void MappedImGuiFace::Release() {
-  if (!data_) return;
+  if (!file_) return;
   if (ImGui::GetCurrentContext()) {
     for (ImFontConfig& config : ImGui::GetIO().Fonts->ConfigData) {
-      if (config.FontData == data_) {
+      if (config.FontData == file_->data()) {
         config.FontData = nullptr;
         config.FontDataOwnedByAtlas = false;
       }
     }
   }
   file_.reset();
-  data_ = nullptr;
-  size_ = 0;
 }
 
 }  // namespace platform::host

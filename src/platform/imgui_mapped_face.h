@@ -29,8 +29,6 @@ class MappedImGuiFace {
 
  private:
   std::shared_ptr<const MappedFontFile> file_;
-  void* data_ = nullptr;
-  size_t size_ = 0;
 };
 
 }  // namespace platform::host

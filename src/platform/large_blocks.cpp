@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/zero_pages.h"
+
 namespace platform {
 namespace {
 
@@ -56,12 +58,6 @@ void* TakeKept(size_t length) {
   return nullptr;
 }
 
-// Fresh pages of the length (whole small pages), or null.
-void* MapPages(size_t length) {
-  void* block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return block == MAP_FAILED ? nullptr : block;
-}
-
 // Fresh pages of the length (whole huge pages) on a huge-page boundary, or null.
 void* MapOnHugePages(size_t length) {
   const size_t reserved = length + kHugePage;
@@ -78,8 +74,8 @@ void* MapOnHugePages(size_t length) {
 }
 
 // A block of whole huge pages starting on a huge-page boundary, its first bytes zeroed when
-// asked, a kept one if there is one of its length; null when none. A block smaller than a huge page takes whole small
-// pages instead: a huge page would hold up to twice the memory it asks for.
+// asked, a kept one if there is one of its length; null when none. A block smaller than a huge
+// page takes whole small pages instead: a huge page would hold up to twice the memory it asks for.
 void* MapLarge(size_t bytes, bool zeroed) {
   if (bytes > SIZE_MAX - 2 * kHugePage) return nullptr;
   const size_t unit = bytes >= kHugePage ? kHugePage : kSmallPage;
@@ -88,7 +84,7 @@ void* MapLarge(size_t bytes, bool zeroed) {
     if (zeroed) std::memset(reused, 0, bytes);
     return reused;
   }
-  void* block = unit == kHugePage ? MapOnHugePages(length) : MapPages(length);
+  void* block = unit == kHugePage ? MapOnHugePages(length) : MapZeroPages(length).release();
   if (!block) return nullptr;
   Mappings& mappings = TheMappings();
   std::lock_guard<std::mutex> lock(mappings.mutex);

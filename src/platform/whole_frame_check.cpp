@@ -29,9 +29,8 @@ bool ReadDrawnOverShown(std::vector<uint32_t>* shown, int32_t width, const Damag
   const int32_t height = static_cast<int32_t>(shown->size() / static_cast<size_t>(width));
   std::vector<uint32_t> pixels;
   for (const Rect& rect : drawn.Rects()) {
-    const Rect within{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, width),
-                      std::min(rect.bottom, height)};
-    if (within.Width() <= 0 || within.Height() <= 0) continue;
+    const Rect within = Intersection(rect, Rect{0, 0, width, height});
+    if (IsEmpty(within)) continue;
     if (!read(within, &pixels) || pixels.size() != static_cast<size_t>(within.Width()) * within.Height()) return false;
     for (int32_t row = 0; row < within.Height(); ++row) {
       std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(row) * within.Width(), within.Width(),

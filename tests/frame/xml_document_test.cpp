@@ -10,16 +10,9 @@
 #include <thread>
 
 #include "platform/file_system.h"
+#include "support/address_sanitizer.h"
 #include "support/test_support.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORLENT_TEST_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define VORLENT_TEST_ASAN 1
-#endif
 #ifdef VORLENT_TEST_ASAN
 // From the sanitizer's run-time (GCC ships no header that declares it).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();

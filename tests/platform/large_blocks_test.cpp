@@ -9,14 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORLENT_TEST_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define VORLENT_TEST_ASAN 1
-#endif
+#include "support/address_sanitizer.h"
 
 using namespace platform;
 
