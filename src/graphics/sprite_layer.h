@@ -96,6 +96,10 @@ class CSpriteLayer : public CSprite, public ILayer {
   void LimitChange(int32_t x, int32_t y, int32_t w, int32_t h) override {
     if (layer_) layer_->LimitChange(x, y, w, h);
   }
+  // The layer's own fill: a texture notes a fill of its whole picture rather than writing it.
+  void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour, int32_t flag) override {
+    if (layer_) layer_->FillRect(x, y, w, h, colour, flag);
+  }
 
   // State of the pattern kind, for the callers that follow a transition.
   int32_t GetLoadedPattern() const { return loadedPattern_; }

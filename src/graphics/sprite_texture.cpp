@@ -160,7 +160,7 @@ void CSpriteTexture::MakeQuad(uint32_t alpha, platform::QuadCorner quad[4]) cons
 platform::TextureId CSpriteTexture::PrepareOnDevice(platform::IRenderDevice** device, bool* failed) {
   *failed = false;
   CTextureLayer* picture = GetTextureLayer();
-  if (!picture || (!picture->GetBits() && !picture->GetTexture())) return 0;
+  if (!picture || (!picture->HasPixels() && !picture->GetTexture())) return 0;
   CDirect3DApp* app = FindDirect3DApp();
   *device = app ? app->GetDevice() : nullptr;
   if (!*device) return 0;

@@ -134,6 +134,8 @@ void CTextureLayer::Create(int32_t width, int32_t height) {
   textureHeight_ = static_cast<int32_t>(th);
   pitch_ = static_cast<intptr_t>(tw) * 4;
   changed_ = Whole();
+  uniform_ = 0;  // the system's zeroed pages
+  pixelsHoldUniform_ = true;
   ILayer::Create(width, height);
 }
 
@@ -146,6 +148,7 @@ void CTextureLayer::ReleaseLocked() {
   FreeDeviceTexture();
   attached_.reset();
   pixels_.reset();
+  uniform_.reset();
   textureWidth_ = textureHeight_ = 0;
   pitch_ = 0;
 }
@@ -172,6 +175,34 @@ int CTextureLayer::Lock() {
   }
   ++lockCount_;
   return 0;
+}
+
+uint8_t* CTextureLayer::GetBits() {
+  CSectionLock hold(lock_);
+  if (uniform_) {
+    // Whoever has the pixels may change any of them from now on.
+    if (!pixelsHoldUniform_) {
+      std::fill_n(reinterpret_cast<uint32_t*>(pixels_.get()), static_cast<size_t>(textureWidth_) * textureHeight_,
+                  *uniform_);
+    }
+    uniform_.reset();
+  }
+  return pixels_.get();
+}
+
+void CTextureLayer::FillRect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour, int32_t flag) {
+  if (flag != 0) {
+    CSectionLock hold(lock_);
+    // Within a nest the fill must land between the nest's own writes, in the pixels.
+    if (pixels_ && lockCount_ == 0 && x <= 0 && y <= 0 && int64_t{x} + w >= textureWidth_ &&
+        int64_t{y} + h >= textureHeight_) {
+      pixelsHoldUniform_ = pixelsHoldUniform_ && uniform_ == colour;
+      uniform_ = colour;
+      changed_ = Whole();
+      return;
+    }
+  }
+  ILayer::FillRect(x, y, w, h, colour, flag);
 }
 
 int CTextureLayer::Unlock() {
@@ -242,6 +273,12 @@ platform::TextureId CTextureLayer::PrepareTexture(platform::IRenderDevice* devic
   }
   const uint64_t generation = device->GetTextureGeneration();
   if (generation != uploadedGeneration_) changed_ = Whole();
+  if (!platform::IsEmpty(changed_) && uniform_) {
+    if (device->FillTexture(texture_, *uniform_) < 0) return 0;
+    opaque_ = (*uniform_ >> 24) == 0xFF;
+    uploadedGeneration_ = generation;
+    changed_ = {};
+  }
   if (!platform::IsEmpty(changed_)) {
     const uint8_t* first = pixels_.get() + GetOffset(changed_.left, changed_.top);
     if (device->UpdateTexture(texture_, changed_, first, pitch_) < 0) return 0;
@@ -250,7 +287,8 @@ platform::TextureId CTextureLayer::PrepareTexture(platform::IRenderDevice* devic
     if (opaque_ || whole) opaque_ = AllOpaque(first, pitch_, changed_.Width(), changed_.Height());
     // A part changed counts as content where it lies (the device knows that much); a whole
     // picture is looked at for where it is clear.
-    if (whole && !opaque_) device->SetTextureContent(texture_, ContentBounds(first, pitch_, textureWidth_, textureHeight_));
+    if (whole && !opaque_)
+      device->SetTextureContent(texture_, ContentBounds(first, pitch_, textureWidth_, textureHeight_));
     uploadedGeneration_ = generation;
     changed_ = {};
   }

@@ -6,10 +6,15 @@
 // rectangle around what changed since the last upload is uploaded: each lock nest adds the area
 // its levels gave to LimitChange, or the whole layer when a level gave none.
 //
+// A picture of one colour (a new, clear layer, or one filled whole) is neither written nor uploaded
+// pixel by pixel: the device keeps the texture as the colour, and the pixels get it when they are
+// first asked for (GetBits).
+//
 // The info header keeps the size asked for; GetWidth and GetHeight give the allocated size.
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "graphics/device_object.h"
 #include "graphics/layer.h"
@@ -52,7 +57,10 @@ class CTextureLayer : public ILayer, public IDeviceObject {
   int GetType() override { return kTexture; }
   intptr_t GetOffset(int32_t x, int32_t y) override;
   intptr_t GetPitch() override { return pitch_; }
-  uint8_t* GetBits() override { return pixels_.get(); }
+  // The pixels; a picture of one colour is written into them first.
+  uint8_t* GetBits() override;
+  // Whether the layer has pixels of its own, without asking for them.
+  bool HasPixels() const { return pixels_ != nullptr; }
   platform::DrawingContext* GetDC() override { return nullptr; }
   int32_t GetWidth() override { return textureWidth_; }
   int32_t GetHeight() override { return textureHeight_; }
@@ -65,6 +73,9 @@ class CTextureLayer : public ILayer, public IDeviceObject {
   int Unlock() override;
   void LimitChange(int32_t x, int32_t y, int32_t w, int32_t h) override;
   void Resize(int32_t width, int32_t height) override;
+  // A fill of every pixel (flag 1) outside a lock nest only notes the colour; any other goes to
+  // the pixels.
+  void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour, int32_t flag) override;
 
   // Drawn from the given texture from now on (its size becomes the layer's); the layer's own
   // pixels and texture are freed. Takes the wrapper.
@@ -104,6 +115,10 @@ class CTextureLayer : public ILayer, public IDeviceObject {
   uint64_t uploadedGeneration_ = 0;
   platform::Rect changed_;
   bool opaque_ = false;
+  // The colour every pixel has while no one has asked for the pixels since the layer was made or
+  // filled whole; whether the pixels in memory already hold it.
+  std::optional<uint32_t> uniform_;
+  bool pixelsHoldUniform_ = true;
   // The lock nest under way: the area its levels gave, one bit per level that gave one (levels
   // past the bits count as giving none), and whether a level gave none.
   platform::Rect nestArea_;

@@ -18,32 +18,11 @@ std::string LibraryName(const char* stem, int majorVersion) {
   return std::string(stem) + ".so." + std::to_string(majorVersion);
 }
 
-class Binder {
- public:
-  explicit Binder(std::string* error) : error_(error) {}
-
-  bool Open(const std::string& name) {
-    name_ = name;
-    library_ = OpenSharedLibrary(name, error_);
-    return library_ != nullptr;
-  }
-  template <typename Function>
-  bool Bind(const char* symbol, Function* function) {
-    *function = reinterpret_cast<Function>(FindSharedSymbol(library_, name_, symbol, error_));
-    return *function != nullptr;
-  }
-
- private:
-  std::string* error_;
-  std::string name_;
-  void* library_ = nullptr;
-};
-
 #define VORLENT_BIND(binder, name) binder.Bind(#name, &functions.name)
 
 bool BindAll(FfmpegFunctions& functions, std::string* error) {
   // Each library before the ones that depend on it.
-  Binder util(error);
+  SharedLibraryBinder util(error);
   if (!util.Open(LibraryName("libavutil", LIBAVUTIL_VERSION_MAJOR)) || !VORLENT_BIND(util, av_channel_layout_copy) ||
       !VORLENT_BIND(util, av_channel_layout_default) || !VORLENT_BIND(util, av_channel_layout_uninit) ||
       !VORLENT_BIND(util, av_frame_alloc) || !VORLENT_BIND(util, av_frame_clone) ||
@@ -51,19 +30,19 @@ bool BindAll(FfmpegFunctions& functions, std::string* error) {
       !VORLENT_BIND(util, av_freep) || !VORLENT_BIND(util, av_log_set_level) || !VORLENT_BIND(util, av_malloc)) {
     return false;
   }
-  Binder resample(error);
+  SharedLibraryBinder resample(error);
   if (!resample.Open(LibraryName("libswresample", LIBSWRESAMPLE_VERSION_MAJOR)) ||
       !VORLENT_BIND(resample, swr_alloc_set_opts2) || !VORLENT_BIND(resample, swr_convert) ||
       !VORLENT_BIND(resample, swr_free) || !VORLENT_BIND(resample, swr_get_out_samples) ||
       !VORLENT_BIND(resample, swr_init)) {
     return false;
   }
-  Binder scale(error);
+  SharedLibraryBinder scale(error);
   if (!scale.Open(LibraryName("libswscale", LIBSWSCALE_VERSION_MAJOR)) || !VORLENT_BIND(scale, sws_freeContext) ||
       !VORLENT_BIND(scale, sws_getCachedContext) || !VORLENT_BIND(scale, sws_scale)) {
     return false;
   }
-  Binder codec(error);
+  SharedLibraryBinder codec(error);
   if (!codec.Open(LibraryName("libavcodec", LIBAVCODEC_VERSION_MAJOR)) || !VORLENT_BIND(codec, av_packet_alloc) ||
       !VORLENT_BIND(codec, av_packet_free) || !VORLENT_BIND(codec, av_packet_unref) ||
       !VORLENT_BIND(codec, avcodec_alloc_context3) || !VORLENT_BIND(codec, avcodec_find_decoder) ||
@@ -72,7 +51,7 @@ bool BindAll(FfmpegFunctions& functions, std::string* error) {
       !VORLENT_BIND(codec, avcodec_receive_frame) || !VORLENT_BIND(codec, avcodec_send_packet)) {
     return false;
   }
-  Binder format(error);
+  SharedLibraryBinder format(error);
   return format.Open(LibraryName("libavformat", LIBAVFORMAT_VERSION_MAJOR)) &&
          VORLENT_BIND(format, av_find_input_format) && VORLENT_BIND(format, av_read_frame) &&
          VORLENT_BIND(format, avformat_alloc_context) && VORLENT_BIND(format, avformat_close_input) &&

@@ -1,8 +1,6 @@
 #include "platform/http_client.h"
 
-#include <curl/curl.h>
-
-#include <mutex>
+#include "platform/curl_library.h"
 
 namespace platform {
 namespace {
@@ -17,6 +15,7 @@ constexpr long kStallSeconds = 30;
 CURL* Handle(void* curl) { return static_cast<CURL*>(curl); }
 
 struct Transfer {
+  const CurlFunctions& library;
   CURL* curl;
   const HttpClient::BodySink* sink;
   bool sinkRefused = false;
@@ -26,7 +25,7 @@ size_t ReceiveBody(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const size_t bytes = size * count;
   long status = 0;
-  curl_easy_getinfo(transfer->curl, CURLINFO_RESPONSE_CODE, &status);
+  transfer->library.curl_easy_getinfo(transfer->curl, CURLINFO_RESPONSE_CODE, &status);
   if (status != 200) return bytes;
   if (*transfer->sink && !(*transfer->sink)(data, bytes)) {
     transfer->sinkRefused = true;
@@ -36,22 +35,22 @@ size_t ReceiveBody(char* data, size_t size, size_t count, void* user) {
 }
 
 // A URL the client can use: http or https, with a host.
-bool IsServiceUrl(const std::string& url) {
-  CURLU* parsed = curl_url();
+bool IsServiceUrl(const CurlFunctions& curl, const std::string& url) {
+  CURLU* parsed = curl.curl_url();
   if (!parsed) return false;
   bool usable = false;
-  if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+  if (curl.curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
     char* scheme = nullptr;
     char* host = nullptr;
-    if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+    if (curl.curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl.curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
       const std::string name(scheme);
       usable = (name == "http" || name == "https") && host[0] != '\0';
     }
-    curl_free(scheme);
-    curl_free(host);
+    curl.curl_free(scheme);
+    curl.curl_free(host);
   }
-  curl_url_cleanup(parsed);
+  curl.curl_url_cleanup(parsed);
   return usable;
 }
 
@@ -59,21 +58,26 @@ bool IsServiceUrl(const std::string& url) {
 
 void SetTrustedCertificatesOverride(std::optional<std::string> pemFile) { g_trustedCertificates = std::move(pemFile); }
 
-HttpClient::HttpClient() {
-  static std::once_flag started;
-  std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+// The transfer library is opened by the first Connect: a client that is never connected (a game
+// with no update service) costs the program nothing.
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
-  if (curl_) curl_easy_cleanup(Handle(curl_));
+  if (curl_) Curl().curl_easy_cleanup(Handle(curl_));
 }
 
 bool HttpClient::Connect(const std::string& url) {
-  if (!IsServiceUrl(url)) {
+  std::string why;
+  const CurlFunctions* library = LoadCurl(&why);
+  if (!library) {
+    error_ = "the transfer library could not be loaded: " + why;
+    return false;
+  }
+  if (!IsServiceUrl(*library, url)) {
     error_ = "not an http or https address: " + url;
     return false;
   }
-  if (!curl_) curl_ = curl_easy_init();
+  if (!curl_) curl_ = library->curl_easy_init();
   if (!curl_) {
     error_ = "the transfer library could not be started";
     return false;
@@ -89,49 +93,51 @@ int HttpClient::Post(const std::vector<std::string>& headers, const std::string&
     error_ = "not connected";
     return 0;
   }
-  curl_easy_reset(curl);
+  // A handle exists only once Connect has loaded the library.
+  const CurlFunctions& library = Curl();
+  library.curl_easy_reset(curl);
   // Only the caller's header lines: no agent, no accepted types, no wait for "100 Continue".
   curl_slist* lines = nullptr;
-  for (const std::string& line : headers) lines = curl_slist_append(lines, line.c_str());
-  lines = curl_slist_append(lines, "Accept:");
-  lines = curl_slist_append(lines, "Expect:");
+  for (const std::string& line : headers) lines = library.curl_slist_append(lines, line.c_str());
+  lines = library.curl_slist_append(lines, "Accept:");
+  lines = library.curl_slist_append(lines, "Expect:");
   char errorBuffer[CURL_ERROR_SIZE] = {};
-  Transfer transfer{curl, &sink};
-  curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  Transfer transfer{library, curl, &sink};
+  library.curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
+  library.curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  library.curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  library.curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  library.curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   if (g_trustedCertificates) {
-    curl_easy_setopt(curl, CURLOPT_CAINFO, g_trustedCertificates->c_str());
-    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    library.curl_easy_setopt(curl, CURLOPT_CAINFO, g_trustedCertificates->c_str());
+    library.curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
   }
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
-  curl_easy_setopt(curl, CURLOPT_POST, 1L);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, lines);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, ReceiveBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  library.curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  library.curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  library.curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  library.curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  library.curl_easy_setopt(curl, CURLOPT_POST, 1L);
+  library.curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+  library.curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  library.curl_easy_setopt(curl, CURLOPT_HTTPHEADER, lines);
+  library.curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, ReceiveBody);
+  library.curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  library.curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
   if (credentials) {
-    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-    curl_easy_setopt(curl, CURLOPT_USERNAME, credentials->userName.c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, credentials->password.c_str());
+    library.curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    library.curl_easy_setopt(curl, CURLOPT_USERNAME, credentials->userName.c_str());
+    library.curl_easy_setopt(curl, CURLOPT_PASSWORD, credentials->password.c_str());
   }
-  const CURLcode result = curl_easy_perform(curl);
+  const CURLcode result = library.curl_easy_perform(curl);
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-  curl_slist_free_all(lines);
+  library.curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  library.curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  library.curl_slist_free_all(lines);
   if (result != CURLE_OK) {
     if (transfer.sinkRefused) {
       error_ = "the answer could not be stored";
     } else {
-      error_ = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
+      error_ = errorBuffer[0] ? errorBuffer : library.curl_easy_strerror(result);
     }
     return 0;
   }

@@ -26,7 +26,7 @@ class HttpClient {
   HttpClient& operator=(const HttpClient&) = delete;
 
   // Takes the service address: false unless it is a whole http or https URL with a host, or when
-  // the transfer library cannot be started.
+  // the transfer library cannot be loaded (the first Connect opens it) or started.
   bool Connect(const std::string& url);
   // Posts `body` with exactly the header lines given (no others are added but those HTTP itself
   // needs), with the credentials when given. The status of the answer, or 0 when no whole answer

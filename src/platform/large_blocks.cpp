@@ -58,7 +58,9 @@ void* TakeKept(size_t length) {
   return nullptr;
 }
 
-// Fresh pages of the length (whole huge pages) on a huge-page boundary, or null.
+// Fresh pages of the length on a huge-page boundary, or null. Huge pages back the whole huge pages
+// the block spans; its last part, shorter than a huge page, takes small pages, for a huge page there
+// would hold memory the block never asked for (half a megabyte of a 1280 x 720 picture's four).
 void* MapOnHugePages(size_t length) {
   const size_t reserved = length + kHugePage;
   void* raw = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -73,18 +75,17 @@ void* MapOnHugePages(size_t length) {
   return block;
 }
 
-// A block of whole huge pages starting on a huge-page boundary, its first bytes zeroed when
-// asked, a kept one if there is one of its length; null when none. A block smaller than a huge
-// page takes whole small pages instead: a huge page would hold up to twice the memory it asks for.
+// A block of whole small pages, its first bytes zeroed when asked, a kept one if there is one of
+// its length; null when none. A block of a huge page or more starts on a huge-page boundary; a
+// smaller one stays on small pages: a huge page would hold up to twice the memory it asks for.
 void* MapLarge(size_t bytes, bool zeroed) {
   if (bytes > SIZE_MAX - 2 * kHugePage) return nullptr;
-  const size_t unit = bytes >= kHugePage ? kHugePage : kSmallPage;
-  const size_t length = (bytes + unit - 1) & ~(unit - 1);
+  const size_t length = (bytes + kSmallPage - 1) & ~(kSmallPage - 1);
   if (void* reused = TakeKept(length)) {
     if (zeroed) std::memset(reused, 0, bytes);
     return reused;
   }
-  void* block = unit == kHugePage ? MapOnHugePages(length) : MapZeroPages(length).release();
+  void* block = bytes >= kHugePage ? MapOnHugePages(length) : MapZeroPages(length).release();
   if (!block) return nullptr;
   Mappings& mappings = TheMappings();
   std::lock_guard<std::mutex> lock(mappings.mutex);

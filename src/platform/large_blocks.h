@@ -2,7 +2,8 @@
 // software renderer makes (the window's, the back buffer, every texture). Each such block gets
 // a mapping of its own, aligned to and advised onto huge pages where the system has them, so that
 // first touching a full-screen picture costs a couple of faults rather than one per 4 KiB page
-// (a block smaller than a huge page takes small pages, which hold no more than it asks).
+// (a block smaller than a huge page takes small pages, and so does the part of a larger one past
+// its last whole huge page: neither holds more memory than it asks for).
 // Freed blocks stay mapped for a while and serve the next block of the same length, cleared.
 #pragma once
 #include <cstddef>

@@ -135,6 +135,10 @@ class IRenderDevice {
   virtual void DestroyTexture(TextureId texture) = 0;  // any thread
   // Copies rows of pixels (top-down, pitch bytes apart) into the area of the texture.
   virtual int32_t UpdateTexture(TextureId texture, const Rect& area, const uint8_t* pixels, intptr_t pitch) = 0;
+  // Every pixel of the texture becomes the colour (0xAARRGGBB), as an upload of it whole would
+  // make them. A picture of one colour needs no more than that colour: the device may keep it so
+  // until a part of the texture is uploaded, and draws it as it would draw the whole picture.
+  virtual int32_t FillTexture(TextureId texture, uint32_t argb) = 0;
   // Tells that every pixel of the texture outside `content` is clear (alpha 0): a blended draw
   // changes nothing there. Holds until the texture's pixels change again; a device may ignore it.
   virtual void SetTextureContent(TextureId /*texture*/, const Rect& /*content*/) {}

@@ -191,6 +191,7 @@ class SdlRenderDevice final : public IRenderDevice {
         if (texture.sdl) SDL_DestroyTexture(texture.sdl);
         texture.sdl = MakeTexture(texture.width, texture.height, texture.renderTarget);
         texture.stale = false;
+        texture.single = false;
         if (!texture.sdl) result = kRenderOutOfVideoMemory;
       }
       ++generation_;
@@ -270,7 +271,8 @@ class SdlRenderDevice final : public IRenderDevice {
     // Ids are never used twice, so a destroy still queued from another thread can only ever
     // meet the texture it was meant for.
     const TextureId id = nextTexture_++;
-    textures_[id] = Texture{made, width, height, renderTarget, pooled != nullptr, 0, Rect{0, 0, width, height}, {}};
+    textures_[id] =
+        Texture{made, width, height, renderTarget, pooled != nullptr, 0, Rect{0, 0, width, height}, {}, false, 0};
     return id;
   }
 
@@ -290,12 +292,46 @@ class SdlRenderDevice final : public IRenderDevice {
     if (Recorded(texture)) StopRecording();
     const SDL_Rect rect{area.left, area.top, area.Width(), area.Height()};
     Texture& updated = textures_[texture];
+    if (updated.single && !Unfold(updated, area)) return kRenderFail;
     Changed(updated, area);
     updated.content = Union(updated.content, area);
-    if (SDL_UpdateTexture(found->sdl, &rect, pixels, static_cast<int>(pitch)) != 0) return kRenderFail;
+    if (SDL_UpdateTexture(updated.sdl, &rect, pixels, static_cast<int>(pitch)) != 0) return kRenderFail;
     if (area.left == 0 && area.top == 0 && area.right == found->width && area.bottom == found->height) {
       textures_[texture].stale = false;
     }
+    return kRenderOk;
+  }
+
+  int32_t FillTexture(TextureId texture, uint32_t argb) override {
+    if (!Usable()) return kRenderFail;
+    auto found = textures_.find(texture);
+    if (found == textures_.end()) return kRenderInvalidCall;
+    Texture& filled = found->second;
+    if (!filled.sdl) return kRenderFail;
+    if (Recorded(texture)) StopRecording();
+    const Rect whole{0, 0, filled.width, filled.height};
+    // SDL's software renderer cuts a copy's source to the texture and steps texels by its own
+    // rules: there, and for a target drawn into, the colour fills every texel.
+    if (software_ || filled.renderTarget) {
+      if (!UploadColour(filled.sdl, whole, argb)) return kRenderFail;
+    } else if (!filled.single) {
+      SDL_Texture* texel = MakeTexture(1, 1, false);
+      if (!texel) return kRenderOutOfVideoMemory;
+      // A texture just taken from the pool goes back for the next picture of its size; a
+      // picture's own is freed, which is what the texel is for.
+      if (filled.stale) {
+        Pool(filled);
+      } else {
+        SDL_DestroyTexture(filled.sdl);
+      }
+      filled.sdl = texel;
+      filled.single = true;
+    }
+    if (filled.single && SDL_UpdateTexture(filled.sdl, nullptr, &argb, 4) != 0) return kRenderFail;
+    filled.colour = argb;
+    filled.stale = false;
+    Changed(filled, whole);
+    filled.content = (argb >> 24) != 0 ? whole : Rect{};
     return kRenderOk;
   }
 
@@ -438,6 +474,9 @@ class SdlRenderDevice final : public IRenderDevice {
       Rect area;
     };
     std::vector<Change> changes;
+    // Every pixel holds `colour`, and the SDL texture is that one texel (FillTexture).
+    bool single = false;
+    uint32_t colour = 0;
   };
   // Changes kept per texture: a frame compares with the one shown just before, so a few cover
   // what a texture takes between two frames (a help line, a row and a knob, say).
@@ -454,7 +493,7 @@ class SdlRenderDevice final : public IRenderDevice {
   // mirrored, in one colour, is a plain copy. SDL's software triangles step texels by whole
   // numbers along each triangle and miss texels of a turned picture; its copies are exact. True
   // when the quad was drawn that way (result in *drawn).
-  bool CopyTurned(SDL_Texture* texture, const QuadCorner corners[4], int* drawn) {
+  bool CopyTurned(const Texture& texture, const QuadCorner corners[4], int* drawn) {
     const QuadCorner& c0 = corners[0];
     for (int i = 0; i < 4; ++i) {
       const QuadCorner& c = corners[i];
@@ -507,25 +546,27 @@ class SdlRenderDevice final : public IRenderDevice {
 
   // The upright rectangle of texels the corners name, modulated by their one colour, copied onto
   // the rectangle turned by the angle about the pivot (null: its centre).
-  int CopyTexels(SDL_Texture* texture, const QuadCorner corners[4], const SDL_FRect& to, double angle,
+  int CopyTexels(const Texture& texture, const QuadCorner corners[4], const SDL_FRect& to, double angle,
                  const SDL_FPoint* pivot, SDL_RendererFlip flip) {
     const QuadCorner &c0 = corners[0], &c1 = corners[1], &c3 = corners[3];
-    const SDL_Rect from{static_cast<int>(c0.u), static_cast<int>(c0.v), static_cast<int>(c1.u - c0.u),
-                        static_cast<int>(c3.v - c0.v)};
-    SDL_SetTextureColorMod(texture, static_cast<Uint8>(c0.colour >> 16), static_cast<Uint8>(c0.colour >> 8),
+    // A texture kept as its one colour has that one texel for every texel of the picture.
+    const SDL_Rect from = texture.single ? SDL_Rect{0, 0, 1, 1}
+                                         : SDL_Rect{static_cast<int>(c0.u), static_cast<int>(c0.v),
+                                                    static_cast<int>(c1.u - c0.u), static_cast<int>(c3.v - c0.v)};
+    SDL_SetTextureColorMod(texture.sdl, static_cast<Uint8>(c0.colour >> 16), static_cast<Uint8>(c0.colour >> 8),
                            static_cast<Uint8>(c0.colour));
-    SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(c0.colour >> 24));
-    const int drawn = SDL_RenderCopyExF(renderer_, texture, &from, &to, angle, pivot, flip);
+    SDL_SetTextureAlphaMod(texture.sdl, static_cast<Uint8>(c0.colour >> 24));
+    const int drawn = SDL_RenderCopyExF(renderer_, texture.sdl, &from, &to, angle, pivot, flip);
     // Geometry takes its colours from the corners only.
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureColorMod(texture.sdl, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture.sdl, 255);
     return drawn;
   }
 
   // A quad that is the whole of an upright rectangle of texels turned by any angle (and grown,
   // perhaps mirrored), drawn as a turned copy. SDL's software renderer reads outside the texture
   // or the target when it rasterises such triangles itself, while its turned copy stays inside.
-  bool CopyRotated(SDL_Texture* texture, const QuadCorner corners[4], int* drawn) {
+  bool CopyRotated(const Texture& texture, const QuadCorner corners[4], int* drawn) {
     const QuadCorner &c0 = corners[0], &c1 = corners[1], &c2 = corners[2], &c3 = corners[3];
     if (c1.colour != c0.colour || c2.colour != c0.colour || c3.colour != c0.colour) return false;
     if (!(c1.v == c0.v && c3.u == c0.u && c2.u == c1.u && c2.v == c3.v && c1.u > c0.u && c3.v > c0.v)) return false;
@@ -570,7 +611,7 @@ class SdlRenderDevice final : public IRenderDevice {
     int drawn = 0;
     if (found) {
       SDL_SetTextureBlendMode(found->sdl, blend);
-      if (!CopyTurned(found->sdl, corners, &drawn) && !(software_ && CopyRotated(found->sdl, corners, &drawn))) {
+      if (!CopyTurned(*found, corners, &drawn) && !(software_ && CopyRotated(*found, corners, &drawn))) {
         drawn = SDL_RenderGeometry(renderer_, found->sdl, vertices, 4, kQuadIndices, 6);
       }
     } else {
@@ -795,7 +836,7 @@ class SdlRenderDevice final : public IRenderDevice {
       if (target_ == id) SetRenderTarget(0);
       if (found->second.sdl && !gone_) {
         if (SDL_GetRenderTarget(renderer_) == found->second.sdl) SDL_SetRenderTarget(renderer_, nullptr);
-        if (found->second.renderTarget) {
+        if (found->second.renderTarget || found->second.single) {
           SDL_DestroyTexture(found->second.sdl);
         } else {
           Pool(found->second);
@@ -832,6 +873,42 @@ class SdlRenderDevice final : public IRenderDevice {
   void DropPooled() {
     for (const PooledTexture& texture : pooled_) SDL_DestroyTexture(texture.sdl);
     pooled_.clear();
+  }
+
+  // Pixels of one colour uploaded over the area, a band of rows at a time.
+  bool UploadColour(SDL_Texture* texture, const Rect& area, uint32_t argb) {
+    constexpr int32_t kBandRows = 64;
+    const std::vector<uint32_t> band(static_cast<size_t>(area.Width()) * kBandRows, argb);
+    for (int32_t top = area.top; top < area.bottom; top += kBandRows) {
+      const SDL_Rect rows{area.left, top, area.Width(), std::min(kBandRows, area.bottom - top)};
+      if (SDL_UpdateTexture(texture, &rows, band.data(), area.Width() * 4) != 0) return false;
+    }
+    return true;
+  }
+
+  // A texture kept as its one colour gets a texel for every pixel again, before `area` of it is
+  // uploaded: the rest of it holds the colour.
+  bool Unfold(Texture& texture, const Rect& area) {
+    SDL_Texture* whole = TakePooled(texture.width, texture.height);
+    if (!whole) whole = MakeTexture(texture.width, texture.height, false);
+    if (!whole) return false;
+    const Rect all{0, 0, texture.width, texture.height};
+    if (!SameRect(area, all)) {
+      // Only the rows and sides the upload leaves.
+      const Rect around[4] = {Rect{0, 0, texture.width, area.top}, Rect{0, area.top, area.left, area.bottom},
+                              Rect{area.right, area.top, texture.width, area.bottom},
+                              Rect{0, area.bottom, texture.width, texture.height}};
+      for (const Rect& part : around) {
+        if (!IsEmpty(part) && !UploadColour(whole, part, texture.colour)) {
+          SDL_DestroyTexture(whole);
+          return false;
+        }
+      }
+    }
+    SDL_DestroyTexture(texture.sdl);
+    texture.sdl = whole;
+    texture.single = false;
+    return true;
   }
 
   // A reused texture drawn before its owner filled it shows what a new one shows: clear pixels.

@@ -1,26 +1,40 @@
 #include "platform/sha256.h"
 
-#include <openssl/evp.h>
-
 #include <cctype>
 
-namespace platform {
+#include "platform/crypto_library.h"
 
-Sha256::Sha256() : context_(EVP_MD_CTX_new()) {
-  if (context_) EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(context_), EVP_sha256(), nullptr);
+namespace platform {
+namespace {
+
+EVP_MD_CTX* Context(void* context) { return static_cast<EVP_MD_CTX*>(context); }
+
+}  // namespace
+
+// A digest that cannot get its library or context has none: Add does nothing and FinishHex gives
+// the empty text, which no digest ever matches.
+Sha256::Sha256() {
+  const CryptoFunctions* crypto = LoadCrypto();
+  if (!crypto) return;
+  context_ = crypto->EVP_MD_CTX_new();
+  if (context_ && crypto->EVP_DigestInit_ex(Context(context_), crypto->EVP_sha256(), nullptr) != 1) {
+    crypto->EVP_MD_CTX_free(Context(context_));
+    context_ = nullptr;
+  }
 }
 
-Sha256::~Sha256() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(context_)); }
+Sha256::~Sha256() {
+  if (context_) LoadCrypto()->EVP_MD_CTX_free(Context(context_));
+}
 
 void Sha256::Add(const void* data, size_t size) {
-  if (context_) EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(context_), data, size);
+  if (context_) LoadCrypto()->EVP_DigestUpdate(Context(context_), data, size);
 }
 
 std::string Sha256::FinishHex() {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  // No digest matches an empty text, so a context that could not be made never passes a check.
-  if (!context_ || EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(context_), digest, &length) != 1) return {};
+  if (!context_ || LoadCrypto()->EVP_DigestFinal_ex(Context(context_), digest, &length) != 1) return {};
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string hex;
   for (unsigned int i = 0; i < length; ++i) {

@@ -18,7 +18,7 @@ class Sha256 {
   std::string FinishHex();
 
  private:
-  void* context_;
+  void* context_ = nullptr;
 };
 
 std::string Sha256Hex(std::string_view bytes);

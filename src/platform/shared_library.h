@@ -15,4 +15,27 @@ void* OpenSharedLibrary(const std::string& name, std::string* error);
 // library and the symbol) in *error when it has none.
 void* FindSharedSymbol(void* library, const std::string& libraryName, const char* symbol, std::string* error);
 
+// Fills a table of functions from one library: Open it, then Bind each member by its symbol's
+// name. Both give false, with the reason in *error, at the first library or symbol missing.
+class SharedLibraryBinder {
+ public:
+  explicit SharedLibraryBinder(std::string* error) : error_(error) {}
+
+  bool Open(const std::string& name) {
+    name_ = name;
+    library_ = OpenSharedLibrary(name, error_);
+    return library_ != nullptr;
+  }
+  template <typename Function>
+  bool Bind(const char* symbol, Function* function) {
+    *function = reinterpret_cast<Function>(FindSharedSymbol(library_, name_, symbol, error_));
+    return *function != nullptr;
+  }
+
+ private:
+  std::string* error_;
+  std::string name_;
+  void* library_ = nullptr;
+};
+
 }  // namespace platform

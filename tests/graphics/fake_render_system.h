@@ -28,6 +28,7 @@ struct FakeDeviceScript {
   int textureCreates = 0;
   int uploads = 0;
   std::vector<platform::Rect> uploadAreas;  // the area of every upload
+  std::vector<uint32_t> fills;              // the colour of every texture filled whole
   std::vector<platform::Rect> contents;     // every content told of a texture
   int clears = 0;
   std::vector<platform::QuadBlend> quads;  // the blend of every quad drawn
@@ -123,6 +124,11 @@ class FakeRenderDevice final : public platform::IRenderDevice {
     ++script_->uploads;
     script_->uploadAreas.push_back(area);
     return inner_->UpdateTexture(texture, area, pixels, pitch);
+  }
+  int32_t FillTexture(platform::TextureId texture, uint32_t argb) override {
+    CheckThread();
+    script_->fills.push_back(argb);
+    return inner_->FillTexture(texture, argb);
   }
   void SetTextureContent(platform::TextureId texture, const platform::Rect& content) override {
     CheckThread();

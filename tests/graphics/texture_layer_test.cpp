@@ -49,6 +49,7 @@ struct CountingDevice {
   }
   int Creates() const { return script->textureCreates; }
   int Uploads() const { return script->uploads; }
+  size_t Fills() const { return script->fills.size(); }
 
   std::shared_ptr<testing_support::FakeDeviceScript> script;
   testing_support::FakeRenderDevice device;
@@ -56,6 +57,12 @@ struct CountingDevice {
 
 void SetPixel(ILayer& layer, int32_t x, int32_t y, uint32_t pixel) {
   std::memcpy(layer.GetPixelAddress(x, y), &pixel, 4);
+}
+
+uint32_t GetPixel(ILayer& layer, int32_t x, int32_t y) {
+  uint32_t pixel;
+  std::memcpy(&pixel, layer.GetPixelAddress(x, y), 4);
+  return pixel;
 }
 
 class TextureLayerTest : public AppFixture {
@@ -137,21 +144,22 @@ TEST_F(TextureLayerTest, NestedLocksUploadThePixelsOnceAfterTheLastUnlock) {
   layer.Create(4, 4);
   const platform::TextureId texture = layer.PrepareTexture(&device.device, 1);
   ASSERT_NE(texture, 0u);
-  EXPECT_EQ(device.Uploads(), 1) << "a new texture gets the pixels";
+  EXPECT_EQ(device.Fills(), 1u) << "a new texture gets the clear pixels";
 
   ASSERT_EQ(layer.Lock(), 0);
   ASSERT_EQ(layer.Lock(), 0);
   SetPixel(layer, 0, 0, 0xFFFF0000);
   ASSERT_EQ(layer.Unlock(), 0);
   EXPECT_EQ(layer.PrepareTexture(&device.device, 1), texture);
-  EXPECT_EQ(device.Uploads(), 1) << "still locked once";
+  EXPECT_EQ(device.Uploads(), 0) << "still locked once";
   EXPECT_EQ(device.DrawnCorner(texture), 0xFF000000u);
   ASSERT_EQ(layer.Unlock(), 0);
   EXPECT_EQ(layer.PrepareTexture(&device.device, 1), texture);
-  EXPECT_EQ(device.Uploads(), 2);
+  EXPECT_EQ(device.Uploads(), 1);
   EXPECT_EQ(device.DrawnCorner(texture), 0xFFFF0000u);
   layer.PrepareTexture(&device.device, 1);
-  EXPECT_EQ(device.Uploads(), 2) << "unchanged pixels are not uploaded again";
+  EXPECT_EQ(device.Uploads(), 1) << "unchanged pixels are not uploaded again";
+  EXPECT_EQ(device.Fills(), 1u);
 }
 
 TEST_F(TextureLayerTest, OnlyTheRectangleAroundWhatChangedSinceTheLastUploadIsUploaded) {
@@ -267,7 +275,8 @@ TEST_F(TextureLayerTest, AnUploadOfPartOfTheLayerShowsItsPixelsInPlace) {
   const platform::TextureId texture = layer.PrepareTexture(&device.device, 1);
   layer.FillRect(1, 1, 2, 2, 0xFFFF0000, 1);
   layer.PrepareTexture(&device.device, 1);
-  ASSERT_EQ(device.Uploads(), 2);
+  ASSERT_EQ(device.Fills(), 1u);
+  ASSERT_EQ(device.Uploads(), 1);
   // The texture drawn over the 64 x 64 back buffer: texel (x, y) covers pixels 16x .. 16x + 15.
   platform::IRenderDevice& inner = device.device.Inner();
   inner.Clear(0xFF000000);
@@ -297,12 +306,66 @@ TEST_F(TextureLayerTest, TheTextureIsMadeAgainForANewDeviceAndUploadedAgainWhenT
   device.script->lostGenerations = 1;  // a reset that lost every texture's pixels
   EXPECT_EQ(layer.PrepareTexture(&device.device, 1), first);
   EXPECT_EQ(device.Creates(), 1);
-  EXPECT_EQ(device.Uploads(), 2);
+  EXPECT_EQ(device.Fills(), 2u);
 
   const platform::TextureId second = layer.PrepareTexture(&device.device, 2);  // another device
   EXPECT_NE(second, first);
   EXPECT_EQ(device.Creates(), 2);
+  EXPECT_EQ(device.Fills(), 3u);
+
+  // Pixels of its own are uploaded again, as the one colour was filled again.
+  ASSERT_EQ(layer.Lock(), 0);
+  SetPixel(layer, 2, 2, 0xFF00FF00);
+  ASSERT_EQ(layer.Unlock(), 0);
+  layer.PrepareTexture(&device.device, 2);
+  device.script->lostGenerations = 2;
+  layer.PrepareTexture(&device.device, 2);
+  EXPECT_EQ(device.Uploads(), 2);
+}
+
+// A layer filled whole with one colour is filled so on the device, not uploaded; its pixels get
+// the colour when they are asked for, and from then on go up as pixels again. A fill of a part,
+// or one inside a lock nest, goes to the pixels at once.
+TEST_F(TextureLayerTest, APictureOfOneColourIsFilledOnTheDeviceAndWrittenWhenItsPixelsAreAskedFor) {
+  MakeDevice(false, false, 4096, 4096);
+  CountingDevice device;
+  CTextureLayer layer;
+  layer.Create(8, 8);
+  const platform::TextureId texture = layer.PrepareTexture(&device.device, 1);
+  layer.FillRect(0, 0, 8, 8, 0xFF102030, 1);
+  EXPECT_EQ(layer.PrepareTexture(&device.device, 1), texture);
+  EXPECT_EQ(device.script->fills, (std::vector<uint32_t>{0u, 0xFF102030u}));
+  EXPECT_EQ(device.Uploads(), 0);
+  EXPECT_TRUE(layer.IsOpaque());
+  EXPECT_EQ(device.DrawnCorner(texture), 0xFF102030u);
+
+  EXPECT_EQ(GetPixel(layer, 7, 7), 0xFF102030u) << "the pixels hold the colour once asked for";
+  ASSERT_EQ(layer.Lock(), 0);
+  SetPixel(layer, 3, 3, 0x80FFFFFF);
+  ASSERT_EQ(layer.Unlock(), 0);
+  layer.PrepareTexture(&device.device, 1);
+  EXPECT_EQ(device.Uploads(), 1);
+  EXPECT_FALSE(layer.IsOpaque());
+  EXPECT_EQ(device.DrawnCorner(texture), 0xFF102030u);
+
+  // Larger than the layer counts as whole; a part does not; nor does a fill inside a nest.
+  layer.FillRect(-2, -2, 20, 20, 0x00000000, 1);
+  layer.PrepareTexture(&device.device, 1);
+  EXPECT_EQ(device.script->fills.back(), 0u);
+  EXPECT_EQ(device.Uploads(), 1);
+  EXPECT_FALSE(layer.IsOpaque());
+  layer.FillRect(0, 0, 8, 7, 0xFF405060, 1);
+  layer.PrepareTexture(&device.device, 1);
+  EXPECT_EQ(device.Uploads(), 2);
+  EXPECT_EQ(device.Fills(), 3u);
+  ASSERT_EQ(layer.Lock(), 0);
+  layer.FillRect(0, 0, 8, 8, 0xFF708090, 1);
+  EXPECT_EQ(GetPixel(layer, 7, 7), 0xFF708090u);
+  ASSERT_EQ(layer.Unlock(), 0);
+  layer.PrepareTexture(&device.device, 1);
   EXPECT_EQ(device.Uploads(), 3);
+  EXPECT_EQ(device.Fills(), 3u);
+  EXPECT_EQ(device.DrawnCorner(texture), 0xFF708090u);
 }
 
 TEST_F(TextureLayerTest, AnAttachedTextureIsDrawnInPlaceOfThePixels) {

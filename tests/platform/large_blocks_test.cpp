@@ -45,6 +45,24 @@ TEST(LargeBlocks, BlocksOfEverySizeComeZeroedAndWritable) {
   EXPECT_EQ(AllocateZeroed(SIZE_MAX - 4096), nullptr);
 }
 
+// A full-screen picture spans one huge page and part of a second: that part takes small pages, so
+// the picture written whole holds its own pages and not the rest of the second huge page.
+TEST(LargeBlocks, APictureHoldsNoMemoryPastItsLastPage) {
+  constexpr size_t kPage = 4096;
+  constexpr size_t kOdd = kScreen + 100;  // not a whole number of pages either
+  auto* block = static_cast<uint8_t*>(AllocateZeroed(kOdd));
+  ASSERT_NE(block, nullptr);
+  std::memset(block, 0x3C, kOdd);
+  const size_t pages = (kOdd + kPage - 1) / kPage;
+  std::vector<unsigned char> resident(pages + 1);
+  ASSERT_EQ(mincore(block, pages * kPage, resident.data()), 0);
+  for (size_t i = 0; i < pages; ++i) ASSERT_EQ(resident[i] & 1, 1) << "page " << i << " of the written picture";
+  // Past the last page: not the block's (unmapped), or at least not in memory on its behalf.
+  const int past = mincore(block + pages * kPage, kPage, &resident[pages]);
+  EXPECT_TRUE(past != 0 || (resident[pages] & 1) == 0) << "the page after the picture is in memory";
+  FreeZeroed(block);
+}
+
 // Once glibc has seen a large block freed it would serve the next ones from its heap, where a
 // freed block stays resident; kept apart, a freed picture-sized block leaves the process.
 TEST(LargeBlocks, PictureSizedHeapBlocksGoBackToTheSystemWhenFreed) {

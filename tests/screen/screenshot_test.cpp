@@ -223,6 +223,25 @@ TEST_F(ScreenshotTest, FramesChangedInPlacesShowEveryChange) {
     Pump(50);
     expectPicture({{150, 150, Opaque(kBar)}, {950, 520, Opaque(kSky)}, {600, 250, Blend(kSky, kGlass)}});
   }
+  {
+    // The figure was one colour, which the device may keep as that colour: the part changed
+    // shows, and so does the colour all around it, also where the figure is drawn anew (moved).
+    SCOPED_TRACE("a part of a figure of one colour changes, and the figure moves");
+    figure->FillRect(40, 100, 60, 100, kFigure, 1);
+    Redraw();
+    Pump(50);
+    expectPicture({{170, 250, Opaque(kFigure)}, {150, 150, Opaque(kBar)}, {250, 250, Opaque(kBar)}});
+    figure->SetPosition(110, 100);
+    Redraw();
+    Pump(50);
+    expectPicture({{180, 250, Opaque(kFigure)},
+                   {115, 105, Opaque(kBar)},
+                   {160, 150, Opaque(kBar)},
+                   {260, 250, Opaque(kBar)},
+                   {305, 395, Opaque(kBar)},
+                   {160, 395, Opaque(kBar)},
+                   {105, 250, Opaque(kSky)}});
+  }
 }
 
 }  // namespace
