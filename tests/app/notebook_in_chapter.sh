@@ -74,6 +74,9 @@ mark; click 640 620
 expect_frame "the action choice" "near(slot0, (38, 52, 89), 6)"
 mark; click 500 250
 result 42 1
+# The exploration takes clicks once it lights what the pointer is over; a click before that is lost.
+mark; xdotool mousemove --window "$window" 200 $((band + 180))
+expect_frame "the study explored, its window lit under the pointer" 'window[0] > 90'
 mark; click 258 622
 result 41 9
 wait_state message-whole 719
