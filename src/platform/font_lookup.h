@@ -6,6 +6,10 @@
 
 namespace platform {
 
+// Starts reading fontconfig's configuration and caches on a thread of its own, so that the first
+// lookup, made for the window's menus, finds them read. A call while they are being read does
+// nothing.
+void PrepareFontLookup();
 // The file of the face that best matches the name (UTF-8) for Japanese text.
 std::optional<std::string> FindFontFile(const std::string& familyUtf8);
 // How many times FindFontFile has asked fontconfig in this run.

@@ -86,14 +86,13 @@ bool StartMenuPainter(SDL_Window* window, SDL_Renderer* renderer) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
-  // The atlas holds the characters the menus use (made before their window), ASCII and the kana,
-  // not every kanji: rasterising thousands of glyphs would cost more than the rest of start-up.
+  // The atlas holds ASCII and the characters of the menus (every one is made before its window,
+  // from the one menu resource), not every kana and kanji: the glyphs are rasterised before the
+  // first frame, where a few hundred more cost milliseconds of start-up.
   static ImVector<ImWchar> ranges;
   if (ranges.empty()) {
     ImFontGlyphRangesBuilder builder;
     builder.AddRanges(io.Fonts->GetGlyphRangesDefault());
-    static const ImWchar kKana[] = {0x3000, 0x30FF, 0xFF00, 0xFFEF, 0};
-    builder.AddRanges(kKana);
     builder.AddText("\xE2\x9C\x93\xE2\x98\x85");  // the check mark and the star
     std::function<void(const std::vector<HostMenuItem>&)> addTexts = [&](const std::vector<HostMenuItem>& items) {
       for (const HostMenuItem& item : items) {

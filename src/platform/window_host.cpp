@@ -199,6 +199,7 @@ std::string NoDisplayReason(const char* sdlError) {
 
 bool StartVideo(std::string* error) {
   if (State().video) return true;
+  PrepareFontLookup();
   KeepLargeHeapBlocksApart();
   RouteSdlAllocations();
   // Touch and mouse stay apart: the engine handles each itself.

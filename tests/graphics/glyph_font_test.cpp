@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,21 @@ TEST(GlyphFontFace, FaceNamesResolveToTheJapaneseFace) {
       EXPECT_EQ(font.GetFont(bold)->FamilyName(), "IPAGothic") << c.utf8;
     }
   }
+}
+
+// The configuration read ahead on its own thread serves the lookups as one read by the lookup
+// itself, also when the lookup comes while it is still being read, and a release waits for it.
+TEST(GlyphFontFace, ALookupReadAheadFindsTheSameFileAndSurvivesARelease) {
+  platform::ReleaseFontLookup();
+  const std::optional<std::string> direct = platform::FindFontFile("IPAGothic");
+  ASSERT_TRUE(direct.has_value());
+  platform::ReleaseFontLookup();
+  platform::PrepareFontLookup();
+  platform::PrepareFontLookup();  // while it reads: nothing more
+  EXPECT_EQ(platform::FindFontFile("IPAGothic"), direct);
+  platform::PrepareFontLookup();
+  platform::ReleaseFontLookup();  // before any lookup
+  EXPECT_EQ(platform::FindFontFile("IPAGothic"), direct);
 }
 
 // Text sets its size often: a face name is matched once, and each size and weight still gets a
