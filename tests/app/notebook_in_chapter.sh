@@ -20,10 +20,10 @@ prepare_run
 # titles) and the first row's unread dot; the title's left end; the page view high, in the middle
 # and low (the first entry's page: its first stage down to row 276, its second from there); the
 # new stage's mark at the page's left edge; the scroll bar's track near its top and its bottom;
-# the unlock-all button.
+# the unlock-all button; the title tab.
 export VORLENT_FRAME_PROBES="shelf=460,300 window=200,180 row0=300,152 dot0=35,152 row1=300,184 title=493,73 \
 page_high=1085,200 page_middle=1085,380 page_low=1085,560 mark=392,445 thumb_top=1235,145 thumb_bottom=1235,600 \
-unlock=1205,36 slot0=500,250 box=650,320"
+unlock=1205,36 slot0=500,250 box=650,320 title_tab=1130,690"
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -eu
@@ -101,6 +101,9 @@ expect_frame "the action choice again" "near(slot0, (38, 52, 89), 6)"
 # The notebook once more, and its title tab, confirmed.
 mark; click 486 698
 expect_frame "the notebook once more" "$locked_row and not ($titled)"
+# The notebook takes clicks once its opening is over, when it lights the tab under the pointer.
+mark; xdotool mousemove --window "$window" 1153 $((band + 698))
+expect_frame "the title tab lit under the pointer" 'title_tab[2] > 150'
 mark; click 1153 698
 expect_frame "the box asking to return to the title" "near(box, (0x1E, 0x2A, 0x48))"; seen title_box "$2"
 click 541 320
