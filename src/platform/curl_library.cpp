@@ -7,10 +7,7 @@
 namespace platform {
 namespace {
 
-struct LoadedCurl {
-  CurlFunctions functions;
-  std::string error;  // empty when the library and every function were found
-};
+using LoadedCurl = BoundLibrary<CurlFunctions>;
 
 #define VORLENT_BIND(name) binder.Bind(#name, &functions.name)
 
@@ -40,19 +37,8 @@ const LoadedCurl& Loaded() {
 
 }  // namespace
 
-const CurlFunctions* LoadCurl(std::string* error) {
-  const LoadedCurl& loaded = Loaded();
-  if (!loaded.error.empty()) {
-    if (error) *error = loaded.error;
-    return nullptr;
-  }
-  return &loaded.functions;
-}
+const CurlFunctions* LoadCurl(std::string* error) { return Loaded().Table(error); }
 
-const CurlFunctions& Curl() {
-  const LoadedCurl& loaded = Loaded();
-  if (!loaded.error.empty()) std::abort();  // no caller gets here without LoadCurl's success
-  return loaded.functions;
-}
+const CurlFunctions& Curl() { return Loaded().Bound(); }  // callers come after LoadCurl succeeded
 
 }  // namespace platform

@@ -8,10 +8,7 @@
 namespace platform {
 namespace {
 
-struct LoadedFfmpeg {
-  FfmpegFunctions functions;
-  std::string error;  // empty when every library and function was found
-};
+using LoadedFfmpeg = BoundLibrary<FfmpegFunctions>;
 
 // The file names of the major versions whose headers the program was built with.
 std::string LibraryName(const char* stem, int majorVersion) {
@@ -80,19 +77,8 @@ const LoadedFfmpeg& Loaded() {
 
 }  // namespace
 
-const FfmpegFunctions* LoadFfmpeg(std::string* error) {
-  const LoadedFfmpeg& loaded = Loaded();
-  if (!loaded.error.empty()) {
-    if (error) *error = loaded.error;
-    return nullptr;
-  }
-  return &loaded.functions;
-}
+const FfmpegFunctions* LoadFfmpeg(std::string* error) { return Loaded().Table(error); }
 
-const FfmpegFunctions& Ffmpeg() {
-  const LoadedFfmpeg& loaded = Loaded();
-  if (!loaded.error.empty()) std::abort();  // Loaded() has said why
-  return loaded.functions;
-}
+const FfmpegFunctions& Ffmpeg() { return Loaded().Bound(); }  // callers come after LoadFfmpeg succeeded
 
 }  // namespace platform

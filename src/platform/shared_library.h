@@ -3,6 +3,7 @@
 // A library once opened stays for the life of the process (its threads and static data may
 // outlive any one user).
 #pragma once
+#include <cstdlib>
 #include <string>
 
 namespace platform {
@@ -36,6 +37,25 @@ class SharedLibraryBinder {
   std::string* error_;
   std::string name_;
   void* library_ = nullptr;
+};
+
+// A table of functions bound once for the process, with the reason when it could not be.
+template <typename Functions>
+struct BoundLibrary {
+  Functions functions;
+  std::string error;  // empty when the libraries and every function were found
+
+  // The table, or null with the reason in *reason (when given).
+  const Functions* Table(std::string* reason) const {
+    if (error.empty()) return &functions;
+    if (reason) *reason = error;
+    return nullptr;
+  }
+  // The table for callers that only come here once Table has succeeded.
+  const Functions& Bound() const {
+    if (!error.empty()) std::abort();
+    return functions;
+  }
 };
 
 }  // namespace platform
