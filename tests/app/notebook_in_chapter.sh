@@ -82,6 +82,8 @@ result 41 9
 wait_state message-whole 719
 mark; click 640 620
 expect_frame "the study explored again" "$window_plain and $chapter"
+mark; xdotool mousemove --window "$window" 200 $((band + 180))
+expect_frame "the study taking clicks, its window lit under the pointer" 'window[0] > 90'
 # The investigation screen's notebook button.
 mark; click 486 698
 expect_frame "the notebook's list with the entry unread again" "$unread_row and $locked_row and not ($titled)"; seen list_again "$2"
