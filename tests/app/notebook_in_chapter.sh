@@ -100,6 +100,8 @@ expect_frame "the study again" "$window_plain and $chapter"; seen study "$2"
 mark; click 1211 688
 result 41 100
 expect_frame "the action choice again" "near(slot0, (38, 52, 89), 6)"
+mark; xdotool mousemove --window "$window" 500 $((band + 250))
+expect_frame "the action choice taking clicks, its first card lit under the pointer" 'slot0[2] > 170'
 # The notebook once more, and its title tab, confirmed.
 mark; click 486 698
 expect_frame "the notebook once more" "$locked_row and not ($titled)"
