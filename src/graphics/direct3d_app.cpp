@@ -769,6 +769,12 @@ bool CDirect3DApp::ReadCaptureIntoLayer(ILayer* layer, bool* drawn) {
   return fits;
 }
 
+void CDirect3DApp::ReserveScreenTextures(size_t count) {
+  if (!device_) return;
+  CSectionLock lock(GetRenderLock());
+  device_->ReserveTextures(logicalWidth_, logicalHeight_, count);
+}
+
 void CDirect3DApp::CaptureScreen(CSpriteLayer* target) {
   if (!target || !device_ || !primary_) return;
   CSectionLock lock(GetRenderLock());

@@ -109,6 +109,9 @@ class CDirect3DApp : public IDeviceObject, public IDrawingDevice {
   void FindNearestMonitor(platform::Rect* out, int32_t x, int32_t y);
   // The current picture at the logical size into the target's layer.
   void CaptureScreen(CSpriteLayer* target);
+  // Asks the device to make `count` textures of the logical screen's size ahead of a screen that
+  // draws them from its first frame (platform::IRenderDevice::ReserveTextures).
+  void ReserveScreenTextures(size_t count);
   int32_t SetViewport();
   // The viewport SetViewport gives the device: the destination rectangle, kept on the target in
   // full-screen modes.

@@ -133,6 +133,11 @@ class IRenderDevice {
   // A texture of 32-bit B, G, R, A pixels; a render target can be drawn into. 0 on failure.
   virtual TextureId CreateTexture(int32_t width, int32_t height, bool renderTarget) = 0;
   virtual void DestroyTexture(TextureId texture) = 0;  // any thread
+  // Asks for `count` textures (not render targets) of the size to be ready before they are
+  // created: a device whose new textures are costly may make them after its next presents, one
+  // each, so that a screen opening after an animation finds them made. A later call replaces
+  // the request; creating a texture of the size takes one from what was asked.
+  virtual void ReserveTextures(int32_t /*width*/, int32_t /*height*/, size_t /*count*/) {}
   // Copies rows of pixels (top-down, pitch bytes apart) into the area of the texture.
   virtual int32_t UpdateTexture(TextureId texture, const Rect& area, const uint8_t* pixels, intptr_t pitch) = 0;
   // Every pixel of the texture becomes the colour (0xAARRGGBB), as an upload of it whole would

@@ -266,6 +266,7 @@ class SdlRenderDevice final : public IRenderDevice {
     const DeviceCaps caps = CapsOf(renderer_);
     if (width <= 0 || height <= 0 || width > caps.maxTextureWidth || height > caps.maxTextureHeight) return 0;
     SDL_Texture* pooled = renderTarget ? nullptr : TakePooled(width, height);
+    if (!renderTarget && reserve_.count > 0 && width == reserve_.width && height == reserve_.height) --reserve_.count;
     SDL_Texture* made = pooled ? pooled : MakeTexture(width, height, renderTarget);
     if (!made) return 0;
     // Ids are never used twice, so a destroy still queued from another thread can only ever
@@ -274,6 +275,10 @@ class SdlRenderDevice final : public IRenderDevice {
     textures_[id] =
         Texture{made, width, height, renderTarget, pooled != nullptr, 0, Rect{0, 0, width, height}, {}, false, 0};
     return id;
+  }
+
+  void ReserveTextures(int32_t width, int32_t height, size_t count) override {
+    reserve_ = Reservation{width, height, std::min(count, kPooledTextures)};
   }
 
   void DestroyTexture(TextureId texture) override {
@@ -410,7 +415,10 @@ class SdlRenderDevice final : public IRenderDevice {
   int32_t Present() override {
     DrainDestroyed();
     if (!Usable() || ResetPending()) return kRenderDeviceLost;
-    if (window_ == 0) return kRenderOk;
+    if (window_ == 0) {
+      MakeReserved();
+      return kRenderOk;
+    }
     SDL_SetRenderTarget(renderer_, nullptr);
     stateDirty_ = true;
     if (frameDirect_) {
@@ -430,6 +438,7 @@ class SdlRenderDevice final : public IRenderDevice {
       } else {
         PresentDrawnFrame(window_);
       }
+      MakeReserved();
       return kRenderOk;
     }
     // The window host sets the client area's viewport, calls the painter, draws the menus over
@@ -441,6 +450,7 @@ class SdlRenderDevice final : public IRenderDevice {
       SDL_RenderCopy(shown->renderer, shown->texture, nullptr, nullptr);
     });
     PresentWindow(window_);
+    MakeReserved();
     return kRenderOk;
   }
 
@@ -485,6 +495,11 @@ class SdlRenderDevice final : public IRenderDevice {
     SDL_Texture* sdl;
     int32_t width;
     int32_t height;
+  };
+  struct Reservation {
+    int32_t width = 0;
+    int32_t height = 0;
+    size_t count = 0;  // textures of the size still to be created
   };
 
   static constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
@@ -850,8 +865,9 @@ class SdlRenderDevice final : public IRenderDevice {
   // a new texture costs the driver a fresh, cleared allocation (on software OpenGL, page
   // faults and a fill of the whole picture), so given-up textures wait here for the next
   // texture of their size, newest last.
-  void Pool(const Texture& texture) {
-    pooled_.push_back({texture.sdl, texture.width, texture.height});
+  void Pool(const Texture& texture) { Pool(PooledTexture{texture.sdl, texture.width, texture.height}); }
+  void Pool(const PooledTexture& texture) {
+    pooled_.push_back(texture);
     if (pooled_.size() > kPooledTextures) {
       SDL_DestroyTexture(pooled_.front().sdl);
       pooled_.erase(pooled_.begin());
@@ -868,6 +884,24 @@ class SdlRenderDevice final : public IRenderDevice {
       return texture;
     }
     return nullptr;
+  }
+
+  size_t CountPooled(int32_t width, int32_t height) const {
+    return static_cast<size_t>(std::count_if(pooled_.begin(), pooled_.end(), [&](const PooledTexture& texture) {
+      return texture.width == width && texture.height == height;
+    }));
+  }
+
+  // One texture of a reservation, made after a frame went to the window: the time until the
+  // next frame is where its allocation costs least.
+  void MakeReserved() {
+    if (reserve_.count == 0 || CountPooled(reserve_.width, reserve_.height) >= reserve_.count) return;
+    SDL_Texture* made = MakeTexture(reserve_.width, reserve_.height, false);
+    if (!made) {
+      reserve_.count = 0;
+      return;
+    }
+    Pool(PooledTexture{made, reserve_.width, reserve_.height});
   }
 
   void DropPooled() {
@@ -1087,6 +1121,7 @@ class SdlRenderDevice final : public IRenderDevice {
   int32_t width_ = 0;
   int32_t height_ = 0;
   std::map<TextureId, Texture> textures_;
+  Reservation reserve_;
   std::vector<PooledTexture> pooled_;  // given-up textures for reuse, oldest first
   TextureId nextTexture_ = 1;
   TextureId target_ = 0;  // 0: the back buffer

@@ -31,6 +31,10 @@
 
 namespace {
 
+// The menu's pages lie in the system frame, which draws its base picture, its two work layers and
+// the page's background over the whole screen.
+constexpr size_t kMenuScreenTextures = 4;
+
 GamePartMakers& Makers() {
   static GamePartMakers makers;
   return makers;
@@ -288,6 +292,9 @@ void CGameParts::RunSystemMenu(int32_t page) {
   CaptureScreen();
   *lockStatus_ |= kLockSystemMenu;
   ClearRequest(CEventManager::kConfiguration);
+  // The menu's pages draw whole-screen pictures from their first frame on: their textures are
+  // made while the message window's closing plays, between its frames.
+  if (CDirect3DApp* direct3d = FindDirect3DApp()) direct3d->ReserveScreenTextures(kMenuScreenTextures);
   const uint32_t hidden = HideForMenu();
   if (CTalvirView* view = FindView()) {
     view->ClearStatusBits(kViewHidePopUp);

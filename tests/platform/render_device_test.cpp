@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -299,6 +300,33 @@ TEST(SoftwareRenderDevice, AGivenUpTextureServesTheNextOfItsSizeWithoutItsOldPix
   ASSERT_NE(target, 0u);
   ASSERT_NE(other, 0u);
   EXPECT_EQ(sdl_journal::TexturesMade(), made + 2) << "a render target and another size are made new";
+  EXPECT_TRUE(sdl_journal::Faults().empty());
+}
+
+TEST(SoftwareRenderDevice, ReservedTexturesAreMadeOneAfterEachPresentAndServeTheTexturesAskedFor) {
+  auto device = platform::CreateSoftwareRenderDevice(4, 4);
+  ASSERT_TRUE(device);
+  const int made = sdl_journal::TexturesMade();
+  device->ReserveTextures(2, 2, 5);
+  device->ReserveTextures(8, 4, 2);  // replaces the request before
+  EXPECT_EQ(sdl_journal::TexturesMade(), made) << "nothing is made until a frame was presented";
+  for (int present = 1; present <= 3; ++present) {
+    ASSERT_EQ(device->Present(), platform::kRenderOk);
+    EXPECT_EQ(sdl_journal::TexturesMade(), made + std::min(present, 2)) << "after present " << present;
+  }
+
+  const TextureId first = device->CreateTexture(8, 4, false);
+  const TextureId second = device->CreateTexture(8, 4, false);
+  ASSERT_NE(first, 0u);
+  ASSERT_NE(second, 0u);
+  ASSERT_EQ(device->Present(), platform::kRenderOk);
+  EXPECT_EQ(sdl_journal::TexturesMade(), made + 2) << "the two asked for were served, and no more are made";
+  ASSERT_EQ(device->Clear(0xFF0000FF), platform::kRenderOk);
+  Draw(*device, first, 8, 4, Rect{0, 0, 4, 4}, 0xFFFFFFFF);
+  EXPECT_EQ(Read(*device, Rect{0, 0, 4, 4}), std::vector<uint32_t>(16, 0xFF0000FF)) << "clear, as a new texture is";
+
+  EXPECT_NE(device->CreateTexture(8, 4, false), 0u);
+  EXPECT_EQ(sdl_journal::TexturesMade(), made + 3) << "a texture past the request is made when asked for";
   EXPECT_TRUE(sdl_journal::Faults().empty());
 }
 
