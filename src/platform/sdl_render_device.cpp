@@ -104,10 +104,12 @@ bool Inside(const Rect& area, int32_t width, int32_t height) {
 }
 
 // What the window's painter copies into the client area; the device clears it when the back
-// buffer goes, because the painter stays with the window after the device is gone.
+// buffer goes, because the painter stays with the window after the device is gone. `live` while
+// the device can draw the scene again (its back buffer may not be made yet).
 struct ShownFrame {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  bool live = false;
 };
 
 // A painter must write every pixel of the client area (the window host does not clear it first).
@@ -139,6 +141,7 @@ class SdlRenderDevice final : public IRenderDevice {
     host::RemoveRendererUser(window_, rendererUser_);
     if (Usable()) FreeTextures();
     shown_->texture = nullptr;
+    shown_->live = false;
     if (canvas_) {
       SDL_DestroyRenderer(renderer_);
       SDL_FreeSurface(canvas_);
@@ -160,7 +163,7 @@ class SdlRenderDevice final : public IRenderDevice {
     }
     if (width <= 0 || height <= 0) return kRenderInvalidCall;
     if (!ApplyScreenMode(parameters, width, height)) return kRenderInvalidCall;
-    if (!MakeBackBuffer(width, height)) return kRenderOutOfVideoMemory;
+    SizeBackBuffer(width, height);
     SetVsync(parameters.vsync);
     return kRenderOk;
   }
@@ -426,12 +429,16 @@ class SdlRenderDevice final : public IRenderDevice {
       // The frame is in the window already. Should the window be shown again without a new frame,
       // the scene is drawn again, straight in or through the back buffer as it can be then.
       SetClientPainter(window_, [this, shown = shown_] {
-        // Without a back buffer the device is gone (or going): only black is left to show.
-        if (!shown->texture) return PaintBlack(*shown);
+        // Once the device is gone (or going) only black is left to show.
+        if (!shown->live) return PaintBlack(*shown);
         repaint_();
-        if (!frameDirect_) SDL_RenderCopy(shown->renderer, shown->texture, nullptr, nullptr);
+        if (!frameDirect_ && shown->texture) SDL_RenderCopy(shown->renderer, shown->texture, nullptr, nullptr);
       });
-      if (partial) {
+      if (!PresentedAtItsSize(window_)) {
+        // The window's first frame at its size: drawn again by the painter for each swap.
+        shownValid_ = false;
+        PresentWindow(window_);
+      } else if (partial) {
         std::vector<Rect> changed;
         for (const Rect& area : changed_.Rects()) changed.push_back(Offset(area, directArea_.left, directArea_.top));
         PresentDrawnPart(window_, changed);
@@ -772,6 +779,12 @@ class SdlRenderDevice final : public IRenderDevice {
       pending_.push_back(draw);
       return kRenderOk;
     }
+    // A back buffer not made yet is all of one colour: clearing it whole between frames (as a
+    // reset does) only changes which. A frame's clear makes it, for the frame to be shown.
+    if (!area && target_ == 0 && !inScene_ && !backBuffer_ && sized_) {
+      backBufferColour_ = argb;
+      return kRenderOk;
+    }
     return FillNow(area, argb);
   }
 
@@ -798,7 +811,9 @@ class SdlRenderDevice final : public IRenderDevice {
     textures_.clear();
     if (backBuffer_) SDL_DestroyTexture(backBuffer_);
     backBuffer_ = nullptr;
+    sized_ = false;
     shown_->texture = nullptr;
+    shown_->live = false;
     target_ = 0;
     if (exclusive_) SetWindowFullScreen(window_, false);
     exclusive_ = false;
@@ -827,8 +842,10 @@ class SdlRenderDevice final : public IRenderDevice {
     textures_.clear();
     pooled_.clear();
     backBuffer_ = nullptr;
+    sized_ = false;
     renderer_ = nullptr;
     shown_->texture = nullptr;
+    shown_->live = false;
     shown_->renderer = nullptr;
   }
 
@@ -999,26 +1016,48 @@ class SdlRenderDevice final : public IRenderDevice {
     return texture;
   }
 
-  bool MakeBackBuffer(int32_t width, int32_t height) {
-    SDL_Texture* made = MakeTexture(width, height, true);
-    if (!made) return false;
+  // The back buffer of the new size; its texture is made when a drawing first needs it.
+  void SizeBackBuffer(int32_t width, int32_t height) {
     if (backBuffer_) {
       if (SDL_GetRenderTarget(renderer_) == backBuffer_) SDL_SetRenderTarget(renderer_, nullptr);
       SDL_DestroyTexture(backBuffer_);
+      backBuffer_ = nullptr;
     }
-    // Copied to the window as it is, alpha and all.
-    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_NONE);
-    backBuffer_ = made;
+    sized_ = true;
+    backBufferColour_ = 0xFF000000u;  // a new texture's pixels are whatever the driver had
     shownValid_ = false;
     width_ = width;
     height_ = height;
-    shown_->texture = made;
+    shown_->texture = nullptr;
+    shown_->live = true;
     target_ = 0;
     viewport_ = Rect{0, 0, width, height};
     stateDirty_ = true;
-    // A new texture's pixels are whatever the driver had: start from black.
-    const bool cleared = Clear(0xFF000000u) == kRenderOk;
-    return cleared;
+  }
+
+  // The back buffer's texture, made the first time a drawing or a read needs it: while frames go
+  // straight into the window (DrawsDirect) none does, and a whole-screen render target costs the
+  // driver a cleared allocation, and its first drawing compiles the rasteriser's code for it.
+  SDL_Texture* BackBuffer() {
+    if (backBuffer_ || !sized_) return backBuffer_;
+    SDL_Texture* made = MakeTexture(width_, height_, true);
+    if (!made) return nullptr;
+    // Copied to the window as it is, alpha and all.
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_NONE);
+    stateDirty_ = true;
+    if (SDL_SetRenderTarget(renderer_, made) != 0) {
+      SDL_DestroyTexture(made);
+      return nullptr;
+    }
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    const uint32_t argb = backBufferColour_;
+    SDL_SetRenderDrawColor(renderer_, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, argb >> 24);
+    SDL_RenderFillRect(renderer_, nullptr);  // as Fill does, for SDL's software renderer
+    backBuffer_ = made;
+    shown_->texture = made;
+    return made;
   }
 
   void TargetSize(int32_t* width, int32_t* height) const {
@@ -1033,7 +1072,7 @@ class SdlRenderDevice final : public IRenderDevice {
   bool Bind() {
     const Texture* found = target_ != 0 ? FindTexture(target_) : nullptr;
     const bool intoWindow = !found && direct_;
-    SDL_Texture* wanted = found ? found->sdl : intoWindow ? nullptr : backBuffer_;
+    SDL_Texture* wanted = found ? found->sdl : intoWindow ? nullptr : BackBuffer();
     if (!wanted && !intoWindow) return false;
     if (!stateDirty_ && SDL_GetRenderTarget(renderer_) == wanted) return true;
     if (SDL_SetRenderTarget(renderer_, wanted) != 0) return false;
@@ -1061,7 +1100,7 @@ class SdlRenderDevice final : public IRenderDevice {
   // draw its scene again for a repaint. The back buffer then keeps an older frame, which nothing
   // reads: captures draw into targets of their own, and every frame is drawn whole.
   bool DrawsDirect() {
-    return window_ != 0 && repaint_ && backBuffer_ && FrameFitsWindow(window_, width_, height_, &directArea_);
+    return window_ != 0 && repaint_ && sized_ && FrameFitsWindow(window_, width_, height_, &directArea_);
   }
 
   // The window host is told too: a message box shown in the middle of a scene leaves the
@@ -1117,7 +1156,9 @@ class SdlRenderDevice final : public IRenderDevice {
   static constexpr int kChecksBetweenWholeReads = 8;
   bool software_ = false;  // SDL's software renderer, whose own triangles are not safe to turn
   host::GlTextureOrder textureOrder_;
-  SDL_Texture* backBuffer_ = nullptr;
+  SDL_Texture* backBuffer_ = nullptr;  // made at its first use (BackBuffer)
+  bool sized_ = false;                 // the back buffer has a size: the device can draw
+  uint32_t backBufferColour_ = 0;      // every pixel of a back buffer not made yet
   int32_t width_ = 0;
   int32_t height_ = 0;
   std::map<TextureId, Texture> textures_;

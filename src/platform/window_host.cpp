@@ -802,12 +802,19 @@ bool FrameFitsWindow(WindowHandle handle, int32_t width, int32_t height, Rect* a
   SDL_GetRendererOutputSize(window->renderer, &outputWidth, &outputHeight);
   const Rect client = GetClientRect(handle);
   const int32_t band = host::BandHeight(*window);
-  if (client.Width() != width || client.Height() != height || outputWidth != width || outputHeight < band + height ||
-      outputWidth != window->presentedWidth || outputHeight != window->presentedHeight) {
+  if (client.Width() != width || client.Height() != height || outputWidth != width || outputHeight < band + height) {
     return false;
   }
   *area = Rect{0, band, width, band + height};
   return true;
+}
+
+bool PresentedAtItsSize(WindowHandle handle) {
+  const host::HostWindow* window = Find(handle);
+  if (!window || !window->renderer) return false;
+  int outputWidth = 0, outputHeight = 0;
+  SDL_GetRendererOutputSize(window->renderer, &outputWidth, &outputHeight);
+  return outputWidth == window->presentedWidth && outputHeight == window->presentedHeight;
 }
 
 namespace {

@@ -216,10 +216,12 @@ void SetClientPainter(WindowHandle window, ClientPainter painter);
 // Draws the client area and the menu band and shows the frame.
 void PresentWindow(WindowHandle window);
 // Where a frame of width x height pixels would lie in the window's renderer when drawn straight
-// into it, without scaling: below the menu band. False when the client area is another size, or
-// the renderer has not yet presented at its present size (Mesa's software OpenGL takes a new size
-// only at a swap, so such a frame would come out at the old size).
+// into it, without scaling: below the menu band. False when the client area is another size.
 bool FrameFitsWindow(WindowHandle window, int32_t width, int32_t height, Rect* area);
+// Whether the renderer has presented at its present size. Mesa's software OpenGL takes a new size
+// only at a swap, so until then a frame drawn straight into the window comes out at the old size:
+// such a frame is shown by PresentWindow, whose painter draws it again for each of its swaps.
+bool PresentedAtItsSize(WindowHandle window);
 // Shows a frame drawn straight into the window's renderer: menus over it, then presented. The
 // painter is not called.
 void PresentDrawnFrame(WindowHandle window);

@@ -273,9 +273,31 @@ TEST(SoftwareRenderDevice, TexturesGivenUpOnAnotherThreadGoAtTheNextMainThreadCa
 // A scene change gives up its pictures and makes ones of the same sizes: the given-up texture
 // serves the next picture of its size, and shows none of its old pixels, even when drawn before
 // its new owner fills it. Render targets and other sizes get textures of their own.
+TEST(SoftwareRenderDevice, TheBackBufferIsMadeAtItsFirstDrawingOrReadWithTheColourItWasClearedTo) {
+  for (const bool cleared : {false, true}) {
+    const int before = sdl_journal::TexturesMade();
+    auto device = platform::CreateSoftwareRenderDevice(4, 4);
+    ASSERT_TRUE(device);
+    if (cleared) {
+      ASSERT_EQ(device->Clear(0xFF0000FF), platform::kRenderOk);
+    }
+    EXPECT_EQ(sdl_journal::TexturesMade(), before) << "no texture before anything is drawn or read";
+    const std::vector<uint32_t> expected(16, cleared ? 0xFF0000FF : 0xFF000000);
+    EXPECT_EQ(Read(*device, Rect{0, 0, 4, 4}), expected) << (cleared ? "as cleared" : "black, as new");
+    EXPECT_EQ(sdl_journal::TexturesMade(), before + 1);
+  }
+  auto device = platform::CreateSoftwareRenderDevice(4, 4);
+  ASSERT_TRUE(device);
+  ASSERT_EQ(device->Clear(0xFF0000FF), platform::kRenderOk);
+  ASSERT_EQ(device->ClearArea(Rect{0, 0, 2, 4}, 0xFF00FF00), platform::kRenderOk);
+  EXPECT_EQ(Read(*device, Rect{0, 0, 4, 4}), Expected(4, 4, 0xFF0000FF, Rect{0, 0, 2, 4}, 0xFF00FF00));
+  EXPECT_TRUE(sdl_journal::Faults().empty());
+}
+
 TEST(SoftwareRenderDevice, AGivenUpTextureServesTheNextOfItsSizeWithoutItsOldPixels) {
   auto device = platform::CreateSoftwareRenderDevice(4, 4);
   ASSERT_TRUE(device);
+  Read(*device, Rect{0, 0, 1, 1});  // the back buffer made before counting
   const uint32_t blue = 0xFF0000FF, green = 0xFF00FF00;
   const TextureId old = Upload(*device, 4, 4, std::vector<uint32_t>(16, 0xFFFF0000));
   device->DestroyTexture(old);
@@ -306,6 +328,7 @@ TEST(SoftwareRenderDevice, AGivenUpTextureServesTheNextOfItsSizeWithoutItsOldPix
 TEST(SoftwareRenderDevice, ReservedTexturesAreMadeOneAfterEachPresentAndServeTheTexturesAskedFor) {
   auto device = platform::CreateSoftwareRenderDevice(4, 4);
   ASSERT_TRUE(device);
+  Read(*device, Rect{0, 0, 1, 1});  // the back buffer made before counting
   const int made = sdl_journal::TexturesMade();
   device->ReserveTextures(2, 2, 5);
   device->ReserveTextures(8, 4, 2);  // replaces the request before
