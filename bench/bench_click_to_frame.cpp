@@ -10,8 +10,12 @@
 // it (the same .akb format), uploads, copies and presents. The goal: at most 1.2 times the
 // baseline. The sample game's own first scene (the background, the figure, the message window
 // with three lines of text drawn, and the music started) is a run of script steps over more than
-// one turn of the main loop, each turn's changes shown at its end: its goal is the same for the
-// first frame the click changes, the scene's last frame is reported for information.
+// one turn of the main loop, each turn's changes shown at its end. Its first frame shows the
+// background with the figure over it; its baseline does that work too: the plain program given
+// the figure as well reads and decodes both pictures on the release, makes the figure's texture,
+// uploads both and blends the figure over the background where the scene places it. The goal is
+// the same for the first frame the click changes; the scene's last frame, and the first frame
+// against the one-picture baseline, are reported for information.
 // first_frame_ms is the first present after the release, presents how many the response took.
 //
 // Before timing, one run of each program with its frames kept checks that the last frame of the
@@ -111,7 +115,7 @@ constexpr const char* kSampleScene = R"(.include "sample.inc"
     end
 )";
 
-enum class Program { kEngine, kSampleScene, kBaseline };
+enum class Program { kEngine, kSampleScene, kBaseline, kBaselineScene };
 
 const bench::ScriptedGame& PictureChangeGame() {
   static const bench::ScriptedGame game(kPictureChange);
@@ -125,6 +129,7 @@ const bench::ScriptedGame& SampleSceneGame() {
 
 const bench::ClickSubject& Checked(Program program) {
   if (program == Program::kBaseline) return bench::CheckedBaselineClick();
+  if (program == Program::kBaselineScene) return bench::CheckedBaselineSceneClick();
   static std::map<Program, bench::ClickSubject> subjects;
   const auto found = subjects.find(program);
   if (found != subjects.end()) return found->second;
@@ -149,6 +154,7 @@ void MeasureClick(benchmark::State& state, Program program) {
 void BM_EngineClickToFrame(benchmark::State& state) { MeasureClick(state, Program::kEngine); }
 void BM_SampleSceneClickToFrame(benchmark::State& state) { MeasureClick(state, Program::kSampleScene); }
 void BM_BaselineClickToFrame(benchmark::State& state) { MeasureClick(state, Program::kBaseline); }
+void BM_BaselineSceneClickToFrame(benchmark::State& state) { MeasureClick(state, Program::kBaselineScene); }
 
 // --- The save and load screens -------------------------------------------------------------------
 
@@ -289,6 +295,7 @@ void BM_BaselineClickAndSaveThumbnails(benchmark::State& state) {
 BENCHMARK(BM_EngineClickToFrame)->UseManualTime()->Iterations(kRunsPerRepetition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleSceneClickToFrame)->UseManualTime()->Iterations(kRunsPerRepetition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineClickToFrame)->UseManualTime()->Iterations(kRunsPerRepetition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineSceneClickToFrame)->UseManualTime()->Iterations(kRunsPerRepetition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadScreenClickToFrame)->UseManualTime()->Iterations(kRunsPerRepetition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveScreenClickToFrame)->UseManualTime()->Iterations(kRunsPerRepetition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineClickAndLoadThumbnails)
@@ -308,9 +315,10 @@ int main(int argc, char** argv) {
       {bench::RatioAtMost("BM_EngineClickToFrame", "BM_BaselineClickToFrame", kGoal),
        bench::ForInformation("BM_EngineClickToFrame", "BM_BaselineClickToFrame", "first_frame_ms"),
        bench::ForInformation("BM_EngineClickToFrame", "BM_BaselineClickToFrame", "presents"),
-       bench::RatioAtMost("BM_SampleSceneClickToFrame", "BM_BaselineClickToFrame", kGoal, "first_frame_ms"),
-       bench::ForInformation("BM_SampleSceneClickToFrame", "BM_BaselineClickToFrame"),
-       bench::ForInformation("BM_SampleSceneClickToFrame", "BM_BaselineClickToFrame", "presents"),
+       bench::RatioAtMost("BM_SampleSceneClickToFrame", "BM_BaselineSceneClickToFrame", kGoal, "first_frame_ms"),
+       bench::ForInformation("BM_SampleSceneClickToFrame", "BM_BaselineSceneClickToFrame"),
+       bench::ForInformation("BM_SampleSceneClickToFrame", "BM_BaselineSceneClickToFrame", "presents"),
+       bench::ForInformation("BM_SampleSceneClickToFrame", "BM_BaselineClickToFrame", "first_frame_ms"),
        bench::RatioAtMost("BM_LoadScreenClickToFrame", "BM_BaselineClickAndLoadThumbnails", kGoal),
        bench::RatioAtMost("BM_SaveScreenClickToFrame", "BM_BaselineClickAndSaveThumbnails", kGoal)});
 }

@@ -37,9 +37,27 @@ inline bool ReadFile(const char* path, std::vector<uint8_t>* bytes) {
   return done == bytes->size();
 }
 
-// Reads the picture into `file` and decodes it into `bitmap`, a kWidth x kHeight bitmap already
-// made (bottom-up); false, with the reason on standard error after the program's name, when the
-// file cannot be read or is no picture of that size.
+// Reads the picture into `file` and decodes it into `bitmap` (bottom-up), made at the picture's
+// size unless it is that size already; false, with the reason on standard error after the
+// program's name, when the file cannot be read or is no picture.
+inline bool LoadPicture(const char* program, const char* path, std::vector<uint8_t>* file, CDIB* bitmap) {
+  if (!ReadFile(path, file)) {
+    std::fprintf(stderr, "%s: cannot read %s\n", program, path);
+    return false;
+  }
+  CAkb akb(file->data(), file->size());
+  const int width = static_cast<int>(akb.GetCanvasWidth()), height = static_cast<int>(akb.GetCanvasHeight());
+  if (akb.IsWellFormed() && (bitmap->GetWidth() != width || bitmap->GetHeight() != height)) {
+    bitmap->Create(width, height);
+  }
+  if (!akb.IsWellFormed() || !akb.Decode(bitmap, 0, 0, nullptr, 0)) {
+    std::fprintf(stderr, "%s: %s is not a picture\n", program, path);
+    return false;
+  }
+  return true;
+}
+
+// As LoadPicture, for a picture of the screen's size only, into a bitmap of that size.
 inline bool LoadScreenPicture(const char* program, const char* path, std::vector<uint8_t>* file, CDIB* bitmap) {
   if (!ReadFile(path, file)) {
     std::fprintf(stderr, "%s: cannot read %s\n", program, path);

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "pictures.h"
@@ -15,8 +16,8 @@ namespace {
 // A deliberate click, long enough that no pump sees the press and the release together.
 constexpr int kHoldMs = 50;
 // The part of the scene that shows the background alone: in the sample game's scene, left of the
-// figure (x 440 on) and above the message window (y 500 on).
-constexpr Area kBackgroundAlone{0, 0, 440, 500};
+// figure and above the message window (y 500 on).
+constexpr Area kBackgroundAlone{0, 0, kSceneFigureX, 500};
 
 struct Response {
   int64_t releasedNs = 0;
@@ -93,6 +94,11 @@ const MemberFile& BackgroundPicture() {
   return background;
 }
 
+const MemberFile& FigurePicture() {
+  static const MemberFile figure("figure.akb");
+  return figure;
+}
+
 ClickSubject CheckClickSubject(const RunOptions& options) {
   ClickSubject subject;
   if (!SharedXClient().error().empty()) {
@@ -111,6 +117,17 @@ ClickSubject CheckClickSubject(const RunOptions& options) {
 const ClickSubject& CheckedBaselineClick() {
   static const ClickSubject subject =
       CheckClickSubject(RunOptions{VORLENT_SDL_PICTURE, {TitlePicture().path(), BackgroundPicture().path()}, {}});
+  return subject;
+}
+
+const ClickSubject& CheckedBaselineSceneClick() {
+  static const ClickSubject subject = [] {
+    if (!FigurePicture().error().empty()) return ClickSubject{{}, 0, FigurePicture().error()};
+    return CheckClickSubject(RunOptions{VORLENT_SDL_PICTURE,
+                                        {TitlePicture().path(), BackgroundPicture().path(), FigurePicture().path(),
+                                         std::to_string(kSceneFigureX), std::to_string(kSceneFigureY)},
+                                        {}});
+  }();
   return subject;
 }
 

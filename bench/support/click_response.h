@@ -20,9 +20,13 @@ namespace bench {
 // The timed runs of a program's click in each repetition.
 constexpr int kClickRunsPerRepetition = 10;
 
-// The sample game's pictures: the title the programs wait at, the background the click brings.
+// The sample game's pictures: the title the programs wait at, the background the click brings,
+// and the figure its first scene shows over the background with its top-left corner here.
 const MemberFile& TitlePicture();
 const MemberFile& BackgroundPicture();
+const MemberFile& FigurePicture();
+constexpr int kSceneFigureX = 440;
+constexpr int kSceneFigureY = 20;
 
 struct ClickSubject {
   RunOptions options;
@@ -37,6 +41,9 @@ ClickSubject CheckClickSubject(const RunOptions& options);
 // The plain SDL program showing the title, and the background once clicked; checked at its
 // first use.
 const ClickSubject& CheckedBaselineClick();
+// The same, the click bringing the background with the figure over it, as the sample game's
+// first scene shows them.
+const ClickSubject& CheckedBaselineSceneClick();
 
 // One run of the subject in a new process: the release to the last present of the response;
 // false, with *error, when the run fails.
