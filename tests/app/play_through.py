@@ -1,0 +1,251 @@
+"""The sample game played through as a player plays it, with input events only: the opening movie
+cut short, the title's new game, every page of the story clicked on, the choices answered, the
+investigation chapter solved, the last scene, and the staff roll cut short back to the title.
+Each screen is told by the frames the game reports it showed; a screenshot of each is kept.
+
+    play_through.py PROGRAM SHOTS_FOLDER
+
+Run under an X server of its own (with_xvfb.sh), on a new save folder. It waits only for what the
+game reports. The screenshots (PNG) are kept in SHOTS_FOLDER, named after what they show.
+"""
+import shutil
+import sys
+import tempfile
+
+from play_driver import Player
+
+# Game points whose colours each frame carries. The investigation chapter's, as its own run names
+# them: a plain stretch of each action's card (slots 0 to 3), the study's window and the bookshelf
+# beside it, the paged actions' bars, the floor plan's cards and the bedroom's visited mark, the
+# letter's paper in its three pieces, the key's and the letter's evidence slots and the key's large
+# picture, the return button, the talking and presenting actions' cards and a question's bar.
+PROBES = {
+    'back': (1211, 688), 'talk': (889, 278), 'present': (889, 458), 'question': (640, 400),
+    'slot0': (500, 250), 'slot1': (998, 278), 'slot2': (500, 458), 'slot3': (998, 458),
+    'window': (200, 180), 'shelf': (460, 300), 'previous': (640, 93), 'next': (640, 533),
+    'study': (215, 348), 'bedroom': (760, 348), 'mark': (821, 364),
+    'paper_top': (880, 100), 'paper_middle': (880, 300), 'paper_bottom': (880, 480),
+    'key_slot': (370, 150), 'letter_slot': (507, 390), 'key_large': (640, 90),
+    # The choice menus' plates, left of their texts: the first answer of the first and third menus,
+    # of the second, and of the last page's.
+    'c_first': (330, 160), 'c_second_first': (330, 100), 'c_last_first': (330, 200),
+    # The middle of the screen, and the message window right of its text.
+    'middle': (640, 360), 'message': (1000, 690),
+}
+
+# The pages that open each part of the story (their read-already ids), each kept as a screenshot.
+SCENE_FIRST_PAGES = {100: 'message_scene', 300: 'sequence_scene', 400: 'emote_scene', 500: 'stage_scene',
+                     600: 'effects_scene'}
+
+# Where the page is clicked on to go on: above the message window, clear of its bar.
+PAGE = (640, 300)
+
+
+def opening_and_title(p):
+    """The opening movie, cut short with Escape, then the title with its items in place, and its
+    first item."""
+    p.frame('True', 'a frame of the opening')
+    p.shot('01_opening_movie')
+    p.until_menu('title', lambda: p.key('Escape'))
+    p.shot('02_title')
+    p.click(245, 704)
+
+
+# The choice scene's menus (by the page that opens each): the probe on the left part of the first
+# answer's plate, clear of its text, and where the answer is clicked.
+FIRST_ANSWERS = {200: ('c_first', 159), 201: ('c_second_first', 110), 202: ('c_first', 155),
+                 203: ('c_last_first', 199)}
+
+
+def answer_choices(p, page):
+    """A choice scene's menu, opened by a click on its page: its first answer, once the menu has
+    settled and lights the answer under the pointer (a click while it fades in is not taken)."""
+    probe, y = FIRST_ANSWERS[page]
+    p.mark()
+    p.click(*PAGE)
+    p.frame(f'{probe}[0] < 0x24', f'the menu of page {page} settled')
+    p.shot(f'choice_{page}')
+    p.point_at(640, y, f'the first answer of page {page}', f'{probe}[2] > 110')
+    p.mark()
+    p.click(640, y)
+
+
+# The investigation screens once each has faded in whole (a card's colour, the study's where a
+# slot is empty, a bar's), and their items lit under the pointer.
+ACTIONS = 'near(slot0, (38, 52, 89), 6) and near(slot1, (36, 47, 77), 6) and near(slot2, (36, 46, 76), 6)'
+EMPTY_FOURTH = 'near(slot3, (64, 45, 34), 6)'
+PRESENT_OFFERED = 'near(slot3, (35, 46, 76), 6)'
+CARD_LIT = 'slot0[2] > 170'
+WINDOW_LIT = 'window[0] > 90'
+WINDOW_PLAIN = 'window[0] < 70'
+NEXT_BAR = 'near(next, (23, 29, 52), 6)'
+PREVIOUS_BAR = 'near(previous, (24, 31, 54), 6)'
+STUDY_PLAIN = 'near(study, (40, 56, 94), 6)'
+BEDROOM_PLAIN = 'near(bedroom, (40, 56, 94), 6)'
+BEDROOM_LIT = 'near(bedroom, (104, 136, 205), 6)'
+BEDROOM_MARK = 'near(mark, (222, 184, 103), 8)'
+LETTER_WHOLE = ('near(paper_top, (250, 244, 231), 6) and near(paper_middle, (244, 237, 220), 6) and '
+                'near(paper_bottom, (240, 231, 210), 6)')
+EVIDENCE = 'near(key_slot, (41, 59, 96), 6) and near(letter_slot, (42, 58, 98), 8)'
+KEY_LARGE = 'near(key_large, (46, 59, 95), 6)'
+BACK_LIT = 'back[2] > 120'
+TALK_LIT = 'talk[2] > 150'
+MOVE_LIT = 'slot2[2] > 150'
+PRESENT_LIT = 'present[2] > 150'
+NEXT_LIT = 'next[2] > 90'
+QUESTION_LIT = 'question[2] > 110'
+WATCH_LIT = 'talk[2] > 90'
+KEY_LIT = 'key_slot[2] > 150'
+
+
+def investigate(p):
+    """The investigation chapter from its first page (whole and waiting) to the case closed: the
+    study explored and the key found, the questions on two pages, the floor plan and the letter in
+    the bedroom, the bedroom again, a wrong piece of evidence and then the key."""
+    def turn(page):
+        p.state('message-whole', str(page))
+        p.mark()
+        p.click(640, 620)
+
+    def result(command, value):
+        p.noted('screen-result', f'{command} {value}')
+
+    def point_and_click(x, y, what, lit):
+        p.point_at(x, y, what, lit)
+        p.click(x, y)
+
+    p.mark()
+    p.click(640, 620)
+    p.frame(f'{ACTIONS} and {EMPTY_FOURTH}', 'the action choice')
+    p.shot('investigation_action_choice')
+    p.mark()
+    p.hover(500, 250)
+    p.frame(CARD_LIT, 'the first action lit under the pointer')
+    p.mark()
+    p.click(500, 250)
+    result(42, 1)
+    p.frame(WINDOW_PLAIN, 'the study explored')
+    p.mark()
+    p.hover(200, 180)
+    p.frame(WINDOW_LIT, 'the window lit under the pointer')
+    p.shot('investigation_exploration')
+    p.mark()
+    p.click(258, 622)
+    result(41, 9)
+    turn(719)
+    p.frame(WINDOW_PLAIN, 'the study explored again')
+    point_and_click(1211, 688, 'the return button', BACK_LIT)
+    result(41, 100)
+    p.frame(f'{ACTIONS} and {PRESENT_OFFERED}', 'the action choice with the evidence offered')
+    point_and_click(889, 278, 'the talking action', TALK_LIT)
+    result(42, 2)
+    p.frame(NEXT_BAR, "the questions' first page")
+    p.shot('investigation_questions')
+    point_and_click(640, 533, 'the next-page bar', NEXT_LIT)
+    p.frame(f'{PREVIOUS_BAR} and not ({NEXT_BAR})', "the questions' second page")
+    p.mark()
+    p.click(640, 270)
+    result(45, 6)
+    turn(725)
+    p.frame(NEXT_BAR, 'the questions again')
+    p.point_at(640, 400, 'a question', QUESTION_LIT)
+    p.click(640, 400, button=3)
+    result(45, 100)
+    p.frame(f'{ACTIONS} and {PRESENT_OFFERED}', 'the action choice again')
+    point_and_click(500, 458, 'the moving action', MOVE_LIT)
+    result(42, 3)
+    p.frame(f'{STUDY_PLAIN} and {BEDROOM_PLAIN}', 'the floor plan')
+    p.shot('investigation_floor_plan')
+    point_and_click(772, 420, 'the bedroom', BEDROOM_LIT)
+    result(43, 4)
+    turn(750)
+    p.state('message-whole', '751')
+    p.frame(LETTER_WHOLE, 'the letter read')
+    p.shot('investigation_letter')
+    p.mark()
+    p.click(640, 620)
+    p.frame(f'{ACTIONS} and {PRESENT_OFFERED}', 'the action choice after the letter')
+    point_and_click(500, 458, 'the moving action', MOVE_LIT)
+    result(42, 3)
+    p.mark()
+    p.hover(772, 420)
+    p.frame(f'{BEDROOM_LIT} and {BEDROOM_MARK}', 'the visited bedroom lit with its mark')
+    p.mark()
+    p.click(772, 420)
+    result(43, 4)
+    turn(752)
+    p.frame(f'{ACTIONS} and {PRESENT_OFFERED}', 'the action choice before presenting')
+    point_and_click(889, 458, 'the presenting action', PRESENT_LIT)
+    result(42, 4)
+    p.frame(EVIDENCE, 'the evidence held')
+    p.shot('investigation_evidence')
+    point_and_click(910, 268, 'the pocket watch', WATCH_LIT)
+    result(46, 3)
+    turn(760)
+    p.frame(f'{ACTIONS} and {PRESENT_OFFERED}', 'the action choice after the wrong piece')
+    point_and_click(889, 458, 'the presenting action', PRESENT_LIT)
+    result(42, 4)
+    p.frame(EVIDENCE, 'the evidence again')
+    point_and_click(370, 268, 'the key', KEY_LIT)
+    result(46, 1)
+    p.frame(KEY_LARGE, 'the key shown large')
+    p.shot('investigation_key_large')
+    turn(730)
+
+
+def staff_roll(p):
+    """The last scene's click: the ending covers the screen in black and brings the roll's
+    backdrop, and the roll, cut short with Escape, leads to the title."""
+    p.mark()
+    p.click(*PAGE)
+    p.frame('near(middle, (0, 0, 0), 4)', 'the screen covered in black')
+    p.frame('not near(middle, (0, 0, 0), 8)', "the staff roll's backdrop")
+    p.shot('staff_roll')
+    p.until_menu('title', lambda: p.key('Escape'))
+    p.shot('title_after_the_roll')
+
+
+def main():
+    program, shots = sys.argv[1:3]
+    work = tempfile.mkdtemp()
+    player = None
+    try:
+        player = Player(program, work, shots, PROBES)
+        play(player)
+    finally:
+        if player and player.game.poll() is None:
+            player.game.kill()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def play(p):
+    opening_and_title(p)
+    p.page()
+    p.shot('hill')
+    p.click(*PAGE)
+    pages = 1
+    case_closed = False
+    while True:
+        page = p.page()
+        pages += 1
+        if page in FIRST_ANSWERS:
+            answer_choices(p, page)
+        elif page == 700:
+            investigate(p)
+        elif page is None and case_closed:
+            p.shot('last_scene')
+            break
+        else:
+            if page in SCENE_FIRST_PAGES:
+                p.shot(SCENE_FIRST_PAGES[page])
+            if page == 740:
+                p.shot('investigation_closed')
+                case_closed = True
+            p.click(*PAGE)
+    print(f'{pages} pages to the last scene')
+    staff_roll(p)
+    p.end()
+
+
+if __name__ == '__main__':
+    main()
