@@ -75,8 +75,9 @@ class Player:
 
     def frame(self, expression, what):
         """A frame from the last one found on for which the expression holds (the probes' colours,
-        near(colour, expected[, tolerance])); the run ends, saying what did not come, at the limit."""
-        test = frame_record.expression_test(expression)
+        near(colour, expected[, tolerance])), or the function of the frame; the run ends, saying
+        what did not come, at the limit."""
+        test = expression if callable(expression) else frame_record.expression_test(expression)
         found = frame_record.wait_frame(self.record, self.since, test, what)
         self.since = self.seen = found.index
         return found

@@ -12,6 +12,7 @@ import shutil
 import sys
 import tempfile
 
+from game_window import MOVIE_BARS, movie_bar_points, movie_code_of
 from play_driver import Player
 
 # Game points whose colours each frame carries. The investigation chapter's, as its own run names
@@ -29,13 +30,36 @@ PROBES = {
     # The choice menus' plates, left of their texts: the first answer of the first and third menus,
     # of the second, and of the last page's.
     'c_first': (330, 160), 'c_second_first': (330, 100), 'c_last_first': (330, 200),
-    # The middle of the screen, and the message window right of its text.
-    'middle': (640, 360), 'message': (1000, 690),
+    # The sky's corner, the middle of the screen, the ground's place (where the message window
+    # lies) and the message window right of its text.
+    'sky': (100, 100), 'middle': (640, 360), 'ground': (200, 650), 'message': (1000, 690),
+    # The bars of the code the sample's movie shows along its bottom: its frame's number.
+    **{f'bar{bar}': point for bar, point in enumerate(movie_bar_points())},
 }
 
-# The pages that open each part of the story (their read-already ids), each kept as a screenshot.
-SCENE_FIRST_PAGES = {100: 'message_scene', 300: 'sequence_scene', 400: 'emote_scene', 500: 'stage_scene',
-                     600: 'effects_scene'}
+
+def movie_frame(frame):
+    """Whether the frame shows a frame of the sample's movie past its first: its bars' greys tell
+    a number (all black, frame 0, cannot be told from a black screen)."""
+    greens = [frame.colours.get(f'bar{bar}') for bar in range(MOVIE_BARS)]
+    return None not in greens and (movie_code_of([green[1] for green in greens]) or 0) > 0
+
+# The pages that open each part of the story (their read-already ids): what the part's first
+# page shows (the sky's corner, the middle, the message window's panel at the ground's place),
+# checked and kept as a screenshot.
+HILL_SKY = 'near(sky, (66, 64, 97), 8)'
+WINDOW_PANEL = 'near(ground, (30, 41, 30), 8)'
+SCENE_FIRST_PAGES = {
+    100: ('message_scene', f'{HILL_SKY} and {WINDOW_PANEL}'),
+    300: ('sequence_scene', 'near(sky, (135, 106, 94), 8)'),
+    400: ('emote_scene', f'{HILL_SKY} and {WINDOW_PANEL} and near(middle, (239, 203, 170), 12)'),
+    500: ('stage_scene', 'near(sky, (228, 215, 190), 8)'),
+    600: ('effects_scene', f'{HILL_SKY} and {WINDOW_PANEL} and near(middle, (140, 107, 106), 12)'),
+}
+# The hill with the figure, its text in a window of its own; the last scene's event picture on
+# black.
+HILL = f'{HILL_SKY} and near(middle, (80, 100, 155), 8) and near(message, (35, 44, 50), 8)'
+LAST_SCENE = 'near(sky, (0, 0, 0), 4) and near(middle, (249, 249, 249), 8)'
 
 # Where the page is clicked on to go on: above the message window, clear of its bar.
 PAGE = (640, 300)
@@ -44,7 +68,7 @@ PAGE = (640, 300)
 def opening_and_title(p):
     """The opening movie, cut short with Escape, then the title with its items in place, and its
     first item."""
-    p.frame('True', 'a frame of the opening')
+    p.frame(movie_frame, 'a frame of the opening movie')
     p.shot('01_opening_movie')
     p.until_menu('title', lambda: p.key('Escape'))
     p.shot('02_title')
@@ -221,6 +245,7 @@ def main():
 def play(p):
     opening_and_title(p)
     p.page()
+    p.check('the hill with the figure', HILL)
     p.shot('hill')
     p.click(*PAGE)
     pages = 1
@@ -233,11 +258,14 @@ def play(p):
         elif page == 700:
             investigate(p)
         elif page is None and case_closed:
+            p.check('the last scene', LAST_SCENE)
             p.shot('last_scene')
             break
         else:
             if page in SCENE_FIRST_PAGES:
-                p.shot(SCENE_FIRST_PAGES[page])
+                name, shows = SCENE_FIRST_PAGES[page]
+                p.check(f'the first page of the {name}', shows)
+                p.shot(name)
             if page == 740:
                 p.shot('investigation_closed')
                 case_closed = True
