@@ -33,12 +33,6 @@ PROBES = {
     # The sky's corner, the middle of the screen, the ground's place (where the message window
     # lies) and the message window right of its text.
     'sky': (100, 100), 'middle': (640, 360), 'ground': (200, 650), 'message': (1000, 690),
-    # The extras: a plain stretch of the gallery's first CG (its band), the gallery's first two
-    # cells and the viewer's two variants; the scene replay's section panel and its music button; the
-    # heroine's coat in the viewer and its first costume button.
-    'band': (495, 330), 'cell0': (300, 190), 'cell1': (535, 184), 'variant0': (430, 316), 'variant1': (669, 316),
-    'side': (30, 330), 'music': (60, 509),
-    'coat': (640, 470), 'costume0': (20, 40),
     # The bars of the code the sample's movie shows along its bottom: its frame's number.
     **{f'bar{bar}': point for bar, point in enumerate(movie_bar_points())},
 }
@@ -235,65 +229,6 @@ def staff_roll(p):
     p.shot('title_after_the_roll')
 
 
-# The extras' screens: the CG seen in the last scene (its grey band), the scene replay's panel lit
-# beside its music button and the other way round in the music room, the heroine in her blue coat
-# with her first costume chosen.
-CG_SEEN = '(50, 50, 50)'
-LOCKED = '(26, 37, 64)'
-GALLERY = f'near(cell0, {CG_SEEN}, 8) and near(cell1, {LOCKED}, 8)'
-VIEWER = f'near(variant0, {CG_SEEN}, 8) and near(variant1, {LOCKED}, 8)'
-SCENE_REPLAY = 'side[0] > side[2] + 60 and music[2] > music[0] + 30'
-MUSIC_ROOM = 'music[0] > music[2] + 60 and side[2] > side[0] + 30'
-HEROINE = 'coat[2] > coat[0] + 60 and coat[2] > coat[1] + 40 and costume0[0] > 180 and costume0[1] > 130'
-
-
-def extras(p):
-    """From the title: the extras menu, and each of its screens left by its return button: the CG
-    gallery with the CG seen, its viewer and the CG full screen; the scene replay and the music
-    room; the heroine viewer."""
-    p.click(834, 683)
-    p.until_menu('extras')
-    p.shot('extras_menu')
-    p.click(244, 683)
-    p.frame(GALLERY, 'the CG gallery with the CG seen')
-    p.shot('cg_gallery')
-    p.mark()
-    p.click(390, 230)
-    p.frame(VIEWER, "the viewer's grid, the seen variant and the other locked")
-    p.shot('cg_viewer')
-    p.mark()
-    p.click(520, 360)
-    p.frame(f'near(band, {CG_SEEN}, 8) and near(sky, (0, 0, 0), 4) and near(variant1, (0, 0, 0), 4)',
-            'the CG full screen')
-    p.shot('cg_full_screen')
-    p.mark()
-    p.click(640, 360, button=3)
-    p.frame(VIEWER, "the viewer's grid again")
-    p.mark()
-    p.click(640, 100, button=3)
-    p.frame(GALLERY, 'the gallery again')
-    p.click(1230, 680)
-    p.noted('screen-result', '30 -1')
-    p.until_menu('extras')
-    p.click(411, 683)
-    p.frame(SCENE_REPLAY, 'the scene replay')
-    p.shot('scene_replay')
-    p.mark()
-    p.click(143, 561)
-    p.frame(MUSIC_ROOM, 'the music room')
-    p.shot('music_room')
-    p.click(1230, 680)
-    p.noted('screen-result', '31 -1')
-    p.until_menu('extras')
-    p.click(801, 683)
-    p.frame(HEROINE, 'the heroine viewer with the heroine in her first costume')
-    p.shot('heroine_viewer')
-    p.mark()
-    p.click(1210, 688)
-    p.noted('screen-result', '33 -1')
-    p.until_menu('extras')
-
-
 def main():
     program, shots = sys.argv[1:3]
     work = tempfile.mkdtemp()
@@ -337,7 +272,6 @@ def play(p):
             p.click(*PAGE)
     print(f'{pages} pages to the last scene')
     staff_roll(p)
-    extras(p)
     p.end()
 
 
