@@ -4,9 +4,28 @@ The game's 1280 x 720 picture fills the bottom of the window, under the menu ban
 coordinates are window coordinates moved down by the band.
 """
 import struct
+import subprocess
 import sys
+import time
 
 GAME_HEIGHT = 720
+
+
+def shown_window(limit, ended=None):
+    """The id of the game's shown window, asked again until `limit` seconds have passed: xdotool
+    gives up when a window goes away under its search, and SDL makes the game's window anew for
+    its renderer while starting. `ended()` returns why the game is gone, if it is."""
+    deadline = time.monotonic() + limit
+    while time.monotonic() < deadline:
+        found = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '^Vorlent$'],
+                               capture_output=True, text=True).stdout.split()
+        if found:
+            return found[0]
+        gone = ended() if ended else None
+        if gone:
+            sys.exit(gone)
+        time.sleep(0.1)
+    sys.exit('no window was shown')
 
 
 def read_xwd(path, band=None):

@@ -18,7 +18,7 @@ import sys
 import time
 
 import frame_record
-from game_window import movie_bar_points, movie_code_of, read_xwd, title_items_without_caption
+from game_window import movie_bar_points, movie_code_of, read_xwd, shown_window, title_items_without_caption
 
 RATE_BYTES = 44100 * 4  # a second of the sound file
 # A point on each of the title's six main captions (game_window.TITLE_ITEMS), in the middle of an
@@ -69,19 +69,6 @@ def tool(*words):
     return subprocess.run(['xdotool', *words], check=True, capture_output=True, text=True).stdout
 
 
-def shown_window():
-    # Asked again when a search fails: xdotool gives up when a window goes away under its search,
-    # and SDL makes the game's window anew for its renderer while starting.
-    deadline = time.monotonic() + frame_record.limit()
-    while time.monotonic() < deadline:
-        found = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '^Vorlent$'],
-                               capture_output=True, text=True).stdout.split()
-        if found:
-            return found[0]
-        time.sleep(0.1)
-    sys.exit('no window was shown')
-
-
 def sound_bytes():
     return os.path.getsize(sound) if os.path.exists(sound) else 0
 
@@ -126,7 +113,7 @@ def cut(window):
 
 
 try:
-    window = shown_window()
+    window = shown_window(frame_record.limit())
     tool('windowfocus', '--sync', window)
     result = {'cut': None, 'title': None}
     if run == 'watch':

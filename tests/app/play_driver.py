@@ -16,6 +16,7 @@ import zlib
 import struct
 
 import frame_record
+from game_window import shown_window
 
 
 class Player:
@@ -32,7 +33,7 @@ class Player:
                            XDG_DATA_HOME=os.path.join(folder, 'data'))
         self.game = subprocess.Popen([program, *arguments], env=environment, stdout=open(self.output, 'w'),
                                      stderr=subprocess.STDOUT)
-        self.window = self._shown_window()
+        self.window = shown_window(frame_record.limit(), self._ended)
         subprocess.run(['xdotool', 'windowfocus', '--sync', self.window], check=False)
         geometry = subprocess.run(['xdotool', 'getwindowgeometry', '--shell', self.window], capture_output=True,
                                   text=True, check=True).stdout
@@ -42,17 +43,10 @@ class Player:
         self.seen = frame_record.wait_frame(self.record, 0, lambda frame: True, 'the first frame').index
         self.failures = []
 
-    def _shown_window(self):
-        deadline = time.monotonic() + frame_record.limit()
-        while time.monotonic() < deadline:
-            found = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '^Vorlent$'],
-                                   capture_output=True, text=True).stdout.split()
-            if found:
-                return found[0]
-            if self.game.poll() is not None:
-                sys.exit(f'the game ended at its start: {open(self.output).read()}')
-            time.sleep(0.1)
-        sys.exit('no window was shown')
+    def _ended(self):
+        if self.game.poll() is not None:
+            return f'the game ended at its start: {open(self.output).read()}'
+        return None
 
     # --- Input ------------------------------------------------------------------------------------
 
