@@ -13,6 +13,7 @@ import sys
 import tempfile
 
 from game_window import MOVIE_BARS, movie_bar_points, movie_code_of
+import frame_record
 from play_driver import Player
 
 # Game points whose colours each frame carries. The investigation chapter's, as its own run names
@@ -73,6 +74,12 @@ def opening_and_title(p):
     p.until_menu('title', lambda: p.key('Escape'))
     p.shot('02_title')
     p.click(245, 704)
+    return newest_time(p)
+
+
+def newest_time(p):
+    """The game's time (ms) of the newest frame it has shown."""
+    return frame_record.record(p.record).newest_frame().time
 
 
 # The choice scene's menus (by the page that opens each): the probe on the left part of the first
@@ -223,10 +230,11 @@ def staff_roll(p):
     p.mark()
     p.click(*PAGE)
     p.frame('near(middle, (0, 0, 0), 4)', 'the screen covered in black')
-    p.frame('not near(middle, (0, 0, 0), 8)', "the staff roll's backdrop")
+    roll = p.frame('not near(middle, (0, 0, 0), 8)', "the staff roll's backdrop")
     p.shot('staff_roll')
     p.until_menu('title', lambda: p.key('Escape'))
     p.shot('title_after_the_roll')
+    return roll.time
 
 
 def main():
@@ -243,7 +251,7 @@ def main():
 
 
 def play(p):
-    opening_and_title(p)
+    title_time = opening_and_title(p)
     p.page()
     p.check('the hill with the figure', HILL)
     p.shot('hill')
@@ -271,7 +279,8 @@ def play(p):
                 case_closed = True
             p.click(*PAGE)
     print(f'{pages} pages to the last scene')
-    staff_roll(p)
+    roll_time = staff_roll(p)
+    print(f'from the title to the staff roll: {(roll_time - title_time) / 1000:.1f} s of the game\'s time')
     p.end()
 
 
