@@ -107,6 +107,13 @@ class Player:
         self.hover(x, y)
         self.frame(lit, f'{what} lit under the pointer')
 
+    def point_and_click(self, x, y, what, lit):
+        """The pointer on an item until it lights, then a click on it; the waits after look for
+        what the click brings."""
+        self.point_at(x, y, what, lit)
+        self.mark()
+        self.click(x, y)
+
     # --- Pictures ---------------------------------------------------------------------------------
 
     def shot(self, name):
@@ -141,6 +148,13 @@ class Player:
         frame = [f for f in frame_record.frames(self.record, self.seen) if f.index == self.seen]
         ok = bool(frame) and frame_record.expression_test(expression)(frame[0])
         print(f'{what}: {"yes" if ok else "NO"} ({frame[0].line() if frame else "no frame"})')
+        if not ok:
+            self.failures.append(what)
+
+    def judge(self, what, ok, seen):
+        """A check of something other than a frame's probes (a page id, two shots compared, a
+        file), kept with the failures for the end; `seen` says what was found."""
+        print(f'{what}: {"yes" if ok else "NO"} ({seen})')
         if not ok:
             self.failures.append(what)
 

@@ -1,20 +1,30 @@
 """The sample game played through as a player plays it, with input events only: the opening movie
 cut short, the title's new game, every page of the story clicked on, the choices answered, the
-investigation chapter solved, the last scene, and the staff roll cut short back to the title.
-Each screen is told by the frames the game reports it showed; a screenshot of each is kept.
+investigation chapter solved, the last scene, and the staff roll cut short back to the title;
+on the way, what a player does besides reading on (the backlog, save and load, the settings,
+the notebook, going back and forward between the choices), and after the roll each screen of the
+title's extras. Each screen is told by the frames the game reports it showed; a screenshot of
+each is kept.
 
-    play_through.py PROGRAM SHOTS_FOLDER
+    play_through.py PROGRAM SHOTS_FOLDER [--story]
+
+--story reads the story only, every page clicked on as soon as it waits, with none of the side
+trips and no extras: the time it prints from the title to the staff roll is the story's own.
 
 Run under an X server of its own (with_xvfb.sh), on a new save folder. It waits only for what the
-game reports. The screenshots (PNG) are kept in SHOTS_FOLDER, named after what they show.
+game reports. The screenshots (PNG) are kept in SHOTS_FOLDER, named after what they show; a run
+that fails keeps the window as it was then in failure.png.
 """
 import shutil
+import subprocess
 import sys
 import tempfile
 
-from game_window import MOVIE_BARS, movie_bar_points, movie_code_of
 import frame_record
-from play_driver import Player
+import play_backlog_settings
+import play_extras
+from game_window import MOVIE_BARS, movie_bar_points, movie_code_of
+from play_driver import Player, write_png
 
 # Game points whose colours each frame carries. The investigation chapter's, as its own run names
 # them: a plain stretch of each action's card (slots 0 to 3), the study's window and the bookshelf
@@ -36,6 +46,8 @@ PROBES = {
     'sky': (100, 100), 'middle': (640, 360), 'ground': (200, 650), 'message': (1000, 690),
     # The bars of the code the sample's movie shows along its bottom: its frame's number.
     **{f'bar{bar}': point for bar, point in enumerate(movie_bar_points())},
+    **play_backlog_settings.PROBES,
+    **play_extras.PROBES,
 }
 
 
@@ -129,10 +141,11 @@ WATCH_LIT = 'talk[2] > 90'
 KEY_LIT = 'key_slot[2] > 150'
 
 
-def investigate(p):
+def investigate(p, in_the_study=None):
     """The investigation chapter from its first page (whole and waiting) to the case closed: the
     study explored and the key found, the questions on two pages, the floor plan and the letter in
-    the bedroom, the bedroom again, a wrong piece of evidence and then the key."""
+    the bedroom, the bedroom again, a wrong piece of evidence and then the key. `in_the_study(p)`
+    is what the player does besides, in the study once the key is found."""
     def turn(page):
         p.state('message-whole', str(page))
         p.mark()
@@ -140,10 +153,6 @@ def investigate(p):
 
     def result(command, value):
         p.noted('screen-result', f'{command} {value}')
-
-    def point_and_click(x, y, what, lit):
-        p.point_at(x, y, what, lit)
-        p.click(x, y)
 
     p.mark()
     p.click(640, 620)
@@ -165,14 +174,16 @@ def investigate(p):
     result(41, 9)
     turn(719)
     p.frame(WINDOW_PLAIN, 'the study explored again')
-    point_and_click(1211, 688, 'the return button', BACK_LIT)
+    if in_the_study:
+        in_the_study(p)
+    p.point_and_click(1211, 688, 'the return button', BACK_LIT)
     result(41, 100)
     p.frame(f'{ACTIONS} and {PRESENT_OFFERED}', 'the action choice with the evidence offered')
-    point_and_click(889, 278, 'the talking action', TALK_LIT)
+    p.point_and_click(889, 278, 'the talking action', TALK_LIT)
     result(42, 2)
     p.frame(NEXT_BAR, "the questions' first page")
     p.shot('investigation_questions')
-    point_and_click(640, 533, 'the next-page bar', NEXT_LIT)
+    p.point_and_click(640, 533, 'the next-page bar', NEXT_LIT)
     p.frame(f'{PREVIOUS_BAR} and not ({NEXT_BAR})', "the questions' second page")
     p.mark()
     p.click(640, 270)
@@ -183,11 +194,11 @@ def investigate(p):
     p.click(640, 400, button=3)
     result(45, 100)
     p.frame(f'{ACTIONS} and {PRESENT_OFFERED}', 'the action choice again')
-    point_and_click(500, 458, 'the moving action', MOVE_LIT)
+    p.point_and_click(500, 458, 'the moving action', MOVE_LIT)
     result(42, 3)
     p.frame(f'{STUDY_PLAIN} and {BEDROOM_PLAIN}', 'the floor plan')
     p.shot('investigation_floor_plan')
-    point_and_click(772, 420, 'the bedroom', BEDROOM_LIT)
+    p.point_and_click(772, 420, 'the bedroom', BEDROOM_LIT)
     result(43, 4)
     turn(750)
     p.state('message-whole', '751')
@@ -196,7 +207,7 @@ def investigate(p):
     p.mark()
     p.click(640, 620)
     p.frame(f'{ACTIONS} and {PRESENT_OFFERED}', 'the action choice after the letter')
-    point_and_click(500, 458, 'the moving action', MOVE_LIT)
+    p.point_and_click(500, 458, 'the moving action', MOVE_LIT)
     result(42, 3)
     p.mark()
     p.hover(772, 420)
@@ -206,18 +217,18 @@ def investigate(p):
     result(43, 4)
     turn(752)
     p.frame(f'{ACTIONS} and {PRESENT_OFFERED}', 'the action choice before presenting')
-    point_and_click(889, 458, 'the presenting action', PRESENT_LIT)
+    p.point_and_click(889, 458, 'the presenting action', PRESENT_LIT)
     result(42, 4)
     p.frame(EVIDENCE, 'the evidence held')
     p.shot('investigation_evidence')
-    point_and_click(910, 268, 'the pocket watch', WATCH_LIT)
+    p.point_and_click(910, 268, 'the pocket watch', WATCH_LIT)
     result(46, 3)
     turn(760)
     p.frame(f'{ACTIONS} and {PRESENT_OFFERED}', 'the action choice after the wrong piece')
-    point_and_click(889, 458, 'the presenting action', PRESENT_LIT)
+    p.point_and_click(889, 458, 'the presenting action', PRESENT_LIT)
     result(42, 4)
     p.frame(EVIDENCE, 'the evidence again')
-    point_and_click(370, 268, 'the key', KEY_LIT)
+    p.point_and_click(370, 268, 'the key', KEY_LIT)
     result(46, 1)
     p.frame(KEY_LARGE, 'the key shown large')
     p.shot('investigation_key_large')
@@ -237,20 +248,45 @@ def staff_roll(p):
     return roll.time
 
 
+# What the player does besides reading on, at the page where a player would (its read-already
+# id), with the page whole and waiting; each returns with a page waiting for the loop's click.
+# Each is done once: a jump or a load brings pages back, which are then read on.
+SIDE_TRIPS = {
+    101: play_backlog_settings.backlog_replay_and_jump,
+    201: play_backlog_settings.choices_back_and_forward,
+    401: play_backlog_settings.settings_and_sound_settings,
+    700: play_extras.notebook_in_the_chapter,
+}
+
+
 def main():
     program, shots = sys.argv[1:3]
+    story_only = sys.argv[3:] == ['--story']
     work = tempfile.mkdtemp()
     player = None
     try:
         player = Player(program, work, shots, PROBES)
-        play(player)
+        play(player, story_only)
+    except SystemExit:
+        if player:
+            keep_failure(player)
+        raise
     finally:
         if player and player.game.poll() is None:
             player.game.kill()
         shutil.rmtree(work, ignore_errors=True)
 
 
-def play(p):
+def keep_failure(p):
+    """The window as it was when the run failed, as failure.png among the screenshots."""
+    dump = f'{p.folder}/failure.xwd'
+    with open(dump, 'wb') as out:
+        shown = subprocess.run(['xwd', '-silent', '-id', p.window], stdout=out).returncode == 0
+    if shown:
+        write_png(dump, f'{p.shots}/failure.png', p.band)
+
+
+def play(p, story_only):
     title_time = opening_and_title(p)
     p.page()
     p.check('the hill with the figure', HILL)
@@ -258,13 +294,16 @@ def play(p):
     p.click(*PAGE)
     pages = 1
     case_closed = False
+    side_trips = {} if story_only else dict(SIDE_TRIPS)
     while True:
         page = p.page()
         pages += 1
+        if page in side_trips:
+            side_trips.pop(page)(p, page)
         if page in FIRST_ANSWERS:
             answer_choices(p, page)
         elif page == 700:
-            investigate(p)
+            investigate(p, None if story_only else play_extras.notebook_in_the_investigation)
         elif page is None and case_closed:
             p.check('the last scene', LAST_SCENE)
             p.shot('last_scene')
@@ -280,7 +319,11 @@ def play(p):
             p.click(*PAGE)
     print(f'{pages} pages to the last scene')
     roll_time = staff_roll(p)
-    print(f'from the title to the staff roll: {(roll_time - title_time) / 1000:.1f} s of the game\'s time')
+    print(f'from the title to the staff roll: {(roll_time - title_time) / 1000:.1f} s of the game\'s time'
+          f'{", the story only" if story_only else ", with the side trips"}')
+    if not story_only:
+        play_extras.extras(p)
+        play_backlog_settings.settings_kept_at_the_end(p)
     p.end()
 
 
