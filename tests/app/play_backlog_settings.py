@@ -22,6 +22,7 @@ import os
 import re
 
 from game_window import read_xwd
+from play_driver import changed_share
 
 # Game points whose colours each frame carries.
 PROBES = {
@@ -133,19 +134,6 @@ KNOB_AT_HALF = 'bs_set_knob_half[0] > 200 and max(bs_set_knob_default) < 60'
 WINDOW_PANEL = 'near(bs_set_panel, (30, 41, 30), 2)'
 MUSIC_VOLUME = 50
 
-def _changed(one, other, box):
-    """The share of the box's pixels (every other one each way) that differ between two dumps."""
-    a, b = read_xwd(one), read_xwd(other)
-    left, top, right, bottom = box
-    count = total = 0
-    for y in range(top, bottom, 2):
-        for x in range(left, right, 2):
-            total += 1
-            if max(abs(u - v) for u, v in zip(a(x, y), b(x, y))) > 24:
-                count += 1
-    return count / total
-
-
 def backlog_replay_and_jump(p, page):
     """Called at the gatekeeper's page (101). The page as first shown is kept; the player reads on
     to the narration (102) and opens the backlog from the bar's LOG button: the three pages read,
@@ -174,7 +162,7 @@ def backlog_replay_and_jump(p, page):
     back = p.page()
     p.judge("the jump brings back the gatekeeper's page", back == page, f'page {back}')
     jumped = p.shot('backlog_jumped_back')
-    same, other = _changed(jumped, first_shown, WINDOW_TEXT), _changed(jumped, narration_shown, WINDOW_TEXT)
+    same, other = changed_share(jumped, first_shown, WINDOW_TEXT), changed_share(jumped, narration_shown, WINDOW_TEXT)
     p.judge("the gatekeeper's page as it was first shown, not the narration", same < 0.01 and other > 0.05,
            f'{same:.3f} of the text changed from his page, {other:.3f} from the narration')
 
@@ -213,7 +201,7 @@ def choices_back_and_forward(p, page):
     later = p.page()
     p.judge("forward one choice brings the second choice's page", later == page, f'page {later}')
     forward = p.shot('choice_forward_at_201')
-    same, other = _changed(forward, first_shown, WINDOW_TEXT), _changed(earlier_shown, first_shown, WINDOW_TEXT)
+    same, other = changed_share(forward, first_shown, WINDOW_TEXT), changed_share(earlier_shown, first_shown, WINDOW_TEXT)
     p.judge("the second choice's page as first shown (the first answer kept), the first's another",
            same < 0.01 and other > 0.05,
            f'{same:.3f} of the text changed after forward, {other:.3f} on the first choice\'s page')

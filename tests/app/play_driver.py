@@ -192,3 +192,18 @@ def write_png(xwd, png, band):
     with open(png, 'wb') as out:
         out.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', zlib.compress(bytes(rows), 6)) +
                   chunk(b'IEND', b''))
+
+
+def changed_share(one, other, box):
+    """The share of the box's pixels (every other one each way) that differ between two window
+    dumps: the same picture gives 0, another page's text some hundredths."""
+    from game_window import read_xwd
+    a, b = read_xwd(one), read_xwd(other)
+    left, top, right, bottom = box
+    count = total = 0
+    for y in range(top, bottom, 2):
+        for x in range(left, right, 2):
+            total += 1
+            if max(abs(u - v) for u, v in zip(a(x, y), b(x, y))) > 24:
+                count += 1
+    return count / total

@@ -23,6 +23,7 @@ import tempfile
 import frame_record
 import play_backlog_settings
 import play_extras
+import play_saves
 from game_window import MOVIE_BARS, movie_bar_points, movie_code_of
 from play_driver import Player, write_png
 
@@ -48,6 +49,7 @@ PROBES = {
     **{f'bar{bar}': point for bar, point in enumerate(movie_bar_points())},
     **play_backlog_settings.PROBES,
     **play_extras.PROBES,
+    **play_saves.PROBES,
 }
 
 
@@ -76,6 +78,13 @@ LAST_SCENE = 'near(sky, (0, 0, 0), 4) and near(middle, (249, 249, 249), 8)'
 
 # Where the page is clicked on to go on: above the message window, clear of its bar.
 PAGE = (640, 300)
+# The message scene's pages that go on by themselves: two read out in auto mode, two passed by the
+# skip latch. A click there would come after the page had gone, into the skip, and stop it.
+GOING_ON_BY_THEMSELVES = {103, 104, 105, 106}
+# The page after which the message scene's key wait reveals its line on the hill, the message
+# window closed (the hill's ground shows where it stood): a click there ends the wait.
+BEFORE_THE_KEY_WAIT = 107
+KEY_WAIT = 'near(ground, (70, 96, 70), 6)'
 
 
 def opening_and_title(p):
@@ -253,7 +262,10 @@ def staff_roll(p):
 # Each is done once: a jump or a load brings pages back, which are then read on.
 SIDE_TRIPS = {
     101: play_backlog_settings.backlog_replay_and_jump,
+    105: play_saves.save_with_a_note,
+    108: play_saves.quick_load,
     201: play_backlog_settings.choices_back_and_forward,
+    302: play_saves.load_the_saved_card,
     401: play_backlog_settings.settings_and_sound_settings,
     700: play_extras.notebook_in_the_chapter,
 }
@@ -298,8 +310,9 @@ def play(p, story_only):
     while True:
         page = p.page()
         pages += 1
-        if page in side_trips:
-            side_trips.pop(page)(p, page)
+        side_trip = side_trips.pop(page, None)
+        if side_trip:
+            side_trip(p, page)
         if page in FIRST_ANSWERS:
             answer_choices(p, page)
         elif page == 700:
@@ -316,7 +329,13 @@ def play(p, story_only):
             if page == 740:
                 p.shot('investigation_closed')
                 case_closed = True
-            p.click(*PAGE)
+            # A side trip leaves a page (or the key wait) waiting for the click, wherever it began.
+            if side_trip or page not in GOING_ON_BY_THEMSELVES:
+                p.click(*PAGE)
+            if page == BEFORE_THE_KEY_WAIT:
+                p.frame(KEY_WAIT, "the key wait's line on the hill, the message window closed")
+                p.shot('key_wait')
+                p.click(*PAGE)
     print(f'{pages} pages to the last scene')
     roll_time = staff_roll(p)
     print(f'from the title to the staff roll: {(roll_time - title_time) / 1000:.1f} s of the game\'s time'
