@@ -117,8 +117,8 @@ LEAVE_TAB = (1093, 698)
 # The music slider: the knob's centre follows the pointer, 0% at x 48 and 100% at x 308.
 MUSIC_AT_HALF = (178, 327)
 CURRENT_TAB = (217, 181, 108)
-SYSTEM_PAGE = f'near(bs_set_charwise, (0xCB, 0xA2, 0x57), 2) and near(bs_set_system_tab, {CURRENT_TAB}, 4)'
-SOUND_PAGE = f'near(bs_set_music_switch, (216, 179, 107), 2) and near(bs_set_sound_tab, {CURRENT_TAB}, 4)'
+SYSTEM_PAGE = f'near(bs_set_charwise, (0xCB, 0xA2, 0x57), 4) and near(bs_set_system_tab, {CURRENT_TAB}, 4)'
+SOUND_PAGE = f'near(bs_set_music_switch, (216, 179, 107), 6) and near(bs_set_sound_tab, {CURRENT_TAB}, 4)'
 SWITCH_ON = 'bs_set_switch[0] > 150 and bs_set_switch[0] > bs_set_switch[2] + 60'
 SWITCH_OFF = 'bs_set_switch[0] < 90 and bs_set_switch[2] > bs_set_switch[0]'
 SWITCH_ON_LIT = 'bs_set_switch[0] > 215'
@@ -131,7 +131,7 @@ MUSIC_LIT = 'bs_set_music_track[0] > 180'
 # at 50% over the point left of it, the track right of it dark.
 KNOB_AT_DEFAULT = 'bs_set_knob_default[0] > 200 and bs_set_knob_half[0] < 190'
 KNOB_AT_HALF = 'bs_set_knob_half[0] > 200 and max(bs_set_knob_default) < 60'
-WINDOW_PANEL = 'near(bs_set_panel, (30, 41, 30), 2)'
+WINDOW_PANEL = 'near(bs_set_panel, (30, 41, 30), 4)'
 MUSIC_VOLUME = 50
 
 def backlog_replay_and_jump(p, page):

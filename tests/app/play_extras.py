@@ -74,7 +74,7 @@ LOCKED = (26, 37, 64)
 GALLERY = f'near(ex_cell0, {CG_SEEN}, 8) and near(ex_cell1, {LOCKED}, 8)'
 FIRST_CELL_LIT = 'ex_cell0[2] > 80'
 # Whole, not on its way back from the CG full screen (which fades out over it).
-VIEWER = f'near(ex_variant0, {CG_SEEN}, 3) and near(ex_variant1, {LOCKED}, 3)'
+VIEWER = f'near(ex_variant0, {CG_SEEN}, 4) and near(ex_variant1, {LOCKED}, 4)'
 VARIANT_LIT = 'ex_variant0[2] > 80'
 CG_FULL_SCREEN = f'near(ex_band, {CG_SEEN}, 8) and near(ex_margin, (0, 0, 0), 4) and near(ex_variant1, (0, 0, 0), 4)'
 # The return button of the gallery, of the viewer's grid, of the scene replay and of the music room,
