@@ -19,10 +19,9 @@ Each hook is called with the page (its read-already id) whole and waiting for th
 returns with a page whole and waiting again, the Player's waits past its report.
 """
 import os
-import re
 
-from game_window import read_xwd
 from play_driver import changed_share
+from save_files import configuration_value
 
 # Game points whose colours each frame carries.
 PROBES = {
@@ -239,16 +238,6 @@ def settings_and_sound_settings(p, page):
     p.shot('settings_left')
 
 
-def configuration_value(text, path):
-    """The value at a path of element names in the user configuration's text, or None."""
-    for name in path.split('/'):
-        found = re.search(f'<{name}>(.*?)</{name}>', text, re.S)
-        if not found:
-            return None
-        text = found.group(1)
-    return text.strip()
-
-
 def settings_kept_at_the_end(p):
     """The game ended as Player.end ends it (terminated), which writes the user configuration: it
     holds the music volume the sound page set and auto advance after a choice on again. Call it
@@ -256,10 +245,8 @@ def settings_kept_at_the_end(p):
     if p.game.poll() is None:
         p.game.terminate()
         p.game.wait(timeout=30)
-    path = os.path.join(p.folder, 'data', 'Quillory', 'vorlent', 'Save', 'vorlent.xml')
-    # The file is Shift-JIS; the values read here are ASCII.
-    text = open(path, 'rb').read().decode('cp932') if os.path.exists(path) else ''
-    config = configuration_value(text, 'Config') or ''
-    music, switch = configuration_value(config, 'Music/Volume'), configuration_value(config, 'AutoContinue/Enable')
+    data = os.path.join(p.folder, 'data')
+    music = configuration_value(data, 'Config/Music/Volume')
+    switch = configuration_value(data, 'Config/AutoContinue/Enable')
     p.judge('the user configuration keeps the music volume and auto advance after a choice on',
-           music == str(MUSIC_VOLUME) and switch == '1', f'Music/Volume {music}, AutoContinue/Enable {switch}')
+               music == str(MUSIC_VOLUME) and switch == '1', f'Music/Volume {music}, AutoContinue/Enable {switch}')

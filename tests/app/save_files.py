@@ -5,8 +5,30 @@ hour, minute, second, a 34-byte Shift-JIS note ended by a NUL), then 6 bytes mor
 
 A flag file: the script name (260 bytes), the system values (u32 count, each u32 type, u32
 integer, u32 length and the text), then the byte flags (u32 count and the bytes); little-endian.
+
+The user configuration ("vorlent.xml", Shift-JIS) is read back by its path of element names.
 """
+import os
+import re
 import struct
+
+# The user configuration within the game's data folder (XDG_DATA_HOME).
+USER_CONFIGURATION = os.path.join('Quillory', 'vorlent', 'Save', 'vorlent.xml')
+
+
+def configuration_value(data_folder, path):
+    """The value at a path of element names ("Config/Music/Volume") in the user configuration
+    kept in the data folder, or None when the file or an element is not there."""
+    file = os.path.join(data_folder, USER_CONFIGURATION)
+    if not os.path.exists(file):
+        return None
+    text = open(file, 'rb').read().decode('cp932')
+    for name in path.split('/'):
+        found = re.search(f'<{name}>(.*?)</{name}>', text, re.S)
+        if not found:
+            return None
+        text = found.group(1)
+    return text.strip()
 
 
 def byte_flags(path, start, count):

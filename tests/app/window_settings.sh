@@ -85,6 +85,7 @@ done
 PYTHONPATH="$here" python3 - "$work" <<'CHECK'
 import os, re, sys
 from game_window import read_xwd
+from save_files import configuration_value
 
 work = sys.argv[1]
 failed = []
@@ -94,13 +95,7 @@ def size(run, name):
 
 def config(run, path):
     """The value at a path of element names in the user configuration, or None."""
-    text = open(os.path.join(work, run, 'data/Quillory/vorlent/Save/vorlent.xml'), 'rb').read().decode('cp932')
-    for name in path.split('/'):
-        found = re.search(f'<{name}>(.*?)</{name}>', text, re.S)
-        if not found:
-            return None
-        text = found.group(1)
-    return text.strip()
+    return configuration_value(os.path.join(work, run, 'data'), path)
 
 small = read_xwd(os.path.join(work, 'ok', 'small.xwd'))
 band = size('ok', 'dragged_size')[1] - 1440
