@@ -174,9 +174,13 @@ void CNoteBook::DrawBackground(const char* name) {
 }
 
 void CNoteBook::DrawFrame() {
-  if (ILayer* upper = Upper()) {
+  // The notebook's background is a sprite of its own under the shared work layers, on which the
+  // screen it was opened from may have left its whole page: both are cleared, not only the parts
+  // the notebook draws again.
+  for (ILayer* work : {Upper(), Lower()}) {
+    if (!work) continue;
     ScreenRenderLock lock(*this);
-    upper->SetAlphaRect(0, 0, kScreenWidth, kScreenHeight, 0);
+    work->SetAlphaRect(0, 0, kScreenWidth, kScreenHeight, 0);
   }
   helpLine_.Forget();
   for (const SheetCut& cut : kButtonCuts) DrawItem(cut.item, kNormal);

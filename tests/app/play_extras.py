@@ -51,6 +51,9 @@ PROBES = {
     'ex_nb_mark_at_end': (392, 371),
     'ex_nb_thumb_top': (1235, 145), 'ex_nb_thumb_bottom': (1235, 600), 'ex_nb_unlock': (1205, 36),
     'ex_nb_leave': (250, 640), 'ex_nb_scroll_up': (1222, 80),
+    # The notebook's bare background where the settings screen writes its title and the load
+    # screen shows its newest card: nothing of the screen before may stand there.
+    'ex_nb_bare_left': (41, 50), 'ex_nb_bare_right': (800, 60),
     # The chapter: the message window's bar right of its text, the notebook buttons of the bar
     # and of the investigation screen's, a bookshelf of the study and the study's window.
     'ex_window_bar': (1000, 690), 'ex_window_notebook': (1126, 690), 'ex_study_notebook': (470, 690),
@@ -264,6 +267,7 @@ THUMB_AT_BOTTOM = 'ex_nb_thumb_bottom[2] > 150 and ex_nb_thumb_top[2] < 90'
 UNLOCK_OFFERED = 'ex_nb_unlock[2] > 120'
 LEAVE_LIT = 'ex_nb_leave[2] > 150'
 SCROLL_UP_LIT = 'ex_nb_scroll_up[2] > 150'
+ALONE = 'near(ex_nb_bare_left, (31, 42, 68), 8) and near(ex_nb_bare_right, (31, 41, 68), 8)'
 THIRD_STAGE = (214, 221, 235)
 LEAVE = (250, 640)
 FIRST_ROW = (160, 152)
@@ -302,8 +306,8 @@ def notebook_in_the_chapter(p, page):
     before = p.shot(f'chapter_page_{page}')
     p.mark()
     p.click(1141, 700)
-    p.frame(f'{UNREAD_ROW} and {LOCKED_ROW} and not ({TITLED}) and not ({UNLOCK_OFFERED})',
-            "the notebook's list, the first entry unread, no unlock-all inside a game")
+    p.frame(f'{UNREAD_ROW} and {LOCKED_ROW} and not ({TITLED}) and not ({UNLOCK_OFFERED}) and {ALONE}',
+            "the notebook's list alone on its background, the first entry unread, no unlock-all inside a game")
     p.shot('notebook_in_the_chapter')
     open_first_entry(p)
     p.frame(f'{SHOWN_ROW} and {TITLED} and {FIRST_STAGE_HIGH} and {NOTHING_LOW}', "the first entry's first stage")
@@ -325,7 +329,8 @@ def notebook_in_the_investigation(p):
     to its top. Leaving gives the study back, still being explored and taking clicks (its window
     lit under the pointer)."""
     p.point_and_click(486, 698, "the investigation screen's notebook button", STUDY_NOTEBOOK_LIT)
-    p.frame(f'{UNREAD_ROW} and {LOCKED_ROW} and not ({TITLED})', "the notebook's list with the entry unread again")
+    p.frame(f'{UNREAD_ROW} and {LOCKED_ROW} and not ({TITLED}) and {ALONE}',
+            "the notebook's list alone on its background, the entry unread again")
     p.shot('notebook_in_the_study')
     open_first_entry(p)
     p.frame(f'{SHOWN_ROW} and {TITLED} and {FIRST_STAGE_HIGH} and {SECOND_STAGE_LOW} and {NEW_STAGE_MARKED} and '
@@ -350,7 +355,7 @@ def notebook_from_the_title(p):
     offered. Its page shows the stage the story reached: scrolled to its end by the wheel, the third
     stage with the new stage's mark. Leaving gives the extras menu back."""
     open_extras_item(p, 'notebook')
-    p.frame(f'{UNREAD_ROW} and not ({TITLED}) and {UNLOCK_OFFERED}', 'the notebook from the title')
+    p.frame(f'{UNREAD_ROW} and not ({TITLED}) and {UNLOCK_OFFERED} and {ALONE}', 'the notebook from the title')
     p.shot('notebook_from_the_title')
     open_first_entry(p)
     p.frame(f'{SHOWN_ROW} and {TITLED} and {FIRST_STAGE_HIGH} and {SECOND_STAGE_LOW} and {THUMB_AT_TOP}',

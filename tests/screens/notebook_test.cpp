@@ -478,6 +478,27 @@ TEST_F(NoteBookTest, Entry35ChangesTheBackgroundWhileItIsShown) {
   EXPECT_EQ(background(kHelpBarPieceAt.x + 5, kHelpBarPieceAt.y + 5), kHelpPiece);
 }
 
+TEST_F(NoteBookTest, WhatTheScreenBeforeDrewOnTheSharedWorkLayersIsGone) {
+  // The settings screen, handing over by its tab, leaves its whole page on both work layers, which
+  // lie over the notebook's own background.
+  constexpr uint32_t kOtherScreen = 0xFF405060;
+  ScreenContext context = MakeScreenContext();
+  context.host = &host_;
+  notebook_ = std::make_unique<CNoteBook>(context);
+  ASSERT_EQ(notebook_->CreateParts(), 1);
+  for (CSpriteLayer* work : {system_frame::FrameParts().upperWork.get(), system_frame::FrameParts().lowerWork.get()}) {
+    work->FillRect(0, 0, system_frame::kScreenWidth, system_frame::kScreenHeight, kOtherScreen, 1);
+  }
+  Run(Escape());
+  // Right of the list and above the page view; in the page view; below the list.
+  for (const platform::Point at : {platform::Point{700, 100}, platform::Point{kPageView.left + 50, kPageView.top + 50},
+                                   platform::Point{100, 660}}) {
+    SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
+    EXPECT_EQ(Lower(at.x, at.y) >> 24, 0u);
+    EXPECT_NE(Upper(at.x, at.y), kOtherScreen);
+  }
+}
+
 TEST_F(NoteBookTest, TabsAndLeavingGiveTheirResults) {
   struct Case {
     const char* what;
