@@ -11,6 +11,9 @@
 - At the end of the expression sequence scene, the bar's load button opens the load screen: the
   third card shows the saved page's picture and note. Loaded, confirmed in the game's own box, it
   brings back the message scene at the page that remembers, with the flag the save holds.
+- In the choice scene, on the last page, the load screen's page of auto saves shows the auto save
+  the third menu made as it opened (its picture shows the menu); loaded, the story is back on the
+  third choice's page, before its menu, where the second answer is taken this time.
 
 Each hook is called with the page (its read-already id) whole and waiting for the click. A load
 takes the story back over pages already read: they are revealed again as at first and wait for the click in the same way (a load switches read skip off, and the play-through
@@ -22,6 +25,7 @@ import sys
 
 import frame_record
 from game_window import read_xwd
+from play_driver import changed_share
 
 # Game points whose colours each frame carries (merged into the play-through's PROBES).
 PROBES = {
@@ -46,22 +50,32 @@ PROBES = {
     # question, and the yes button's plate in the note box and in the load question.
     'saves_field': (700, 328), 'saves_box': (378, 315), 'saves_note_yes': (505, 385),
     'saves_box_yes': (505, 305),
+    # The load screen's tab of the auto saves' page, the first card's plate (lit under the
+    # pointer) and, in its thumbnail, the left part of the menu's first plate.
+    'saves_auto_tab': (1160, 630), 'saves_first_plate': (250, 170), 'saves_thumb_menu': (80, 181),
+    # The third menu's first two plates, left of their texts.
+    'saves_first_answer': (330, 160), 'saves_second_answer': (330, 250),
 }
 
-# The bar's buttons, the third card, the boxes' yes buttons, the return tab.
+# The bar's buttons, the third card, the boxes' yes buttons, the return tab, the auto saves' tab.
 SAVE_BUTTON = (613, 700)
 LOAD_BUTTON = (661, 700)
 QUICK_SAVE_BUTTON = (709, 700)
 QUICK_LOAD_BUTTON = (757, 700)
 THIRD_CARD = (300, 340)
+FIRST_CARD = (300, 210)
 NOTE_YES = (540, 400)
 BOX_YES = (540, 320)
 RETURN_TAB = (1092, 698)
-# Where a page is clicked on to go on (as the play-through clicks).
+AUTO_TAB = (1173, 643)
+SECOND_ANSWER = (640, 243)
+# Where a page is clicked on to go on (as the play-through clicks); the message window's text.
 PAGE = (640, 300)
+WINDOW_TEXT = (270, 530, 1120, 645)
 
-# The page that remembers.
+# The pages: the page that remembers; the third choice's.
 REMEMBERED_PAGE = 107
+THIRD_CHOICE_PAGE = 202
 
 
 def _bar_lit(probe):
@@ -102,6 +116,14 @@ BUTTON_LIT = '(114, 136, 194)'
 NOTE_YES_LIT = f'near(saves_note_yes, {BUTTON_LIT}, 6)'
 BOX_YES_LIT = f'near(saves_box_yes, {BUTTON_LIT}, 6)'
 RETURN_LIT = 'near(saves_return, (92, 123, 189), 6)'
+# The auto saves: their tab lit under the pointer; the newest's card lit; a plate of the menu in
+# its picture, darker than the sky there (the first card of the player's own saves is empty). The
+# third menu settled (its plates dark blue over the picture) and its second answer lit.
+AUTO_TAB_LIT = 'near(saves_auto_tab, (88, 100, 153), 8)'
+FIRST_CARD_LIT = f'near(saves_first_plate, {CARD_LIT}, 6)'
+MENU_IN_THUMBNAIL = 'near(saves_thumb_menu, (28, 37, 65), 8)'
+THIRD_MENU = 'saves_first_answer[0] < 0x24 and saves_second_answer[0] < 0x24'
+SECOND_ANSWER_LIT = 'near(saves_second_answer, (47, 72, 127), 8)'
 
 # The note: ASCII, then Japanese, typed a character at a time as a player types it (no input
 # method runs; the characters no key types get keys of their own first).
@@ -157,6 +179,7 @@ def read_on_to_the_key_wait(p):
     p.mark()
     p.click(*PAGE)
     p.frame(BELL_LINE_WHOLE, "the key wait's line revealed whole")
+    p.shot('key_wait')
 
 
 def save_with_a_note(p, page):
@@ -235,3 +258,37 @@ def load_the_saved_card(p, page):
             f"near(saves_sun, {saved_page['saves_sun']}, 6)")
     p.shot('loaded_page_that_remembers')
     read_on_to_the_key_wait(p)
+
+
+def take_the_third_choice_back(p, page):
+    """Called at the last page of the choice scene (203), before the play-through answers its menu.
+    The page, with the answers chosen, is kept. The bar's load button opens the load screen; its
+    tab of auto saves shows the newest first, made as the third menu opened (its picture shows the
+    menu). That card, then yes in the game's box: the story is back on the third choice's page
+    (202), before its menu. This time the menu's second answer is taken: the last page comes again
+    with that answer in place of the first. Returns with the last page (203) waiting, for its menu
+    to be answered (play_through.answer_choices)."""
+    first_answers = p.shot('choice_203_first_answers')
+    p.point_and_click(*LOAD_BUTTON, "the bar's load button", BAR_LOAD_LIT)
+    p.frame(LOAD_SCREEN, 'the load screen')
+    p.point_and_click(*AUTO_TAB, "the auto saves' tab", AUTO_TAB_LIT)
+    p.frame(f'{LOAD_SCREEN} and {MENU_IN_THUMBNAIL}', "the auto saves, the newest showing the third menu")
+    p.shot('load_screen_auto_saves')
+    p.point_and_click(*FIRST_CARD, 'the newest auto save', FIRST_CARD_LIT)
+    p.frame(QUESTION_BOX, "the game's box asking whether to load")
+    p.point_and_click(*BOX_YES, "the box's yes", BOX_YES_LIT)
+    loaded = p.page()
+    p.shot('auto_save_loaded')
+    if loaded != THIRD_CHOICE_PAGE:
+        sys.exit(f"the auto save made as the third menu opened brought back page {loaded}, not the third "
+                 f"choice's page ({THIRD_CHOICE_PAGE})")
+    p.mark()
+    p.click(*PAGE)
+    p.frame(THIRD_MENU, 'the third menu settled')
+    p.point_and_click(*SECOND_ANSWER, "the third menu's second answer", SECOND_ANSWER_LIT)
+    again = p.page()
+    p.judge('the last page again after the third menu', again == page, f'page {again}')
+    second_answer = p.shot('choice_203_second_answer')
+    changed = changed_share(second_answer, first_answers, WINDOW_TEXT)
+    p.judge('the last page tells the second answer in place of the first', changed > 0.005,
+            f'{changed:.3f} of the text changed')

@@ -82,9 +82,10 @@ PAGE = (640, 300)
 # skip latch. A click there would come after the page had gone, into the skip, and stop it.
 GOING_ON_BY_THEMSELVES = {103, 104, 105, 106}
 # The page after which the message scene's key wait reveals its line on the hill, the message
-# window closed (the hill's ground shows where it stood): a click there ends the wait.
+# window closed (the hill's ground shows where it stood), the line revealed to its last character:
+# a click there ends the wait.
 BEFORE_THE_KEY_WAIT = 107
-KEY_WAIT = 'near(ground, (70, 96, 70), 6)'
+KEY_WAIT = f'near(ground, (70, 96, 70), 6) and {play_saves.BELL_LINE_WHOLE}'
 
 
 def opening_and_title(p):
@@ -265,6 +266,7 @@ SIDE_TRIPS = {
     105: play_saves.save_with_a_note,
     108: play_saves.quick_load,
     201: play_backlog_settings.choices_back_and_forward,
+    203: play_saves.take_the_third_choice_back,
     302: play_saves.load_the_saved_card,
     401: play_backlog_settings.settings_and_sound_settings,
     700: play_extras.notebook_in_the_chapter,
@@ -333,7 +335,7 @@ def play(p, story_only):
             if side_trip or page not in GOING_ON_BY_THEMSELVES:
                 p.click(*PAGE)
             if page == BEFORE_THE_KEY_WAIT:
-                p.frame(KEY_WAIT, "the key wait's line on the hill, the message window closed")
+                p.frame(KEY_WAIT, "the key wait's whole line on the hill, the message window closed")
                 p.shot('key_wait')
                 p.click(*PAGE)
     print(f'{pages} pages to the last scene')
