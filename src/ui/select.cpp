@@ -11,6 +11,7 @@
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "platform/clock.h"
+#include "platform/frame_record.h"
 #include "script/document.h"
 #include "script/history.h"
 #include "script/script_document.h"
@@ -79,6 +80,10 @@ CScriptValue ISelect::PutAwayOnLeave(const std::function<CScriptValue()>& run) {
 void ISelect::ModalLoop() {
   Begin();
   if (clickedMode_ == 1) clickedModeFrames_ = 1;
+  // For the end-to-end runs: from here on every press is read by a turn of this loop. One made
+  // while Begin played the screen's opening was pumped by that animation's turns, which read no
+  // buttons, and is gone.
+  platform::NoteTestState("screen-ready");
   if (PumpFrame() != 0) {
     uint32_t arrivals = context_.host->CountArrivals();
     bool waited = true;  // the first frame reads everything anew

@@ -54,6 +54,14 @@ import sys, frame_record
 test = frame_record.expression_test(sys.argv[3])
 print(frame_record.wait_frame(sys.argv[1], int(sys.argv[2]), test, sys.argv[4]).index)' "$record" "$since" "$2" "$1")
 }
+# expect_screen WHAT EXPRESSION: as expect_frame, for a screen that has just opened; then the wait
+# goes on until the screen's loop reads input (the state screen-ready). A click made while the
+# screen still plays its opening is not read by it, and the frame looked for may come before the
+# opening's end.
+expect_screen() {
+  expect_frame "$1" "$2"
+  wait_noted screen-ready
+}
 # next_frame: a frame shown after the mark (the drive fails at the limit, as for the next two).
 next_frame() { seen=$(frame_record next "$record" "$since"); }
 # wait_state NAME [DETAIL]: the state reported, and a frame shown after it.

@@ -29,7 +29,7 @@ start_game "$1" "$2/output.txt" --scene emote_scene.mes:emote_scene
 expect_frame "the heroine on stage" "scene_coat[2] > scene_coat[0] + 60"
 wait_state message-whole
 mark; xdotool key --window "$window" alt+F4
-expect_frame "the quit box" "near(box, (0x1E, 0x2A, 0x48))"
+expect_screen "the quit box" "near(box, (0x1E, 0x2A, 0x48))"
 click 541 320
 wait_for_end
 # A new run on the same save folder, its opening movie cut short.

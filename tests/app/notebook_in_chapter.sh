@@ -109,7 +109,7 @@ expect_frame "the notebook once more" "$locked_row and not ($titled)"
 mark; xdotool mousemove --window "$window" 1153 $((band + 698))
 expect_frame "the title tab lit under the pointer" 'title_tab[2] > 150'
 mark; click 1153 698
-expect_frame "the box asking to return to the title" "near(box, (0x1E, 0x2A, 0x48))"; seen title_box "$2"
+expect_screen "the box asking to return to the title" "near(box, (0x1E, 0x2A, 0x48))"; seen title_box "$2"
 click 541 320
 until_menu title "$2" 'xdotool key --window "$window" Escape'
 click 834 683

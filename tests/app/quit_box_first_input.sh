@@ -21,7 +21,7 @@ ask() {
   local where="$1"
   shift
   mark; xdotool key alt+F4
-  expect_frame "the quit box ($where)" "$box"
+  expect_screen "the quit box ($where)" "$box"
   mark; "$@"
   expect_frame "the quit box answered by the first input ($where: $*)" "not $box"
 }
@@ -43,7 +43,7 @@ wait_noted input-wait
 ask 'a wait for the player' xdotool key Escape
 ask 'a wait for the player' click 741 320
 mark; xdotool key alt+F4
-expect_frame "the quit box (a wait for the player)" "$box"
+expect_screen "the quit box (a wait for the player)" "$box"
 click 541 320                  # Yes
 wait_for_end
 trap - EXIT

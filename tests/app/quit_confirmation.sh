@@ -36,8 +36,9 @@ case "$3" in
     xdotool key --delay 200 --window "$main" Escape ;;
 esac
 xdotool mousemove --window "$main" 100 $((band + 100))
-xdotool key --window "$main" alt+F4
+mark; xdotool key --window "$main" alt+F4
 shot_when asked "$2" "$box_shown"
+wait_noted screen-ready
 other_windows > "$2/other_windows.txt"
 if [ "$3" = idle ]; then
   # "No": the box goes and the game goes on; then the question again.
@@ -45,8 +46,9 @@ if [ "$3" = idle ]; then
   shot_when answered_no "$2" "not ($box_shown)"
   kill -0 "$pid" 2>/dev/null || { echo "$3: the game ended on No"; exit 1; }
   xdotool mousemove --window "$main" 100 $((band + 100))
-  xdotool key --window "$main" alt+F4
+  mark; xdotool key --window "$main" alt+F4
   shot_when asked_again "$2" "$box_shown"
+  wait_noted screen-ready
 fi
 if [ "$3" = f10 ]; then
   xdotool key --delay 300 --window "$main" Left Return

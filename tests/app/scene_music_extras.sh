@@ -118,7 +118,7 @@ shot title_extras "$2"
 click 1078 683
 until_menu title "$2"
 mark; click 998 683
-expect_frame "the quit box" "near(box, (0x1E, 0x2A, 0x48))"
+expect_screen "the quit box" "near(box, (0x1E, 0x2A, 0x48))"
 click 541 320
 wait_for_end
 DRIVE

@@ -18,6 +18,7 @@
 #include "graphics/sprite_layer.h"
 #include "platform/text_codec.h"
 #include "script/script_flags.h"
+#include "support/noted_states.h"
 #include "support/screen_fixture.h"
 
 namespace {
@@ -172,6 +173,33 @@ TEST_F(SelectTest, EachFrameHandlesTheFirstInputOfTheKeyTableOnly) {
   JournalScreen idle(&journal_, kEveryKeyHandler);
   Script({{}, {}});
   EXPECT_EQ(RunScreen(idle), (std::vector<std::string>{"Update", "Update"}));
+}
+
+TEST_F(SelectTest, TheLoopSaysOnceEachRunThatItReadsInputFromNowOn) {
+  NotedStates noted;
+  // Noted after Begin, whose opening reads no input, and before the first frame.
+  class OpeningScreen final : public JournalScreen {
+   public:
+    OpeningScreen(std::vector<std::string>* journal, NotedStates* noted)
+        : JournalScreen(journal, {"OnKeyDecide"}), noted_(noted) {}
+    void Begin() override {
+      JournalScreen::Begin();
+      readyAtBegin_ = noted_->Details("screen-ready").size();
+    }
+    size_t readyAtBegin_ = 99;
+
+   private:
+    NotedStates* noted_;
+  };
+  OpeningScreen screen(&journal_, &noted);
+  Script({{{kScanEnter}}});
+  EXPECT_EQ(RunScreen(screen), (std::vector<std::string>{"Update", "OnKeyDecide"}));
+  EXPECT_EQ(screen.readyAtBegin_, 0u);
+  EXPECT_EQ(noted.Details("screen-ready").size(), 1u);
+  Script({{{kScanEnter}}});
+  RunScreen(screen);
+  EXPECT_EQ(screen.readyAtBegin_, 1u);
+  EXPECT_EQ(noted.Details("screen-ready").size(), 2u);
 }
 
 TEST_F(SelectTest, AHandlerThatEndsTheScreenStopsTheFrame) {
