@@ -83,7 +83,7 @@ for run in ok cancel; do
   no_script_errors "$work/$run/out.txt" "$run"
 done
 PYTHONPATH="$here" python3 - "$work" <<'CHECK'
-import os, re, sys
+import os, sys
 from game_window import read_xwd
 from save_files import configuration_value
 
