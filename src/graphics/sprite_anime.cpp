@@ -154,7 +154,14 @@ void CSpriteAnime::Stop(int32_t wait) {
 }
 
 void CSpriteAnime::Execute() {
-  if (running_.load() == 0) return;
+  // Stopped (its sprites hidden, or finished) but still listed, as the message window's prompt
+  // is while a menu hides the window: it leaves the list, which Play joins again, so that neither
+  // this thread nor the main thread wakes for it at every tick.
+  if (running_.load() == 0) {
+    SetQuiet();
+    UnregisterTask();
+    return;
+  }
   try {
     wait_.CheckSkip();
   } catch (CEffectWait::tagEVENT_SKIP) {

@@ -162,15 +162,23 @@ TEST_F(SpriteAnimeTest, ATickAsksForAFrameOnlyWhenItChangedTheScreen) {
     std::vector<CSpriteStep> steps;
     std::vector<bool> changed;  // per tick
     std::vector<bool> quiet;    // per tick
+    bool listed;                // at the end, on the task list
   };
   const Case cases[] = {
-      {"a move held by its delay", {DelayedMove(2)}, {false, false, true, true}, {true, true, false, false}},
+      {"a move held by its delay", {DelayedMove(2)}, {false, false, true, true}, {true, true, false, false}, true},
       {"a looping sub-animation that draws nothing",
        {SubAnimeStep(&quiet, 2), JumpStep(0)},
        {false, false, false, false, false, false},
-       {false, false, false, false, false, false}},
-      {"a step that hides the sprite at its end", {VisibleStep(0, 2), DelayStep(0, 2)}, {false, true}, {true, false}},
-      {"a step that ends the queue", {DelayStep(0, 2)}, {false, true}, {false, false}},
+       {false, false, false, false, false, false},
+       true},
+      // Hidden, the sprite stops the animation at the next tick; the run after that finds nothing
+      // to do, and the task leaves the list rather than wake both threads at every tick.
+      {"a step that hides the sprite at its end",
+       {VisibleStep(0, 2), DelayStep(0, 2)},
+       {false, true, true, false, false},
+       {true, false, false, true, true},
+       false},
+      {"a step that ends the queue", {DelayStep(0, 2)}, {false, true}, {false, false}, true},
   };
   for (const Case& c : cases) {
     anime_ = std::make_unique<CSpriteAnime>();
@@ -187,6 +195,8 @@ TEST_F(SpriteAnimeTest, ATickAsksForAFrameOnlyWhenItChangedTheScreen) {
     }
     EXPECT_EQ(changed, c.changed) << c.what;
     EXPECT_EQ(quietTicks, c.quiet) << c.what;
+    EXPECT_EQ(tasks_.GetCount(), c.listed ? 1u : 0u) << c.what;
+    tasks_.Clear();
   }
 }
 
