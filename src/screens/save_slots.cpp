@@ -18,6 +18,7 @@
 #include "script/save_data.h"
 #include "script/script_document.h"
 #include "script/script_flags.h"
+#include "script/shared_flags.h"
 #include "script/slot_saves.h"
 
 using namespace save_slots;
@@ -191,9 +192,7 @@ bool CSaveSlots::StageSystemFile(CSlotCommit& commit, const CScriptFlags& next, 
   std::copy_n(next.raw.begin(), kBlockSize, file.raw.begin());
   for (size_t value : kSaveStateValues) file.values[value] = next.values[value];
   if (mergeSharedFlags) {
-    for (size_t i = CScriptFlags::kSharedFlagStart; i < next.byteFlags.size(); ++i) {
-      file.byteFlags[i] = std::max(file.byteFlags[i], next.byteFlags[i]);
-    }
+    shared_flags::MergeIntoSystemFile(file.byteFlags, next.byteFlags, stores_.document->GetSharedFlagsReadEnd());
   }
   if (commit.Stage(kSystemFile, name, file.Serialize())) return true;
   ReportSlotNotWritten(commit);
@@ -348,22 +347,17 @@ bool CSaveSlots::AutoSave() { return Save(kNewestAutoSlot, nullptr, Rotation::kA
 
 namespace {
 
-// Raises the shared flags of flag file 0 to the running game's (the larger value wins) and writes
-// the file back when that changed anything. False when the file could not be read.
-bool MergeSharedFlagsInto(CSlotFileReader& reader, CScriptFlags& system, const CScriptFlags& flags) {
+// Carries the running game's shared flags into flag file 0 (shared_flags.h) and writes the file
+// back when that changed anything. False when the file could not be read.
+bool MergeSharedFlagsInto(CSlotFileReader& reader, CScriptFlags& system, const CScriptFlags& flags, size_t readEnd) {
   if (ReadSystemFile(reader, system) != SystemFile::kRead) return false;
   if (system.byteFlags.size() < flags.byteFlags.size()) {
     ReportStoreTooSmall();
     return true;
   }
-  bool raised = false;
-  for (size_t i = CScriptFlags::kSharedFlagStart; i < flags.byteFlags.size(); ++i) {
-    if (flags.byteFlags[i] > system.byteFlags[i]) {
-      system.byteFlags[i] = flags.byteFlags[i];
-      raised = true;
-    }
+  if (shared_flags::MergeIntoSystemFile(system.byteFlags, flags.byteFlags, readEnd)) {
+    WriteSlotFile(kSystemFile, MakeFlagFileName(kSystemFile), system.Serialize());
   }
-  if (raised) WriteSlotFile(kSystemFile, MakeFlagFileName(kSystemFile), system.Serialize());
   return true;
 }
 
@@ -387,7 +381,7 @@ bool CSaveSlots::LoadSlot(uint32_t slot) {
   // The shared flags of the game that ends go into flag file 0 before the loaded game's replace
   // them; a failure is told and the load goes on.
   CScriptFlags system;
-  const bool systemRead = MergeSharedFlagsInto(reader, system, flags);
+  const bool systemRead = MergeSharedFlagsInto(reader, system, flags, document.GetSharedFlagsReadEnd());
   // Every file is read into a copy; the game changes only once all of them were read.
   CChoiceSave choices;
   CSaveData saveData;
@@ -407,6 +401,8 @@ bool CSaveSlots::LoadSlot(uint32_t slot) {
       system.values.size() > CScriptFlags::kValueQuickSaveExists) {
     loaded.values[CScriptFlags::kValueQuickSaveExists] = system.values[CScriptFlags::kValueQuickSaveExists];
   }
+  // What the player unlocked, saw or read stays unlocked, seen and read in the loaded game.
+  shared_flags::KeepRunning(loaded.byteFlags, flags.byteFlags);
   *stores_.choices = std::move(choices);
   document.GetSavePointData().Assign(saveData);
   document.GetSaveData().Assign(std::move(saveData));

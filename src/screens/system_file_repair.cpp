@@ -11,6 +11,7 @@
 #include "platform/folders.h"
 #include "screens/save_directory.h"
 #include "script/script_flags.h"
+#include "script/shared_flags.h"
 #include "script/slot_saves.h"
 
 using namespace save_slots;
@@ -84,7 +85,7 @@ std::optional<CScriptFlags> RebuildFromSlots(const SlotLedger& ledger) {
     if (slot <= kFirstQuickSlot && (!newestNonAuto || *newestNonAuto < made)) newestNonAuto = made;
     const size_t shared = std::min(own->byteFlags.size(), rebuilt->byteFlags.size());
     for (size_t i = CScriptFlags::kSharedFlagStart; i < shared; ++i) {
-      rebuilt->byteFlags[i] = std::max(rebuilt->byteFlags[i], own->byteFlags[i]);
+      rebuilt->byteFlags[i] = shared_flags::Join(i, rebuilt->byteFlags[i], own->byteFlags[i]);
     }
   }
   if (!rebuilt) return std::nullopt;

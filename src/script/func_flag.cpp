@@ -1,6 +1,8 @@
 #include "script/func_flag.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 #include "frame/file.h"
 #include "frame/text_util.h"
@@ -11,9 +13,12 @@
 #include "script/func_save.h"
 #include "script/script_document.h"
 #include "script/script_flags.h"
+#include "script/shared_flags.h"
 #include "script/slot_saves.h"
 
 namespace {
+
+constexpr uint32_t kSystemFile = 0;  // flag file 0 keeps the shared flags between runs
 
 // A script may size a store up to this many elements; far more than any game needs, and small
 // enough that a wrong count cannot exhaust memory.
@@ -53,11 +58,19 @@ int IFuncFlag::LoadFlagFile(uint32_t number, CScriptFlags* store) {
     ReportFile("%s が存在しません", name);
     return 0;
   }
-  CScriptFlags& target = store ? *store : *flags_;
-  if (read != WholeFileRead::kRead || !target.Deserialize(bytes)) {
+  CScriptFlags loaded;
+  if (read != WholeFileRead::kRead || !loaded.Deserialize(bytes)) {
     ReportFile("%s を読み込めません", name);
     return 0;
   }
+  if (store) {
+    *store = std::move(loaded);
+    return 1;
+  }
+  // The game's own store: what the player unlocked, saw or read stays with the loaded state.
+  shared_flags::KeepRunning(loaded.byteFlags, flags_->byteFlags);
+  *flags_ = std::move(loaded);
+  if (number == kSystemFile && document_) document_->SetSharedFlagsReadEnd(flags_->byteFlags.size());
   return 1;
 }
 
@@ -92,9 +105,10 @@ int CFuncFlag::SaveFlagFile(uint32_t number, const CScriptFlags* store) {
     ReportWriteBeyond();
     return 0;
   }
-  for (size_t i = CScriptFlags::kSharedFlagStart; i < given.byteFlags.size(); ++i) {
-    file.byteFlags[i] = std::max(file.byteFlags[i], given.byteFlags[i]);
-  }
+  // Only the game's own store can hold what it read from flag file 0.
+  const bool running = &given == flags_ && document_ && number == kSystemFile;
+  shared_flags::MergeIntoSystemFile(file.byteFlags, given.byteFlags,
+                                    running ? document_->GetSharedFlagsReadEnd() : 0);
   return WriteFlagFile(number, &file);
 }
 
@@ -102,7 +116,18 @@ template <typename T>
 bool CFuncFlag::LoadRange(uint32_t number, int32_t start, int32_t count, std::vector<T> CScriptFlags::*field) {
   CScriptFlags file;
   if (!flags_ || !LoadFlagFile(number, &file)) return false;
-  return CopyRange(file.*field, flags_->*field, start, count);
+  if (!CopyRange(file.*field, flags_->*field, start, count)) return false;
+  // The store now holds flag file 0's shared flags up to the range's end.
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    if (field == &CScriptFlags::byteFlags && number == kSystemFile && document_ && count > 0) {
+      const size_t readEnd = document_->GetSharedFlagsReadEnd();
+      const size_t first = static_cast<size_t>(start);
+      if (first <= std::max(readEnd, CScriptFlags::kSharedFlagStart)) {
+        document_->SetSharedFlagsReadEnd(std::max(readEnd, first + static_cast<size_t>(count)));
+      }
+    }
+  }
+  return true;
 }
 
 bool CFuncFlag::LoadRawRange(uint32_t number, int32_t start, int32_t count) {
@@ -130,6 +155,10 @@ void CFuncFlag::Resize() {
     }
   }
   flags_->byteFlags.resize(static_cast<size_t>(bytes));
+  // Flags added later start at 0: they hold nothing read from flag file 0.
+  if (document_ && document_->GetSharedFlagsReadEnd() > flags_->byteFlags.size()) {
+    document_->SetSharedFlagsReadEnd(flags_->byteFlags.size());
+  }
   flags_->wordFlags.resize(static_cast<size_t>(words));
   flags_->raw.resize(static_cast<size_t>(raw));
   flags_->values.resize(static_cast<size_t>(values));
@@ -174,7 +203,11 @@ void CFuncFlag::Execute(CScript*) {
     case FlagFunction::kWriteFile: {
       // A save: committed with the save data just staged for the same number (slot_saves.h).
       CSectionLock lock(lock_);
-      document_->GetSlotSaves().WriteFlagFile(FileNumber(PopInt()), flags_->Serialize());
+      const uint32_t number = FileNumber(PopInt());
+      // Flag file 0 written whole from the store holds the store's shared flags as they stand.
+      if (document_->GetSlotSaves().WriteFlagFile(number, flags_->Serialize()) == 1 && number == kSystemFile) {
+        document_->SetSharedFlagsReadEnd(flags_->byteFlags.size());
+      }
       break;
     }
     case FlagFunction::kLoadByteRange:

@@ -12,6 +12,7 @@
 #include "script/script.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
+#include "script/shared_flags.h"
 #include "script/slot_saves.h"
 #include "script/unbuilt_screens.h"
 
@@ -96,7 +97,10 @@ void CFuncSelect::MoveTo(int32_t step) {
 void CFuncSelect::RestoreChoice(const ChoiceSnapshot& snapshot) {
   const ChoiceSnapshot& stores = snapshot.Stores();
   flags_->name = stores.name;
+  // The choice's store, with what the player unlocked or saw since it was taken.
+  std::vector<uint8_t> running = std::move(flags_->byteFlags);
   flags_->byteFlags = stores.byteFlags;
+  shared_flags::KeepRunning(flags_->byteFlags, running);
   flags_->wordFlags = stores.wordFlags;
   flags_->systemValues = stores.systemValues;
   flags_->values = stores.values;

@@ -11,6 +11,8 @@
 #include "platform/text_codec.h"
 #include "script/func_flag.h"
 #include "script/script_document.h"
+#include "script/script_flags.h"
+#include "script/shared_flags.h"
 
 namespace {
 
@@ -111,7 +113,10 @@ void CHistoryBuffer::RestorePoint(int32_t n) {
   CFuncFlag flagLibrary;
   flagLibrary.SaveFlagFile(0, &document->GetFlags());
   document->GetSaveData().Assign(entry->saveData);
-  flagLibrary.SetFlags(entry->flags);
+  // The earlier message's store takes them too: what the player has seen since stays seen.
+  CScriptFlags restored = entry->flags;
+  shared_flags::KeepRunning(restored.byteFlags, document->GetFlags().byteFlags);
+  flagLibrary.SetFlags(restored);
   SetConfigInt("/Config/OneMes", 0);
   throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kRestoreScriptStack};
 }

@@ -3,6 +3,7 @@
 // runs, text drawing and measuring, and the control codes a step throws out to it. The document
 // registers itself here when it is made; tests put their own.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -69,6 +70,15 @@ class IScriptDocument {
   // While a screen measures text: bytes added to the current count; a new count of 0.
   virtual void AddMeasuredBytes(uint32_t bytes) = 0;
   virtual void BeginMeasuredLine() = 0;
+
+  // The end of the shared byte flags (1000 up to here) that the store read from flag file 0 this
+  // run, or wrote into it whole; 0 before. Up to there the store is the player's progress, and
+  // flag file 0 takes it as it stands (shared_flags.h).
+  size_t GetSharedFlagsReadEnd() const { return sharedFlagsReadEnd_; }
+  void SetSharedFlagsReadEnd(size_t end) { sharedFlagsReadEnd_ = end; }
+
+ private:
+  size_t sharedFlagsReadEnd_ = 0;
 };
 
 IScriptDocument* GetScriptDocument();

@@ -9,6 +9,7 @@
 #include "script/func_select.h"
 #include "script/save_data.h"
 #include "script/script_flags.h"
+#include "script/shared_flags.h"
 #include "script/slot_saves.h"
 
 namespace {
@@ -52,6 +53,7 @@ bool SaveAndReloadSlot(CTalvirDoc& document, uint32_t number) {
   *choices = std::move(state.choices);
   document.GetSaveData().Assign(state.saveData);
   document.GetSavePointData().Assign(state.saveData);
-  document.GetFlags() = state.flags;
+  shared_flags::KeepRunning(state.flags.byteFlags, document.GetFlags().byteFlags);
+  document.GetFlags() = std::move(state.flags);
   return true;
 }

@@ -337,8 +337,13 @@ TEST_F(ChoiceLibraryTest, BackForwardAndRetryRestoreTheirSnapshot) {
   for (const auto& c : cases) {
     CTalvirDoc& document = WithSnapshots(c.call);
     document.GetChoiceSave()->SetCurrent(c.current);
+    // A shared flag reached since the snapshots were taken (they hold no byte flags).
+    document.GetFlags().byteFlags.assign(CScriptFlags::kSharedFlagStart + 1, 0);
+    document.GetFlags().byteFlags[CScriptFlags::kSharedFlagStart] = 1;
     RunToEnd();
     const std::string what = std::string(c.call) + " from " + std::to_string(c.current);
+    ASSERT_EQ(document.GetFlags().byteFlags.size(), CScriptFlags::kSharedFlagStart + 1) << what;
+    EXPECT_EQ(document.GetFlags().byteFlags[CScriptFlags::kSharedFlagStart], 1) << what;
     EXPECT_EQ(document.GetChoiceSave()->GetCurrent(), c.expectCurrent) << what;
     EXPECT_EQ(document.GetFlags().values.at(0).integer, c.value) << what;
     EXPECT_TRUE(messages_.empty()) << what;

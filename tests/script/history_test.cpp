@@ -181,7 +181,7 @@ TEST_F(HistoryTest, HandlesGoStaleWhenTheEntryIsClearedOrReplaced) {
   EXPECT_EQ(History().ResolveCodeHandle(replaced), nullptr);
 }
 
-TEST_F(HistoryTest, RestorePointCarriesSharedFlagsOutAndRestartsFromTheSnapshot) {
+TEST_F(HistoryTest, RestorePointCarriesSharedFlagsOutKeepsThemAndRestartsFromTheSnapshot) {
   LoadApp();
   SetConfigInt("/Config/OneMes", 1);
   CScriptFlags file;
@@ -210,7 +210,7 @@ TEST_F(HistoryTest, RestorePointCarriesSharedFlagsOutAndRestartsFromTheSnapshot)
   EXPECT_EQ(doc_.saveData.Find(4, 3), nullptr);
   EXPECT_NE(doc_.saveData.Find(2, 1), nullptr);
   EXPECT_EQ(doc_.flags.byteFlags[5], 9);
-  EXPECT_EQ(doc_.flags.byteFlags[CScriptFlags::kSharedFlagStart], 0);
+  EXPECT_EQ(doc_.flags.byteFlags[CScriptFlags::kSharedFlagStart], 1);  // reached since: kept
   EXPECT_EQ(doc_.flags.GetStatus(), CScriptFlags::kStatusRecording | CScriptFlags::kStatusSnapshot);
   EXPECT_EQ(GetConfigInt("/Config/OneMes", -1), 0);
   ASSERT_TRUE(CFuncFlag().LoadFlagFile(0, &file));
