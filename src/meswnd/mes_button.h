@@ -87,8 +87,8 @@ class CMesButton : public ISelect, public IMesWnd {
 
   int32_t GetHoveredId() const { return hover_.Current(); }
 
-  // The message's voice: the channel's name taken as the voice name; true when voices are on
-  // and the player's switches let the name play.
+  // The message's voice: the channel's name taken as the voice name (none when the channel holds
+  // none); true when voices are on and the player's switches let the name play.
   bool VoiceTest(int32_t channel);
   // The voice state from the test; the voice played again unless Ctrl is held.
   virtual void PlayVoice(int32_t channel);
