@@ -107,7 +107,7 @@ class CMesButton : public ISelect, public IMesWnd {
   // loop then runs without pause and text is not drawn), the shared flags merged into flag file 0.
   void StartSceneSkip();
   // Scene skip off without a restart: the setting, the latch and the indicator.
-  void StopSceneSkip();
+  void StopSceneSkip() override;
   // The bar's buttons slide up into view, or down out of it (the menu button too withMenu).
   void OpenBar(bool fromChoice);
   void CloseBar(bool fromChoice, bool withMenu);
