@@ -193,6 +193,8 @@ int CTalvirApp::ExitInstance() {
   // The configuration is written while the save folder is still this copy's, so that a copy
   // started as this one ends reads it whole; nothing is left for the destructor to write.
   if (instanceLock_.IsHeld()) {
+    // A scene skip still running ends with the program: the next start shows its game.
+    if (UserSettings().IsSceneSkip()) UserSettings().SetSceneSkip(false);
     SaveUserConfig();
     userConfig_.reset();
   }

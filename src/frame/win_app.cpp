@@ -7,6 +7,7 @@
 #include "frame/file.h"
 #include "frame/render_lock.h"
 #include "frame/set_aside.h"
+#include "frame/settings.h"
 #include "frame/text_util.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -128,6 +129,9 @@ void CWinApp::LoadSettings() {
   // A missing or unreadable configuration leaves an empty document: every reader gets its default.
   userConfig_ = std::make_unique<CXMLDocument>(saveFolder_ + productWord + ".xml");
   userConfig_->Load();
+  // Scene skip lasts no longer than the game it skipped through: a saved "/Config/SceneSkip" does
+  // not start this run skipping (its movie, its pictures and its title would pass unseen).
+  if (UserSettings().IsSceneSkip()) UserSettings().SetSceneSkip(false);
 
   const std::string gameFileInfoPath = Folder(executableFolder_) + "FileInfo.xml";
   gameFileInfo_ = std::make_unique<CXMLDocument>(gameFileInfoPath);

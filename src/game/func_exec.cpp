@@ -393,6 +393,10 @@ void CFuncExec::Information(bool skipping) {
 
 void CFuncExec::Title() {
   const int32_t menu = PopInt();
+  // A scene skip still running ends at the title: a new game, a load or the extras chosen there
+  // start unskipped.
+  const ScreenContext context = MakeScreenContext();
+  if (context.settings->IsSceneSkip()) scene_skip::Stop(context);
   PushValue(RunCommandScreen(
       MakeScreen<ScreenId::kTitle>(), "タイトル画面", [](ITitleScreen& title) { return title.CreateParts() != 0; },
       [menu](ITitleScreen& title) { return title.Run(menu); }));

@@ -1,15 +1,18 @@
 // Commands 30-33, the extras: the CG gallery, the scene replay, the music room and the heroine
 // viewer. The screens hand over to one another without going back to the script, so the command
-// runs them in turn and pushes what the last one ended with. It acts also while skipping.
+// runs them in turn and pushes what the last one ended with. A scene skip that reaches them (a
+// replayed scene skipped to its end) ends there: the skip belongs to the story, not to the extras.
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "frame/exceptions.h"
+#include "frame/settings.h"
 #include "game/func_exec.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
+#include "meswnd/scene_skip.h"
 #include "platform/critical_section.h"
 #include "platform/frame_record.h"
 #include "platform/text_codec.h"
@@ -86,6 +89,7 @@ std::unique_ptr<IExtrasScreen> MakeSectionScreen(ScreenId id) {
 void CFuncExec::OmakeMode(int32_t mode) {
   const int32_t command = ToInt(GameCommand::kExtrasGallery) + mode;
   const ScreenContext context = MakeScreenContext();
+  if (context.settings->IsSceneSkip()) scene_skip::Stop(context);
   int32_t result = kLeave;
   bool handedOver = false;
   while (mode >= 0 && mode < kSectionCount) {

@@ -467,8 +467,11 @@ void CMesButton::CloseBar(bool fromChoice, bool withMenu) {
 
 bool CMesButton::VoiceTest(int32_t channel) {
   if (!context_.voice) return false;
-  const std::string name = context_.voice->GetName(channel);
-  if (!name.empty()) voiceName_ = name;
+  // Only the name the channel holds now is this message's voice: the window forgets it as the
+  // message before was left, and a message without a voice of its own would otherwise count as
+  // voiced by that one (auto mode would pass it once that voice had ended, and the voice loop
+  // would play it again over it).
+  voiceName_ = context_.voice->GetName(channel);
   if (!Settings().IsVoiceEnabled() || voiceName_.empty()) return false;
   std::string playable = voiceName_;
   return !Settings().GetPlayableVoiceName(playable).empty();

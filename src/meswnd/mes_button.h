@@ -87,8 +87,8 @@ class CMesButton : public ISelect, public IMesWnd {
 
   int32_t GetHoveredId() const { return hover_.Current(); }
 
-  // The message's voice: the channel's name taken as the voice name; true when voices are on
-  // and the player's switches let the name play.
+  // The message's voice: the channel's name taken as the voice name (none when the channel holds
+  // none); true when voices are on and the player's switches let the name play.
   bool VoiceTest(int32_t channel);
   // The voice state from the test; the voice played again unless Ctrl is held.
   virtual void PlayVoice(int32_t channel);
@@ -107,7 +107,7 @@ class CMesButton : public ISelect, public IMesWnd {
   // loop then runs without pause and text is not drawn), the shared flags merged into flag file 0.
   void StartSceneSkip();
   // Scene skip off without a restart: the setting, the latch and the indicator.
-  void StopSceneSkip();
+  void StopSceneSkip() override;
   // The bar's buttons slide up into view, or down out of it (the menu button too withMenu).
   void OpenBar(bool fromChoice);
   void CloseBar(bool fromChoice, bool withMenu);

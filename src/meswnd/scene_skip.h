@@ -1,8 +1,10 @@
 // The ends of scene skip. Stopping only turns it off: the setting, the skip latch and the skip
-// indicator. Ending at an unread message restarts the game from a temporary save taken there, so
-// that the story goes on from the last save point with everything the skipped scenes set, as if
-// the player had saved and loaded: the message window, the choice menu and the game command
-// library end it so when they meet an unread message.
+// indicator; a skip never outlives the game it skipped through, so the title, the extras, a
+// replayed scene's end, a return to the title and the player's loads stop it (and the program's
+// start and end turn the setting off). Ending at an unread message restarts the game from a
+// temporary save taken there, so that the story goes on from the last save point with everything
+// the skipped scenes set, as if the player had saved and loaded: the message window, the choice
+// menu and the game command library end it so when they meet an unread message.
 #pragma once
 #include <cstdint>
 

@@ -2,9 +2,11 @@
 
 #include "frame/settings.h"
 #include "graphics/sprite_layer.h"
+#include "meswnd/scene_skip.h"
 #include "screens/save_slots.h"
 #include "screens/save_thumbnail.h"
 #include "script/document.h"
+#include "script/script_document.h"
 
 std::unique_ptr<CSaveSlots> MakeDocumentSaveSlots(CTalvirDoc* document, const CSettings* settings) {
   if (!document) return nullptr;
@@ -14,6 +16,17 @@ std::unique_ptr<CSaveSlots> MakeDocumentSaveSlots(CTalvirDoc* document, const CS
   stores.thumbnail = [document] { return ThumbnailOfLayer(document->GetCaptureLayer()); };
   stores.settings = settings;
   return std::make_unique<CSaveSlots>(std::move(stores));
+}
+
+bool LoadEndingSceneSkip(const ScreenContext& context, const std::function<bool()>& load) {
+  try {
+    return load();
+  } catch (const tagDOCUMENT_CODE& code) {
+    if (code.code == tagDOCUMENT_CODE::kRestoreScriptStack && context.settings->IsSceneSkip()) {
+      scene_skip::Stop(context);
+    }
+    throw;
+  }
 }
 
 std::unique_ptr<CSaveSlots> CDocumentSaveSlots::Slots() const {
@@ -39,7 +52,7 @@ bool CDocumentSaveSlots::QuickSave(bool reload) {
 
 bool CDocumentSaveSlots::LoadSlot(uint32_t slot) {
   const auto slots = Slots();
-  return slots && slots->LoadSlot(slot);
+  return slots && LoadEndingSceneSkip(makeContext_(), [&slots, slot] { return slots->LoadSlot(slot); });
 }
 
 bool CDocumentSaveSlots::DeleteSlot(uint32_t slot) {

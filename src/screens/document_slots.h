@@ -15,6 +15,11 @@ class CTalvirDoc;
 // The slot operations on the document; none without one.
 std::unique_ptr<CSaveSlots> MakeDocumentSaveSlots(CTalvirDoc* document, const CSettings* settings);
 
+// Runs a load the player asked for. A load that happens leaves the running game through the
+// document's restore code; a scene skip that game ran ends with it (scene_skip.h). A load that
+// does not happen leaves the skip as it was; its result is returned.
+bool LoadEndingSceneSkip(const ScreenContext& context, const std::function<bool()>& load);
+
 // The contexts' save slots: each operation runs on the document and with the settings of the
 // context made at that moment, since the screens are registered before the document is made.
 class CDocumentSaveSlots final : public ISaveLoadSlots {

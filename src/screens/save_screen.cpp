@@ -25,9 +25,9 @@ void CSaveScreen::QuickSave(int32_t reload) {
 }
 
 void CSaveScreen::QuickLoad() {
-  if (auto slots = Slots()) slots->QuickLoad();
+  if (auto slots = Slots()) LoadEndingSceneSkip(context_, [&slots] { return slots->QuickLoad(); });
 }
 
 void CSaveScreen::Continue() {
-  if (auto slots = Slots()) slots->Continue();
+  if (auto slots = Slots()) LoadEndingSceneSkip(context_, [&slots] { return slots->Continue(); });
 }

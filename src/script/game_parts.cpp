@@ -407,6 +407,12 @@ void CGameParts::ConfirmReturnToTitle(int32_t target, int32_t proceed) {
       return;
     }
   }
+  // The title and the scene replay are drawn by the script, which draws nothing while scenes are
+  // skipped; a skip belonged to the game left here.
+  if (UserSettings().IsSceneSkip()) {
+    if (messageWindow_) messageWindow_->StopSceneSkip();
+    UserSettings().SetSceneSkip(false);
+  }
   throw tagDOCUMENT_CODE{tagDOCUMENT_CODE::kNewMainScript};
 }
 

@@ -42,6 +42,9 @@ class IMesWnd : public virtual IScreen {
   virtual void HideWindowNow() {}
   // Empties the text shown in the window.
   virtual void ClearTextLayer() {}
+  // Scene skip off without a restart: its setting, the skip latch and its indicator. The game
+  // parts end it so when the player leaves the game it skipped through.
+  virtual void StopSceneSkip() {}
 };
 
 // The choice menu: for the system menu it hides its layers and its own message window and

@@ -198,6 +198,8 @@ constexpr CatalogFunction kFunctions[] = {
     {"WAIT", L::kWait, ToInt(WaitFunction::kWait), "ms check"},
     {"WAIT_SKIPPABLE", L::kWait, ToInt(WaitFunction::kSkippableWait), "ms check"},
     // 29: the game's own commands
+    {"GAME_SCENE_SKIP_STOP", L::kGame, ToInt(GameCommand::kMessageWindowFace), "", nullptr, nullptr,
+     ToInt(MessageWindowFaceCommand::kStopSceneSkip)},
     {"GAME_NOTEBOOK_HINT", L::kGame, ToInt(GameCommand::kMessageWindowFace), "", nullptr, nullptr,
      ToInt(MessageWindowFaceCommand::kNotebookHint)},
     {"GAME_FACE_SHOW", L::kGame, ToInt(GameCommand::kMessageWindowFace), "fileA fileB", nullptr, nullptr,

@@ -81,6 +81,11 @@ PAGE = (640, 300)
 # The message scene's pages that go on by themselves: two read out in auto mode, two passed by the
 # skip latch. A click there would come after the page had gone, into the skip, and stop it.
 GOING_ON_BY_THEMSELVES = {103, 104, 105, 106}
+# The page auto mode reads out without a voice of its own, after a voiced one: it stays at least
+# its auto time, 500 ms and 125 ms for each two of its bytes after the first (24 characters) at a
+# new game's auto speed, from when the voiced page left.
+VOICELESS_AUTO_PAGE = 104
+VOICELESS_AUTO_MS = 500 + (2 * 24 - 1) // 2 * 125
 # The page after which the message scene's key wait reveals its line on the hill, the message
 # window closed (the hill's ground shows where it stood), the line revealed to its last character:
 # a click there ends the wait.
@@ -97,6 +102,21 @@ def opening_and_title(p):
     p.shot('02_title')
     p.click(245, 704)
     return newest_time(p)
+
+
+def voiceless_auto_page_held(p):
+    """For the voiceless page in auto mode, found whole: waits until it leaves, and judges the
+    game's time from the last frame before the voiced page before it left to the first frame after
+    this one left."""
+    whole = p.since - 1
+    entries = frame_record.read(p.record)
+    left_before = max(e.index for e in entries if isinstance(e, frame_record.State) and e.index < whole
+                      and e.name == 'message-left')
+    start = max(e.time for e in entries if isinstance(e, frame_record.Frame) and e.index < left_before)
+    left = p.noted('message-left')
+    end = frame_record.wait_frame(p.record, left.index, lambda frame: True, 'a frame after the page left').time
+    p.judge(f'page {VOICELESS_AUTO_PAGE} read out for at least {VOICELESS_AUTO_MS} ms',
+            end - start >= VOICELESS_AUTO_MS, f'{end - start} ms')
 
 
 def newest_time(p):
@@ -324,6 +344,8 @@ def play(p, story_only):
             p.shot('last_scene')
             break
         else:
+            if page == VOICELESS_AUTO_PAGE:
+                voiceless_auto_page_held(p)
             if page in SCENE_FIRST_PAGES:
                 name, shows = SCENE_FIRST_PAGES[page]
                 p.check(f'the first page of the {name}', shows)

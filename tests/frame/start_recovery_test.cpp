@@ -1,9 +1,11 @@
 // The program's start puts right what a crash left of its writes and sets a damaged configuration
-// aside, once it holds the single-instance lock on the save folder.
+// aside, once it holds the single-instance lock on the save folder; a scene skip lasts no longer
+// than the run.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "frame/settings.h"
 #include "frame/slot_records.h"
 #include "frame/talvir_app.h"
 #include "frame/text_util.h"
@@ -130,4 +132,19 @@ TEST_F(StartRecovery, ADamagedConfigurationIsSetAsideAndAFreshOneWrittenWithTheP
   }
   EXPECT_EQ(messages_.size(), 1u);
   EXPECT_EQ(ReadHostFile(Save("vorlent.xml.damaged-2")), damaged);
+}
+
+// A configuration that says scenes are being skipped does not start the game skipping (its movie
+// and its title would pass unseen), and a run that ends while skipping writes that it is not.
+TEST_F(StartRecovery, AScenesSkipLastsNoLongerThanTheRun) {
+  WriteHostFile(Save("vorlent.xml"), "<?xml version=\"1.0\" ?>\n<Config>\n\t<SceneSkip>1</SceneSkip>\n</Config>\n");
+  CTalvirApp app(nullptr);
+  app.LoadSettings();
+  EXPECT_FALSE(UserSettings().IsSceneSkip());
+  ASSERT_EQ(app.InitInstance(), 1);
+  UserSettings().SetSceneSkip(true);  // the player starts a scene skip, and the program ends during it
+  app.ExitInstance();
+  CXMLDocument written(Save("vorlent.xml"));
+  ASSERT_EQ(written.Load(), 1u);
+  EXPECT_EQ(written.GetInt("/Config/SceneSkip", -1), 0);
 }

@@ -117,7 +117,7 @@ TEST_F(ExtrasCommandTest, AScreenThatCannotBeMadeSaysSoAndEndsTheCommand) {
   Register(ScreenId::kCGGallery, "gallery");
   Register(ScreenId::kMusicRoom, "music", false);
   results_ = {0x102};
-  SetConfigInt("/Config/SceneSkip", 1);  // the extras act also while skipping
+  SetConfigInt("/Config/SceneSkip", 1);  // a scene skip that reaches the extras does not keep them from running
   Command(30);
   EXPECT_EQ(Stack(), (std::vector<int32_t>{-1}));
   ASSERT_EQ(messages_.size(), 1u);

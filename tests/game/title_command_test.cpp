@@ -1,11 +1,17 @@
 // Command 110 runs the title screen the screen registry makes: it pops the menu the title opens
 // at and pushes what the title returns; a title that is not there, or whose parts cannot be
-// made, gives -1 so that the script finds its result.
+// made, gives -1 so that the script finds its result. The title and the extras end a scene skip.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "frame/input.h"
+#include "frame/settings.h"
 #include "game/game_command_fixture.h"
+#include "graphics/layer_file.h"
+#include "graphics/sprite_layer.h"
+#include "meswnd/mes_button_parts.h"
+#include "script/called_screens.h"
 #include "script/title_screen.h"
 
 namespace {
@@ -71,3 +77,50 @@ TEST_F(GameCommandTest, TheTitleCommandRunsTheTitleAtTheMenuAndPushesItsResult) 
 }
 
 }  // namespace
+
+namespace {
+
+// A screen that notes whether scenes were being skipped when it ran.
+class SkipNotingScreen final : public ITitleScreen, public IExtrasScreen {
+ public:
+  explicit SkipNotingScreen(std::vector<std::string>* journal) : journal_(journal) {}
+  int CreateParts() override { return 1; }
+  CScriptValue Run(int32_t) override { return DoModal(); }
+  CScriptValue DoModal() override {
+    journal_->push_back(std::string(UserSettings().IsSceneSkip() ? "skipping" : "not skipping") +
+                        (SharedMesButtonParts().Get().skipIndicator ? ", with its indicator" : "") +
+                        (GetInput()->GetSkipLatch() != 0 ? ", latch on" : ""));
+    return CScriptValue(-1);
+  }
+
+ private:
+  std::vector<std::string>* journal_;
+};
+
+}  // namespace
+
+// A scene skip that reaches the title or the extras (a replayed scene skipped to its end, a story
+// skipped to its last scene) ends there: they are drawn and faded as shown, and what the player
+// chooses there starts unskipped.
+TEST_F(GameCommandTest, TheTitleAndTheExtrasEndASceneSkip) {
+  std::vector<std::string> journal;
+  RegisterScreen<ScreenId::kTitle>([&journal] { return std::make_unique<SkipNotingScreen>(&journal); });
+  RegisterScreen<ScreenId::kSceneReplay>([&journal] { return std::make_unique<SkipNotingScreen>(&journal); });
+  for (const int32_t command : {110, 31}) {
+    SCOPED_TRACE(command);
+    journal.clear();
+    UserSettings().SetSceneSkip(true);
+    GetInput()->SetSkipLatch(1);
+    std::unique_ptr<CSpriteLayer> indicator(CreateSpriteLayer(ILayer::kDib));
+    ASSERT_TRUE(indicator->Create(0, 0, 16, 16, CSprite::kNoPriority));
+    SharedMesButtonParts().Get().skipIndicator = std::move(indicator);
+    Command(command, command == 110 ? std::vector<CScriptValue>{Int(0)} : std::vector<CScriptValue>{});
+    EXPECT_EQ(journal, std::vector<std::string>{"not skipping"});
+    EXPECT_FALSE(UserSettings().IsSceneSkip());
+    while (document_->GetScriptEngine().GetStackSize() > 0) document_->GetScriptEngine().Pop();
+  }
+  // Whatever a failure left is not left to the next test.
+  UserSettings().SetSceneSkip(false);
+  GetInput()->SetSkipLatch(0);
+  SharedMesButtonParts().Get().skipIndicator.reset();
+}

@@ -510,6 +510,28 @@ TEST_F(MesWndTest, AutoModeWithAVoiceWaitsForItsVoices) {
   SetConfigInt("/Config/AutoVoiceWait", 0);
 }
 
+// The voiced page before it was left with its voice's name forgotten: a page without a voice of
+// its own is held for its auto time, at the text speed a player reads it, and nothing is played
+// over it.
+TEST_F(MesWndTest, AutoModeHoldsAPageWithoutAVoiceOfItsOwnForItsTime) {
+  SetConfigInt("/Config/AutoRead", 1);
+  NewPage();
+  Record(10);
+  voice_.name = "vo_0001";
+  voice_.until[0] = now_ + 600;
+  Wait(Idles(200));
+  ASSERT_GT(FramesLeft(), 0u) << "the voiced page did not go on by itself";
+  ASSERT_TRUE(voice_.name.empty()) << "leaving the voiced page forgets its voice's name";
+  NewPage();
+  Record(10);  // 20 bytes still to come: 500 + 10 x 125 ms
+  voice_.replays = 0;
+  const uint32_t took = Wait(Idles(200));
+  EXPECT_GE(took, 1750u);
+  EXPECT_LT(took, 1750u + 3 * kFrameMs);
+  EXPECT_EQ(voice_.replays, 0);
+  EXPECT_EQ(window_->GetVoiceState(), 0);
+}
+
 TEST_F(MesWndTest, ThePromptShowsWhetherTheVoicePlays) {
   SetConfigInt("/Config/MesWnd/Speed", 100);
   Record(4);

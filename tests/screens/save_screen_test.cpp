@@ -92,4 +92,24 @@ TEST_F(SaveScreenCommands, AnAutoSaveLoadedBackLeavesTheNextAutoSaveFreeToRun) {
   EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
+// A load the player asks for leaves the game a scene skip ran in, and the skip ends with it; a
+// load that does not happen leaves the skip running.
+TEST_F(SaveScreenCommands, ALoadThatHappensEndsASceneSkip) {
+  ISaveScreen* screen = GetGameParts()->GetSaveScreen();
+  ASSERT_NE(screen, nullptr);
+  UserSettings().SetSceneSkip(true);
+  screen->QuickLoad();  // no quick save yet: told, and nothing is loaded
+  EXPECT_TRUE(UserSettings().IsSceneSkip());
+  screen->QuickSave(1);
+  EXPECT_THROW(screen->QuickLoad(), tagDOCUMENT_CODE);
+  EXPECT_FALSE(UserSettings().IsSceneSkip()) << "the quick load";
+  // The load screen's slots.
+  UserSettings().SetSceneSkip(true);
+  CDocumentSaveSlots slots;
+  slots.SetContextMaker(MakeScreenContext);
+  EXPECT_THROW(slots.LoadSlot(100), tagDOCUMENT_CODE);
+  EXPECT_FALSE(UserSettings().IsSceneSkip()) << "a slot of the load screen";
+  UserSettings().SetSceneSkip(false);
+}
+
 }  // namespace

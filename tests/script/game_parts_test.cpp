@@ -14,6 +14,7 @@
 #include "document_fixture.h"
 #include "frame/event_manager.h"
 #include "frame/exceptions.h"
+#include "frame/settings.h"
 #include "frame/view.h"
 #include "platform/text_codec.h"
 #include "script/func_flag.h"
@@ -75,6 +76,10 @@ class FakeMessageWindow final : public IMesWnd {
     return CScriptValue(42);
   }
   void ShowNotebookHint() override { journal_->Add("notebook hint"); }
+  void StopSceneSkip() override {
+    journal_->Add("scene skip stopped");
+    UserSettings().SetSceneSkip(false);
+  }
   bool shown_ = false;
 
  private:
@@ -525,6 +530,35 @@ TEST_F(GamePartsTest, ReturnToTitleLoadsTheTitleScriptAndTheStepGoesOnThere) {
   messages_.clear();
   EXPECT_NO_THROW(parts.ConfirmReturnToTitle(0, 1));
   EXPECT_EQ(messages_, (std::vector<std::string>{"ダイアログの作成に失敗しました。\nタイトルには戻らずに続けます。"}));
+}
+
+// A scene skip ends with the game the player returns to the title from: the title's script,
+// which draws nothing while scenes are skipped, draws the title. A return refused leaves the skip.
+TEST_F(GamePartsTest, AReturnToTheTitleEndsASceneSkip) {
+  AllScreens({});
+  CGameParts& parts = StartWith();
+  const struct {
+    int32_t answer;
+    bool returned;
+  } cases[] = {{1, false}, {0, true}};  // no, yes
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    dialogAnswer_ = c.answer;
+    journal_.events.clear();
+    UserSettings().SetSceneSkip(true);
+    bool returned = false;
+    try {
+      parts.ConfirmReturnToTitle(0, 1);
+    } catch (const tagDOCUMENT_CODE& code) {
+      returned = code.code == tagDOCUMENT_CODE::kNewMainScript;
+    }
+    EXPECT_EQ(returned, c.returned);
+    EXPECT_EQ(UserSettings().IsSceneSkip(), !c.returned);
+    const bool stopped =
+        std::find(journal_.events.begin(), journal_.events.end(), "scene skip stopped") != journal_.events.end();
+    EXPECT_EQ(stopped, c.returned) << "the window ends the skip (its indicator, its latch)";
+  }
+  UserSettings().SetSceneSkip(false);
 }
 
 TEST_F(GamePartsTest, ReturnToAScriptTheGameLacksIsAScriptError) {
