@@ -26,8 +26,10 @@ result() { wait_noted screen-result "$1 $2"; }
 # 90 s, not a time it is expected to take).
 cg0='(50, 50, 50)'
 locked='(26, 37, 64)'
-wait_state input-wait
+# The scene's wait for the player, and its picture: drawn before the wait begins or just after.
+from=$since
 expect_frame "the event picture" "near(band, $cg0) and near(margin, (0, 0, 0))"; keep story "$2"
+since=$from; wait_noted input-wait
 mark; click 640 600
 # The staff roll, cut short as soon as it runs.
 until_menu title "$2" 'xdotool key --window "$window" Escape'

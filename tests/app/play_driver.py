@@ -20,9 +20,11 @@ from game_window import shown_window
 
 
 class Player:
-    def __init__(self, program, folder, shots, probes, arguments=()):
-        """Starts the game with its data in `folder`, its record and output there, and screenshots
-        kept into `shots`; `probes` maps names to game points (x, y)."""
+    def __init__(self, program, folder, shots, probes, arguments=(), data=None):
+        """Starts the game with its record and output in `folder`, its save folder under `data`
+        (XDG_DATA_HOME; `folder`/data unless given: runs one after the other that share a save
+        folder each have a folder of their own), and screenshots kept into `shots`; `probes` maps
+        names to game points (x, y)."""
         self.folder, self.shots = folder, shots
         os.makedirs(shots, exist_ok=True)
         self.record = os.path.join(folder, 'out.txt.frames')
@@ -30,7 +32,7 @@ class Player:
         points = ' '.join(f'{name}={x},{y}' for name, (x, y) in probes.items())
         os.environ['VORLENT_FRAME_PROBES'] = points  # frame_record reads the points from here
         environment = dict(os.environ, VORLENT_FRAME_RECORD=self.record, SDL_AUDIODRIVER='dummy',
-                           XDG_DATA_HOME=os.path.join(folder, 'data'))
+                           XDG_DATA_HOME=data or os.path.join(folder, 'data'))
         self.game = subprocess.Popen([program, *arguments], env=environment, stdout=open(self.output, 'w'),
                                      stderr=subprocess.STDOUT)
         self.window = shown_window(frame_record.limit(), self._ended)

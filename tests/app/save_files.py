@@ -58,3 +58,46 @@ def directory_entry(path, slot):
     used, *date = struct.unpack_from('<B6H', entry)
     note = entry[13:]
     return used, tuple(date), note[:note.index(0)] if 0 in note else note
+
+
+def _values(data, pos):
+    """A count of script values from pos: the list of (type, integer, text bytes) and the end."""
+    (count,) = struct.unpack_from('<I', data, pos)
+    pos += 4
+    values = []
+    for _ in range(count):
+        kind, integer, length = struct.unpack_from('<IiI', data, pos)
+        values.append((kind, integer, data[pos + 12:pos + 12 + length]))
+        pos += 12 + length
+    return values, pos
+
+
+def flag_file(path):
+    """A whole flag file: a dict of its script name, system values, byte flags, word flags, values
+    (each value (type, integer, text bytes)) and raw bytes."""
+    data = open(path, 'rb').read()
+    name = data[:260].split(b'\0', 1)[0]
+    system, pos = _values(data, 260)
+    (count,) = struct.unpack_from('<I', data, pos)
+    byte_flags = data[pos + 4:pos + 4 + count]
+    pos += 4 + count
+    (count,) = struct.unpack_from('<I', data, pos)
+    words = list(struct.unpack_from(f'<{count}H', data, pos + 4))
+    pos += 4 + 2 * count
+    values, pos = _values(data, pos)
+    (count,) = struct.unpack_from('<I', data, pos)
+    raw = data[pos + 4:pos + 4 + count]
+    return {'name': name, 'system': system, 'bytes': byte_flags, 'words': words, 'values': values, 'raw': raw}
+
+
+def save_data_records(path):
+    """The records of a save data file ("SaveDatannn.dat"): (group, index, values) each."""
+    data = open(path, 'rb').read()
+    (count,) = struct.unpack_from('<I', data, 0)
+    pos = 4
+    records = []
+    for _ in range(count):
+        index, group = struct.unpack_from('<HH', data, pos)
+        values, pos = _values(data, pos + 4)
+        records.append((group, index, values))
+    return records

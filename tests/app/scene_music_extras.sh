@@ -49,10 +49,14 @@ golden='last_row[0] > last_row[2] + 60'
 all_locked=$(printf ' and near(lock%d, (26, 37, 64), 10)' 0 1 2 3 4 5 6)
 all_locked=${all_locked# and }
 scene_replay="side[0] > side[2] + 60 and music[2] > music[0] + 30"
+message='near(window, (44, 33, 42), 6)'
 music_room="music[0] > music[2] + 60 and side[2] > side[0] + 30"
 
-wait_state input-wait
-expect_frame "the last scene" "near(band, $cg0) and near(margin, (0, 0, 0))"; keep_shot story "$2"
+# The scene's wait for the player, and its picture with the message: drawn before the wait begins
+# or just after it.
+from=$since
+expect_frame "the last scene" "near(band, $cg0) and near(margin, (0, 0, 0)) and $message"; keep_shot story "$2"
+since=$from; wait_noted input-wait
 mark; click 640 600
 # The staff roll, cut short as soon as it runs.
 until_menu title "$2" 'xdotool key --window "$window" Escape'
@@ -67,9 +71,10 @@ expect_frame "the last scene's preview" "$scene_replay and still[0] > still[2] +
 keep_shot preview "$2"
 mark; click 745 560
 result 31 7
-wait_state input-wait
-expect_frame "the last scene replayed" "near(band, $cg0) and near(margin, (0, 0, 0))"
+from=$since
+expect_frame "the last scene replayed" "near(band, $cg0) and near(margin, (0, 0, 0)) and $message"
 keep_shot replayed "$2"
+since=$from; wait_noted input-wait
 mark; click 1000 100
 expect_frame "the scene replay after the replayed scene" "$scene_replay and $all_locked"
 keep_shot scene_replay_again "$2"
