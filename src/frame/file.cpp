@@ -104,12 +104,12 @@ int WriteWholeFile(const std::string& name, const void* data, size_t size) {
   return BeginDurableWrite(writer, name) && writer.Write(data, size) && writer.Commit() ? 1 : 0;
 }
 
-WholeFileRead ReadWholeFile(const std::string& enginePath, std::vector<uint8_t>* bytes) {
+namespace {
+
+WholeFileRead ReadWholeFileOnce(const std::string& hostPath, std::vector<uint8_t>* bytes) {
   bytes->clear();
-  const auto path = platform::HostPath(enginePath);
-  if (!path) return WholeFileRead::kNotOpened;
   // A size the engine's 32-bit file sizes cannot tell from an error is not read.
-  switch (platform::ReadWholeHostFile(*path, 0xFFFFFFFEu, bytes)) {
+  switch (platform::ReadWholeHostFile(hostPath, 0xFFFFFFFEu, bytes)) {
     case platform::WholeFileResult::kRead:
       return WholeFileRead::kRead;
     case platform::WholeFileResult::kNotOpened:
@@ -120,6 +120,19 @@ WholeFileRead ReadWholeFile(const std::string& enginePath, std::vector<uint8_t>*
   const uint32_t error = platform::LastFileError();
   return error == platform::kErrorFileNotFound || error == platform::kErrorPathNotFound ? WholeFileRead::kNotFound
                                                                                         : WholeFileRead::kNotOpened;
+}
+
+}  // namespace
+
+WholeFileRead ReadWholeFile(const std::string& enginePath, std::vector<uint8_t>* bytes) {
+  bytes->clear();
+  const auto path = platform::HostPath(enginePath);
+  if (!path) return WholeFileRead::kNotOpened;
+  const WholeFileRead first = ReadWholeFileOnce(*path, bytes);
+  if (first == WholeFileRead::kRead || first == WholeFileRead::kNotFound) return first;
+  // A read can fail once and not again (a passing fault of the disk or the system): a save is
+  // not given up, nor a file set aside as damaged, on one failed read.
+  return ReadWholeFileOnce(*path, bytes);
 }
 
 std::string FileErrorText(uint32_t error) {

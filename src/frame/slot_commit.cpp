@@ -95,7 +95,7 @@ enum class Damaged { kSetAside, kFail };
 // is no use; at the start it is set aside, as is one that cannot be read, so that the next commit
 // writes a whole one in its place. False when one cannot be read (later in the run) or set aside.
 bool ReadRecords(std::optional<RecordOnDisk>* newer, std::optional<RecordOnDisk>* older, std::string* file,
-                 Damaged damaged = Damaged::kFail, bool* setAside = nullptr) {
+                 Damaged damaged = Damaged::kFail) {
   newer->reset();
   older->reset();
   for (int which = 0; which < kRecordCount; ++which) {
@@ -106,10 +106,7 @@ bool ReadRecords(std::optional<RecordOnDisk>* newer, std::optional<RecordOnDisk>
     if (read == WholeFileRead::kNotFound) continue;
     if (read != WholeFileRead::kRead || !ParseCommitRecord(bytes, &record)) {
       if (damaged == Damaged::kFail && read == WholeFileRead::kRead) continue;
-      if (damaged == Damaged::kSetAside && SetAside(HostOf(name))) {
-        if (setAside) *setAside = true;
-        continue;
-      }
+      if (damaged == Damaged::kSetAside && SetAside(HostOf(name))) continue;
       if (file) *file = name;
       return false;
     }
@@ -191,10 +188,10 @@ bool WriteLedgerFile(const SlotLedger& ledger) {
   return platform::WriteFileInPlace(HostOf(MakeSlotLedgerFileName()), bytes.data(), bytes.size(), false);
 }
 
-// The ledger when a record was set aside: the remaining record's may be older than the ledger
-// file, which the set-aside record's commit wrote. Each file keeps the entry, of either, that the
-// file on disk matches, so that neither a whole save nor a commit that never happened is
-// mistaken.
+// The ledger from the newest record and the ledger file. The file may be newer than the record,
+// when the record of the commit that wrote it was set aside or lost, or older, when a commit was
+// cut off before it wrote the file. Each file keeps the entry, of either, that the file on disk
+// matches, so that neither a whole save nor a commit that never happened is mistaken.
 SlotLedger MergedLedger(const SlotLedger& record, const SlotLedger& file) {
   SlotLedger merged = record;
   for (const SlotLedgerEntry& entry : file) {
@@ -219,14 +216,14 @@ SlotLedger MergedLedger(const SlotLedger& record, const SlotLedger& file) {
 // and the ledger file is all that is known). A damaged or unreadable one is set aside first: made
 // again from the record, or, without one, gone, so that loads find nothing recorded instead of
 // refusing every slot.
-bool SettleLedgerFile(const SlotCommitRecord* current, bool recordSetAside, Damaged damaged) {
+bool SettleLedgerFile(const SlotCommitRecord* current, Damaged damaged) {
   const std::string name = MakeSlotLedgerFileName();
   SlotLedger onDisk;
   SlotLedger wanted = current ? current->ledger : SlotLedger();
   switch (ReadSlotLedger(&onDisk)) {
     case LedgerRead::kRead:
-      if (!current) return true;
-      if (recordSetAside) wanted = MergedLedger(current->ledger, onDisk);
+      if (!current || onDisk == wanted) return true;
+      wanted = MergedLedger(current->ledger, onDisk);
       if (onDisk == wanted) return true;
       break;
     case LedgerRead::kNone:
@@ -247,8 +244,7 @@ bool SettleLedgerFile(const SlotCommitRecord* current, bool recordSetAside, Dama
 // date with the newest commit.
 bool Settle(const std::string& folder, std::string* file, Damaged damaged) {
   std::optional<RecordOnDisk> newer, older;
-  bool recordSetAside = false;
-  if (!ReadRecords(&newer, &older, file, damaged, &recordSetAside)) return false;
+  if (!ReadRecords(&newer, &older, file, damaged)) return false;
   bool changed = false;
   const SlotCommitRecord* current = nullptr;
   if (newer) {
@@ -274,7 +270,7 @@ bool Settle(const std::string& folder, std::string* file, Damaged damaged) {
     }
   }
   if (changed && !platform::SyncFolder(folder)) return false;
-  if (!SettleLedgerFile(current, recordSetAside, damaged)) {
+  if (!SettleLedgerFile(current, damaged)) {
     if (file) *file = MakeSlotLedgerFileName();
     return false;
   }
@@ -370,6 +366,12 @@ bool CSlotCommit::Commit() {
   if (newer) {
     record.generation = newer->record.generation + 1;
     record.ledger = newer->record.ledger;
+    // The commit after this record may have lost its own (set aside damaged, or gone) and left
+    // its entries in the ledger file only: its saves stay whole.
+    SlotLedger onDisk;
+    if (ReadSlotLedger(&onDisk) == LedgerRead::kRead && onDisk != record.ledger) {
+      record.ledger = MergedLedger(record.ledger, onDisk);
+    }
   } else {
     // No record yet (or none left): the ledger file is all that is known of earlier saves.
     record.generation = 1;
@@ -533,6 +535,8 @@ SlotCheckResult CheckSlotFiles(uint32_t number) {
         return {SlotCheck::kMixed, engineFile, 0};
       case WholeFileRead::kNotOpened:
       case WholeFileRead::kNotRead:
+        // A folder in the file's place is the file gone; anything else may pass.
+        if (platform::FolderExists(HostOf(engineFile))) return {SlotCheck::kMixed, engineFile, 0};
         return {SlotCheck::kUnreadable, engineFile, platform::LastFileError()};
     }
   }

@@ -9,6 +9,7 @@
 #include "frame/text_util.h"
 #include "frame/win_app.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/text_codec.h"
 #include "screens/save_directory.h"
@@ -51,11 +52,15 @@ void ReportNotMoved(const std::string& from, const std::string& to) {
                          platform::DisplayPath(from).c_str(), platform::DisplayPath(to).c_str()));
 }
 
-void ReportDroppedSave(const std::string& file, bool unreadable) {
-  const char* reason = unreadable
-                           ? "%s のセーブは、ファイルを読み込めないため、移さずに外しました。"
-                           : "%s のセーブは、ファイルが同じ時にセーブされたものではないため、移さずに外しました。";
-  ShowScriptError(Format(platform::Sjis(reason).c_str(), platform::DisplayPath(file).c_str()));
+void ReportDroppedSave(const std::string& file) {
+  ShowScriptError(
+      Format(platform::Sjis("%s のセーブは、ファイルが同じ時にセーブされたものではないため、移さずに外しました。").c_str(),
+             platform::DisplayPath(file).c_str()));
+}
+
+void ReportNotMovable(const std::string& file) {
+  ShowScriptError(Format(platform::Sjis("%s を読み込めないため、セーブ出来ませんでした。").c_str(),
+                         platform::DisplayPath(file).c_str()));
 }
 
 void ReportSlotOutOfRange(uint32_t slot) {
@@ -113,6 +118,11 @@ SystemFile ReadSystemFile(CScriptFlags& into) {
   CSlotFileReader reader;
   if (!reader.Open(MakeFlagFileName(kSystemFile))) return SystemFile::kRefused;
   return ReadSystemFile(reader, into);
+}
+
+bool IsFolderInPlace(const std::string& enginePath) {
+  const auto host = platform::HostPath(enginePath);
+  return host && platform::FolderExists(*host);
 }
 
 SaveSlotEntry NewEntry(const std::string* note) {
@@ -204,12 +214,18 @@ bool CSaveSlots::StageRotation(CSlotCommit& commit, CScriptFlags& next, uint32_t
   for (uint32_t slot = firstSlot + kRotatedSlots - 1; slot > firstSlot; --slot) {
     const std::vector<std::string> from = SlotFileNames(slot - 1);
     const std::vector<std::string> to = SlotFileNames(slot);
-    // Copies get new ledger entries from their bytes: files that did not belong together, or that
-    // cannot be read, would pass as a whole save after the move. Such a save drops out of the
-    // rotation instead, and the rotation goes on.
-    const SlotCheck check = CheckSlotFiles(FileNumberOfSlot(slot - 1)).check;
+    // Copies get new ledger entries from their bytes: files that did not belong together would
+    // pass as a whole save after the move. Such a save drops out of the rotation instead, and the
+    // rotation goes on. A save that cannot be read now may be whole: it is not moved, nor the
+    // saves under it over it, and this save does not happen.
+    const SlotCheckResult checked = CheckSlotFiles(FileNumberOfSlot(slot - 1));
+    const SlotCheck check = checked.check;
     if (check == SlotCheck::kUnfinished) {
       ReportNotMoved(from.front(), to.front());
+      return false;
+    }
+    if (check == SlotCheck::kUnreadable) {
+      ReportNotMovable(checked.file);
       return false;
     }
     std::vector<std::vector<uint8_t>> files(from.size());
@@ -231,12 +247,16 @@ bool CSaveSlots::StageRotation(CSlotCommit& commit, CScriptFlags& next, uint32_t
           break;  // a file of that kind from an older save stays at the target
         case WholeFileRead::kNotOpened:
         case WholeFileRead::kNotRead:
-          whole = false;
-          break;
+          if (IsFolderInPlace(from[kind])) {
+            whole = false;  // the file is gone: what is left is not the save
+            break;
+          }
+          ReportNotMovable(from[kind]);
+          return false;
       }
     }
     if (!whole) {
-      ReportDroppedSave(from.front(), check != SlotCheck::kMixed && check != SlotCheck::kDamagedRecord);
+      ReportDroppedSave(from.front());
       directory.MarkDeleted(slot);
       continue;
     }

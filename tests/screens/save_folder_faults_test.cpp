@@ -46,6 +46,8 @@ ino_t InodeOf(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
+constexpr uint32_t kScriptFile = 131;
+
 // The saves made before the fault: slot, version.
 const std::vector<std::pair<uint32_t, std::string>> kSaves = {{0, "s0"}, {100, "q"}, {110, "a2"}, {111, "a1"}};
 
@@ -60,6 +62,9 @@ class SaveFolderFaults : public SaveSlotsFixture {
     ASSERT_TRUE(Slots().AutoSave());
     SetState("q");
     ASSERT_TRUE(Slots().QuickSave(true));
+    // A file the script writes on its own (the sample's save loaded straight back): a commit
+    // that leaves flag file 0 alone, so the auto save after it is the only one that names it.
+    ASSERT_EQ(WriteSlotFile(kScriptFile, MakeFlagFileName(kScriptFile), document_->flags.Serialize()), 1);
     SetState("a2");
     ASSERT_TRUE(Slots().AutoSave());
     ASSERT_TRUE(std::filesystem::exists(SaveFile("SlotCommitA.dat")));
@@ -136,7 +141,10 @@ class SaveFolderFaults : public SaveSlotsFixture {
     EXPECT_TRUE(Slots().QuickSave(true));
     EXPECT_TRUE(Slots().AutoSave());
     for (uint32_t slot : {5u, 100u, 110u}) EXPECT_EQ(LoadOutcome(slot), "n") << "slot " << slot;
-    EXPECT_EQ(LoadOutcome(0), "s0");
+    // Every earlier save still loads after the saves that came after the fault, moved on by the
+    // quick and auto saves' rotations.
+    const std::vector<std::pair<uint32_t, std::string>> earlier = {{0, "s0"}, {101, "q"}, {111, "a2"}, {112, "a1"}};
+    for (const auto& [slot, version] : earlier) EXPECT_EQ(LoadOutcome(slot), version) << "slot " << slot;
     messages_ = told;
   }
 
@@ -199,15 +207,24 @@ TEST_F(SaveFolderFaults, ADamagedFileOfOneSaveCostsOnlyThatSave) {
       Damage(name, fault);
       EXPECT_EQ(StartAndLoadAll(), (std::vector<std::string>{"s0", "q", "refused", "a1"}));
       messages_.clear();
-      // The auto save rotates past the damaged save, which drops out, told.
       NewDocument();
       ASSERT_TRUE(Slots().ReloadDirectory());
       SetState("n");
-      EXPECT_TRUE(Slots().AutoSave());
-      EXPECT_TRUE(Mentions(messages_, "FLAG111")) << "the dropped save was not told";
-      EXPECT_EQ(LoadOutcome(110), "n");
-      EXPECT_FALSE(EntryOnDisk(111).used);
-      EXPECT_EQ(LoadOutcome(112), "a1");
+      if (fault == Fault::kUnreadable) {
+        // A save that cannot be read now may be whole: it stays where it is, and so does every
+        // other, and the auto save that would have moved it is told it did not happen.
+        EXPECT_FALSE(Slots().AutoSave());
+        EXPECT_TRUE(Mentions(messages_, name)) << "the save that did not happen was not told";
+        EXPECT_TRUE(EntryOnDisk(110).used);
+        EXPECT_EQ(LoadOutcome(111), "a1");
+      } else {
+        // The auto save rotates past the damaged save, which drops out, told.
+        EXPECT_TRUE(Slots().AutoSave());
+        EXPECT_TRUE(Mentions(messages_, "FLAG111")) << "the dropped save was not told";
+        EXPECT_EQ(LoadOutcome(110), "n");
+        EXPECT_FALSE(EntryOnDisk(111).used);
+        EXPECT_EQ(LoadOutcome(112), "a1");
+      }
       EXPECT_TRUE(Slots().SaveSlot(5, nullptr));
       EXPECT_TRUE(Slots().QuickSave(true));
     }

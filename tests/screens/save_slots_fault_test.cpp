@@ -25,8 +25,6 @@ namespace {
 
 constexpr const char* kBefore = "old,-";
 constexpr const char* kAfter = "new,old";
-constexpr const char* kOldDropped = "new,-";
-constexpr const char* kOldWithoutPicture = "new,mixed thumbnail: old";
 constexpr const char* kLargestFile = "thm101";  // the new save's thumbnail
 
 class QuickSaveFaults : public SaveSlotsFixture {
@@ -131,8 +129,10 @@ TEST_F(QuickSaveFaults, AFailureAtAnyFileOperationLeavesTheOldOrTheNewSavesAndIs
                                       << failing);
       Restart();
       int count = 0;
-      platform::SetFileErrorSource([&](platform::FileOp, const std::string&) -> uint32_t {
+      bool failedRead = false;
+      platform::SetFileErrorSource([&](platform::FileOp op, const std::string&) -> uint32_t {
         const int index = count++;
+        if (index == failing) failedRead = op == platform::FileOp::OpenRead || op == platform::FileOp::Read;
         return (laterOnesFailToo ? index >= failing : index == failing) ? platform::kErrorDiskFull : 0u;
       });
       const bool saved = QuickSave();
@@ -141,24 +141,20 @@ TEST_F(QuickSaveFaults, AFailureAtAnyFileOperationLeavesTheOldOrTheNewSavesAndIs
         EXPECT_FALSE(messages_.empty());
       }
       const std::vector<std::string> told = messages_;
+      // The old save is never dropped for a read that failed: a read that fails once is read
+      // again, and one that fails for good stops the save before anything moves.
       const std::string outcome = Outcome();
-      if (outcome == kOldDropped) {
-        ASSERT_FALSE(told.empty());
-        EXPECT_NE(told[0].find("のセーブは、ファイルを読み込めないため、移さずに外しました。"), std::string::npos) << told[0];
-      } else if (outcome == kOldWithoutPicture) {
-        std::vector<uint8_t> pixels;
-        EXPECT_TRUE(ReadSlotThumbnail(101, &pixels));
-        EXPECT_EQ(pixels[0], 0) << "the picture is not blank";
-      } else {
-        EXPECT_TRUE(outcome == kBefore || outcome == kAfter) << outcome;
-      }
+      EXPECT_TRUE(outcome == kBefore || outcome == kAfter) << outcome;
       if (outcome == kBefore) {
         EXPECT_FALSE(told.empty()) << "a save that did not land was not told";
+      }
+      if (!laterOnesFailToo && failedRead) {
+        EXPECT_EQ(outcome, kAfter) << "one failed read cost the save: " << (told.empty() ? "" : told[0]);
       }
       outcomes.insert(outcome);
     }
   }
-  EXPECT_EQ(outcomes, (std::set<std::string>{kBefore, kAfter, kOldDropped, kOldWithoutPicture}));
+  EXPECT_EQ(outcomes, (std::set<std::string>{kBefore, kAfter}));
 }
 
 TEST_F(QuickSaveFaults, AWriteCutInsideTheLargestFileKeepsTheOldSavesAndIsTold) {
