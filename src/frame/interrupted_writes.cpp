@@ -16,7 +16,8 @@ namespace {
 
 std::mutex g_mutex;
 std::set<std::string> g_sweptFolders;
-std::function<void()> g_saveFolderRepair;
+std::function<bool()> g_saveFolderRepair;
+bool g_repairPending = false;  // the start's repair of the save folder did not finish
 
 std::string WithoutTrailingSlash(std::string folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -42,7 +43,11 @@ void Sweep(const std::string& folder) {
 
 }  // namespace
 
-void RecoverInterruptedWrites() {
+namespace {
+
+// Settles the save folder's commits, sweeps it and repairs what the parts above keep in it. False
+// when something is left undone (told).
+bool RepairSaveFolder() {
   const std::string saveFolder = SaveFolderHost();
   std::string file;
   if (!RecoverSlotCommits(&file)) {
@@ -50,15 +55,28 @@ void RecoverInterruptedWrites() {
     ShowAppError(Format(platform::Sjis("中断されたセーブを完了出来ません。\n%s\n%s").c_str(),
                         platform::DisplayPath(file).c_str(), error.c_str()),
                  0);
-  } else if (!saveFolder.empty()) {
-    Sweep(saveFolder);
-    if (g_saveFolderRepair) g_saveFolderRepair();
+    return false;
   }
+  if (saveFolder.empty()) return true;
+  Sweep(saveFolder);
+  return !g_saveFolderRepair || g_saveFolderRepair();
+}
+
+}  // namespace
+
+void RecoverInterruptedWrites() {
+  g_repairPending = !RepairSaveFolder();
   TellSetAsideSaveFiles();
   Sweep(WithoutTrailingSlash(platform::GameFolder()));
 }
 
-void SetSaveFolderRepair(std::function<void()> repair) { g_saveFolderRepair = std::move(repair); }
+void RepairSaveFolderIfPending() {
+  if (!g_repairPending) return;
+  g_repairPending = !RepairSaveFolder();
+  TellSetAsideSaveFiles();
+}
+
+void SetSaveFolderRepair(std::function<bool()> repair) { g_saveFolderRepair = std::move(repair); }
 
 void RemoveLeftoversBeforeWritingInto(const std::string& hostFolder) {
   const std::string folder = WithoutTrailingSlash(hostFolder);

@@ -6,14 +6,18 @@
 // player.
 //
 // Once the commits are settled, the parts above the frame check what they keep in the folder
-// (flag file 0 with the save directory) through the repair set here; whatever was set aside as
-// damaged is told to the player once, in one line.
+// (flag file 0 with the save directory) through the repair set here (true when nothing is left to
+// repair); whatever was set aside as damaged is told to the player once, in one line. What the
+// start could not finish (a file it could not set aside or make again) is tried again before the
+// next save or load, by RepairSaveFolderIfPending.
 #pragma once
 #include <functional>
 #include <string>
 
 void RecoverInterruptedWrites();
-void SetSaveFolderRepair(std::function<void()> repair);
+void SetSaveFolderRepair(std::function<bool()> repair);
+// The start's repair once more, when it did not finish; nothing otherwise.
+void RepairSaveFolderIfPending();
 
 // The same removal in another folder that screen pictures are written into (a folder of the game
 // folder), before the first write there in this run.

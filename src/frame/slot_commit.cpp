@@ -65,11 +65,12 @@ std::mutex g_setAsideMutex;
 std::vector<std::string> g_setAside;  // engine paths of the kept copies, not yet told
 std::vector<std::string> g_remade;    // engine paths of files made again where none was, not yet told
 
-bool SetAside(const std::string& hostPath) {
+bool SetAside(const std::string& hostPath, std::string* keptEnginePath = nullptr) {
   const std::optional<std::string> kept = SetAsideDamagedFile(hostPath);
   if (!kept) return false;
   std::lock_guard<std::mutex> lock(g_setAsideMutex);
   g_setAside.push_back(EngineFile(FileName(*kept)));
+  if (keptEnginePath) *keptEnginePath = g_setAside.back();
   return true;
 }
 
@@ -279,9 +280,18 @@ bool Settle(const std::string& folder, std::string* file, Damaged damaged) {
 
 }  // namespace
 
-bool SetAsideSaveFile(const std::string& enginePath) {
+bool SetAsideSaveFile(const std::string& enginePath, std::string* kept) {
   const auto host = platform::HostPath(enginePath);
-  return host && SetAside(*host);
+  return host && SetAside(*host, kept);
+}
+
+bool PutBackSetAsideSaveFile(const std::string& kept, const std::string& enginePath) {
+  const auto keptHost = platform::HostPath(kept);
+  const auto host = platform::HostPath(enginePath);
+  if (!keptHost || !host || !platform::RenameFileWithoutReplacing(*keptHost, *host)) return false;
+  std::lock_guard<std::mutex> lock(g_setAsideMutex);
+  std::erase(g_setAside, kept);
+  return true;
 }
 
 void NoteRemadeSaveFile(const std::string& enginePath) {

@@ -90,7 +90,11 @@ bool RecoverSlotCommits(std::string* file = nullptr);
 // anything in the place of a file a commit puts there, is kept under another name (see
 // set_aside.h) and made again from what is whole. These are the kept files' engine paths since
 // the last call, for the player to be told of once.
-bool SetAsideSaveFile(const std::string& enginePath);  // moves it and notes it; false on failure
+// Moves it and notes it; false on failure. `kept`, when given, takes the kept copy's engine path.
+bool SetAsideSaveFile(const std::string& enginePath, std::string* kept = nullptr);
+// Undoes a set-aside whose replacement could not be made: the kept copy takes its name again
+// (only while nothing else has it) and is no longer noted. False when it could not.
+bool PutBackSetAsideSaveFile(const std::string& kept, const std::string& enginePath);
 // Notes a file that was gone and was made again.
 void NoteRemadeSaveFile(const std::string& enginePath);
 std::vector<std::string> TakeSetAsideSaveFiles();

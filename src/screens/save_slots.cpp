@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "frame/file.h"
+#include "frame/interrupted_writes.h"
 #include "frame/settings.h"
 #include "frame/slot_commit.h"
 #include "frame/text_util.h"
@@ -310,6 +311,7 @@ bool CSaveSlots::Save(uint32_t slot, const std::string* note, Rotation rotation,
   IScriptDocument& document = *stores_.document;
   // A script's save of a slot waiting for its flag file lands first, as before any other save.
   document.GetSlotSaves().CommitPending();
+  RepairSaveFolderIfPending();
   CScriptFlags& flags = document.GetFlags();
   if (!HoldsSaveState(flags)) {
     ReportStoreTooSmall();

@@ -1,6 +1,7 @@
 #include "screens/slot_file_reader.h"
 
 #include "frame/file.h"
+#include "frame/interrupted_writes.h"
 #include "frame/slot_commit.h"
 #include "frame/text_util.h"
 #include "frame/win_app.h"
@@ -22,6 +23,7 @@ void Report(const char* reasonUtf8, const std::string& name, const std::string& 
 }  // namespace
 
 bool CSlotFileReader::Open(const std::string& enginePath) {
+  RepairSaveFolderIfPending();
   std::string file;
   if (!FinishInterruptedSlotCommit(&file)) {
     Report("%s を読み込めません。\n中断されたセーブ %s を完了出来ません。", enginePath, file, platform::LastFileError());

@@ -101,28 +101,33 @@ std::optional<CScriptFlags> RebuildFromSlots(const SlotLedger& ledger) {
 
 }  // namespace
 
-void RepairSystemFile() {
+bool RepairSystemFile() {
   SlotLedger ledger;
   const LedgerRead ledgerRead = ReadSlotLedger(&ledger);
-  if (ledgerRead != LedgerRead::kRead && ledgerRead != LedgerRead::kNone) return;
+  if (ledgerRead != LedgerRead::kRead && ledgerRead != LedgerRead::kNone) return false;
   const std::string name = MakeFlagFileName(kSystemFile);
   bool found = false;
-  if (ReadFlagFile(ledger, kSystemFile, &found)) return;
-  if (!found && !LedgerListsNumber(ledger, kSystemFile)) return;  // no save made it yet
-  if (found && !SetAsideSaveFile(name)) return;  // loads go on telling why it cannot be read
+  if (ReadFlagFile(ledger, kSystemFile, &found)) return true;
+  if (!found && !LedgerListsNumber(ledger, kSystemFile)) return true;  // no save made it yet
   CSlotCommit commit;
   const std::optional<CScriptFlags> rebuilt = RebuildFromSlots(ledger);
   if (rebuilt) {
     if (!commit.Stage(kSystemFile, name, rebuilt->Serialize())) {
       ReportSlotNotWritten(commit);
-      return;
+      return false;
     }
   } else {
     commit.Unlist(kSystemFile);  // nothing to make it from: the folder is as before its first save
   }
+  // The damaged file is kept under another name, and comes back to its own when the one made
+  // again cannot take its place: a repair that fails leaves the folder as it found it.
+  std::string kept;
+  if (found && !SetAsideSaveFile(name, &kept)) return false;  // loads go on telling why it cannot be read
   if (!commit.Commit()) {
     ReportSlotNotWritten(commit);
-    return;
+    if (!kept.empty() && !commit.IsLeftToComplete()) PutBackSetAsideSaveFile(kept, name);
+    return false;
   }
   if (!found && rebuilt) NoteRemadeSaveFile(name);
+  return true;
 }

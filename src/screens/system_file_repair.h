@@ -9,4 +9,4 @@
 
 // Checks flag file 0 and makes it again when it is damaged; run at the start, once the commits
 // of the save folder are settled. What was set aside is noted for the player (slot_commit.h).
-void RepairSystemFile();
+bool RepairSystemFile();

@@ -1,6 +1,7 @@
 #include "script/slot_saves.h"
 
 #include "frame/file.h"
+#include "frame/interrupted_writes.h"
 #include "frame/text_util.h"
 #include "frame/win_app.h"
 #include "platform/folders.h"
@@ -89,6 +90,7 @@ int WriteSlotFile(uint32_t number, const std::string& name, const std::vector<ui
 
 bool CanReadSlotFile(uint32_t number, const std::string& name) {
   BeforeAccessOfTheDocument(number);
+  RepairSaveFolderIfPending();
   const SlotCheckResult result = CheckSlotFiles(number);
   const char* reason = nullptr;
   switch (result.check) {

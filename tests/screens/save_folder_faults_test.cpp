@@ -303,3 +303,61 @@ TEST_F(SaveFolderFaults, ASaveLeftToCompleteIsInTheDirectoryInMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SaveFolderFaults, ASetAsideThatFailsAtTheStartIsTriedAgainByTheNextSave) {
+  for (const char* name : {"SlotSums.dat", "SlotCommitA.dat", "SlotCommitB.dat", "FLAG000"}) {
+    SCOPED_TRACE(name);
+    Damage(name, Fault::kFlipped);
+    bool failed = false;
+    platform::SetFileErrorSource([&](platform::FileOp op, const std::string&) -> uint32_t {
+      if (op != platform::FileOp::Rename || failed) return 0u;
+      failed = true;
+      return platform::kErrorAccessDenied;
+    });
+    RecoverInterruptedWrites();
+    platform::SetFileErrorSource(nullptr);
+    EXPECT_TRUE(failed);
+    messages_.clear();
+    ExpectEverySaveLands();
+    EXPECT_TRUE(messages_.empty()) << messages_[0];
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The start's repair of a damaged flag file 0 with one file operation failing, at each operation
+// in turn: whatever failed, the next save or load finishes the repair, and no save is lost.
+TEST_F(SaveFolderFaults, OneFailedOperationOfTheStartsRepairCostsNoSave) {
+  Damage("FLAG000", Fault::kFlipped);
+  int operations = 0;
+  platform::SetFileErrorSource([&](platform::FileOp, const std::string&) -> uint32_t {
+    ++operations;
+    return 0u;
+  });
+  RecoverInterruptedWrites();
+  platform::SetFileErrorSource(nullptr);
+  ASSERT_GT(operations, 10);
+  for (int failing = 0; failing < operations; ++failing) {
+    SCOPED_TRACE(testing::Message() << "operation " << failing);
+    Damage("FLAG000", Fault::kFlipped);
+    int count = 0;
+    platform::SetFileErrorSource([&](platform::FileOp op, const std::string&) -> uint32_t {
+      if (count++ != failing) return 0u;
+      const bool reading = op == platform::FileOp::OpenRead || op == platform::FileOp::Read;
+      return reading ? platform::kErrorGenFailure : platform::kErrorDiskFull;
+    });
+    RecoverInterruptedWrites();
+    platform::SetFileErrorSource(nullptr);
+    // A repair that failed left the damaged file where it was, not listed as set aside.
+    EXPECT_EQ(std::filesystem::exists(SaveFile("FLAG000.damaged")),
+              !messages_.empty() && Mentions(messages_, "FLAG000.damaged"));
+    messages_.clear();
+    ExpectEverySaveLands();
+  }
+}
+
+}  // namespace
