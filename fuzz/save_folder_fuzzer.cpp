@@ -1,9 +1,11 @@
 // The save folder's bookkeeping (the ledger, both commit records, flag file 0) with one of its
 // files damaged: cut short, bytes changed, gone, or a folder in its place. A folder with four saves
-// (an ordinary one, a quick save and two auto saves) is made once; every input starts from it,
-// damages one file as the input says, and starts the program's save code afresh. The check: every
-// save whose own files are whole (all four: only the bookkeeping is damaged) loads, and the next
-// save into a slot, the quick save and the auto save land.
+// (an ordinary one, a quick save and two auto saves, and between the last two a file the script
+// writes on its own, so that the newest commit is the only one that names flag file 0) is made
+// once; every input starts from it, damages one file as the input says, and starts the program's
+// save code afresh. The check: every save whose own files are whole (all four: only the
+// bookkeeping is damaged) loads; the next save into a slot, the quick save and two auto saves
+// land; and after them every earlier save still loads where the rotations moved it.
 //
 // Input: byte 0 picks the file, byte 1 the damage (keep, cut, gone, folder), bytes 2-3 the length
 // it is cut to; the rest are changes, three bytes each: a position (two bytes) and what is XORed
@@ -25,6 +27,7 @@
 #include "script/document.h"
 #include "script/script_document.h"
 #include "script/script_flags.h"
+#include "script/slot_saves.h"
 #include "support/fuzz_game.h"
 #include "support/fuzz_host.h"
 
@@ -32,6 +35,9 @@ namespace {
 
 constexpr const char* kBookkeeping[] = {"SlotSums.dat", "SlotCommitA.dat", "SlotCommitB.dat", "FLAG000"};
 constexpr uint32_t kSavedSlots[] = {0, 100, 110, 111};
+// Where they are after the quick save and two auto saves.
+constexpr uint32_t kMovedSlots[] = {0, 101, 112, 113};
+constexpr uint32_t kScriptFile = 131;
 enum Damage : uint8_t { kChanged, kCut, kGone, kFolder, kDamageCount };
 
 void SizeStores(CScriptFlags& flags) {
@@ -56,7 +62,9 @@ const std::map<std::string, std::vector<uint8_t>>& SavedFolder() {
     fuzz::DocumentSession session;
     SizeStores(session.Document().GetFlags());
     const auto slots = MakeDocumentSaveSlots(&session.Document(), &UserSettings());
-    if (!slots || !slots->SaveSlot(0, nullptr) || !slots->AutoSave() || !slots->QuickSave(true) || !slots->AutoSave()) {
+    if (!slots || !slots->SaveSlot(0, nullptr) || !slots->AutoSave() || !slots->QuickSave(true) ||
+        WriteSlotFile(kScriptFile, MakeFlagFileName(kScriptFile), session.Document().GetFlags().Serialize()) != 1 ||
+        !slots->AutoSave()) {
       __builtin_trap();
     }
     std::map<std::string, std::vector<uint8_t>> saved;
@@ -109,8 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint32_t slot : kSavedSlots) {
     if (!Loads(*slots, slot)) __builtin_trap();
   }
-  if (!slots->ReloadDirectory() || !slots->SaveSlot(5, nullptr) || !slots->QuickSave(true) || !slots->AutoSave()) {
+  if (!slots->ReloadDirectory() || !slots->SaveSlot(5, nullptr) || !slots->QuickSave(true) || !slots->AutoSave() ||
+      !slots->AutoSave()) {
     __builtin_trap();
+  }
+  for (uint32_t slot : kMovedSlots) {
+    if (!Loads(*slots, slot)) __builtin_trap();
   }
   TakeSetAsideSaveFiles();
   return 0;

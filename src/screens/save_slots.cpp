@@ -121,6 +121,34 @@ SystemFile ReadSystemFile(CScriptFlags& into) {
   return ReadSystemFile(reader, into);
 }
 
+// A slot the directory lists no more: the save-state values follow, as when the player deletes it.
+void ForgetSlot(CScriptFlags& flags, uint32_t slot) {
+  CSaveDirectory directory(flags.raw);
+  if (slot == directory.GetLastNonAutoSlot()) SetValue(flags, CScriptFlags::kValueContinueExists, 0);
+  if (slot == directory.GetLastOrdinarySlot()) directory.SetLastOrdinarySlot(0);
+  if (slot == kFirstQuickSlot) SetValue(flags, CScriptFlags::kValueQuickSaveExists, 0);
+  directory.MarkDeleted(slot);
+  if (!directory.AnyUsed(0, kSlotCount)) SetValue(flags, CScriptFlags::kValueSaveExists, 0);
+  if (!directory.AnyUsed(kFirstQuickSlot, kRotatedSlots)) SetValue(flags, CScriptFlags::kValueQuickSaveExists, 0);
+}
+
+bool FlagFileExists(uint32_t slot) {
+  const auto host = platform::HostPath(MakeFlagFileName(FileNumberOfSlot(slot)));
+  return host && platform::FileExists(*host);
+}
+
+// Saves whose files were taken from the folder (the folder deleted while the game ran, say):
+// told once, with the files looked for.
+void ReportGoneSaves(const std::vector<std::string>& files) {
+  if (files.empty()) return;
+  std::string names;
+  for (const std::string& file : files) {
+    if (!names.empty()) names += platform::Sjis("、");
+    names += platform::DisplayPath(file);
+  }
+  ShowScriptError(Format(platform::Sjis("%s が見つからないため、そのセーブを一覧から外しました。").c_str(), names.c_str()));
+}
+
 bool IsFolderInPlace(const std::string& enginePath) {
   const auto host = platform::HostPath(enginePath);
   return host && platform::FolderExists(*host);
@@ -210,7 +238,8 @@ bool CSaveSlots::StageSystemFile(CSlotCommit& commit, const CScriptFlags& next, 
   return false;
 }
 
-bool CSaveSlots::StageRotation(CSlotCommit& commit, CScriptFlags& next, uint32_t firstSlot) {
+bool CSaveSlots::StageRotation(CSlotCommit& commit, CScriptFlags& next, uint32_t firstSlot,
+                               std::vector<std::string>* gone) {
   CSaveDirectory directory(next.raw);
   for (uint32_t slot = firstSlot + kRotatedSlots - 1; slot > firstSlot; --slot) {
     const std::vector<std::string> from = SlotFileNames(slot - 1);
@@ -228,6 +257,12 @@ bool CSaveSlots::StageRotation(CSlotCommit& commit, CScriptFlags& next, uint32_t
     if (check == SlotCheck::kUnreadable) {
       ReportNotMovable(checked.file);
       return false;
+    }
+    if (directory.IsUsed(slot - 1) && !FlagFileExists(slot - 1)) {
+      // The save is gone from the folder: nothing moves, and the list says so.
+      gone->push_back(from.front());
+      ForgetSlot(next, slot);
+      continue;
     }
     std::vector<std::vector<uint8_t>> files(from.size());
     std::vector<bool> present(from.size(), false);
@@ -327,6 +362,8 @@ bool CSaveSlots::Save(uint32_t slot, const std::string* note, Rotation rotation,
   CSaveData savePointBefore;
   savePointBefore.Assign(document.GetSavePointData());
   CSlotCommit commit;
+  const uint32_t firstRotated = rotation == Rotation::kQuick ? kFirstQuickSlot : kFirstAutoSlot;
+  std::vector<std::string> gone;
   if (rotation != Rotation::kNone) {
     // The files to copy are read as the last commit left them.
     std::string unfinished;
@@ -336,8 +373,17 @@ bool CSaveSlots::Save(uint32_t slot, const std::string* note, Rotation rotation,
                              FileErrorText(platform::LastFileError()).c_str()));
       return false;
     }
-    if (!StageRotation(commit, next, rotation == Rotation::kQuick ? kFirstQuickSlot : kFirstAutoSlot)) return false;
+    if (!StageRotation(commit, next, firstRotated, &gone)) return false;
   }
+  // Every other save the directory lists must still be in the folder: flag file 0 lists only what
+  // a load can find.
+  for (uint32_t other = 0; other < kSlotCount; ++other) {
+    const bool rotated = rotation != Rotation::kNone && other >= firstRotated && other < firstRotated + kRotatedSlots;
+    if (other == slot || rotated || !CSaveDirectory(next.raw).IsUsed(other) || FlagFileExists(other)) continue;
+    gone.push_back(MakeFlagFileName(FileNumberOfSlot(other)));
+    ForgetSlot(next, other);
+  }
+  ReportGoneSaves(gone);
   CSaveDirectory directory(next.raw);
   directory.Set(slot, NewEntry(note));
   if (slot < kFirstQuickSlot) directory.SetLastOrdinarySlot(static_cast<uint16_t>(slot));
@@ -459,14 +505,8 @@ bool CSaveSlots::DeleteSlot(uint32_t slot) {
   const CScriptFlags& flags = stores_.document->GetFlags();
   if (!HoldsSaveState(flags)) return false;
   CScriptFlags next = flags;
-  CSaveDirectory directory(next.raw);
-  if (!directory.IsUsed(slot)) return false;
-  if (slot == directory.GetLastNonAutoSlot()) SetValue(next, CScriptFlags::kValueContinueExists, 0);
-  if (slot == directory.GetLastOrdinarySlot()) directory.SetLastOrdinarySlot(0);
-  if (slot == kFirstQuickSlot) SetValue(next, CScriptFlags::kValueQuickSaveExists, 0);
-  directory.MarkDeleted(slot);
-  if (!directory.AnyUsed(0, kSlotCount)) SetValue(next, CScriptFlags::kValueSaveExists, 0);
-  if (!directory.AnyUsed(kFirstQuickSlot, kRotatedSlots)) SetValue(next, CScriptFlags::kValueQuickSaveExists, 0);
+  if (!CSaveDirectory(next.raw).IsUsed(slot)) return false;
+  ForgetSlot(next, slot);
   return WriteSystemFile(next);
 }
 

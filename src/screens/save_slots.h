@@ -71,7 +71,8 @@ class CSaveSlots {
   bool Save(uint32_t slot, const std::string* note, Rotation rotation, bool reload);
   // Stages the files of the rotated slots one place on and moves their entries in `next`; false,
   // told, when a file to move cannot be read or staged.
-  bool StageRotation(CSlotCommit& commit, CScriptFlags& next, uint32_t firstSlot);
+  // Saves gone from the folder drop out of the rotation; `gone` takes their flag files' names.
+  bool StageRotation(CSlotCommit& commit, CScriptFlags& next, uint32_t firstSlot, std::vector<std::string>* gone);
   bool StageSlotFiles(CSlotCommit& commit, CScriptFlags& next, uint32_t slot);
   // Flag file 0 with the directory and save-state values of `next` (and, for a save, its shared
   // flags merged in), staged.

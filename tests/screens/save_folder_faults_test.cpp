@@ -361,3 +361,37 @@ TEST_F(SaveFolderFaults, OneFailedOperationOfTheStartsRepairCostsNoSave) {
 }
 
 }  // namespace
+
+namespace {
+
+// The save folder deleted while the game runs: the next save of each kind lands, the saves that
+// went with the folder are no longer listed (and the player is told once), and the next start
+// lists only what a load can find.
+TEST_F(SaveFolderFaults, ASaveFolderDeletedDuringPlayListsOnlyWhatIsInItAfterTheNextSave) {
+  for (const char* kind : {"auto", "quick", "slot"}) {
+    SCOPED_TRACE(kind);
+    Restore();
+    RecoverInterruptedWrites();
+    NewDocument();
+    ASSERT_TRUE(Slots().ReloadDirectory());
+    std::filesystem::remove_all(SaveFile(""));
+    SetState("n");
+    const std::string what = kind;
+    const uint32_t saved = what == "auto" ? 110 : what == "quick" ? 100 : 5;
+    EXPECT_TRUE(what == "auto" ? Slots().AutoSave() : what == "quick" ? Slots().QuickSave(false) : Slots().SaveSlot(5, nullptr));
+    ASSERT_EQ(messages_.size(), 1u) << "the saves gone with the folder were not told";
+    EXPECT_TRUE(Mentions(messages_, "FLAG001")) << messages_[0];
+    messages_.clear();
+    RecoverInterruptedWrites();
+    NewDocument();
+    for (uint32_t slot = 0; slot < save_slots::kSlotCount; ++slot) {
+      EXPECT_EQ(EntryOnDisk(slot).used, slot == saved) << "slot " << slot;
+    }
+    EXPECT_EQ(LoadOutcome(saved), "n");
+    EXPECT_EQ(Value(FlagFile(0), CScriptFlags::kValueContinueExists), what == "auto" ? 0 : 1);
+    EXPECT_EQ(Value(FlagFile(0), CScriptFlags::kValueQuickSaveExists), what == "quick" ? 1 : 0);
+    EXPECT_TRUE(messages_.empty()) << messages_[0];
+  }
+}
+
+}  // namespace
