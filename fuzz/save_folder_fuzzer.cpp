@@ -21,6 +21,7 @@
 #include "frame/interrupted_writes.h"
 #include "frame/settings.h"
 #include "frame/slot_commit.h"
+#include "frame/win_app.h"
 #include "screens/document_slots.h"
 #include "screens/save_slots.h"
 #include "screens/system_file_repair.h"

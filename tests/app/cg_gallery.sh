@@ -49,12 +49,7 @@ mark; click 1230 680
 result 30 -1
 until_menu extras "$2"
 # Back to the main menu, and quit: the game keeps what every game shares as it ends.
-click 1078 683
-until_menu title "$2"
-mark; click 998 683
-expect_screen "the quit box" "near(box, (0x1E, 0x2A, 0x48))"
-click 541 320
-wait_for_end
+quit_from_extras "$2"
 # A new run on the same save folder, its opening movie cut short.
 start_game "$1" "$2/again.txt"
 until_menu title "$2" 'xdotool key --window "$window" Escape'

@@ -201,6 +201,17 @@ wait_for_end() {
   wait "$pid" || { echo "exit code $?"; exit 1; }
 }
 
+# quit_from_extras FOLDER: from the title's extras menu back to its main menu, its end item and
+# the quit box answered yes, and the game's end. The quit box's frame is the probe `box` (650, 320).
+quit_from_extras() {
+  click 1078 683
+  until_menu title "$1"
+  mark; click 998 683
+  expect_screen "the quit box" "near(box, (0x1E, 0x2A, 0x48))"
+  click 541 320
+  wait_for_end
+}
+
 # no_script_errors OUTPUT [WHAT]: fails, showing the output, when the game reported a script error.
 no_script_errors() {
   if grep -q '\.mes(' "$1"; then echo "${2:+$2: }script errors were reported:"; cat "$1"; exit 1; fi

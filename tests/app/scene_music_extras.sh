@@ -120,12 +120,7 @@ result 31 -1
 until_menu extras "$2"
 shot title_extras "$2"
 # Back to the main menu, and quit: the game writes the user configuration as it ends.
-click 1078 683
-until_menu title "$2"
-mark; click 998 683
-expect_screen "the quit box" "near(box, (0x1E, 0x2A, 0x48))"
-click 541 320
-wait_for_end
+quit_from_extras "$2"
 DRIVE
 drive=0
 XDG_DATA_HOME="$work/data" timeout 600 bash "$here/with_xvfb.sh" bash "$work/drive.sh" "$program" "$work" || drive=$?

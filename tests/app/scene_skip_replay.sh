@@ -61,12 +61,7 @@ expect_screen "the scene replay after the skipped scene, without the skip's badg
 click 1230 680
 wait_noted screen-result "31 -1"
 shot_when extras_again "$2" "$extras_shown"
-click 1078 683
-until_menu title "$2"
-mark; click 998 683
-expect_screen "the quit box" "near(box, (0x1E, 0x2A, 0x48))"
-click 541 320
-wait_for_end
+quit_from_extras "$2"
 DRIVE
 run() { XDG_DATA_HOME="$work/data" timeout 300 bash "$here/with_xvfb.sh" bash "$work/$1.sh" "$program" "$work"; }
 run read
