@@ -2,16 +2,18 @@
 # Under a real X server, as a player would: the sample game's message scene read on to its key
 # wait, whose line is revealed on the screen picture from x 440: the line must be seen whole, from
 # its first character to its last, with nothing of the scene standing over it. Read back from the
-# window's pixels while the key wait lasts. The message window, closed for the key wait, must open
-# again for the next page without the page it closed on: read back from the frames the game
-# reports it showed.
+# frames the game reports it showed while the key wait lasts (it goes on by itself after 5 s of the
+# game's time: a shot of the window could come after it on a busy machine). The message window,
+# closed for the key wait, must open again for the next page without the page it closed on.
 set -euo pipefail
 program="$1"
 source "$(dirname "$0")/game_driver.sh"
 prepare_run
 # Game points on strokes of the second line of the page before the key wait ("ボタンに乗せると、…"),
-# where the page after it draws nothing.
-export VORLENT_FRAME_PROBES="page1=398,624 page2=406,625 page3=612,623 page4=687,625 page5=770,626"
+# where the page after it draws nothing; and on strokes of the key wait's line
+# ("――その夜、町に鐘が鳴った。"): its first dash, a character in its middle and its last one.
+export VORLENT_FRAME_PROBES="page1=398,624 page2=406,625 page3=612,623 page4=687,625 page5=770,626 \
+line1=450,360 line2=612,362 line3=787,355"
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -eu
@@ -25,9 +27,9 @@ done
 wait_state message-whole 107
 mark; echo "$since" > "$2/page"
 click 700 300
-# The line revealed: each of its thirds holds its characters' white strokes (or the limit has
-# passed, and the checks tell what was seen instead).
-shot_when line "$2" "min(white_pixels(picture, left, 340, left + 130, 380) for left in (440, 570, 700)) >= 150"
+# The line revealed whole (or the limit has passed, and the checks tell what was seen instead).
+wait_frame "min(line1) > 200 and min(line2) > 200 and min(line3) > 200"
+shot line "$2"
 click 700 300
 wait_state message-whole 108
 echo "$seen" > "$2/next"
@@ -40,20 +42,22 @@ no_script_errors "$work/out.txt"
 PYTHONPATH="$here" python3 - "$work" <<'CHECK'
 import sys
 from frame_record import frames
-from game_window import read_xwd, white_pixels
 
 work = sys.argv[1]
 failures = []
-line = read_xwd(f'{work}/line.xwd')
-thirds = [white_pixels(line, left, 340, left + 130, 380) for left in (440, 570, 700)]
-print(f'the key wait line: {thirds} white pixels in its thirds')
-if min(thirds) < 150:
+since, until = (int(open(f'{work}/{name}').read()) for name in ('page', 'next'))
+between = [frame for frame in frames(f'{work}/out.txt.frames', since) if frame.index <= until]
+# The key wait's line: one frame shows its first, middle and last characters together.
+line = ('line1', 'line2', 'line3')
+whole = [frame.index for frame in between
+         if all(frame.colours.get(name) and min(frame.colours[name]) > 200 for name in line)]
+print(f'the key wait line: seen whole in {len(whole)} frames')
+if not whole:
     failures.append('the key wait line was not seen whole')
 # The page before the key wait: shown, gone once the window closed, and not shown again when the
 # window opened for the next page.
-since, until = (int(open(f'{work}/{name}').read()) for name in ('page', 'next'))
-shown = [any(min(colour) > 200 for colour in frame.colours.values() if colour)
-         for frame in frames(f'{work}/out.txt.frames', since) if frame.index <= until]
+page = ('page1', 'page2', 'page3', 'page4', 'page5')
+shown = [any(frame.colours.get(name) and min(frame.colours[name]) > 200 for name in page) for frame in between]
 closed = shown.index(False) if False in shown else len(shown)
 again = shown[closed:].count(True)
 print(f'the page before: shown in {closed} frames before the window closed, in {again} after')
