@@ -12,7 +12,9 @@
 #include "media/emote_file_manager.h"
 #include "platform/debug_output.h"
 #include "platform/state_digest.h"
+#include "platform/text_codec.h"
 #include "script/document.h"
+#include "script/script_document.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr float kMainFrameRate = 24.0f;
 constexpr float kMainSpeed = 1.0f;
 constexpr const char* kFaceTalk = "face_talk";
-constexpr const char* kLoadError = "e-mote data load error.";
+constexpr const char* kLoadError = "E-moteデータの読み込みに失敗しました。";
 
 bool InList(const std::vector<std::string>& labels, int32_t index) {
   return index >= 0 && static_cast<size_t>(index) < labels.size();
@@ -103,16 +105,40 @@ void CEmote::SetRotation(float degrees) { rotation_ = degrees; }
 
 // --- Loading ---
 
-int CEmote::Load(const std::string& name, platform::IEmoteDevice* device) {
+namespace {
+
+// The player made from the file, or null; complaint gets the archive's when it cannot give it.
+platform::IEmotePlayer* MakePlayer(const std::string& name, platform::IEmoteDevice* device, std::string* complaint) {
   EmoteFileManager::File file;
+  if (!EmoteFileManager::Instance().GetQuietly(name, &file, complaint) || !file.image || !device) return nullptr;
+  const uint8_t* images[] = {file.image};
+  const uint32_t sizes[] = {file.size};
   platform::IEmotePlayer* player = nullptr;
-  if (EmoteFileManager::Instance().Get(name, &file) && file.image && device) {
-    const uint8_t* images[] = {file.image};
-    const uint32_t sizes[] = {file.size};
-    if (!device->CreatePlayer(1, images, sizes, &player)) player = nullptr;
-  }
+  if (!device->CreatePlayer(1, images, sizes, &player)) return nullptr;
+  return player;
+}
+
+}  // namespace
+
+bool CEmote::CanLoad(const std::string& name, platform::IEmoteDevice* device) {
+  std::string complaint;
+  platform::IEmotePlayer* player = MakePlayer(name, device, &complaint);
+  if (!player) return false;
+  player->Release();
+  return true;
+}
+
+int CEmote::Load(const std::string& name, platform::IEmoteDevice* device) {
+  std::string complaint;
+  platform::IEmotePlayer* player = MakePlayer(name, device, &complaint);
   if (!player) {
-    ShowAppError(kLoadError, 0);
+    // One box per file: the archive's own complaint names a missing file where the script asked
+    // for it; anything else is the data's.
+    if (!complaint.empty()) {
+      ShowScriptError(complaint);
+    } else {
+      ShowAppError(platform::Sjis(kLoadError) + "\n" + name, 0);
+    }
     return 0;
   }
   CSectionLock hold(lock_);

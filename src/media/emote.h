@@ -48,10 +48,14 @@ class CEmote {
   virtual FloatPair GetScalingCentre();
   virtual void SetRotation(float degrees);
 
-  // Makes the player from the file (EmoteFileManager) on the device. 1, or 0 after showing
-  // "e-mote data load error." in the error box (missing file, refused data, no device). On
-  // success pose and queued pose are -1, face, sub and face sub 0, lip-sync empty and inactive.
+  // Makes the player from the file (EmoteFileManager) on the device. 1, or 0 after one error box:
+  // the archive's complaint as a script error for a file it cannot give, else that the data could
+  // not be loaded (refused data, no device). On success pose and queued pose are -1, face, sub
+  // and face sub 0, lip-sync empty and inactive.
   int Load(const std::string& name, platform::IEmoteDevice* device);
+  // Whether Load would make a player from the file on the device, without a word: a caller that
+  // shows several files at once can tell the player once about all it cannot show.
+  static bool CanLoad(const std::string& name, platform::IEmoteDevice* device);
   // Copies the player's main and diff labels into the two lists.
   void ReadTimelineLabels();
 

@@ -15,7 +15,9 @@ EmoteFileManager& EmoteFileManager::Instance() {
   return *instance;
 }
 
-bool EmoteFileManager::Load(const std::string& name) {
+bool EmoteFileManager::Load(const std::string& name) { return Read(name, nullptr); }
+
+bool EmoteFileManager::Read(const std::string& name, std::string* failure) {
   CTalvirDoc* document = GetTalvirDoc();
   CArchiveManager* data = document ? document->GetDataArchive() : nullptr;
   if (!data) return false;
@@ -30,7 +32,11 @@ bool EmoteFileManager::Load(const std::string& name) {
     if (read == 0) return false;
   } catch (const CString& error) {
     data->CloseFile();
-    ShowScriptError(error.GetText());
+    if (failure) {
+      *failure = error.GetText();
+    } else {
+      ShowScriptError(error.GetText());
+    }
     return false;
   } catch (const std::bad_alloc&) {
     // A size no buffer can hold: the member is refused like one that cannot be read.
@@ -48,7 +54,20 @@ bool EmoteFileManager::IsLoaded(const std::string& name) {
 }
 
 bool EmoteFileManager::Get(const std::string& name, File* file) {
-  if (!IsLoaded(name) && !Load(name)) return false;
+  if (!IsLoaded(name) && !Read(name, nullptr)) return false;
+  return Find(name, file);
+}
+
+bool EmoteFileManager::GetQuietly(const std::string& name, File* file, std::string* failure) {
+  std::string complaint;
+  if (!IsLoaded(name) && !Read(name, &complaint)) {
+    if (failure) *failure = complaint;
+    return false;
+  }
+  return Find(name, file);
+}
+
+bool EmoteFileManager::Find(const std::string& name, File* file) {
   CSectionLock hold(lock_);
   const auto found = files_.find(name);
   if (found == files_.end()) return false;

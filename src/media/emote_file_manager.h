@@ -27,6 +27,9 @@ class EmoteFileManager {
   // The image, loaded first when it is not held; false when that load fails. The image stays
   // valid until Clear.
   bool Get(const std::string& name, File* file);
+  // The same without a word: a caller that tells the player itself (once for several files)
+  // gets the archive's complaint, if there was one, in failure.
+  bool GetQuietly(const std::string& name, File* file, std::string* failure);
   // Frees every image.
   void Clear();
 
@@ -35,6 +38,9 @@ class EmoteFileManager {
 
  private:
   EmoteFileManager() = default;
+  // Load, the archive's complaint shown as a script error when failure is null, else kept there.
+  bool Read(const std::string& name, std::string* failure);
+  bool Find(const std::string& name, File* file);
 
   CCriticalSection lock_;
   std::map<std::string, std::vector<uint8_t>> files_;

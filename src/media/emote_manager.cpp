@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "graphics/sprite_step.h"
+#include "media/emote.h"
 #include "media/emote_char_sprite.h"
 #include "media/emote_white_out.h"
 
@@ -148,6 +149,14 @@ void EmoteManager::ShowEmoteCharacter(std::vector<std::string> files, int32_t id
   entry->Setup(param, device_, replacing ? 1 : 0);
   if (replacing) entry->CopyLipSync(*replaced_);
   ArrangePriorities();
+}
+
+std::vector<std::string> EmoteManager::FindUnloadable(const std::vector<std::string>& files) {
+  std::vector<std::string> unloadable;
+  for (const std::string& name : files) {
+    if (!CEmote::CanLoad(name, device_)) unloadable.push_back(name);
+  }
+  return unloadable;
 }
 
 int EmoteManager::HasSameFiles(int32_t id, const std::vector<std::string>& files, int32_t scalePercent,

@@ -51,6 +51,9 @@ class EmoteManager : public IGamePart {
   // else it fades out over the frames while the new one fades in over half of them.
   void ShowEmoteCharacter(std::vector<std::string> files, int32_t id, int32_t scalePercent, int32_t fadeFrames,
                           int32_t alpha);
+  // The files a show could not make into players (a file the archive cannot give, data the device
+  // refuses), in order, without a word; empty when the show would load every one.
+  std::vector<std::string> FindUnloadable(const std::vector<std::string>& files);
   // 1 when the character shows exactly these files in this order (and, when compareScale is not
   // 0, at scale percent / 100).
   int HasSameFiles(int32_t id, const std::vector<std::string>& files, int32_t scalePercent, int32_t compareScale);

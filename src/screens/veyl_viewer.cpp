@@ -1,6 +1,8 @@
 #include "screens/veyl_viewer.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "frame/exceptions.h"
 #include "graphics/fade_sprite.h"
@@ -49,6 +51,8 @@ constexpr int32_t kUnlockQuestion = 4;
 constexpr int32_t kUnlockQuestionDepth = 11;
 
 const char* const kCreateFailure = "行動選択モードの作成に失敗しました。";
+// Followed by the costume's files that cannot be loaded, one a line.
+const char* const kCostumeFailure = "この衣装のデータを読み込めませんでした。";
 
 }  // namespace
 
@@ -170,7 +174,7 @@ void CVeylViewer::Begin() {
   poseCycle_ = 0;
   action_ = -1;
   ISelect::OnWheel(0);
-  ShowCostume();
+  if (CanShowCostume(costume_, variant_)) ShowCostume();
   DrawAll();
   Show();
 }
@@ -491,6 +495,11 @@ void CVeylViewer::Press(int32_t id, bool sound) {
 
 void CVeylViewer::DecideCostume(int32_t costume) {
   Press(Costume(costume), true);
+  if (!CanShowCostume(costume, variant_)) {
+    // She stays in the costume she wears, which stays the chosen one.
+    DrawItem(Costume(costume), hovered_ == Costume(costume) ? kPointed : kNormal, true);
+    return;
+  }
   const int32_t old = costume_;
   costume_ = costume;
   DrawItem(Costume(old), kNormal, false);
@@ -527,11 +536,14 @@ void CVeylViewer::DecidePose() {
 }
 
 void CVeylViewer::SwitchVariant(int32_t variant) {
-  variant_ = variant;
-  subTimeline_ = 0;
-  for (int32_t c = 0; c < kCostumes; ++c) DrawItem(Costume(c), kNormal, false);
-  DrawCostumePicture();
-  ChangeCostume();
+  // A file set that cannot be loaded leaves her as she is; the cycle goes on from there.
+  if (CanShowCostume(costume_, variant)) {
+    variant_ = variant;
+    subTimeline_ = 0;
+    for (int32_t c = 0; c < kCostumes; ++c) DrawItem(Costume(c), kNormal, false);
+    DrawCostumePicture();
+    ChangeCostume();
+  }
   DrawItem(kPoseButton, kNormal, true);
 }
 
@@ -625,6 +637,18 @@ CEmoteCharSprite* CVeylViewer::Heroine() {
 }
 
 int32_t CVeylViewer::ZoomDrop() const { return static_cast<int32_t>(zoom_ * kZoomDrop[variant_ == 0 ? 0 : 1]); }
+
+bool CVeylViewer::CanShowCostume(int32_t costume, int32_t variant) {
+  EmoteManager* stage = Stage();
+  if (!stage) return true;
+  const std::vector<std::string> missing = stage->FindUnloadable(CostumeFiles(costume, variant));
+  if (missing.empty()) return true;
+  // One box for the costume, however many of its files are missing; she is not touched.
+  std::string text = platform::Sjis(kCostumeFailure);
+  for (const std::string& name : missing) text += "\n" + name;
+  Host().ShowError(text, 0);
+  return false;
+}
 
 void CVeylViewer::ShowCostume() {
   EmoteManager* stage = Stage();

@@ -109,6 +109,9 @@ class CVeylViewer final : public ISelect, public IExtrasScreen {
   CEmoteCharSprite* Heroine();
   // How far the heroine stands below her standing place at the current zoom and variant.
   int32_t ZoomDrop() const;
+  // Whether every file of the costume in the variant can be loaded; when not, the player is told
+  // once, naming them.
+  bool CanShowCostume(int32_t costume, int32_t variant);
   void ShowCostume();
   void ChangeCostume();
   void SwitchVariant(int32_t variant);

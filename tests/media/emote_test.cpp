@@ -42,29 +42,35 @@ TEST_F(EmoteTest, LoadsTheLabelsAndReadsEachFileOnce) {
   EXPECT_TRUE(messages_.empty());
 }
 
-TEST_F(EmoteTest, RefusesMissingAndDamagedFilesWithItsMessage) {
+TEST_F(EmoteTest, RefusesMissingAndDamagedFilesWithOneMessageEach) {
   std::vector<uint8_t> cut = emote_test::Character(kRed);
   cut.resize(cut.size() / 2);
   std::vector<uint8_t> wrongMagic = emote_test::Character(kRed);
   wrongMagic[0] = 'X';
   StartGame({{"cut.psb", cut}, {"magic.psb", wrongMagic}});
+  const std::string refused = "E-moteデータの読み込みに失敗しました。\n";
   const struct {
     const char* name;
-    size_t messages;  // the archive's own complaint comes first for a missing member
-  } cases[] = {{"cut.psb", 1}, {"magic.psb", 1}, {"missing.psb", 2}};
+    std::string message;  // a missing member: the archive's own complaint, and nothing after it
+  } cases[] = {{"cut.psb", refused + "cut.psb"},
+               {"magic.psb", refused + "magic.psb"},
+               {"missing.psb", "ファイルオープンエラー\nmissing.psb"}};
   for (const auto& c : cases) {
     messages_.clear();
     CEmote emote;
     EXPECT_EQ(emote.Load(c.name, device_), 0) << c.name;
-    ASSERT_EQ(messages_.size(), c.messages) << c.name;
-    EXPECT_EQ(messages_.back(), "e-mote data load error.") << c.name;
+    ASSERT_EQ(messages_.size(), 1u) << c.name;
+    EXPECT_NE(messages_[0].find(c.message), std::string::npos) << messages_[0];
     EXPECT_EQ(emote.GetPlayer(), nullptr);
+    EXPECT_FALSE(CEmote::CanLoad(c.name, device_)) << c.name;
   }
+  EXPECT_EQ(messages_.size(), 1u) << "asking whether a file can be loaded tells nothing";
+  EXPECT_TRUE(CEmote::CanLoad("ta00_h0007.psb", device_));
   // Without a device every load fails the same way.
   messages_.clear();
   CEmote emote;
   EXPECT_EQ(emote.Load("ta00_h0007.psb", nullptr), 0);
-  EXPECT_EQ(messages_, (std::vector<std::string>{"e-mote data load error."}));
+  EXPECT_EQ(messages_, (std::vector<std::string>{refused + "ta00_h0007.psb"}));
 }
 
 TEST_F(EmoteTest, TheSameFaceTwiceStopsAndRestartsItsLabel) {

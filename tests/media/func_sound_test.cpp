@@ -12,11 +12,13 @@
 #include "frame/settings.h"
 #include "frame/win_app.h"
 #include "media/background_voice.h"
+#include "media/screen_sound.h"
 #include "media/wave_manager.h"
 #include "pull_mode.h"
 #include "script/fake_script_document.h"
 #include "script/history.h"
 #include "soundmaker/sound_maker.h"
+#include "ui/screen_context.h"
 
 namespace {
 
@@ -252,6 +254,23 @@ TEST_F(FuncSoundTest, VoiceStopMutesFirstOnlyWhileTheMainVoicePlays) {
     EXPECT_EQ(second->GetPlayer()->GetVolume(), mainPlays ? kSilence : UserSettings().GetVoiceVolume(1));
     EXPECT_EQ(CFuncVoice::GetLastVoice(1), "");
   }
+}
+
+// A screen that stops the main voice as it closes (the notebook) goes through the library's stop,
+// which silences the voice while it still plays before stopping it.
+TEST_F(FuncSoundTest, TheScreensStopSilencesThePlayingMainVoiceFirst) {
+  ASSERT_TRUE(doc_.CallLibrary(18, 0, {1}));
+  RegisterScreenSound();
+  IScreenVoice* voice = MakeScreenContext().voice;
+  ASSERT_NE(voice, nullptr);
+  voice->Play("rv_a001.ogg", 0);
+  ASSERT_TRUE(voice->IsPlaying(0));
+  IWaveManager* main = Channel(SoundLibrary::kVoice, 0);
+  ASSERT_NE(main->GetPlayer()->GetVolume(), kSilence);
+  voice->Stop(0);
+  EXPECT_FALSE(voice->IsPlaying(0));
+  EXPECT_EQ(main->GetPlayer()->GetVolume(), kSilence);
+  SetScreenVoice(nullptr);
 }
 
 TEST_F(FuncSoundTest, VoiceReserveFeedsTheRedrawListOrMarksTheHistory) {

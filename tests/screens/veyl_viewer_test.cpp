@@ -296,6 +296,46 @@ TEST_F(VeylViewerTest, OnlyAFlagOfExactlyOneUnlocksACostumeAndALockedOneDoesNoth
   }
 }
 
+TEST_F(VeylViewerTest, ACostumeWhoseFilesCannotBeLoadedIsToldOnceAPressAndSheStaysAsSheWas) {
+  // The fixture's archive holds costumes 0-2 in the first file set and only costume 0 in the other.
+  const std::string told = "この衣装のデータを読み込めませんでした。\n";
+  const struct {
+    const char* what;
+    std::vector<F> frames;
+    std::vector<std::string> messages;
+    int32_t costume, variant;
+    std::vector<std::string> files;
+  } cases[] = {
+      {"costume 3 chosen twice",
+       Join({Click(Costume(3)), Click(Costume(3))}),
+       {told + "ta03_h0007.psb\nta03_h0813.psb", told + "ta03_h0007.psb\nta03_h0813.psb"},
+       0,
+       0,
+       {"ta00_h0007.psb", "ta00_h0813.psb"}},
+      {"costume 1's other file set",
+       Join({Click(Costume(1)), Click(kPoseButton), Click(kPoseButton), Click(kPoseButton)}),
+       {told + "tb01_h0007.psb\ntb01_h0813.psb"},
+       1,
+       0,
+       {"ta01_h0007.psb", "ta01_h0813.psb"}},
+  };
+  Flags().byteFlags[kCostumeFlag + 1] = 1;
+  Flags().byteFlags[kCostumeFlag + 3] = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages_.clear();
+    Run(c.frames);
+    EXPECT_EQ(messages_, c.messages);
+    EXPECT_EQ(viewer_->GetCostume(), c.costume);
+    EXPECT_EQ(viewer_->GetVariant(), c.variant);
+    EXPECT_EQ(lastSeen_.files, c.files) << "she is not changed";
+    const SheetCut chosen = CostumeCut(c.costume, c.variant);
+    EXPECT_EQ(Buttons(chosen.x + 10, chosen.y + 10), CostumeColour(c.costume, c.variant, 2));
+  }
+  const SheetCut pressed = CostumeCut(3, 0);
+  EXPECT_EQ(Buttons(pressed.x + 10, pressed.y + 10), CostumeColour(3, 0, 0)) << "costume 3 is not shown chosen";
+}
+
 TEST_F(VeylViewerTest, PointingAtALockedCostumeKeepsTheHelpLineOfTheItemLeft) {
   std::vector<uint32_t> helpLine;
   const auto helpPixels = [this] {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,6 +52,29 @@ TEST(EngineInclude, IsTheTextOfTheEnginesCatalog) {
               "(src/script/library_catalog.cpp); the catalog's text is in "
            << written;
   }
+}
+
+// A function, command or sub-command the engine dispatches on but the catalog does not name is one
+// a script's author cannot call by name: every number of the header's function and command
+// tables (its argument modes and the library numbers aside) is named in the catalog.
+TEST(EngineInclude, EveryFunctionAndSubCommandTheEngineDispatchesOnHasAName) {
+  const std::string catalogFolder = std::string(VORLENT_SOURCE_DIR) + "/src/script/";
+  std::string header = ReadHostFile(catalogFolder + "library_catalog.h");
+  const std::string names = ReadHostFile(catalogFolder + "library_catalog.cpp");
+  header = std::regex_replace(header, std::regex("//[^\n]*"), "");
+  const std::regex table("enum class (\\w+(?:Function|Command)) : int32_t \\{([^}]*)\\}");
+  const std::regex number("\\b(k\\w+)\\s*(?:=[^,]*)?(?:,|$)");
+  size_t tables = 0;
+  for (std::sregex_iterator t(header.begin(), header.end(), table), end; t != end; ++t) {
+    ++tables;
+    const std::string tableName = (*t)[1];
+    const std::string body = (*t)[2];
+    for (std::sregex_iterator n(body.begin(), body.end(), number); n != end; ++n) {
+      const std::string entry = tableName + "::" + (*n)[1].str();
+      EXPECT_NE(names.find(entry), std::string::npos) << entry << " has no name in the catalog";
+    }
+  }
+  EXPECT_GT(tables, 30u) << "the header's tables were not found";
 }
 
 // Each function by its name, with a distinct value for each parameter, against the numeric call
