@@ -30,8 +30,8 @@ class CS0501202 final : public CThreadEffect {
   static std::string FrameName(uint32_t frame);
 
  private:
-  // Loads the frame's picture and queues its two steps; false when the picture cannot be had.
-  bool ShowFrame();
+  // Queues the two steps of the frame whose picture the sprite holds, and counts it shown.
+  void QueueFrame();
 
   std::unique_ptr<CSpriteTexture> sprite_;
   uint32_t frame_ = 0;

@@ -3,8 +3,9 @@
 // A scene effect runs as the sub-animation of a step on a sprite of the scene, followed by a jump
 // back to the start, on an animation task of its own that plays without waiting: it repeats until
 // the script ends it. Made again, the effect replaces the one that runs. An effect that cannot be
-// made (a picture missing from the layer archive) is a script error naming the picture, and
-// nothing runs.
+// made (a picture or pattern missing) is a script error naming the file; it and a number outside
+// the table leave the running effect as it was.
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -85,6 +86,85 @@ std::unique_ptr<Effect> MakeEffect(const ScreenContext& context) {
   return nullptr;
 }
 
+// The effect of the number, made and created, with the queues of the sprites that carry it; null
+// for a number outside the table or an effect that cannot be made (after the script error).
+using CarrierQueues = std::vector<std::pair<CSprite*, std::vector<CSpriteStep>>>;
+std::unique_ptr<CThreadEffect> MakeSceneEffect(SceneEffectKind kind, const ScreenContext& context, CSpriteLayer* screen,
+                                               CarrierQueues& queues) {
+  std::unique_ptr<CThreadEffect> effect;
+  switch (kind) {
+    case SceneEffectKind::kSoot:
+    case SceneEffectKind::kThickSoot:
+    case SceneEffectKind::kLightSoot: {
+      std::unique_ptr<CSootEff> soot = MakeEffect<CSootEff>(context);
+      if (!soot) return nullptr;
+      soot->SetMode(kind == SceneEffectKind::kSoot ? 0 : kind == SceneEffectKind::kThickSoot ? 1 : 2);
+      queues.push_back({screen, {CSpriteStep::SubAnime(kSootTicks, soot.get()), CSpriteStep::Plain(0), CSpriteStep::JumpToStart()}});
+      effect = std::move(soot);
+      break;
+    }
+    case SceneEffectKind::kFlash:
+    case SceneEffectKind::kWave: {
+      std::unique_ptr<CS0402> flash = MakeEffect<CS0402>(context);
+      if (!flash) return nullptr;
+      if (kind == SceneEffectKind::kWave) flash->SetWave(1);
+      std::vector<CSpriteStep> steps{CSpriteStep::SubAnime(kFlashTicks, flash.get())};
+      for (int32_t n = 0; n < kFlashMarkers; ++n) steps.push_back(CSpriteStep::Plain(CSpriteStep::kMarker));
+      steps.push_back(CSpriteStep::JumpToStart());
+      queues.push_back({screen, std::move(steps)});
+      effect = std::move(flash);
+      break;
+    }
+    case SceneEffectKind::kFloatingPieces: {
+      std::unique_ptr<CS0405> pieces = MakeEffect<CS0405>(context);
+      if (!pieces) return nullptr;
+      queues.push_back({screen,
+                        {CSpriteStep::SubAnime(CS0405::kFirstMoveTicks, pieces.get()), CSpriteStep::Plain(CSpriteStep::kMarker),
+                         CSpriteStep::SubAnime(1, pieces.get()), CSpriteStep::JumpToStart()}});
+      effect = std::move(pieces);
+      break;
+    }
+    case SceneEffectKind::kCloseUp: {
+      std::unique_ptr<CS0501> closeUp = MakeEffect<CS0501>(context);
+      if (!closeUp) return nullptr;
+      CSpriteStep turn(kOverlayTurnTicks);
+      turn.kind = CSpriteStep::kVisible | CSpriteStep::kRotation;
+      turn.visible = 1;
+      turn.rotationCenterX = kScreenCentreX;
+      turn.rotationCenterY = kScreenCentreY;
+      turn.angleFrom = kOverlayAngle;
+      turn.angleTo = kOverlayAngle;
+      // The close-up is what the player is to see: its step shows it.
+      CSpriteStep closeUpStep = CSpriteStep::SubAnime(kCloseUpTicks, closeUp.get());
+      closeUpStep.kind |= CSpriteStep::kVisible;
+      closeUpStep.visible = 1;
+      queues.push_back({closeUp->GetCopy(), {closeUpStep, CSpriteStep::JumpToStart()}});
+      queues.push_back({closeUp->GetOverlay(), {turn, CSpriteStep::Plain(0)}});
+      effect = std::move(closeUp);
+      break;
+    }
+    case SceneEffectKind::kFlicker: {
+      std::unique_ptr<CS0501202> flicker = MakeEffect<CS0501202>(context);
+      if (!flicker) return nullptr;
+      queues.push_back({screen, {CSpriteStep::SubAnime(kFlickerTicks, flicker.get()), CSpriteStep::JumpToStart()}});
+      effect = std::move(flicker);
+      break;
+    }
+    default:
+      return nullptr;
+  }
+  return effect;
+}
+
+// Whether a sprite's queue holds a marker step that a stop can end it at.
+bool HasMarker(CSprite* sprite) {
+  CSectionLock lock(sprite->GetLock());
+  for (int32_t n = 0; n < sprite->GetStepCount(); ++n) {
+    if (sprite->GetStep(n).kind & CSpriteStep::kMarker) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void CFuncExec::DropSceneEffect() {
@@ -121,7 +201,12 @@ void CFuncExec::SceneEffect(bool skipping) {
   // Ending also while skipping, so that an effect begun before the skip does not run on past
   // the scene that ended it.
   if (op == SceneEffectCommand::kEnd || op == SceneEffectCommand::kStopAndEnd) {
-    if (op == SceneEffectCommand::kStopAndEnd && effectTask_ && !skipping) effectTask_->Stop(1);
+    // A stop lets the effect run on to its next marker; one without a marker would never get
+    // there, and stops at once.
+    if (op == SceneEffectCommand::kStopAndEnd && effectTask_ && !skipping) {
+      const std::vector<CSprite*>& carriers = effectTask_->GetSprites();
+      if (std::any_of(carriers.begin(), carriers.end(), HasMarker)) effectTask_->Stop(1);
+    }
     if (CSpriteLayer* transition =
             context.document ? context.document->FindSpriteLayer(CScreenLayers::kTransitionLayer) : nullptr) {
       HostRenderLock lock(*context.host);
@@ -151,72 +236,11 @@ void CFuncExec::SceneEffect(bool skipping) {
   CSpriteLayer* screen = context.document ? context.document->FindSpriteLayer(CScreenLayers::kScreenLayer) : nullptr;
   if (!screen) return;
 
+  // The new effect is made while the old one still runs: one that cannot start leaves it running.
+  CarrierQueues queues;
+  std::unique_ptr<CThreadEffect> effect = MakeSceneEffect(kind, context, screen, queues);
+  if (!effect) return;
   DropSceneEffect();
-  std::unique_ptr<CThreadEffect> effect;
-  // The sprites that carry the effect, with their queues.
-  std::vector<std::pair<CSprite*, std::vector<CSpriteStep>>> queues;
-  switch (kind) {
-    case SceneEffectKind::kSoot:
-    case SceneEffectKind::kThickSoot:
-    case SceneEffectKind::kLightSoot: {
-      std::unique_ptr<CSootEff> soot = MakeEffect<CSootEff>(context);
-      if (!soot) return;
-      soot->SetMode(kind == SceneEffectKind::kSoot ? 0 : kind == SceneEffectKind::kThickSoot ? 1 : 2);
-      queues.push_back({screen, {CSpriteStep::SubAnime(kSootTicks, soot.get()), CSpriteStep::Plain(0), CSpriteStep::JumpToStart()}});
-      effect = std::move(soot);
-      break;
-    }
-    case SceneEffectKind::kFlash:
-    case SceneEffectKind::kWave: {
-      std::unique_ptr<CS0402> flash = MakeEffect<CS0402>(context);
-      if (!flash) return;
-      if (kind == SceneEffectKind::kWave) flash->SetWave(1);
-      std::vector<CSpriteStep> steps{CSpriteStep::SubAnime(kFlashTicks, flash.get())};
-      for (int32_t n = 0; n < kFlashMarkers; ++n) steps.push_back(CSpriteStep::Plain(CSpriteStep::kMarker));
-      steps.push_back(CSpriteStep::JumpToStart());
-      queues.push_back({screen, std::move(steps)});
-      effect = std::move(flash);
-      break;
-    }
-    case SceneEffectKind::kFloatingPieces: {
-      std::unique_ptr<CS0405> pieces = MakeEffect<CS0405>(context);
-      if (!pieces) return;
-      queues.push_back({screen,
-                        {CSpriteStep::SubAnime(CS0405::kFirstMoveTicks, pieces.get()), CSpriteStep::Plain(CSpriteStep::kMarker),
-                         CSpriteStep::SubAnime(1, pieces.get()), CSpriteStep::JumpToStart()}});
-      effect = std::move(pieces);
-      break;
-    }
-    case SceneEffectKind::kCloseUp: {
-      std::unique_ptr<CS0501> closeUp = MakeEffect<CS0501>(context);
-      if (!closeUp) return;
-      CSpriteStep turn(kOverlayTurnTicks);
-      turn.kind = CSpriteStep::kVisible | CSpriteStep::kRotation;
-      turn.visible = 1;
-      turn.rotationCenterX = kScreenCentreX;
-      turn.rotationCenterY = kScreenCentreY;
-      turn.angleFrom = kOverlayAngle;
-      turn.angleTo = kOverlayAngle;
-      // The close-up is what the player is to see: its step shows it.
-      CSpriteStep closeUpStep = CSpriteStep::SubAnime(kCloseUpTicks, closeUp.get());
-      closeUpStep.kind |= CSpriteStep::kVisible;
-      closeUpStep.visible = 1;
-      queues.push_back({closeUp->GetCopy(), {closeUpStep, CSpriteStep::JumpToStart()}});
-      queues.push_back({closeUp->GetOverlay(), {turn, CSpriteStep::Plain(0)}});
-      effect = std::move(closeUp);
-      break;
-    }
-    case SceneEffectKind::kFlicker: {
-      std::unique_ptr<CS0501202> flicker = MakeEffect<CS0501202>(context);
-      if (!flicker) return;
-      queues.push_back({screen, {CSpriteStep::SubAnime(kFlickerTicks, flicker.get()), CSpriteStep::JumpToStart()}});
-      effect = std::move(flicker);
-      break;
-    }
-    default:
-      return;
-  }
-
   if (!effectTask_) effectTask_ = std::make_unique<CSpriteAnime>();
   effectTask_->SetTaskList(context.host->GetTaskList());
   {

@@ -51,6 +51,10 @@ int CSootEff::Create() {
     return 0;
   }
   haze_->SetAdditive(1);
+  if (!LoadPatternInto(kHazePattern, haze_.get())) {
+    Release();
+    return 0;
+  }
   countdown_ = 1;
   liveCount_ = 0;
 

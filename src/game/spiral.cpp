@@ -13,9 +13,9 @@ constexpr int32_t kScreen = 0;
 constexpr uint32_t kOutputPriority = 0;
 constexpr int32_t kWholePixels = 1;  // ILayer::Copy flag: colour and alpha
 
-// A picture sprite of the whole screen, drawn in software.
-std::unique_ptr<CSpriteLayer> NewScreenSprite(uint32_t priority) {
-  std::unique_ptr<CSpriteLayer> sprite(CreateSpriteLayer(ILayer::kDib));
+// A picture sprite of the whole screen of the layer type.
+std::unique_ptr<CSpriteLayer> NewScreenSprite(int type, uint32_t priority) {
+  std::unique_ptr<CSpriteLayer> sprite(CreateSpriteLayer(type));
   if (!sprite || !sprite->Create(0, 0, CThreadEffect::kScreenWidth, CThreadEffect::kScreenHeight, priority)) {
     throw CExecException(platform::Sjis("レイヤーオブジェクトの作成に失敗しました。"));
   }
@@ -35,8 +35,11 @@ void CSpiral::SetParameters(int32_t start, int32_t end, int32_t, int32_t) {
 
 int CSpiral::Create() {
   Release();
-  std::unique_ptr<CSpriteLayer> source = NewScreenSprite(CSprite::kNoPriority);
-  std::unique_ptr<CSpriteLayer> output = NewScreenSprite(kOutputPriority);
+  std::unique_ptr<CSpriteLayer> source = NewScreenSprite(ILayer::kDib, CSprite::kNoPriority);
+  // A texture sprite: the composed screen under it may itself be one, which a picture drawn in
+  // software at the same priority would never show over, and the twirl would be seen only once
+  // copied onto the screen at its end.
+  std::unique_ptr<CSpriteLayer> output = NewScreenSprite(ILayer::kTexture, kOutputPriority);
   CScreenLayers(context_, GameScreenLayerState()).Compose(source.get(), 0, 0, kScreenWidth, kScreenHeight, 0, 0);
   if (CSpriteLayer* screen = ScreenLayer(kScreen))
     output->Copy(0, 0, kScreenWidth, kScreenHeight, screen, 0, 0, kWholePixels);

@@ -4,6 +4,7 @@
 #include "frame/text_util.h"
 #include "game/sprite_image_loader.h"
 #include "frame/render_lock.h"
+#include "frame/win_app.h"
 #include "graphics/layer_file.h"
 #include "platform/text_codec.h"
 #include "script/document.h"
@@ -72,6 +73,18 @@ bool CThreadEffect::HasPicture(const std::string& name) {
     return false;
   }
   return true;
+}
+
+bool CThreadEffect::LoadPatternInto(int32_t n, CSpriteLayer* sprite) {
+  std::string failure;
+  if (sprite->ReadPattern(n, failure)) return true;
+  failure_ = failure.empty() ? PictureNotLoaded(Format("%02d.bin", n)) : failure;
+  return false;
+}
+
+void CThreadEffect::EndOnFailure() {
+  ShowAppError(failure_, 0);
+  Release();
 }
 
 void CThreadEffect::AskForFrame() {

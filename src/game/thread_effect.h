@@ -61,6 +61,12 @@ class CThreadEffect : public IUserAnime {
   bool LoadPictureInto(const std::string& name, CSpriteLayer* sprite);
   // Whether the layer archive holds the picture; when not, Failure names it as a failed load would.
   bool HasPicture(const std::string& name);
+  // Transition pattern n read into the sprite now, so that its steps later find it in memory and
+  // never read it on the animation thread; false, with Failure saying why, when it cannot be had.
+  bool LoadPatternInto(int32_t n, CSpriteLayer* sprite);
+  // For a failure on the animation thread: tells Failure once and releases the effect, so that
+  // no later tick draws or tries again.
+  void EndOnFailure();
   // A frame for what this tick drew: the animation task leaves a sub-animation to ask for its own.
   static void AskForFrame();
   // The current time in milliseconds.

@@ -152,17 +152,21 @@ void CSpriteLayer::CommitEditStep() {
 }
 
 void CSpriteLayer::LoadPattern(int32_t n) {
-  if (n == loadedPattern_) return;
+  std::string failure;
+  if (!ReadPattern(n, failure) && !failure.empty()) ShowAppError(failure, 0);
+}
+
+bool CSpriteLayer::ReadPattern(int32_t n, std::string& failure) {
+  if (n == loadedPattern_) return true;
   CArchiveManager* archive = g_patternArchive;
-  if (!archive) return;
+  if (!archive) return false;
   char name[32];
   std::snprintf(name, sizeof name, "%02u.bin", static_cast<unsigned>(n));
   const ScreenSize screen = GetOriginalScreenSize();
-  if (screen.width <= 0 || screen.height <= 0) return;
+  if (screen.width <= 0 || screen.height <= 0) return false;
   const size_t limit = static_cast<size_t>(screen.width) * static_cast<size_t>(screen.height);
 
   std::vector<uint8_t> bytes;
-  std::string failure;
   try {
     archive->OpenFile(name);
     const uint32_t size = archive->GetSize();
@@ -179,15 +183,13 @@ void CSpriteLayer::LoadPattern(int32_t n) {
     failure = std::string("Pattern file too large\n") + platform::DisplayPath(name);
   }
   archive->CloseFile();
-  if (!failure.empty()) {
-    ShowAppError(failure, 0);
-    return;
-  }
+  if (!failure.empty()) return false;
   bytes.resize(limit);
   pattern_ = std::move(bytes);
   patternWidth_ = screen.width;
   patternHeight_ = screen.height;
   loadedPattern_ = n;
+  return true;
 }
 
 void CSpriteLayer::SaveAlpha() {

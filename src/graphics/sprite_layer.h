@@ -16,6 +16,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "graphics/layer.h"
@@ -67,8 +68,11 @@ class CSpriteLayer : public CSprite, public ILayer {
   virtual CSpriteStep* BeginEditStep();
   virtual void CommitEditStep();
   virtual CSpriteStep* GetEditStep() { return editStep_.get(); }
-  // Loads pattern n unless it is the one in memory.
+  // Loads pattern n unless it is the one in memory; a failure is shown in the error box.
   virtual void LoadPattern(int32_t n);
+  // The same without the box: false, with what went wrong in failure, when the pattern could not
+  // be had (or there is no pattern archive); the pattern in memory then stays.
+  bool ReadPattern(int32_t n, std::string& failure);
   // One tick of the running pattern transition.
   virtual void DrawPatternFrame();
 

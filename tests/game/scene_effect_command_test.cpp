@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/flash_wave.h"
+#include "game/flicker_overlay.h"
 #include "game/soot_effect.h"
 #include "game/tilted_closeup.h"
 #include "graphics/sprite_anime.h"
@@ -172,6 +173,121 @@ TEST_F(SceneEffectCommandTest, AMissingPictureIsAScriptErrorNamingItAndNothingRu
   EXPECT_EQ(Screen()->GetStepCount(), 0);
   EXPECT_EQ(LayerPixel(Screen(), 0, 0), kUntouched);
   EXPECT_EQ(Stack(), std::vector<int32_t>{kBelow});
+}
+
+// Op 2 lets an effect run on to its next marker; the soot, the close-up and the flicker have none
+// to stop at, and stop at once (the blocking stop would otherwise wait until a skip or a quit).
+TEST_F(SceneEffectCommandTest, AStopEndsAnEffectWithoutAMarkerAtOnce) {
+  for (int32_t effect : {0, 1, 4, 7, 8}) {
+    SCOPED_TRACE("effect " + std::to_string(effect));
+    Run(kSceneEffect, {Int(0), Int(effect)}, false);
+    ASSERT_NE(Effect(), nullptr);
+    for (int tick = 0; tick < 20; ++tick) Tick();
+    const int pumps = app_->pumps;
+    Run(kSceneEffect, {Int(2)}, false);
+    EXPECT_EQ(app_->pumps, pumps) << "the stop waited";
+    EXPECT_EQ(Effect(), nullptr);
+    EXPECT_EQ(Exec().GetEffectTask(), nullptr);
+    EXPECT_EQ(DrawList(), before_);
+    EXPECT_EQ(Stack(), std::vector<int32_t>{kBelow});
+  }
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+}
+
+// An effect that cannot start leaves the running one as it was: still running, its queue and its
+// sprites untouched.
+TEST_F(SceneEffectCommandTest, AnEffectThatCannotStartLeavesTheRunningOne) {
+  std::vector<ArchiveMember> pictures = EffectPictures();
+  std::erase_if(pictures, [](const ArchiveMember& member) { return member.name == "eff04.akb"; });
+  StartStage(pictures);
+  Screen()->SetVisible(1);
+  before_ = DrawList();
+  Run(kSceneEffect, {Int(0), Int(1)}, false);
+  CThreadEffect* soot = Effect();
+  ASSERT_NE(soot, nullptr);
+  for (int tick = 0; tick < 40; ++tick) Tick();
+  const std::vector<std::string> queue = Queue(Screen());
+  struct Case {
+    int32_t effect;
+    const char* error;  // the missing file the script error names; null: none
+  };
+  for (const Case& c : {Case{9, nullptr}, Case{-1, nullptr}, Case{7, "eff04.akb"}}) {
+    SCOPED_TRACE("effect " + std::to_string(c.effect));
+    messages_.clear();
+    const std::set<CSprite*> drawn = DrawList();
+    Run(kSceneEffect, {Int(0), Int(c.effect)}, false);
+    EXPECT_EQ(Effect(), soot);
+    ASSERT_NE(Exec().GetEffectTask(), nullptr);
+    EXPECT_TRUE(Exec().GetEffectTask()->IsRunning());
+    EXPECT_EQ(Queue(Screen()), queue);
+    EXPECT_EQ(DrawList(), drawn);
+    if (c.error) {
+      ASSERT_EQ(messages_.size(), 1u);
+      EXPECT_NE(messages_[0].find(c.error), std::string::npos) << messages_[0];
+    } else {
+      EXPECT_TRUE(messages_.empty()) << messages_.front();
+    }
+    EXPECT_EQ(Stack(), std::vector<int32_t>{kBelow});
+  }
+  Run(kSceneEffect, {Int(1)}, false);
+  EXPECT_EQ(DrawList(), before_);
+}
+
+// The patterns the soot's haze and the flicker's frames come in by are read when the effect is
+// made: a missing one is a single script error naming it, and nothing runs.
+TEST_F(SceneEffectCommandTest, AMissingPatternIsOneScriptErrorAndNothingRuns) {
+  struct Case {
+    int32_t effect;
+    const char* pattern;
+  };
+  for (const Case& c : {Case{1, "45.bin"}, Case{8, "20.bin"}}) {
+    SCOPED_TRACE("effect " + std::to_string(c.effect));
+    std::erase_if(dataMembers_, [](const ArchiveMember& member) { return member.name.ends_with(".bin"); });
+    for (const char* kept : {"20.bin", "45.bin"}) {
+      if (std::string(kept) != c.pattern) dataMembers_.push_back({kept, std::vector<uint8_t>(1280 * 720, 0x80)});
+    }
+    StartStage(EffectPictures());
+    Screen()->SetVisible(1);
+    before_ = DrawList();
+    messages_.clear();
+    Run(kSceneEffect, {Int(0), Int(c.effect)}, false);
+    for (int tick = 0; tick < 100; ++tick) Tick();
+    ASSERT_EQ(messages_.size(), 1u) << messages_.back();
+    EXPECT_NE(messages_[0].find(c.pattern), std::string::npos) << messages_[0];
+    EXPECT_EQ(Effect(), nullptr);
+    EXPECT_EQ(Screen()->GetStepCount(), 0);
+    EXPECT_EQ(DrawList(), before_);
+    EXPECT_EQ(Stack(), std::vector<int32_t>{kBelow});
+  }
+}
+
+// A frame of the flicker that is there but cannot be read fails on the animation thread: it is
+// told once, and the effect ends there instead of trying again on every tick.
+TEST_F(SceneEffectCommandTest, AFlickerFrameThatCannotBeReadIsToldOnceAndEndsTheEffect) {
+  Run(kSceneEffect, {Int(0), Int(8)}, false);
+  auto* flicker = dynamic_cast<CS0501202*>(Effect());
+  ASSERT_NE(flicker, nullptr);
+  const std::string broken = CS0501202::FrameName(flicker->GetFrameNumber());
+  Run(kSceneEffect, {Int(1)}, false);
+  // The same seed starts at the same frame; the next one is damaged.
+  std::vector<ArchiveMember> pictures = EffectPictures();
+  for (ArchiveMember& member : pictures) {
+    if (member.name == broken) member.bytes = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'};
+  }
+  StartStage(pictures);
+  Screen()->SetVisible(1);
+  before_ = DrawList();
+  Run(kSceneEffect, {Int(0), Int(8)}, false);
+  flicker = dynamic_cast<CS0501202*>(Effect());
+  ASSERT_NE(flicker, nullptr);
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+  for (int tick = 0; tick < 100; ++tick) Tick();
+  ASSERT_EQ(messages_.size(), 1u) << messages_.back();
+  EXPECT_NE(messages_[0].find(broken), std::string::npos) << messages_[0];
+  EXPECT_EQ(flicker->GetSprite(), nullptr);
+  EXPECT_EQ(DrawList(), before_) << "nothing of the effect is drawn";
+  Run(kSceneEffect, {Int(1)}, false);
+  EXPECT_EQ(Effect(), nullptr);
 }
 
 TEST_F(SceneEffectCommandTest, WhileSkippingOnlyTheOpIsTakenYetAnEndStillEndsTheRunningEffect) {

@@ -49,6 +49,8 @@ class SceneEffectTest : public StageCommandTest {
   void SetUp() override {
     StageCommandTest::SetUp();
     platform::SetRandomSeedSource([] { return kSeed; });
+    // The patterns the soot's haze and the flicker's frames come in by.
+    for (const char* pattern : {"20.bin", "45.bin"}) dataMembers_.push_back({pattern, std::vector<uint8_t>(1280 * 720, 0x80)});
     StartStage(EffectPictures());
     before_ = DrawList();
   }

@@ -73,6 +73,8 @@ class SootEffectTest : public StageCommandTest {
  protected:
   void SetUp() override {
     StageCommandTest::SetUp();
+    // The pattern the haze comes in by.
+    dataMembers_.push_back({"45.bin", std::vector<uint8_t>(1280 * 720, 0x80)});
     platform::SetRandomSeedSource([this] {
       const uint32_t seed = constantSeed_ ? *constantSeed_ : nextSeed_++;
       seeds_.push_back(seed);

@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "graphics/direct3d_app.h"
 #include "graphics/sprite_manager.h"
+#include "graphics/sprite_texture.h"
 #include "place_picture.h"
 #include "stage_command_fixture.h"
 
@@ -33,19 +36,35 @@ std::pair<int32_t, int32_t> TurnedPlace(int32_t strength, int32_t x, int32_t y) 
 constexpr std::pair<int32_t, int32_t> kSamples[] = {{740, 360}, {640, 200}, {420, 500}, {1000, 650},
                                                     {100, 80},  {660, 371}, {1279, 0},  {300, 360}};
 
-// The one strength from 0 to 200 whose twirl of the place picture gives the layer's samples; -1
-// when none or several do.
-int32_t StrengthShown(ILayer* layer) {
+// The one strength from 0 to 200 whose twirl of the place picture gives the samples read by
+// pixel(x, y) (colour bits only); -1 when none or several do.
+int32_t StrengthShown(const std::function<uint32_t(int32_t, int32_t)>& pixel) {
   std::vector<int32_t> matching;
   for (int32_t strength = 0; strength <= 200; ++strength) {
     bool all = true;
     for (const auto& [x, y] : kSamples) {
       const auto [fromX, fromY] = TurnedPlace(strength, x, y);
-      all = all && LayerPixel(layer, x, y) == Place(fromX, fromY);
+      all = all && (pixel(x, y) & 0xFFFFFFu) == (Place(fromX, fromY) & 0xFFFFFFu);
     }
     if (all) matching.push_back(strength);
   }
   return matching.size() == 1 ? matching[0] : -1;
+}
+
+int32_t StrengthShown(ILayer* layer) {
+  return StrengthShown([layer](int32_t x, int32_t y) { return LayerPixel(layer, x, y); });
+}
+
+// The strength the player sees: the frame drawn by the drawing object, read from its back buffer.
+int32_t StrengthDrawn() {
+  CDirect3DApp* app = GetDirect3DApp();
+  EXPECT_EQ(app->Render(), 0);
+  return StrengthShown([app](int32_t x, int32_t y) {
+    uint32_t pixel = 0;
+    EXPECT_EQ(app->GetDevice()->ReadPixels(platform::Rect{x, y, x + 1, y + 1}, reinterpret_cast<uint8_t*>(&pixel), 4),
+              platform::kRenderOk);
+    return pixel;
+  });
 }
 
 class SpiralTest : public StageCommandTest {
@@ -91,7 +110,6 @@ TEST_F(SpiralTest, CreateTakesTheComposedScreenAsSourceAndTheShownScreenAsTheHid
   EXPECT_EQ(LayerPixel(output, 0, 0), kUntouched);
   EXPECT_EQ(LayerPixel(output, 1279, 719), kUntouched);
   for (CSpriteLayer* sprite : {source, output}) {
-    EXPECT_EQ(sprite->GetLayerType(), ILayer::kDib);
     EXPECT_EQ(sprite->GetWidth(), 1280);
     EXPECT_EQ(sprite->GetHeight(), 720);
   }
@@ -145,6 +163,34 @@ TEST_F(SpiralTest, EndLeavesTheTwirlOnTheScreenAndHidesTheOutput) {
   spiral_->End();
   EXPECT_EQ(StrengthShown(Screen()), 30);
   EXPECT_EQ(spiral_->GetOutput()->IsVisible(), 0);
+}
+
+// The composed screen is drawn as a texture, as the sample game makes it: every tick of command
+// 989 shows its own strength on the drawn frame, rising from the start to the end, and not only the
+// end state once the twirl has been copied onto the screen.
+TEST_F(SpiralTest, EveryTickOfTheTwirlIsSeenOverAScreenDrawnAsATexture) {
+  document_->RemoveSpriteLayer(CScreenLayers::kScreenLayer);
+  auto screen = std::make_unique<CSpriteTexture>();
+  ASSERT_EQ(screen->Create(0, 0, 1280, 720, 0), 1);
+  FillPlaces(screen.get());
+  screen->SetVisible(1);
+  document_->RegisterSpriteLayer(CScreenLayers::kScreenLayer, std::move(screen));
+  ASSERT_EQ(StrengthDrawn(), 0) << "the screen as it is before the twirl";
+
+  std::vector<int32_t> drawn;
+  app_->onTick = [&drawn] { drawn.push_back(StrengthDrawn()); };
+  Command(989, {Int(0)});
+  app_->onTick = nullptr;
+  ASSERT_GE(drawn.size(), 24u);
+  EXPECT_EQ(drawn.back(), 180) << "the twirl stays on the screen";
+  std::vector<int32_t> seen;
+  for (int32_t strength : drawn) {
+    if (strength > 0 && strength < 180) seen.push_back(strength);
+  }
+  EXPECT_GE(seen.size(), 20u) << "the strengths between the start and the end are seen";
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "each tick shows a new strength";
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
 TEST_F(SpiralTest, ReleaseFreesBothSpritesAndLeavesNothingForTheLaterCalls) {
