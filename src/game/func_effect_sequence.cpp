@@ -1,5 +1,5 @@
-// Command 1002, the scripted effect sequences (effect_sequences.h). While skipping only the
-// sub-number is taken: the arguments of sub 0 and the n of subs 2 and 4 stay on the stack.
+// Command 1002, the scripted effect sequences (effect_sequences.h). While skipping each sub takes
+// its arguments, as it does when played, and nothing is played.
 #include "game/effect_sequences.h"
 #include "game/func_exec.h"
 #include "script/library_catalog.h"
@@ -7,7 +7,6 @@
 
 void CFuncExec::EffectSequence(bool skipping) {
   const int32_t sub = PopInt();
-  if (skipping) return;
   EffectSequences sequences(MakeScreenContext());
   switch (static_cast<EffectSequenceCommand>(sub)) {
     case EffectSequenceCommand::kTextReveal: {
@@ -17,26 +16,30 @@ void CFuncExec::EffectSequence(bool skipping) {
       const int32_t h = PopInt();
       const int32_t pattern = PopInt();
       const int32_t frames = PopInt();
-      sequences.PlayTextReveal(x, y, w, h, pattern, frames);
+      if (!skipping) sequences.PlayTextReveal(x, y, w, h, pattern, frames);
       return;
     }
     case EffectSequenceCommand::kStarBurst:
-      sequences.PlayStarBurst();
+      if (!skipping) sequences.PlayStarBurst();
       return;
-    case EffectSequenceCommand::kPictureFlash:
-      sequences.PlayPictureFlash(PopInt());
+    case EffectSequenceCommand::kPictureFlash: {
+      const int32_t n = PopInt();
+      if (!skipping) sequences.PlayPictureFlash(n);
       return;
+    }
     case EffectSequenceCommand::kScreenPulse:
-      sequences.PlayScreenPulse();
+      if (!skipping) sequences.PlayScreenPulse();
       return;
-    case EffectSequenceCommand::kFlashReveal:
-      sequences.PlayFlashReveal(PopInt());
+    case EffectSequenceCommand::kFlashReveal: {
+      const int32_t n = PopInt();
+      if (!skipping) sequences.PlayFlashReveal(n);
       return;
+    }
     case EffectSequenceCommand::kDoubleFlash:
-      sequences.PlayDoubleFlash();
+      if (!skipping) sequences.PlayDoubleFlash();
       return;
     case EffectSequenceCommand::kCrossFadeReveal:
-      sequences.PlayCrossFadeReveal();
+      if (!skipping) sequences.PlayCrossFadeReveal();
       return;
     default:
       return;

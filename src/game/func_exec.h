@@ -3,9 +3,10 @@
 // pushes a command's arguments and its number; Execute pops the number and runs the command,
 // which pops its own arguments (the one pushed last first).
 //
-// While the scene-skip setting is on the player is fast-forwarding: commands still take their
-// arguments, so the script's stack stays as the script expects, but most of them change nothing
-// that would be seen or waited for.
+// While the scene-skip setting is on the player is fast-forwarding: every command still takes the
+// arguments it takes when run, and one that gives a result still gives one (what it would give,
+// or the value that stands for it), so the script's stack stays as the script expects; most of
+// them change nothing that would be seen or waited for.
 //
 // Commands whose screens and parts are not built yet take the arguments they will take, report
 // through the script-error path that they are not there, and push -1 where a result is due

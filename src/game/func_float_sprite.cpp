@@ -1,5 +1,5 @@
 // Command 1006, the floating sprite. While skipping the sub-command and its arguments are taken
-// and dropped, every floating sprite is cleared and nothing is pushed.
+// and dropped, sub 0 still gives its index, and every floating sprite is cleared.
 #include "game/float_sprite_list.h"
 #include "game/func_exec.h"
 #include "script/library_catalog.h"
@@ -14,10 +14,10 @@ void CFuncExec::FloatSprite(bool skipping) {
       const std::string name = PopValue().text;
       const int32_t delay = PopInt();
       const int32_t preset = PopInt();
-      if (skipping) break;
-      sprites.Create(MakeScreenContext(), name, delay, preset);
-      PushInt(0);  // the index of the one record
-      return;
+      if (!skipping) sprites.Create(MakeScreenContext(), name, delay, preset);
+      // The index of the one record, also while skipping: the script stores it.
+      PushInt(0);
+      break;
     }
     case FloatSpriteCommand::kDelete: {
       const int32_t index = PopInt();

@@ -175,11 +175,11 @@ void CFuncExec::DropSceneEffect() {
 }
 
 void CFuncExec::Spiral(bool skipping) {
+  const int32_t mode = PopInt();
   if (skipping) return;
   const ScreenContext context = MakeScreenContext();
   CSpriteLayer* screen = context.document ? context.document->FindSpriteLayer(CScreenLayers::kScreenLayer) : nullptr;
   std::unique_ptr<CSpiral> spiral = screen ? MakeEffect<CSpiral>(context) : nullptr;
-  const int32_t mode = PopInt();
   if (!spiral || mode < 0 || mode >= static_cast<int32_t>(std::size(kSpiralRuns))) return;
   const SpiralRun& run = kSpiralRuns[mode];
   spiral->SetParameters(run.from, run.to, kSpiralSpare1, kSpiralSpare2);
@@ -220,8 +220,9 @@ void CFuncExec::SceneEffect(bool skipping) {
     DropSceneEffect();
     return;
   }
-  if (skipping || op != SceneEffectCommand::kStart) return;
+  if (op != SceneEffectCommand::kStart) return;
   const auto kind = static_cast<SceneEffectKind>(PopInt());
+  if (skipping) return;
   if (kind == SceneEffectKind::kWave) {
     if (CS0402* flash = dynamic_cast<CS0402*>(sceneEffect_.get())) {
       HostRenderLock lock(*context.host);

@@ -1,8 +1,8 @@
 // Command 1002, the scripted effect sequences: what each sequence shows tick by tick (a journal of
 // the changes of its sprites and of the screen layers it animates), what it leaves on the screen
-// layers, the sub-numbers and scene skip that take nothing more, a missing picture, and a control
-// code from inside a blocking run. No sequence may leave a sprite on the draw list or a task on
-// the task list.
+// layers, the sub-numbers that take nothing more, the scene skip that takes the arguments and
+// plays nothing, a missing picture, and a control code from inside a blocking run. No sequence may
+// leave a sprite on the draw list or a task on the task list.
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -484,7 +484,7 @@ TEST_F(EffectSequenceTest, TheStarBurstRunsAsA255TickStepOfLayerZero) {
   EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
-TEST_F(EffectSequenceTest, OtherSubNumbersAndTheSceneSkipTakeNothingMoreAndChangeNothing) {
+TEST_F(EffectSequenceTest, OtherSubNumbersTakeNothingMoreAndTheSceneSkipTakesTheArgumentsAndChangesNothing) {
   struct Case {
     std::vector<int32_t> popped;
     bool skipping;
@@ -493,9 +493,9 @@ TEST_F(EffectSequenceTest, OtherSubNumbersAndTheSceneSkipTakeNothingMoreAndChang
   const Case cases[] = {
       {{7, 3}, false, {kBelow, 3}},
       {{-1, 3}, false, {kBelow, 3}},
-      {{0, 620, 350, 40, 20, kTextPattern, 5}, true, {kBelow, 5, kTextPattern, 20, 40, 350, 620}},
-      {{2, 0}, true, {kBelow, 0}},
-      {{4, 0}, true, {kBelow, 0}},
+      {{0, 620, 350, 40, 20, kTextPattern, 5}, true, {kBelow}},
+      {{2, 0}, true, {kBelow}},
+      {{4, 0}, true, {kBelow}},
       {{6}, true, {kBelow}},
   };
   const std::string untouched = Screens();

@@ -1,7 +1,7 @@
 // Command 1006, the floating sprite: made from its definition in the data archive, its rise and
 // fade tick by tick for both presets (with the delay before it and the jump back to the start),
 // replaced, stopped and deleted; damaged definitions and pictures told by name; and while
-// skipping every argument taken and every floating sprite cleared.
+// skipping every argument taken, the index still given and every floating sprite cleared.
 #include <string>
 #include <vector>
 
@@ -145,7 +145,7 @@ TEST_F(FloatSpriteCommandTest, EachSubCommandTakesItsArgumentsAndWhileSkippingCl
   };
   const Case cases[] = {
       {{Int(0), Text("other.def"), Int(0), Int(0)}, false, {kBelow, 0}, "at 300,200 floating"},
-      {{Int(0), Text("other.def"), Int(0), Int(0)}, true, {kBelow}, "empty"},
+      {{Int(0), Text("other.def"), Int(0), Int(0)}, true, {kBelow, 0}, "empty"},
       {{Int(1), Int(0)}, false, {kBelow}, "empty"},
       {{Int(1), Int(1)}, false, {kBelow}, "at 100,500 floating"},
       {{Int(1), Int(0)}, true, {kBelow}, "empty"},

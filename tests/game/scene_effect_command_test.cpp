@@ -290,13 +290,13 @@ TEST_F(SceneEffectCommandTest, AFlickerFrameThatCannotBeReadIsToldOnceAndEndsThe
   EXPECT_EQ(Effect(), nullptr);
 }
 
-TEST_F(SceneEffectCommandTest, WhileSkippingOnlyTheOpIsTakenYetAnEndStillEndsTheRunningEffect) {
+TEST_F(SceneEffectCommandTest, WhileSkippingTheArgumentsAreTakenYetAnEndStillEndsTheRunningEffect) {
   Run(kSceneEffect, {Int(0), Int(2)}, true);
   EXPECT_EQ(Effect(), nullptr);
-  EXPECT_EQ(Stack(), (std::vector<int32_t>{kBelow, 2})) << "the effect number is left";
+  EXPECT_EQ(Stack(), std::vector<int32_t>{kBelow}) << "the effect number is taken";
   ResetStack();
   Run(kSpiral, {Int(0)}, true);
-  EXPECT_EQ(Stack(), (std::vector<int32_t>{kBelow, 0})) << "the spiral takes nothing";
+  EXPECT_EQ(Stack(), std::vector<int32_t>{kBelow}) << "the spiral's mode is taken";
   EXPECT_EQ(LayerPixel(Screen(), 640, 360), kUntouched);
   ResetStack();
 
