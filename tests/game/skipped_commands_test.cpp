@@ -39,6 +39,12 @@ TEST_F(SkippedCommandTest, EachCommandTakesItsArgumentsAndGivesItsResult) {
     // Command 1003 hands its sub and arguments to the message window's fade sprite, a library
     // object of its own that takes them alike whether or not scenes are skipped.
     if (function.number == ToInt(GameCommand::kMessageFadeSprite)) continue;
+    // The skip's end at an unread message restarts the script from the temporary save: the stack
+    // it leaves is the restored game's, not this one's.
+    if (function.number == ToInt(GameCommand::kMessageWindowFace) &&
+        function.sub == ToInt(MessageWindowFaceCommand::kEndSceneSkip)) {
+      continue;
+    }
     SCOPED_TRACE(function.name);
     ResetStack();
     std::vector<CScriptValue> popped;
