@@ -17,6 +17,7 @@ void CFuncExec::EffectSequence(bool skipping) {
       const int32_t h = PopInt();
       const int32_t pattern = PopInt();
       const int32_t frames = PopInt();
+      if (!IsScriptRectangle("文字の表示範囲", x, y, w, h)) return;
       sequences.PlayTextReveal(x, y, w, h, pattern, frames);
       return;
     }
