@@ -6,6 +6,11 @@
 // save code afresh. The check: every save whose own files are whole (all four: only the
 // bookkeeping is damaged) loads; the next save into a slot, the quick save and two auto saves
 // land; and after them every earlier save still loads where the rotations moved it.
+// The same input may instead damage one file of the older auto save (slot 111), which the newest
+// commit's rotation made where there was none (a finding: one of them gone dropped that whole
+// commit, and with it flag file 0 and the newest save). Then that save alone may be lost (of its
+// thumbnail, only the picture): every other save loads, nothing is set aside as damaged, and the
+// saves after it land.
 //
 // Input: byte 0 picks the file, byte 1 the damage (keep, cut, gone, folder), bytes 2-3 the length
 // it is cut to; the rest are changes, three bytes each: a position (two bytes) and what is XORed
@@ -34,7 +39,13 @@
 
 namespace {
 
-constexpr const char* kBookkeeping[] = {"SlotSums.dat", "SlotCommitA.dat", "SlotCommitB.dat", "FLAG000"};
+// The bookkeeping first, then slot 111's files.
+constexpr const char* kFiles[] = {"SlotSums.dat", "SlotCommitA.dat", "SlotCommitB.dat", "FLAG000",
+                                  "FLAG112",      "SaveData112.dat", "thm112"};
+constexpr size_t kBookkeepingCount = 4;
+constexpr const char* kThumbnail = "thm112";
+constexpr uint32_t kOwnFilesSlot = 111;
+constexpr uint32_t kOwnFilesMovedSlot = 113;
 constexpr uint32_t kSavedSlots[] = {0, 100, 110, 111};
 // Where they are after the quick save and two auto saves.
 constexpr uint32_t kMovedSlots[] = {0, 101, 112, 113};
@@ -90,9 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetSaveFolderRepair(RepairSystemFile);
   for (const auto& [name, bytes] : saved) fuzz::Host::WriteBytes(fuzz::Host::Get().SaveFile(name), bytes.data(), bytes.size());
 
-  const std::string target = fuzz::Host::Get().SaveFile(kBookkeeping[data[0] % std::size(kBookkeeping)]);
-  std::vector<uint8_t> bytes = saved.at(kBookkeeping[data[0] % std::size(kBookkeeping)]);
-  switch (data[1] % kDamageCount) {
+  const size_t picked = data[0] % std::size(kFiles);
+  const std::string name = kFiles[picked];
+  const std::string target = fuzz::Host::Get().SaveFile(name);
+  std::vector<uint8_t> bytes = saved.at(name);
+  const uint8_t damage = data[1] % kDamageCount;
+  switch (damage) {
     case kCut:
       bytes.resize(std::min<size_t>(bytes.size(), data[2] | (data[3] << 8)));
       [[fallthrough]];
@@ -111,19 +125,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
   }
 
+  // A file of one save: only that save may be lost, unless the damage left it as it was or hit
+  // only its picture.
+  const bool ownFile = picked >= kBookkeepingCount;
+  const bool saveLost = ownFile && name != kThumbnail && (damage == kGone || damage == kFolder || bytes != saved.at(name));
+  auto mayBeLost = [&](uint32_t slot) {
+    return saveLost && (slot == kOwnFilesSlot || slot == kOwnFilesMovedSlot);
+  };
+
   RecoverInterruptedWrites();
+  if (ownFile) {
+    for (const auto& entry : std::filesystem::directory_iterator(fuzz::Host::Get().SaveFile(""))) {
+      if (entry.path().filename().string().ends_with(".damaged")) __builtin_trap();
+    }
+  }
   SizeStores(session.Document().GetFlags());
   const auto slots = MakeDocumentSaveSlots(&session.Document(), &UserSettings());
   if (!slots) return 0;
   for (uint32_t slot : kSavedSlots) {
-    if (!Loads(*slots, slot)) __builtin_trap();
+    if (!mayBeLost(slot) && !Loads(*slots, slot)) __builtin_trap();
   }
   if (!slots->ReloadDirectory() || !slots->SaveSlot(5, nullptr) || !slots->QuickSave(true) || !slots->AutoSave() ||
       !slots->AutoSave()) {
     __builtin_trap();
   }
   for (uint32_t slot : kMovedSlots) {
-    if (!Loads(*slots, slot)) __builtin_trap();
+    if (!mayBeLost(slot) && !Loads(*slots, slot)) __builtin_trap();
   }
   TakeSetAsideSaveFiles();
   return 0;

@@ -277,6 +277,17 @@ start:
     call 24 2
     end
 )"},
+    // A standing character at the largest scale a script can give (a finding: its base line was
+    // computed from the scale unchecked).
+    {"stand_show_largest_scale.mes", R"(
+    call 29 13 12 2147483647 "a01.akb" 1 0
+    call 29 13 12 -2147483648 "a01.akb" 2 0
+    call 29 13 -2147483648 2147483647 1 8
+    call 29 13 4 -2147483648 -2147483648 1 11
+    call 29 13 -2147483648 1 1 7
+    call 29 13 2
+    end
+)"},
     {"control.mes", R"(
     call 21 1 "sub.mes"
     call 28 0 0 100
@@ -500,9 +511,10 @@ void MovieSeeds() {
 }
 
 // The save folder target's inputs name a file and a damage: one of each pair, with one changed
-// byte in the middle of a record.
+// byte in the middle of a record. Files 4-6 are the older auto save's, which the newest commit
+// made anew (file 6, its thumbnail, gone: a finding).
 void SaveFolderSeeds() {
-  constexpr int kFiles = 4, kDamages = 4;
+  constexpr int kFiles = 7, kDamages = 4;
   for (int file = 0; file < kFiles; ++file) {
     for (int damage = 0; damage < kDamages; ++damage) {
       const Bytes input = {static_cast<uint8_t>(file), static_cast<uint8_t>(damage), 0x20, 0x00, 0x30, 0x00, 0x01};

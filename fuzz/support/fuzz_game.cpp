@@ -10,6 +10,7 @@
 #include "frame/exceptions.h"
 #include "frame/input.h"
 #include "game/func_exec.h"
+#include "game/stand_char_manager.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/fake_render_system.h"
 #include "mesasm/assembler.h"
@@ -18,6 +19,7 @@
 #include "script/script.h"
 #include "script/script_engine.h"
 #include "support/fuzz_host.h"
+#include "ui/screen_context.h"
 
 namespace fuzz {
 
@@ -112,6 +114,8 @@ void MakeGameFiles() {
     WriteArchive(host.GameFile("data.arc"), {{kAreaFile, AreaFile()}, {"00.bin", Pattern()}}, true);
     RegisterScriptLibraries();
     RegisterGameLibraries();
+    // The game parts the commands reach without a screen of their own.
+    RegisterStandingCharacterParts(MakeScreenContext);
     const uint32_t seed = kScriptSeed;
     CScriptEngine::SetSeedOverride(&seed);
     return true;

@@ -128,7 +128,11 @@ bool ReadRecords(std::optional<RecordOnDisk>* newer, std::optional<RecordOnDisk>
 // target is still the version before it. A target that is that earlier version (or missing
 // where there was none) shows the commit did not happen; one that is the record's version, or
 // neither (damaged or replaced since), does not: one damaged file must not undo a whole commit of
-// other files. `older` is the commit before it, when known, whose ledger it started from.
+// other files. A target that holds the record's version where the version before was another
+// shows that the renames were made, and then the commit did happen, whatever another target
+// shows: a file missing or old after its rename is that file's own fault (its slot is found
+// mixed when read), not a commit to undo. `older` is the commit before it, when known, whose
+// ledger it started from.
 // When the commit before still has a staged file, this one's renames have not begun either (they
 // come after its folder sync, which put the earlier renames on disk): a staged file gone was lost.
 bool IsWhole(const std::string& folder, const SlotCommitRecord& record, const SlotCommitRecord* older) {
@@ -137,6 +141,8 @@ bool IsWhole(const std::string& folder, const SlotCommitRecord& record, const Sl
       !older || std::none_of(older->renames.begin(), older->renames.end(), [&](const PendingRename& rename) {
         return platform::FileExists(HostFile(folder, rename.staged));
       });
+  bool renamesShown = false;
+  bool earlierShown = false;
   for (const PendingRename& rename : record.renames) {
     if (platform::FileExists(HostFile(folder, rename.staged))) continue;
     if (!renamesBegun) return false;
@@ -146,19 +152,22 @@ bool IsWhole(const std::string& folder, const SlotCommitRecord& record, const Sl
     switch (platform::ReadWholeHostFile(HostFile(folder, rename.target), 0xFFFFFFFEu, &bytes)) {
       case platform::WholeFileResult::kRead: {
         const SlotFileSum sum = SumOfFile(rename.target, bytes);
-        if (sum == after) break;
+        if (sum == after) {
+          if (earlier && earlier->sum != after) renamesShown = true;
+          break;
+        }
         // With nothing known of the version before, a target unlike the record's is taken for it.
-        if (!before || (earlier && sum == earlier->sum)) return false;
+        if (!before || (earlier && sum == earlier->sum)) earlierShown = true;
         break;
       }
       case platform::WholeFileResult::kNotOpened:
-        if (platform::LastFileError() == platform::kErrorFileNotFound && !earlier) return false;
+        if (platform::LastFileError() == platform::kErrorFileNotFound && !earlier) earlierShown = true;
         break;
       case platform::WholeFileResult::kNotRead:
         break;  // unreadable: it tells nothing either way
     }
   }
-  return true;
+  return renamesShown || !earlierShown;
 }
 
 // Renames the staged files of a record that are still there; `renamed` is set when one was.

@@ -16,7 +16,8 @@ void CFuncExec::EffectSequence(bool skipping) {
       const int32_t h = PopInt();
       const int32_t pattern = PopInt();
       const int32_t frames = PopInt();
-      if (!skipping) sequences.PlayTextReveal(x, y, w, h, pattern, frames);
+      if (skipping || !IsScriptRectangle("文字の表示範囲", x, y, w, h)) return;
+      sequences.PlayTextReveal(x, y, w, h, pattern, frames);
       return;
     }
     case EffectSequenceCommand::kStarBurst:

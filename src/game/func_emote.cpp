@@ -6,14 +6,17 @@
 #include <vector>
 
 #include "game/func_exec.h"
+#include "frame/text_util.h"
 #include "media/emote_char_sprite.h"
 #include "media/emote_file_manager.h"
 #include "media/emote_manager.h"
 #include "media/emote_stage.h"
 #include "media/emote_window_face.h"
 #include "meswnd/scene_skip.h"
+#include "platform/text_codec.h"
 #include "script/game_parts.h"
 #include "script/library_catalog.h"
+#include "script/script_document.h"
 #include "ui/screen_context.h"
 
 namespace {
@@ -52,7 +55,12 @@ void CFuncExec::Emote(bool skipping) {
       const int32_t scale = PopInt();
       const int32_t frames = PopInt();
       const int32_t alpha = sub == ToInt(EmoteCommand::kShowWithAlpha) ? PopInt() : 255;
-      if (manager) manager->ShowEmoteCharacter(std::move(files), id, scale, frames, alpha);
+      if (!manager) return;
+      if (!EmoteManager::IsScalePercent(scale)) {
+        ReportOutOfRange("E-mote キャラの拡大率", scale, 0, EmoteManager::kMaxScalePercent);
+        return;
+      }
+      manager->ShowEmoteCharacter(std::move(files), id, scale, frames, alpha);
       return;
     }
     case EmoteCommand::kSetFace: {
@@ -80,7 +88,10 @@ void CFuncExec::Emote(bool skipping) {
       const int32_t id = PopInt();
       const int32_t dx = PopInt();
       const int32_t dy = PopInt();
-      if (manager) manager->MoveCharacter(id, dx, dy);
+      if (manager && !manager->MoveCharacter(id, dx, dy)) {
+        ShowScriptError(Format(platform::Sjis("E-mote キャラ %d を (%d, %d) 動かすと -%d から %d の外に出ます。").c_str(), id,
+                               dx, dy, EmoteManager::kMaxCoordinate, EmoteManager::kMaxCoordinate));
+      }
       return;
     }
     case EmoteCommand::kSetPriority: {

@@ -202,6 +202,24 @@ void CFuncExec::DropArguments(int32_t count) {
   for (int32_t i = 0; i < count; ++i) PopValue();
 }
 
+bool CFuncExec::ReportOutOfRange(const char* what, int64_t value, int64_t low, int64_t high) {
+  ShowScriptError(Format(platform::Sjis("%s %lld は %lld から %lld までです。").c_str(), platform::Sjis(what).c_str(),
+                         static_cast<long long>(value), static_cast<long long>(low), static_cast<long long>(high)));
+  return false;
+}
+
+bool CFuncExec::IsScriptRectangle(const char* what, int32_t x, int32_t y, int32_t width, int32_t height) {
+  for (const int32_t corner : {x, y}) {
+    if (corner < -kMaxCoordinate || corner > kMaxCoordinate) {
+      return ReportOutOfRange(what, corner, -kMaxCoordinate, kMaxCoordinate);
+    }
+  }
+  for (const int32_t side : {width, height}) {
+    if (side < 0 || side > kMaxRectangleSide) return ReportOutOfRange(what, side, 0, kMaxRectangleSide);
+  }
+  return true;
+}
+
 void CFuncExec::SetHistoryName() {
   const CScriptValue name = PopValue();
   if (!engine_ || !flags_) return;
@@ -258,7 +276,14 @@ void CFuncExec::ScreenImage(bool skipping) {
       const int32_t x = PopInt();
       const int32_t y = PopInt();
       CCGRegistry::SetLayerName(name, entry);
-      if (!skipping && entry >= 0) layers.SetLayerImageAt(name, static_cast<uint32_t>(mode), entry, x, y);
+      if (skipping || entry < 0) return;
+      for (const int32_t value : {x, y}) {
+        if (value < -kMaxCoordinate || value > kMaxCoordinate) {
+          ReportOutOfRange("レイヤー画像の位置", value, -kMaxCoordinate, kMaxCoordinate);
+          return;
+        }
+      }
+      layers.SetLayerImageAt(name, static_cast<uint32_t>(mode), entry, x, y);
       return;
     }
     case ScreenImageCommand::kRecompose:
@@ -446,6 +471,7 @@ void CFuncExec::KeyWait(bool skipping) {
   const int32_t pattern = PopInt();
   const int32_t ticks = PopInt();
   const int32_t timeout = PopInt();
+  if (!IsScriptRectangle("キー待ちの表示範囲", rectangle[0], rectangle[1], rectangle[2], rectangle[3])) return;
   CKeyWait wait(MakeScreenContext());
   wait.Create(rectangle[0], rectangle[1], rectangle[2], rectangle[3], pattern, ticks);
   wait.Wait(static_cast<uint32_t>(timeout));

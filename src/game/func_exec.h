@@ -91,6 +91,16 @@ class CFuncExec final : public IFunc {
 
   // The commands not built yet (pending_commands.cpp); any other number does nothing.
   void DropArguments(int32_t count);
+  // How far from the screen's origin a script may place a picture or a rectangle: within it the
+  // drawing's arithmetic cannot overflow.
+  static constexpr int32_t kMaxCoordinate = 65536;
+  // The largest side of a rectangle a script hands a command to draw in (a whole large screen).
+  static constexpr int32_t kMaxRectangleSide = 4096;
+  // A number the script handed a command, outside the range the command can use: told as a
+  // script error naming it and the range; false, and the command does nothing.
+  static bool ReportOutOfRange(const char* what, int64_t value, int64_t low, int64_t high);
+  // The same for a rectangle: its corner within kMaxCoordinate, its sides 0 to kMaxRectangleSide.
+  static bool IsScriptRectangle(const char* what, int32_t x, int32_t y, int32_t width, int32_t height);
 
   // The shake leaves the animation task (which is finished first) and is freed.
   void DropShake();

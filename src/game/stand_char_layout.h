@@ -12,11 +12,19 @@ namespace stand_char {
 constexpr int32_t kPositionCount = 4;
 constexpr int32_t kPictureWidth = 2048;
 constexpr int32_t kNoKind = -1;
+// The largest scale a character is shown at, in percent, and how far from the screen's origin a
+// character may stand or be moved (and how far a hop or a swing may take it): within these the
+// placement's arithmetic cannot overflow. The numbers come from scripts and expression files.
+constexpr uint32_t kMaxScalePercent = 1000;
+constexpr int32_t kMaxCoordinate = 65536;
+
+constexpr bool IsScalePercent(uint32_t percent) { return percent <= kMaxScalePercent; }
+constexpr bool IsCoordinate(int64_t value) { return value >= -kMaxCoordinate && value <= kMaxCoordinate; }
 
 // 0-4 for a name starting with "a" to "e"; kNoKind for any other first character.
 int32_t KindOf(const std::string& pictureName);
 
-// The scale factor of a scale given in percent, as the characters keep it.
+// The scale factor of a scale given in percent, as the characters keep it (IsScalePercent).
 float ScaleFactor(int32_t percent);
 
 // The sprite's y: the base line of kinds 0-4 at scale factor s, or the position's own y for a

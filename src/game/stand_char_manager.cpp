@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "frame/exceptions.h"
+#include "frame/text_util.h"
 #include "frame/win_app.h"
 #include "game/stand_char_layout.h"
 #include "graphics/fade_sprite.h"
@@ -264,6 +265,11 @@ void CStandCharManager::CrossFadeInPlace(CStandChar& character, const std::strin
 
 void CStandCharManager::Show(const std::string& picture, uint32_t position, uint32_t scale, int32_t frames,
                              int32_t alpha) {
+  if (!stand_char::IsScalePercent(scale)) {
+    // A negative percent from a script arrives as a very large one.
+    ReportOutOfRange("立ちキャラの拡大率", static_cast<int32_t>(scale), 0, stand_char::kMaxScalePercent);
+    return;
+  }
   const int32_t at = static_cast<int32_t>(position);
   const int32_t kind = stand_char::KindOf(picture);
   Placement placement;
@@ -314,6 +320,19 @@ void CStandCharManager::ReorderPriorities() {
 
 void CStandCharManager::ReportWrongPosition() {
   Host().ShowError(platform::Sjis("指定の立ちキャラ位置が間違っています。"), 0);
+}
+
+bool CStandCharManager::ReportOutOfRange(const char* what, int64_t value, int64_t low, int64_t high) {
+  const std::string text = Format(platform::Sjis("%s %lld は %lld から %lld までです。").c_str(),
+                                  platform::Sjis(what).c_str(), static_cast<long long>(value),
+                                  static_cast<long long>(low), static_cast<long long>(high));
+  // A script error names where the running script stands, which only the main thread knows.
+  if (Host().IsMainThread()) {
+    Host().ShowScriptError(text);
+  } else {
+    Host().ShowError(text, 0);
+  }
+  return false;
 }
 
 void CStandCharManager::ChangeImage(const std::string& picture, uint32_t position, int32_t frames) {
@@ -423,6 +442,10 @@ void CStandCharManager::ClearAll() {
 // --- Moves -------------------------------------------------------------------------------------
 
 void CStandCharManager::Hop(int32_t position, int32_t horizontal, int32_t amplitude) {
+  if (!stand_char::IsCoordinate(amplitude)) {
+    ReportOutOfRange("立ちキャラの跳ねる幅", amplitude, -stand_char::kMaxCoordinate, stand_char::kMaxCoordinate);
+    return;
+  }
   CStandChar* character = FindCharacter(position);
   if (!character) return;
   DrawingLock lock(Host());
@@ -444,9 +467,17 @@ void CStandCharManager::Hop(int32_t position, int32_t horizontal, int32_t amplit
 void CStandCharManager::MoveBy(int32_t position, int32_t dx, int32_t dy) {
   CStandChar* character = FindCharacter(position);
   if (!character) return;
+  const int64_t x = int64_t{character->x} + dx;
+  const int64_t y = int64_t{character->y} + dy;
+  for (const int64_t value : {x, y}) {
+    if (!stand_char::IsCoordinate(value)) {
+      ReportOutOfRange("立ちキャラの移動先", value, -stand_char::kMaxCoordinate, stand_char::kMaxCoordinate);
+      return;
+    }
+  }
   DrawingLock lock(Host());
-  character->x += dx;
-  character->y += dy;
+  character->x = static_cast<int32_t>(x);
+  character->y = static_cast<int32_t>(y);
   character->sprite->SetPosition(character->x, character->y);
 }
 
@@ -473,6 +504,12 @@ void CStandCharManager::MoveTo(int32_t position, int32_t newPosition, int32_t fr
 }
 
 void CStandCharManager::Swing(int32_t position, int32_t a, int32_t b, int32_t frames) {
+  for (const int32_t value : {a, b}) {
+    if (!stand_char::IsCoordinate(value)) {
+      ReportOutOfRange("立ちキャラの揺れ幅", value, -stand_char::kMaxCoordinate, stand_char::kMaxCoordinate);
+      return;
+    }
+  }
   CStandChar* character = FindCharacter(position);
   if (!character) return;
   DrawingLock lock(Host());

@@ -88,6 +88,8 @@ class CStandCharManager : public IStandingCharacters {
   void ReorderPriorities();
   void Delete(std::unique_ptr<CStandChar> character);
   void ReportWrongPosition();
+  // A number outside the range the placement can take: told, and the request does nothing.
+  bool ReportOutOfRange(const char* what, int64_t value, int64_t low, int64_t high);
 
   ScreenContext context_;
   CSpriteAnime animation_;

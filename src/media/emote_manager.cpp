@@ -108,7 +108,7 @@ std::vector<CEmoteCharSprite*> EmoteManager::WithReplaced(CEmoteCharSprite* char
 void EmoteManager::ShowEmoteCharacter(std::vector<std::string> files, int32_t id, int32_t scalePercent,
                                       int32_t fadeFrames, int32_t alpha) {
   EmotePositionPreset preset;
-  if (!GetPositionPreset(id, &preset)) return;
+  if (!IsScalePercent(scalePercent) || !GetPositionPreset(id, &preset)) return;
   const int32_t code = ParseEmoteCharCode(files.empty() ? std::string() : files.front());
   const float scale = static_cast<float>(scalePercent) / 100.0f;
   const int32_t y = StandingY(code, scale);
@@ -193,18 +193,22 @@ void EmoteManager::SetPriority(int32_t id, uint32_t priority) {
   if (CEmoteCharSprite* character = FindCharacter(id)) character->SetPriority(priority);
 }
 
-void EmoteManager::MoveCharacter(int32_t id, int32_t dx, int32_t dy) {
+bool EmoteManager::MoveCharacter(int32_t id, int32_t dx, int32_t dy) {
   CEmoteCharSprite* character = FindCharacter(id);
-  if (!character) return;
-  const int32_t x = character->GetX() + dx;
-  const int32_t y = character->GetY() + dy;
-  character->SetPosition(x, y);
-  character->SetStoredPosition(x, y);
+  if (!character) return true;
+  const int64_t x = int64_t{character->GetX()} + dx;
+  const int64_t y = int64_t{character->GetY()} + dy;
+  for (const int64_t value : {x, y}) {
+    if (value < -kMaxCoordinate || value > kMaxCoordinate) return false;
+  }
+  character->SetPosition(static_cast<int32_t>(x), static_cast<int32_t>(y));
+  character->SetStoredPosition(static_cast<int32_t>(x), static_cast<int32_t>(y));
+  return true;
 }
 
 void EmoteManager::SetScale(int32_t scalePercent) {
   CEmoteCharSprite* character = FindCharacter(0);
-  if (!character) return;
+  if (!character || !IsScalePercent(scalePercent)) return;
   const float scale = static_cast<float>(scalePercent) / 100.0f;
   const int32_t dy = StandingY(-1, scale) - character->GetPosition().y;
   character->SetPosition(character->GetX(), character->GetY() + dy);

@@ -32,6 +32,12 @@ class EmoteManager : public IGamePart {
   static constexpr int32_t kPresetCount = 4;
   static constexpr uint32_t kNormalColour = 0x808080FF;
   static constexpr uint32_t kWhiteColour = 0xFFFFFFFF;
+  // The scales a character is shown at, in percent, and how far from the screen's origin it may be
+  // moved: within these the placement's arithmetic cannot overflow. The numbers come from scripts
+  // and expression files; a request outside them does nothing (the script's command tells it).
+  static constexpr int32_t kMaxScalePercent = 1000;
+  static constexpr int32_t kMaxCoordinate = 65536;
+  static constexpr bool IsScalePercent(int32_t percent) { return percent >= 0 && percent <= kMaxScalePercent; }
 
   // The characters' tasks and the animation join this task list; null (the default) means the
   // running application's.
@@ -63,8 +69,9 @@ class EmoteManager : public IGamePart {
   void SetFace(int32_t face, int32_t sub, int32_t id);
   void SetFaceSub(int32_t sub, int32_t id);
   void SetPriority(int32_t id, uint32_t priority);
-  // Moves the character by (dx, dy) from its stored position, which follows.
-  void MoveCharacter(int32_t id, int32_t dx, int32_t dy);
+  // Moves the character by (dx, dy) from its stored position, which follows. False, and nothing
+  // moves, when either coordinate would leave -kMaxCoordinate..kMaxCoordinate.
+  bool MoveCharacter(int32_t id, int32_t dx, int32_t dy);
   // Scales the character of id 0 and moves it vertically to the scale's standing height.
   void SetScale(int32_t scalePercent);
   void HideAll(int32_t frames);

@@ -2,6 +2,7 @@
 // engine's own library object, on the driver stand-in and the drawing object's fake device: what
 // each sub-command does to the character at its preset, the lip-sync rule of the voice name, the
 // white-out, the face, scene skip, and a capture with a character on stage.
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -153,6 +154,36 @@ TEST_F(EmoteCommandTest, EachStageCommandReachesTheCharacterAtItsPresetAndNothin
     Command(ToInt(command), {Int(sub), Int(1)});
     EXPECT_EQ(Stack(), (std::vector<int32_t>{kBelow, 1})) << ToInt(command);
     while (document_->GetScriptEngine().GetStackSize() > 0) document_->GetScriptEngine().Pop();
+  }
+}
+
+// The largest and the most negative numbers a script holds, as a scale or a move, are refused
+// with a script error before anything is computed from them: nothing is shown, nothing moves.
+TEST_F(EmoteCommandTest, NumbersOutsideTheStageAreRefusedAndMoveNoCharacter) {
+  Run(ToInt(GameCommand::kEmote), {Int(0), Int(1), Text(kRedFile), Text(""), Int(100), Int(0)});
+  Run(ToInt(GameCommand::kEmote), {Int(8), Int(1), Int(60000), Int(0)});
+  const std::string shown = Describe(1);
+  ASSERT_NE(shown, "none");
+  ASSERT_TRUE(messages_.empty()) << messages_.front();
+  const struct {
+    const char* what;
+    std::vector<CScriptValue> popped;
+  } cases[] = {
+      {"show at the largest scale", {Int(0), Int(2), Text(kBlueFile), Text(""), Int(INT32_MAX), Int(0)}},
+      {"show at the most negative scale", {Int(0), Int(2), Text(kBlueFile), Text(""), Int(INT32_MIN), Int(0)}},
+      {"show with alpha at the largest scale",
+       {Int(12), Int(3), Text(kBlueFile), Text(""), Int(INT32_MAX), Int(0), Int(128)}},
+      {"move by the largest", {Int(8), Int(1), Int(INT32_MAX), Int(0)}},
+      {"move by the most negative", {Int(8), Int(1), Int(0), Int(INT32_MIN)}},
+      {"move past the edge", {Int(8), Int(1), Int(60000), Int(0)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages_.clear();
+    Run(ToInt(GameCommand::kEmote), c.popped);
+    EXPECT_EQ(messages_.size(), 1u) << "not told as a script error";
+    EXPECT_EQ(Describe(1), shown);
+    EXPECT_EQ(Manager().GetCharacters().size(), 1u) << "a character was shown";
   }
 }
 

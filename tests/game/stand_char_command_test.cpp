@@ -1,5 +1,6 @@
 // Command 13 hands each sub-command's arguments, popped in its own order, to the game parts'
 // standing characters; while scenes are skipped it takes the same arguments and calls nothing.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +104,54 @@ TEST_F(StandCharTest, EachSubCommandTakesItsArgumentsInItsOrderAndNoneActsWhileS
       EXPECT_TRUE(messages_.empty()) << messages_.front();
       while (!document_->GetScriptEngine().GetStack().empty()) document_->GetScriptEngine().Pop();
     }
+  }
+}
+
+// The largest and the most negative numbers a script holds, where a scale or an offset is asked
+// for, are refused with a script error before anything is computed from them: nothing is shown,
+// and the character already on the stage stays where it stood, at its scale.
+TEST_F(StandCharTest, NumbersOutsideTheStageAreRefusedAndMoveNoCharacter) {
+  RegisterStandingCharacterParts(MakeScreenContext);
+  GetGameParts()->CreateParts();
+  auto* characters = dynamic_cast<CStandCharManager*>(GetGameParts()->GetStandingCharacters());
+  ASSERT_NE(characters, nullptr);
+  // The fixture's task thread plays what ClearAll waits for.
+  characters->SetTaskList(&tasks_);
+  StartTaskThread();
+  Command(13, {Int(0), Int(1), Text("b01.akb"), Int(100), Int(4)});
+  // Near the edge of the range: one more move of that size leaves it.
+  Command(13, {Int(8), Int(1), Int(60000), Int(0)});
+  characters->ClearAll();
+  ASSERT_NE(characters->FindCharacter(1), nullptr);
+  const platform::Point stood = characters->FindCharacter(1)->sprite->GetPosition();
+  ASSERT_TRUE(messages_.empty()) << messages_.front();
+  const struct {
+    const char* what;
+    std::vector<CScriptValue> popped;
+  } cases[] = {
+      {"show at the largest scale", {Int(0), Int(2), Text("a01.akb"), Int(INT32_MAX), Int(12)}},
+      {"show at the most negative scale", {Int(0), Int(2), Text("a01.akb"), Int(INT32_MIN), Int(12)}},
+      {"show with alpha at the largest scale", {Int(12), Int(3), Text("c01.akb"), Int(INT32_MAX), Int(12), Int(128)}},
+      {"show again where it stands, rescaled", {Int(0), Int(1), Text("b01.akb"), Int(INT32_MAX), Int(4)}},
+      {"move by the largest", {Int(8), Int(1), Int(INT32_MAX), Int(0)}},
+      {"move by the most negative", {Int(8), Int(1), Int(0), Int(INT32_MIN)}},
+      {"move past the edge", {Int(8), Int(1), Int(60000), Int(0)}},
+      {"swing by the extremes", {Int(11), Int(1), Int(INT32_MAX), Int(INT32_MIN), Int(4)}},
+      {"hop by the most negative", {Int(7), Int(1), Int(0), Int(INT32_MIN)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages_.clear();
+    Command(13, c.popped);
+    characters->ClearAll();
+    EXPECT_EQ(messages_.size(), 1u) << "not told as a script error";
+    EXPECT_EQ(characters->GetCharacters().size(), 1u) << "a character was shown";
+    CStandChar* shown = characters->FindCharacter(1);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->sprite->GetPosition().x, stood.x);
+    EXPECT_EQ(shown->sprite->GetPosition().y, stood.y);
+    EXPECT_EQ(shown->sprite->GetScale().x, 1.0f);
+    EXPECT_EQ(shown->name, "b01.akb");
   }
 }
 

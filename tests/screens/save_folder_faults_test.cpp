@@ -231,6 +231,35 @@ TEST_F(SaveFolderFaults, ADamagedFileOfOneSaveCostsOnlyThatSave) {
   }
 }
 
+// The newest auto save's rotation moved the older one to slot 111, whose files (112) it made where
+// there were none. One of them gone at the start leaves the newest save standing, as its other
+// files show: only the save that file belongs to is lost (of a thumbnail, only the picture), and
+// no file is set aside as damaged.
+TEST_F(SaveFolderFaults, AFileTheNewestSaveMadeAnewGoneCostsOnlyItsOwnSave) {
+  const struct {
+    const char* name;
+    std::string slot111;  // what slot 111 loads as
+  } cases[] = {{"FLAG112", "refused"}, {"SaveData112.dat", "refused"}, {"thm112", "mixed thumbnail: a1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Damage(c.name, Fault::kMissing);
+    EXPECT_EQ(StartAndLoadAll(), (std::vector<std::string>{"s0", "q", "a2", c.slot111}));
+    for (const std::string& name : SaveFolderNames()) {
+      EXPECT_EQ(name.find(".damaged"), std::string::npos) << name << " set aside";
+    }
+    EXPECT_FALSE(Mentions(messages_, "FLAG000")) << messages_[0];
+    // The next auto save moves the newest save on; every other save stays where it was.
+    messages_.clear();
+    NewDocument();
+    ASSERT_TRUE(Slots().ReloadDirectory());
+    SetState("n");
+    EXPECT_TRUE(Slots().AutoSave());
+    EXPECT_EQ(LoadOutcome(110), "n");
+    EXPECT_EQ(LoadOutcome(111), "a2");
+    for (uint32_t slot : {0u, 100u}) EXPECT_EQ(LoadOutcome(slot), slot == 0 ? "s0" : "q") << "slot " << slot;
+  }
+}
+
 TEST_F(SaveFolderFaults, ADamagedThumbnailLeavesItsSaveLoadableWithoutThePicture) {
   for (Fault fault : kFaults) {
     SCOPED_TRACE(NameOf(fault));
