@@ -63,7 +63,8 @@ class DamagedHitAreasTest : public InvestigationScreenTest {
   // The screen made on a game whose data holds the file as given; the pictures every screen needs
   // are there.
   int32_t Make(const Screen& screen, std::vector<uint8_t> file) {
-    StartGame({{screen.areaFile, std::move(file)}}, true, {{"move01_p.akb", MakeRegionSheet({}, 1, 1143, 1788)}});
+    const std::vector<uint8_t> picture = MakeRegionSheet({}, 1, 1143, 1788);
+    StartGame({{screen.areaFile, std::move(file)}}, true, {{"move01_p.akb", picture}, {"pursue_p.akb", picture}});
     bars_.reset(CreateSpriteLayer(ILayer::kDib));
     bars_->Create(0, 0, 1280, 720, CSprite::kNoPriority);
     messages_.clear();
