@@ -231,7 +231,7 @@ TEST_F(CLetterTest, WithoutItsPictureYetTheLetterOpensAndTakesItsPiecesOnceThePi
     StartLetterStage();
     c.arrange();
     messages_.clear();
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_TRUE(messages_.empty()) << messages_.front();
     EXPECT_TRUE(sprite_->IsVisible());
     // A piece asked before the picture is there shows nothing and takes no time.
