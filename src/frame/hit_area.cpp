@@ -46,6 +46,22 @@ void CHitAreaList::Parse(const void* data, size_t size) {
   }
 }
 
+HitAreaFault CHitAreaList::Check(const void* data, size_t size, std::span<const HitAreaGroup> known) {
+  using Kind = HitAreaFault::Kind;
+  if (size < kHeaderSize + kRecordSize || (size - kHeaderSize) % kRecordSize != 0) return {Kind::kNotWholeRecords};
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  const size_t records = (size - kHeaderSize) / kRecordSize;
+  if (LittleEndian32(bytes) != records) return {Kind::kNotWholeRecords};
+  for (size_t i = 0; i < records; ++i) {
+    const uint32_t id = LittleEndian32(bytes + kHeaderSize + i * kRecordSize);
+    const bool knownId = std::any_of(known.begin(), known.end(), [id](const HitAreaGroup& group) {
+      return id >> 8 == group.group && (id & 255) < group.count;
+    });
+    if (!knownId) return {Kind::kUnknownId, id};
+  }
+  return {};
+}
+
 const HitAreaRecord* CHitAreaList::HitTest(int32_t x, int32_t y) const {
   for (const HitAreaRecord& record : records_) {
     if (record.left <= x && x < record.right && record.top <= y && y < record.bottom) return &record;

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,23 @@ struct HitAreaRecord {
   int32_t top = 0;
   int32_t right = 0;
   int32_t bottom = 0;
+};
+
+// Ids a screen knows: indexes 0 to count - 1 of a group.
+struct HitAreaGroup {
+  uint32_t group;
+  uint32_t count;
+};
+
+// What makes a hit-area file unfit for the screen that reads it.
+struct HitAreaFault {
+  enum class Kind {
+    kNone,
+    kNotWholeRecords,  // empty, no record, a count the size does not match, or a part of a record
+    kUnknownId,        // a record whose id the screen does not know
+  };
+  Kind kind = Kind::kNone;
+  uint32_t id = 0;  // the first unknown id
 };
 
 class CHitAreaList {
@@ -32,6 +50,9 @@ class CHitAreaList {
   // Replaces the list with the records of the bytes. Only whole records present are read: a
   // count larger than the data gives the records there are, fewer than 4 bytes an empty list.
   void Parse(const void* data, size_t size);
+  // Whether the bytes are a whole hit-area file for a screen that knows the ids of `known`: a
+  // file that is not would leave the screen with nothing (or something else) to click.
+  static HitAreaFault Check(const void* data, size_t size, std::span<const HitAreaGroup> known);
   // For a list a screen builds as it lays itself out (the choice menu's plates, page by page).
   void Clear() { records_.clear(); }
   void Add(const HitAreaRecord& record) { records_.push_back(record); }

@@ -81,7 +81,7 @@ CActSelect::~CActSelect() {
 
 int32_t CActSelect::Create() {
   return CreateFrame(kFailureMessage, investigation_frame::kToolTipCanvas, [this] {
-    LoadHitAreas(kAreaName);
+    LoadHitAreas(kAreaName, kKnownAreas);
     for (int32_t slot = 0; slot < kSlots; ++slot) {
       const platform::Point at = SlotPlace(slot);
       auto& sprite = actionSprites_[static_cast<size_t>(slot)];

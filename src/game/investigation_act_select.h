@@ -24,6 +24,10 @@ constexpr const char* kFailureMessage = "行動選択モードの作成に失敗
 enum Action : int32_t { kInvestigate = 0, kTalk = 1, kMove = 2, kPresent = 3 };
 constexpr int32_t kActions = 4;
 constexpr int32_t kSlots = 4;
+// What "actselect.area" may hold: the slots, the skip button and the system row.
+constexpr HitAreaGroup kKnownAreas[] = {{investigation_frame::kChoiceGroup, kSlots},
+                                        investigation_frame::kExtraButtonAreas,
+                                        investigation_frame::kSystemRowAreas};
 
 // Each slot is a sprite of its own above the frame.
 constexpr int32_t kActionWidth = 380;

@@ -38,7 +38,7 @@ CAreaSelect::~CAreaSelect() {
 
 int32_t CAreaSelect::Create() {
   return CreateFrame(kFailureMessage, investigation_frame::kToolTipCanvas, [this] {
-    LoadHitAreas(kAreaName);
+    LoadHitAreas(kAreaName, kKnownAreas);
     for (auto& layer : highlights_) {
       layer.reset(CreateSprite(0, 0, kScreenWidth, kScreenHeight, kHighlightPriority, ILayer::kTexture));
       if (!layer) return false;

@@ -18,6 +18,8 @@
 namespace area_select {
 
 constexpr const char* kAreaName = "areaselect.area";
+// The back button and the system row: the places are the area map's.
+constexpr HitAreaGroup kKnownAreas[] = {investigation_frame::kExtraButtonAreas, investigation_frame::kSystemRowAreas};
 constexpr const char* kFailureMessage = "探索選択モードの作成に失敗しました。";
 
 constexpr uint8_t kNoArea = 255;

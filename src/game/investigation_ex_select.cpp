@@ -84,7 +84,7 @@ CExSelect::~CExSelect() = default;
 
 int32_t CExSelect::Create(CSpriteLayer* barSource) {
   return CreateFrame(kCreateFailed, investigation_frame::kToolTipCanvas, [this, barSource] {
-    LoadHitAreas(kAreaFile);
+    LoadHitAreas(kAreaFile, ex_select::kKnownAreas);
     buttonAreas_ = hitAreas_.GetRecords();
     barSource_ = barSource;
     if (!bars_) bars_.reset(new (std::nothrow) CDIB());

@@ -23,6 +23,7 @@ namespace ex_select {
 
 // The back button and the system row; the page's bars are laid out as each page is drawn.
 constexpr const char* kAreaFile = "areaselect.area";
+constexpr HitAreaGroup kKnownAreas[] = {investigation_frame::kExtraButtonAreas, investigation_frame::kSystemRowAreas};
 constexpr int32_t kBackButton = investigation_frame::kExtraButton;
 
 }  // namespace ex_select

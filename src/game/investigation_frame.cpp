@@ -4,7 +4,6 @@
 #include "frame/exceptions.h"
 #include "frame/input.h"
 #include "frame/scan_codes.h"
-#include "frame/text_util.h"
 #include "graphics/glyph_font.h"
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
@@ -75,17 +74,6 @@ int CInvestigationFrame::CreateFrame(const char* failureMessageUtf8, platform::P
   systemRow_.SetSheet(sheet_.get(), {});
   toolTip_.Forget();
   return 1;
-}
-
-int32_t CInvestigationFrame::HitTestChoices(uint32_t choices) {
-  const int32_t id = CInvestigationFrame::HitTestCursor();
-  const HitId hit = HitId::Of(id);
-  if (HitId::IsNone(id) || hit.group != kChoiceGroup || hit.index < choices) return id;
-  if (!strayChoiceReported_) {
-    strayChoiceReported_ = true;
-    Host().ShowScriptError(Format(platform::Sjis("当たり判定に存在しない項目 %u があります。").c_str(), hit.index));
-  }
-  return HitId::kNone;
 }
 
 // --- The run -----------------------------------------------------------------------------------
@@ -408,7 +396,12 @@ std::optional<int32_t> CInvestigationFrame::ArrowTarget(Arrow arrow, int32_t fro
 void CInvestigationFrame::OnArrow(Arrow arrow, uint32_t key) {
   const int32_t current = hover_.Current();
   if (HitId::IsNone(current)) {
-    MovePointerToArea(HitId{kChoiceGroup, 0}.Value());
+    // The keys start at the first choice; on a screen whose areas have none (the exploration,
+    // whose places are the map's, or an empty list of actions) at the system row, so that a
+    // player without a mouse can always begin.
+    const int32_t firstChoice = HitId{kChoiceGroup, 0}.Value();
+    const bool hasFirstChoice = hitAreas_.Find(static_cast<uint32_t>(firstChoice)) != nullptr;
+    MovePointerToArea(hasFirstChoice ? firstChoice : SystemButtonId(kConfiguration));
   } else if (const std::optional<int32_t> target = ArrowTarget(arrow, current)) {
     MovePointerToArea(*target);
   }

@@ -78,6 +78,10 @@ enum SystemButton : uint32_t {
 constexpr uint32_t kSystemButtons = 8;
 constexpr int32_t SystemButtonId(uint32_t index) { return HitId{kSystemGroup, index}.Value(); }
 
+// The ids the screens' hit-area files hold besides their choices: the further button and the row.
+constexpr HitAreaGroup kExtraButtonAreas = {kExtraButtonGroup, 1};
+constexpr HitAreaGroup kSystemRowAreas = {kSystemGroup, kSystemButtons};
+
 // Button i at (40 + 60 i, 679), 52 by 38, its images from (80 + 52 i, 0) of the sheet, one row of
 // 38 pixels per state.
 constexpr SheetCut kSystemButtonCuts[kSystemButtons] = {
@@ -242,10 +246,6 @@ class CInvestigationFrame : public ISelect, private IRightClickScreen {
   void RequestFrame();
   // An integer of the script's value store (0 for one it does not hold).
   int32_t ScriptValue(size_t n) const;
-  // The id under the pointer (the base hit test), with a choice beyond the screen's `choices` (a hit-area file that
-  // names more than the screen has) taken as none: the player is told once through the
-  // script-error path, and nothing is read for it.
-  int32_t HitTestChoices(uint32_t choices);
 
   CSpriteLayer* Sheet() const { return sheet_.get(); }
   CSpriteLayer* BaseLayer() const { return base_.get(); }
@@ -276,7 +276,6 @@ class CInvestigationFrame : public ISelect, private IRightClickScreen {
   std::unique_ptr<CGlyphFont> font_;
   std::optional<CScriptFlags> snapshot_;
   bool shown_ = false;
-  bool strayChoiceReported_ = false;
   HelpLine toolTip_;
   ButtonRow systemRow_;
 };

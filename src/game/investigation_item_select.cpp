@@ -72,7 +72,7 @@ CItemSelect::~CItemSelect() {
 
 int32_t CItemSelect::Create() {
   return CreateFrame(kFailureMessage, kToolTipCanvas, [this] {
-    LoadHitAreas(kAreaName);
+    LoadHitAreas(kAreaName, kKnownAreas);
     evidenceSheet_.reset(
         LoadPictureSprite(kEvidenceSheetName, nullptr, ILayer::kTexture, CSprite::kNoPriority, nullptr, 0, 0));
     if (!evidenceSheet_) return false;
@@ -111,7 +111,6 @@ void CItemSelect::Layout() {
   ShowToolTip(HitId::kNone);
 }
 
-int32_t CItemSelect::HitTestCursor() { return HitTestChoices(kSlots); }
 
 void CItemSelect::DrawOwnItem(int32_t id, int32_t state) {
   const HitId hit = HitId::Of(id);

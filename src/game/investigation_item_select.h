@@ -23,6 +23,9 @@ constexpr const char* kEvidenceSheetName = "pursue_p.akb";
 
 constexpr int32_t kKinds = 5;
 constexpr int32_t kSlots = 5;
+// What "itemselect.area" may hold: the slots and the system row (the screen has no further button).
+constexpr HitAreaGroup kKnownAreas[] = {{investigation_frame::kChoiceGroup, kSlots},
+                                        investigation_frame::kSystemRowAreas};
 // The byte flag that makes each kind held, in kind order.
 constexpr int32_t kKindFlags[kKinds] = {224, 231, 212, 213, 816};
 
@@ -64,7 +67,6 @@ class CItemSelect final : public CInvestigationFrame, public IItemSelect {
   int32_t Create() override;
 
   void Begin() override;
-  int32_t HitTestCursor() override;
 
   const item_select::SlotKinds& Slots() const { return slots_; }
   CSpriteLayer* EvidenceSprite(int32_t slot) const { return evidence_[static_cast<size_t>(slot)].get(); }

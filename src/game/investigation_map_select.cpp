@@ -32,7 +32,7 @@ std::optional<int32_t> RoomOf(int32_t id) {
   return static_cast<int32_t>(hit.index);
 }
 
-std::optional<int32_t> ArrowTarget(CInvestigationFrame::Arrow arrow, int32_t from, bool backOffered) {
+std::optional<int32_t> ArrowTarget(CInvestigationFrame::Arrow arrow, int32_t from) {
   using Arrow = CInvestigationFrame::Arrow;
   constexpr int32_t kFirstRoom = 0;
   constexpr int32_t kLastRoom = kRooms - 1;
@@ -64,7 +64,9 @@ std::optional<int32_t> ArrowTarget(CInvestigationFrame::Arrow arrow, int32_t fro
       return std::nullopt;
     case Arrow::kLeft:
     case Arrow::kRight:
-      return CInvestigationFrame::AlongSystemRow(arrow, from, backOffered);
+      // The row ends at the back button's place whether the scene offers it or not: without it
+      // the pointer rests on nothing there, and the next key starts again from the first room.
+      return CInvestigationFrame::AlongSystemRow(arrow, from, true);
   }
   return std::nullopt;
 }
@@ -80,7 +82,7 @@ CMapSelect::~CMapSelect() {
 
 int32_t CMapSelect::Create() {
   return CreateFrame(kFailureMessage, investigation_frame::kToolTipCanvas, [this] {
-    LoadHitAreas(kAreaName);
+    LoadHitAreas(kAreaName, kKnownAreas);
     plan_.reset(LoadPictureSprite(kPlanSheetName, nullptr, ILayer::kTexture, CSprite::kNoPriority, nullptr, 0, 0));
     return plan_ != nullptr;
   });
@@ -98,7 +100,7 @@ void CMapSelect::Begin() {
   PlayOpenAnimation();
   // Where the player cannot go back, the game as it stands before the move is saved. A screen
   // that makes no save has no guard of its own to put down: value 54 is left as it is.
-  if (backSwitch_ == 0) AutoSaveAsScreenOpens(*this);
+  if (backSwitch_ == kBackSwitchSave) AutoSaveAsScreenOpens(*this);
 }
 
 void CMapSelect::Layout() {
@@ -129,8 +131,7 @@ void CMapSelect::Layout() {
 }
 
 int32_t CMapSelect::HitTestCursor() {
-  // A room the plan does not have (the file's fault) is no place at all.
-  const int32_t id = HitTestChoices(kRooms);
+  const int32_t id = CInvestigationFrame::HitTestCursor();
   // Where no way back is offered its place is empty: no tool-tip, nothing to decide.
   return id == kBackButton && !BackOffered() ? HitId::kNone : id;
 }
@@ -184,5 +185,5 @@ std::string CMapSelect::ToolTipOf(int32_t id) {
 }
 
 std::optional<int32_t> CMapSelect::ArrowTarget(Arrow arrow, int32_t from) {
-  return map_select::ArrowTarget(arrow, from, BackOffered());
+  return map_select::ArrowTarget(arrow, from);
 }

@@ -56,6 +56,13 @@ constexpr SheetCut kPlanCuts[] = {
 constexpr SheetCut kTitlePlate = investigation_frame::TitlePlateCut(554);
 
 constexpr int32_t kBackButton = investigation_frame::kExtraButton;
+// The back switches: the way back offered, or the save made as the screen opens.
+constexpr int32_t kBackSwitchOffered = 1;
+constexpr int32_t kBackSwitchSave = 0;
+// What "mapselect.area" may hold: the rooms, the back button and the system row.
+constexpr HitAreaGroup kKnownAreas[] = {{investigation_frame::kChoiceGroup, kRooms},
+                                        investigation_frame::kExtraButtonAreas,
+                                        investigation_frame::kSystemRowAreas};
 
 // The byte flags: room r can be entered while byte r is set, and has been visited while byte
 // 810 + r is.
@@ -72,7 +79,7 @@ constexpr ScreenText kRoomTips[] = {
 std::optional<int32_t> RoomOf(int32_t id);
 
 // Where an arrow leads from an id of the screen (a room, the back button, the system row), or none.
-std::optional<int32_t> ArrowTarget(CInvestigationFrame::Arrow arrow, int32_t from, bool backOffered);
+std::optional<int32_t> ArrowTarget(CInvestigationFrame::Arrow arrow, int32_t from);
 
 }  // namespace map_select
 
@@ -92,14 +99,15 @@ class CMapSelect final : public CInvestigationFrame, public IMapSelect {
 
   bool RoomEnabled(int32_t room) const { return enabled_[static_cast<size_t>(room)]; }
   bool RoomMarked(int32_t room) const { return marked_[static_cast<size_t>(room)]; }
-  bool BackOffered() const { return backSwitch_ != 0; }
+  // Only a switch of 1 offers the way back; 0 saves as the screen opens; any other value does
+  // neither.
+  bool BackOffered() const { return backSwitch_ == map_select::kBackSwitchOffered; }
 
  protected:
   void DrawOwnItem(int32_t id, int32_t state) override;
   void DecideOwnItem(int32_t id) override;
   std::string ToolTipOf(int32_t id) override;
   std::optional<int32_t> ArrowTarget(Arrow arrow, int32_t from) override;
-  bool OffersExtraButton() override { return BackOffered(); }
 
  private:
   void Layout();

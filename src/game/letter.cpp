@@ -77,9 +77,9 @@ CSpriteLayer* CLetter::MakeSprite(int32_t x, int32_t y, int32_t width, int32_t h
 
 int32_t CLetter::Create() {
   // The letter is opened again for each letter the story shows: the new one takes the old one's
-  // place only once it is made, so that a failure leaves nothing half made.
-  std::unique_ptr<CSpriteLayer> made;
-  if (Source()) made.reset(MakeSprite(0, 0, kWidth, kHeight));
+  // place only once it is made, so that a failure leaves nothing half made. The picture in layer 5
+  // is read by each piece: a script may open the letter before it puts the picture there.
+  std::unique_ptr<CSpriteLayer> made(MakeSprite(0, 0, kWidth, kHeight));
   if (!made) {
     Host().ShowError(platform::Sjis(kFailureMessage), 0);
     return 0;

@@ -67,9 +67,9 @@ bool CMesButton::MakeParts(MesButtonParts& parts) {
   }
   parts.hintFont = Host().MakeFont(kHintFontSize);
   std::vector<uint8_t> closedBar;
-  ReadDataFile(kClosedBarAreas, closedBar);
+  ReadHitAreaFile(kClosedBarAreas, mes_button::kKnownAreas, closedBar);
   std::vector<uint8_t> openBar;
-  ReadDataFile(kOpenBarAreas, openBar);
+  ReadHitAreaFile(kOpenBarAreas, mes_button::kKnownAreas, openBar);
   parts.SetAreas(std::move(openBar), std::move(closedBar), Settings().GetMesWndPos());
   parts.current = &parts.openList;
   parts.barOpen = Settings().GetMesWndOpen();

@@ -39,6 +39,9 @@ constexpr int32_t kAdvance = -2;
 constexpr int32_t kDisabledPress = 100;
 constexpr int32_t kWindowBody = HitId{kWindowGroup, 0}.Value();
 constexpr int32_t kHintOff = 512;
+// What "mes_o.area" and "mes_c.area" may hold: the buttons, the window's areas and the area that
+// puts the hint out.
+constexpr HitAreaGroup kKnownAreas[] = {{0, kButtonCount}, {kWindowGroup, 256}, {2, 1}};
 
 // An id of the window's group, which the bar does not act on.
 constexpr bool IsWindowArea(int32_t id) { return !HitId::IsNone(id) && HitId::Of(id).group == kWindowGroup; }

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "screens/system_frame.h"
 #include "ui/hit_id.h"
 #include "ui/sheet_cut.h"
 
@@ -48,6 +49,10 @@ constexpr int32_t kLastTabNumber = 10;
 enum State : int32_t { kNormal = 0, kHighlighted = 1, kPressed = 2, kUnavailable = 3 };
 
 constexpr int32_t kPageSize = 3;
+// What "backlog00.area" may hold.
+constexpr HitAreaGroup kKnownAreas[] = {{kRows, kPageSize}, {kCheckBoxes, kPageSize}, {kResume, kPageSize},
+                                        {kScroll, 3},       {kPages, 2},              {kPlayChecked, 1},
+                                        {kRightStart, 1},   system_frame::kTabAreas};
 // The sprite layer the entries' text is drawn into while the backlog runs.
 constexpr int32_t kTextLayer = 4;
 // The text registers while the backlog runs: the area's left, top, right and bottom.

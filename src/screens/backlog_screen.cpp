@@ -72,9 +72,7 @@ void CBacklogScreen::ReleaseParts() {
 void CBacklogScreen::Begin() {
   IBackLogBase::Begin();
   try {
-    std::vector<uint8_t> areas;
-    ReadDataFile(kAreaName, areas);
-    hitAreas_.Parse(areas.data(), areas.size());
+    LoadHitAreas(kAreaName, kKnownAreas);
   } catch (const CString& missing) {
     Host().ShowError(missing.GetText(), 0);
   }

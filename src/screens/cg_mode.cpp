@@ -109,7 +109,7 @@ void CCGMode::Begin() {
   ISelect::OnWheel(0);
   hitAreas_.Clear();
   try {
-    LoadHitAreas(kAreaName);
+    LoadHitAreas(kAreaName, kKnownAreas);
   } catch (const CString& missing) {
     Host().ShowScriptError(missing.GetText());
   }

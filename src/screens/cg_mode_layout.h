@@ -28,6 +28,9 @@ enum Group : uint32_t {
   kUnlockGroup = 4,
   kModeTabGroup = 0xA,  // the index is the extras mode the tab leads to
 };
+// What "cgmode.area" may hold; the section tabs lead to the three sections of the extras.
+constexpr HitAreaGroup kKnownAreas[] = {{kCellGroup, 12}, {kPageArrowGroup, 2}, {kPageTabGroup, kPages},
+                                        {kReturnGroup, 1}, {kUnlockGroup, 1},   {kModeTabGroup, 3}};
 constexpr int32_t kPreviousPage = HitId{kPageArrowGroup, 0}.Value();
 constexpr int32_t kNextPage = HitId{kPageArrowGroup, 1}.Value();
 constexpr int32_t PageTab(int32_t page) { return HitId{kPageTabGroup, static_cast<uint32_t>(page)}.Value(); }

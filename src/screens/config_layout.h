@@ -11,6 +11,7 @@
 
 #include "platform/window_host.h"
 #include "screens/settings_page.h"
+#include "screens/system_frame.h"
 #include "ui/hit_id.h"
 #include "ui/slider.h"
 
@@ -38,6 +39,12 @@ enum Group : uint32_t {
   kEmote = 13,        // switch: animated characters
   kTabs = 15,
 };
+// What "config00.area" may hold: a switch (and a slider) per setting, the colour sliders, the
+// effect speeds, the confirmation switches, the right-click choices and the tabs.
+constexpr HitAreaGroup kKnownAreas[] = {
+    {kShowSpeed, 2}, {kPunctuationWait, 1}, {kReadSkip, 2},   {kAutoRead, 2},   {kAutoContinue, 1},
+    {kSkipContinue, 1}, {kAutoSave, 1},    {kMesHelp, 1},     {kWindowFixed, 1}, {kColour, 4},
+    {kEffectSpeed, 3}, {kDialogs, 9},      {kRightClick, 6},  {kEmote, 1},       system_frame::kTabAreas};
 constexpr uint32_t kSwitchIndex = 0;
 constexpr uint32_t kSliderIndex = 1;
 constexpr int32_t kColourSliders = 4;

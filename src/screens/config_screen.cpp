@@ -415,7 +415,7 @@ void CConfig::DrawPage() {
     lower->SetAlphaRect(kSampleRect.left, kSampleRect.top, Width(kSampleRect), Height(kSampleRect), 0);
   }
   sampleCell_ = 0;
-  LoadAreas(kAreaName);
+  LoadAreas(kAreaName, kKnownAreas);
   DrawSwitch(Id(kShowSpeed, kSwitchIndex), kNormal);
   DrawSpeedSlider(kShowSpeed, textSpeed, kNormal);
   if (!showSpeed) ShowWholeSample();

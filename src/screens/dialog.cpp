@@ -127,9 +127,7 @@ int32_t CDialogBox::Build(int32_t kind, int32_t depth) {
       ScreenRenderLock lock(*this);
       DrawBox();
     }
-    std::vector<uint8_t> areas;
-    ReadDataFile(AreaName(), areas);
-    hitAreas_.Parse(areas.data(), areas.size());
+    LoadHitAreas(AreaName(), KnownAreas());
   } catch (const CExecException& failure) {
     return fail(failure.GetMessage());
   } catch (const CString& failure) {

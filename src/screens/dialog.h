@@ -25,6 +25,8 @@ namespace dialog_box {
 
 constexpr const char* kSheetName = "dialog_p.akb";
 constexpr const char* kAreaName = "dialog.area";
+// Yes and no, and the mark.
+constexpr HitAreaGroup kKnownAreas[] = {{0, 2}, {1, 1}};
 
 // The box's frame on the screen and in the sheet (at the sheet's origin).
 constexpr int32_t kFrameX = 338;
@@ -83,6 +85,8 @@ class CDialogBox : public ISelect {
   // kFrameY): the confirmations' unless a box says otherwise.
   virtual std::span<const SheetCut> ItemCuts() const;
   virtual const char* AreaName() const { return dialog_box::kAreaName; }
+  // The ids its hit-area file may hold.
+  virtual std::span<const HitAreaGroup> KnownAreas() const { return dialog_box::kKnownAreas; }
   virtual platform::Point FrameInSheet() const { return {0, 0}; }
   // Where an arrow key moves the pointer from the highlighted item (dialog_arrows::kStay: nowhere).
   virtual int32_t ArrowTarget(int arrow, int32_t highlighted) const;

@@ -100,7 +100,7 @@ void CMusicMode::Begin() {
   hover_.Forget();
   hitAreas_.Clear();
   try {
-    LoadHitAreas(kAreaName);
+    LoadHitAreas(kAreaName, kKnownAreas);
   } catch (const CString& missing) {
     Host().ShowScriptError(missing.GetText());
   }

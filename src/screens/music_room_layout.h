@@ -42,6 +42,9 @@ enum Group : uint32_t {
   kUnlockGroup = 4,
   kModeTabGroup = 0xA,  // the index is the extras section the tab leads to
 };
+// What "soundmode.area" may hold; the section tabs lead to the three sections of the extras.
+constexpr HitAreaGroup kKnownAreas[] = {{kRowGroup, kVisibleRows}, {kScrollGroup, 3}, {kVolumeGroup, 1},
+                                        {kReturnGroup, 1},         {kUnlockGroup, 1}, {kModeTabGroup, 3}};
 constexpr int32_t Row(int32_t row) { return HitId{kRowGroup, static_cast<uint32_t>(row)}.Value(); }
 constexpr int32_t kScrollUp = HitId{kScrollGroup, 0}.Value();
 constexpr int32_t kScrollDown = HitId{kScrollGroup, 1}.Value();

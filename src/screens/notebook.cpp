@@ -108,7 +108,7 @@ void CNoteBook::Begin() {
   ChooseFlagBase();
   hitAreas_.Clear();
   try {
-    LoadHitAreas(kAreaName);
+    LoadHitAreas(kAreaName, kKnownAreas);
   } catch (const CString& missing) {
     Host().ShowError(missing.GetText(), 0);
   }

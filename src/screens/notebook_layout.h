@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/window_host.h"
+#include "screens/system_frame.h"
 #include "ui/help_line.h"
 #include "ui/hit_id.h"
 #include "ui/sheet_cut.h"
@@ -64,6 +65,9 @@ enum Group : uint32_t {
   kUnlockGroup = 5,
   kTabs = 15,
 };
+// What "notebook.area" may hold.
+constexpr HitAreaGroup kKnownAreas[] = {{kRows, kRowsPerPage}, {kScroll, 3},      {kLeaveGroup, 1}, {kListPageGroup, 2},
+                                        {kVoiceGroup, 1},      {kUnlockGroup, 1}, system_frame::kTabAreas};
 constexpr int32_t Row(int32_t row) { return HitId{kRows, static_cast<uint32_t>(row)}.Value(); }
 constexpr int32_t kScrollUp = HitId{kScroll, 0}.Value();
 constexpr int32_t kScrollDown = HitId{kScroll, 1}.Value();

@@ -11,6 +11,7 @@
 
 #include "platform/window_host.h"
 #include "screens/save_thumbnail.h"
+#include "screens/system_frame.h"
 #include "ui/hit_id.h"
 #include "ui/sheet_cut.h"
 
@@ -33,6 +34,9 @@ enum HitGroup : uint32_t {
   kDeleteButtons = 4,  // 0 the delete mode, 1 delete all
   kTabs = 15,          // the system tabs
 };
+// What "saveload.area" may hold.
+constexpr HitAreaGroup kKnownAreas[] = {{kCards, 8}, {kNewest, 2}, {kPages, 12}, {kScroll, 3}, {kDeleteButtons, 2},
+                                        system_frame::kTabAreas};
 constexpr int32_t kShownCards = 8;
 constexpr int32_t kPageCount = 12;
 constexpr int32_t kQuickPage = 10;

@@ -166,9 +166,7 @@ void ISaveLoad::Begin() {
       background_->SetAlpha(255);
       background_->SetVisible(1);
     }
-    std::vector<uint8_t> areas;
-    ReadDataFile(kAreaName, areas);
-    hitAreas_.Parse(areas.data(), areas.size());
+    LoadHitAreas(kAreaName, kKnownAreas);
   } catch (const CExecException&) {
   } catch (const CString& missing) {
     Host().ShowError(missing.GetText(), 0);

@@ -23,6 +23,8 @@ class CSaveNote final : public CDialogBox {
  public:
   static constexpr int32_t kTextLimit = 32;  // bytes of Shift-JIS
   static constexpr uint32_t kCaretBlinkMs = 300;
+  // What "savenote.area" may hold: yes and no, the mark and the clear button.
+  static constexpr HitAreaGroup kKnownAreas[] = {{0, 2}, {1, 1}, {2, 1}};
 
   explicit CSaveNote(const ScreenContext& context);
   ~CSaveNote() override;
@@ -45,6 +47,7 @@ class CSaveNote final : public CDialogBox {
   bool HasMark() const override { return true; }
   std::span<const SheetCut> ItemCuts() const override;
   const char* AreaName() const override { return "savenote.area"; }
+  std::span<const HitAreaGroup> KnownAreas() const override { return kKnownAreas; }
   platform::Point FrameInSheet() const override;
   int32_t ArrowTarget(int arrow, int32_t highlighted) const override;
   std::vector<CSpriteLayer*> ShownLayers() const override { return {layer_.get(), textLayer_.get()}; }

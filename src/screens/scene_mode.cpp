@@ -103,7 +103,7 @@ void CHScMode::Begin() {
   ISelect::OnWheel(0);
   hitAreas_.Clear();
   try {
-    LoadHitAreas(kAreaName);
+    LoadHitAreas(kAreaName, kKnownAreas);
   } catch (const CString& missing) {
     Host().ShowScriptError(missing.GetText());
   }

@@ -75,6 +75,9 @@ enum Group : uint32_t {
   kUnlockGroup = 4,
   kSectionGroup = 0xA,  // the index is the extras section the button leads to
 };
+// What "scmode.area" may hold; the section buttons lead to the three sections of the extras.
+constexpr HitAreaGroup kKnownAreas[] = {{kCellGroup, kCellsPerPage}, {kPageArrowGroup, 2}, {kPageTabGroup, kPages},
+                                        {kBackGroup, 1},             {kUnlockGroup, 1},    {kSectionGroup, 3}};
 constexpr int32_t Cell(int32_t index) { return HitId{kCellGroup, static_cast<uint32_t>(index)}.Value(); }
 constexpr int32_t kPreviousPage = HitId{kPageArrowGroup, 0}.Value();
 constexpr int32_t kNextPage = HitId{kPageArrowGroup, 1}.Value();

@@ -244,12 +244,13 @@ void ISettingsPage::DrawButton(int32_t id, int32_t state) {
   DrawTabItem(id, state);
 }
 
-void ISettingsPage::LoadAreas(const char* name) {
+void ISettingsPage::LoadAreas(const char* name, std::span<const HitAreaGroup> known) {
   std::vector<uint8_t> areas;
   try {
-    ReadDataFile(name, areas);
-  } catch (const CString& missing) {
-    Host().ShowError(missing.GetText(), 0);
+    ReadHitAreaFile(name, known, areas);
+  } catch (const CString& refused) {
+    areas.clear();
+    Host().ShowError(refused.GetText(), 0);
   }
   hitAreas_.Parse(areas.data(), areas.size());
 }

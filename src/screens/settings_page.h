@@ -28,6 +28,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -160,7 +161,7 @@ class ISettingsPage : public ISystemParts, public CONFIG_STATE {
   // draws it (DrawTabItem).
   void DrawButton(int32_t id, int32_t state);
   // The page's hit areas from the data archive.
-  void LoadAreas(const char* name);
+  void LoadAreas(const char* name, std::span<const HitAreaGroup> known);
   // Clears the whole upper work layer (alpha 0); the help line is drawn again next time.
   void ClearUpperWork();
   // The tabs and buttons of group 15 in their states: 5 first, then 0 to 10.

@@ -200,7 +200,7 @@ void CSoundConfig::DrawItem(int32_t id, int32_t state, bool redraw) {
 void CSoundConfig::DrawPage() {
   ClearUpperWork();
   DrawButton(Tab(system_frame::kTabDefaults), kNormal);
-  LoadAreas(kAreaName);
+  LoadAreas(kAreaName, kKnownAreas);
   for (int32_t c = 0; c < kCategories; ++c) {
     DrawItem(CategorySwitch(c), kNormal, false);
     DrawItem(CategorySlider(c), kNormal, false);

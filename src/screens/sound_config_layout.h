@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/window_host.h"
+#include "screens/system_frame.h"
 #include "ui/hit_id.h"
 #include "ui/sheet_cut.h"
 #include "ui/slider.h"
@@ -35,6 +36,10 @@ constexpr uint32_t kSpeakerSwitches = 4;
 constexpr uint32_t kSpeakerSliders = 5;
 constexpr uint32_t kClickStop = 7;
 constexpr uint32_t kTabs = 15;
+// What "config01.area" may hold: each category's switch and slider, the speakers' switches and
+// sliders, the click stop and the tabs.
+constexpr HitAreaGroup kKnownAreas[] = {{kMaster, 2},         {kMusic, 2},         {kEffect, 2},    {kVoice, 2},
+                                        {kSpeakerSwitches, 6}, {kSpeakerSliders, 6}, {kClickStop, 1}, system_frame::kTabAreas};
 
 constexpr int32_t Id(uint32_t group, uint32_t index) { return HitId{group, index}.Value(); }
 constexpr int32_t CategorySwitch(int32_t c) { return Id(static_cast<uint32_t>(c), kSwitchIndex); }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "frame/hit_area.h"
 #include "ui/help_line.h"
 #include "ui/screen_animation.h"
 #include "ui/sheet_cut.h"
@@ -97,6 +98,7 @@ enum TabState : int32_t { kAvailable = 0, kHighlighted = 1, kCurrent = 2, kUnava
 
 // The hit-area group of the tabs in every system screen's ".area" file.
 constexpr uint32_t kTabGroup = 15;
+constexpr HitAreaGroup kTabAreas = {kTabGroup, kTabQuit + 1};  // the settings screens place tab 6 themselves
 
 struct Parts {
   Parts();

@@ -22,6 +22,9 @@ constexpr int32_t kScreenLayer = 0;     // the slide show blends its pictures in
 
 constexpr int32_t kItemsPerMenu = 6;
 constexpr int32_t kItemCount = 2 * kItemsPerMenu;
+// Each menu's file holds its own menu's items.
+constexpr HitAreaGroup kMainAreas[] = {{kMainMenu, kItemsPerMenu}};
+constexpr HitAreaGroup kExtrasAreas[] = {{kExtrasMenu, kItemsPerMenu}};
 constexpr int32_t kItemHeight = 62;
 constexpr int32_t kExtrasSheetY = 248;
 constexpr int32_t kRestY = 652;   // where items come to rest

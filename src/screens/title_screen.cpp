@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/exceptions.h"
@@ -175,7 +177,8 @@ void CTitle::DrawMenu(Menu menu, int32_t state, bool present) {
 
 void CTitle::LoadMenuHitAreas(const char* name) {
   try {
-    LoadHitAreas(name);
+    LoadHitAreas(name, name == std::string_view(kMainAreaName) ? std::span<const HitAreaGroup>(kMainAreas)
+                                                              : std::span<const HitAreaGroup>(kExtrasAreas));
   } catch (const CString& missing) {
     hitAreas_.Clear();
     Host().ShowError(missing.GetText(), 0);

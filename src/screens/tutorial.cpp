@@ -1,6 +1,7 @@
 #include "screens/tutorial.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "frame/exceptions.h"
@@ -19,18 +20,19 @@ CTutorial::CTutorial(const ScreenContext& context) : ISelect(context) {}
 CTutorial::~CTutorial() { ReleaseParts(); }
 
 int32_t CTutorial::CreateParts() {
+  std::string missing;
   try {
     buttons_.reset(LoadPictureSprite(kButtonSheetName, nullptr, ILayer::kDib, CSprite::kNoPriority, nullptr, 0, 0));
     picture_.reset(LoadPictureSprite(kPictureName, nullptr, ILayer::kTexture, kPriority, nullptr, 0, 0));
-    std::vector<uint8_t> areas;
-    ReadDataFile(kAreaName, areas);
-    hitAreas_.Parse(areas.data(), areas.size());
-  } catch (const CString&) {
+    LoadHitAreas(kAreaName, kKnownAreas);
+  } catch (const CString& archiveSays) {
     ReleaseParts();
+    // What the archive said of the member that is missing or refused: the player is told which.
+    missing = archiveSays.GetText();
   }
   if (!buttons_ || !picture_) {
     ReleaseParts();
-    Host().ShowError(platform::Sjis("チュートリアルパーツの作成に失敗しました。"), 0);
+    Host().ShowError(platform::Sjis("チュートリアルパーツの作成に失敗しました。") + (missing.empty() ? "" : "\n" + missing), 0);
     return 0;
   }
   return 1;

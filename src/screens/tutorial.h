@@ -19,6 +19,7 @@ namespace tutorial {
 constexpr const char* kPictureName = "moveskip_tutorial.akb";
 constexpr const char* kButtonSheetName = "OKbotton.akb";
 constexpr const char* kAreaName = "tutorial.area";
+constexpr HitAreaGroup kKnownAreas[] = {{0, 1}};  // the button
 constexpr const char* kSoundName = "ses_009.wav";
 constexpr int32_t kSoundChannel = 4;
 constexpr uint32_t kPriority = 15;

@@ -162,7 +162,7 @@ void CVeylViewer::Begin() {
   hovered_ = HitId::kNone;
   hitAreas_.Clear();
   try {
-    LoadHitAreas(kAreaName);
+    LoadHitAreas(kAreaName, kKnownAreas);
   } catch (const CString& missing) {
     Host().ShowScriptError(missing.GetText());
   }

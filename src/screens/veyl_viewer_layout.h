@@ -40,6 +40,12 @@ enum Group : uint32_t {
   kBlushGroup = 8,
   kUnlockGroup = 9,
 };
+// What "VeylViewer.area" may hold.
+constexpr HitAreaGroup kKnownAreas[] = {{kCostumeGroup, kCostumes}, {kExpressionGroup, kExpressions},
+                                        {kPoseGroup, 1},           {kActionRowGroup, kShownRows},
+                                        {kZoomGroup, 1},           {kReturnGroup, 1},
+                                        {kScrollBarGroup, 1},      {kHideGroup, 1},
+                                        {kBlushGroup, 1},          {kUnlockGroup, 1}};
 constexpr int32_t Costume(int32_t c) { return HitId{kCostumeGroup, static_cast<uint32_t>(c)}.Value(); }
 constexpr int32_t Expression(int32_t e) { return HitId{kExpressionGroup, static_cast<uint32_t>(e)}.Value(); }
 constexpr int32_t ActionRow(int32_t r) { return HitId{kActionRowGroup, static_cast<uint32_t>(r)}.Value(); }

@@ -5,13 +5,17 @@
 #include <memory>
 
 #include "frame/archive_manager.h"
+#include "frame/exceptions.h"
+#include "frame/text_util.h"
 #include "frame/input.h"
 #include "frame/scan_codes.h"
 #include "frame/wait_turn.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "platform/clock.h"
+#include "platform/folders.h"
 #include "platform/frame_record.h"
+#include "platform/text_codec.h"
 #include "script/document.h"
 #include "script/history.h"
 #include "script/script_document.h"
@@ -234,9 +238,25 @@ void ISelect::MovePointerToArea(int32_t id) {
                  static_cast<int32_t>((int64_t{area->top} + area->bottom) / 2)});
 }
 
-void ISelect::LoadHitAreas(const std::string& name) {
-  std::vector<uint8_t> bytes;
+void ISelect::ReadHitAreaFile(const std::string& name, std::span<const HitAreaGroup> known,
+                              std::vector<uint8_t>& bytes) {
   ReadDataFile(name, bytes);
+  const HitAreaFault fault = CHitAreaList::Check(bytes.data(), bytes.size(), known);
+  switch (fault.kind) {
+    case HitAreaFault::Kind::kNone:
+      return;
+    case HitAreaFault::Kind::kNotWholeRecords:
+      throw CString(Format(platform::Sjis("当たり判定ファイルが壊れています（%zu バイト）\n%s").c_str(), bytes.size(),
+                           platform::DisplayPath(name).c_str()));
+    case HitAreaFault::Kind::kUnknownId:
+      throw CString(Format(platform::Sjis("当たり判定ファイルにこの画面にない項目 %u があります\n%s").c_str(), fault.id,
+                           platform::DisplayPath(name).c_str()));
+  }
+}
+
+void ISelect::LoadHitAreas(const std::string& name, std::span<const HitAreaGroup> known) {
+  std::vector<uint8_t> bytes;
+  ReadHitAreaFile(name, known, bytes);
   hitAreas_.Parse(bytes.data(), bytes.size());
 }
 

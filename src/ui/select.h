@@ -158,8 +158,13 @@ class ISelect : public virtual IScreen {
   void MovePointerTo(platform::Point logical);
   // Puts the pointer on the centre of the hit area; nothing for none or an id the list has not.
   void MovePointerToArea(int32_t id);
-  // The hit areas of the data archive's member (a missing member passes on the archive's CString).
-  void LoadHitAreas(const std::string& name);
+  // The hit areas of the data archive's member, for a screen that knows the ids of `known`. A
+  // missing member passes on the archive's CString; a damaged one (HitAreaFault) is thrown the
+  // same way, a CString naming it, so that each screen treats it as it treats a missing one. The
+  // list is left as it was when the file is refused.
+  void LoadHitAreas(const std::string& name, std::span<const HitAreaGroup> known);
+  // The same, giving the checked bytes of the file.
+  void ReadHitAreaFile(const std::string& name, std::span<const HitAreaGroup> known, std::vector<uint8_t>& bytes);
 
   // What holds a drag: the decide button alone, or also a touch dragging across the window.
   enum class DragHold { kDecide, kDecideOrTouch };

@@ -229,7 +229,11 @@ TEST_F(AreaSelectTest, OnlyTheSystemRowAndTheBackButtonAnswerTheKeys) {
       {kOnBack, kScanLeft, 0xF07},
       {OnSystemButton(3), kScanUp, 0xF03},
       {OnSystemButton(3), kScanLeft, 0xF02},
-      {kAway, kScanRight, HitId::kNone},  // no hit area 0 to start from
+      // From nothing every key starts at the system row: the places are the map's, no hit area.
+      {kAway, kScanRight, 0xF00},
+      {kAway, kScanLeft, 0xF00},
+      {kAway, kScanUp, 0xF00},
+      {kAway, kScanDown, 0xF00},
   };
   for (const Case& c : cases) {
     Make();

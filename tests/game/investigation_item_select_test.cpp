@@ -1,6 +1,6 @@
 // The evidence: which pieces the flag bytes hold and where they stand, what a decide on each gives,
 // the auto save as the screen opens, the arrows' moves as a table, a hit-area file that names more
-// slots than there are, and a sheet that cannot be had.
+// slots than there are (refused), and a sheet that cannot be had.
 #include "game/investigation_item_select.h"
 
 #include <gtest/gtest.h>
@@ -211,16 +211,12 @@ TEST_F(ItemSelectTest, TheKeysWalkFromNothingToTheFirstSlotAndOn) {
   EXPECT_EQ(ShownKind(3, 1), 3) << "the slot under the pointer is lit";
 }
 
-TEST_F(ItemSelectTest, ASlotTheHitAreasNameBeyondTheFiveIsNothingAndIsToldOnce) {
+TEST_F(ItemSelectTest, AFileNamingSlotsBeyondTheFiveIsRefused) {
   NewGame(ItemSelectAreas(7));
-  Hold({0, 1, 2, 3, 4});
-  Make();
-  messages_.clear();
-  const std::vector<InputFrame> twice = Join({Click(OnSlot(5)), Rest(kAway, 2), Click(OnSlot(5)), Rest(kAway, 2)});
-  EXPECT_EQ(Run(twice).integer, 0);
-  EXPECT_EQ(journal_, Journal{}) << "nothing decided";
-  EXPECT_EQ(screen_->CurrentId(), HitId::kNone);
+  CItemSelect screen(Context());
+  EXPECT_EQ(screen.Create(), 0);
   ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find(item_select::kAreaName), std::string::npos) << messages_[0];
 }
 
 TEST_F(ItemSelectTest, WithoutTheEvidenceSheetTheScreenIsNotMadeAndThePlayerIsToldWhich) {

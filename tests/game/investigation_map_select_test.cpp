@@ -1,7 +1,7 @@
 // The room movement screen: the floor plan and the rooms as the flag bytes make them, the rows a
 // marked and an unmarked room light with, what the pointer, a decide and a right click do with
 // and without the way back, the auto save as the screen opens, the arrows as a table, and a
-// hit-area file that names a room the plan does not have.
+// hit-area file that names a room the plan does not have, refused.
 #include "game/investigation_map_select.h"
 
 #include <gtest/gtest.h>
@@ -310,6 +310,41 @@ TEST_F(MapSelectTest, ARightClickGoesBackOnlyWhereTheSceneAllows) {
   }
 }
 
+TEST_F(MapSelectTest, OnlyTheSwitchOneOffersTheWayBackAndOnlyZeroSavesAsTheScreenOpens) {
+  struct Case {
+    int32_t backSwitch;
+    bool offered;
+    bool saved;
+  } const cases[] = {{0, false, true}, {1, true, false}, {2, false, false}, {-1, false, false}};
+  for (const Case& c : cases) {
+    NewGame();
+    SetConfigInt("/Config/AutoSave/Enable", 1);
+    document_->GetFlags().SetStatusBits(4);
+    Offer({0});
+    Make();
+    const int32_t result = Run(Click(kOnBack), c.backSwitch).integer;
+    EXPECT_EQ(result == 100, c.offered) << c.backSwitch;
+    EXPECT_EQ(ButtonPixel(kOnBack) != 0, c.offered) << c.backSwitch << ": the button drawn";
+    const bool saved = std::any_of(journal_.begin(), journal_.end(),
+                                   [](const std::string& entry) { return entry.rfind("auto save", 0) == 0; });
+    EXPECT_EQ(saved, c.saved) << c.backSwitch;
+  }
+}
+
+TEST_F(MapSelectTest, RightFromTheLastSystemButtonLeavesTheRowWithoutTheWayBack) {
+  // Right from button 7 goes to the back button's place, empty here; the next key starts again
+  // from room 0, which Enter enters.
+  constexpr platform::Point kOnNotebook = {486, 698};
+  SetConfigInt("/Config/AutoSave/Enable", 0);
+  Offer({0});
+  Make();
+  const CScriptValue result =
+      Run({InputFrame::At(kOnNotebook), InputFrame({kScanRight}), InputFrame(), InputFrame({kScanLeft}), InputFrame(),
+           InputFrame({kScanEnter}), InputFrame(), InputFrame()},
+          0);
+  EXPECT_EQ(result.integer, 1);
+}
+
 // --- The auto save -----------------------------------------------------------------------------
 
 TEST_F(MapSelectTest, WithoutTheWayBackTheScreenSavesOnceOpenUnlessSomethingStopsIt) {
@@ -357,57 +392,41 @@ TEST(MapSelectArrows, TheArrowsFollowTheTable) {
     const char* what;
     Arrow arrow;
     int32_t from;
-    bool back;
     std::optional<int32_t> to;
   } const cases[] = {
-      {"up from a room", Arrow::kUp, 3, true, std::nullopt},
-      {"down from a room", Arrow::kDown, 4, true, 0xF00},
-      {"left along the rooms", Arrow::kLeft, 3, true, 2},
-      {"left from the first room", Arrow::kLeft, 0, true, std::nullopt},
-      {"right along the rooms", Arrow::kRight, 2, true, 3},
-      {"right from the last room", Arrow::kRight, 5, true, std::nullopt},
-      {"up from the back button", Arrow::kUp, 0x100, true, 0},
-      {"down from the back button", Arrow::kDown, 0x100, true, std::nullopt},
-      {"left from the back button", Arrow::kLeft, 0x100, true, 0xF07},
-      {"right from the back button", Arrow::kRight, 0x100, true, std::nullopt},
-      {"up from the system row", Arrow::kUp, 0xF05, true, 0},
-      {"down from the system row", Arrow::kDown, 0xF05, true, std::nullopt},
-      {"left along the system row", Arrow::kLeft, 0xF05, true, 0xF04},
-      {"left from the first button", Arrow::kLeft, 0xF00, true, std::nullopt},
-      {"right along the system row", Arrow::kRight, 0xF05, true, 0xF06},
-      {"right from the last button to the back button", Arrow::kRight, 0xF07, true, 0x100},
-      {"right from the last button, no way back", Arrow::kRight, 0xF07, false, std::nullopt},
-      {"a room past the plan's six", Arrow::kLeft, 6, true, std::nullopt},
-      {"nothing", Arrow::kUp, HitId::kNone, true, std::nullopt},
+      {"up from a room", Arrow::kUp, 3, std::nullopt},
+      {"down from a room", Arrow::kDown, 4, 0xF00},
+      {"left along the rooms", Arrow::kLeft, 3, 2},
+      {"left from the first room", Arrow::kLeft, 0, std::nullopt},
+      {"right along the rooms", Arrow::kRight, 2, 3},
+      {"right from the last room", Arrow::kRight, 5, std::nullopt},
+      {"up from the back button", Arrow::kUp, 0x100, 0},
+      {"down from the back button", Arrow::kDown, 0x100, std::nullopt},
+      {"left from the back button", Arrow::kLeft, 0x100, 0xF07},
+      {"right from the back button", Arrow::kRight, 0x100, std::nullopt},
+      {"up from the system row", Arrow::kUp, 0xF05, 0},
+      {"down from the system row", Arrow::kDown, 0xF05, std::nullopt},
+      {"left along the system row", Arrow::kLeft, 0xF05, 0xF04},
+      {"left from the first button", Arrow::kLeft, 0xF00, std::nullopt},
+      {"right along the system row", Arrow::kRight, 0xF05, 0xF06},
+      {"right from the last button to the back button", Arrow::kRight, 0xF07, 0x100},
+      {"a room past the plan's six", Arrow::kLeft, 6, std::nullopt},
+      {"nothing", Arrow::kUp, HitId::kNone, std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(map_select::ArrowTarget(c.arrow, c.from, c.back), c.to) << c.what;
+    EXPECT_EQ(map_select::ArrowTarget(c.arrow, c.from), c.to) << c.what;
   }
 }
 
 // --- Parts and hit areas -----------------------------------------------------------------------
 
-TEST_F(MapSelectTest, RoomsTheFileHasPastThePlansSixAreNoPlaceAndAreToldOnce) {
-  // Rooms 6 and 200 on the floor between the rooms and the system row.
-  constexpr platform::Point kOnRoom6 = {550, 620};
-  constexpr platform::Point kOnRoom200 = {750, 620};
-  NewGame(MapSelectAreas({{6, 500, 590, 600, 650}, {200, 700, 590, 800, 650}}));
+TEST_F(MapSelectTest, AFileNamingRoomsPastThePlansSixIsRefused) {
+  NewGame(MapSelectAreas({{6, 500, 590, 600, 650}}));
   Offer({0, 1, 2, 3, 4, 5});
-  Make();
-  messages_.clear();
-  std::vector<int32_t> ids;
-  onPump_ = [&] {
-    if (ids.empty() || ids.back() != screen_->CurrentId()) ids.push_back(screen_->CurrentId());
-  };
-  std::vector<InputFrame> frames;
-  for (const platform::Point at : {kOnRoom6, kOnRoom200, kOnRoom6, OnRoom(2)}) {
-    for (const InputFrame& frame : Click(at)) frames.push_back(frame);
-  }
-  EXPECT_EQ(Run(frames, 1).integer, 3);
-  onPump_ = nullptr;
-  EXPECT_EQ(ids, (std::vector<int32_t>{HitId::kNone, 2})) << "the stray rooms are no place";
-  EXPECT_EQ(journal_, (Journal{"sound ses_001.wav"})) << "only room 2 was decided";
-  EXPECT_EQ(messages_.size(), 1u) << "told once";
+  CMapSelect screen(Context());
+  EXPECT_EQ(screen.Create(), 0);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find(map_select::kAreaName), std::string::npos) << messages_[0];
 }
 
 TEST_F(MapSelectTest, WithoutItsFloorPlanTheScreenIsNotMadeAndThePlayerIsToldWhy) {

@@ -19,7 +19,6 @@ namespace letter_test {
 constexpr int32_t kSourceWidth = 400;
 constexpr int32_t kSourceHeight = 300;
 constexpr int32_t kPiecePattern = 7;
-constexpr const char* kFailureMessage = "手紙パーツの作成に失敗しました。";
 
 // The letter picture's pixel: blue and green the column, green and red the row, the alpha mixed
 // from both.
@@ -98,6 +97,11 @@ class LetterTest : public StageCommandTest {
   // A new stage with the letter picture in layer 5.
   void StartLetterStage() {
     StartStage({});
+    PutLetterPicture();
+  }
+  // The letter picture put into layer 5, in place of what the layer held.
+  void PutLetterPicture() {
+    document_->RemoveSpriteLayer(letter::kSourceLayer);
     std::unique_ptr<CSpriteLayer> source(CreateSpriteLayer(ILayer::kDib));
     ASSERT_TRUE(source->Create(0, 0, kSourceWidth, kSourceHeight, CSprite::kNoPriority));
     source->Lock();

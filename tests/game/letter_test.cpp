@@ -1,5 +1,5 @@
 // The letter: the pieces it collects, by pixel, and the sprites they come into view on; opening it
-// again; hiding and clearing it; and the letter that cannot be opened without its picture.
+// again; hiding and clearing it; and the letter opened before its picture is there.
 #include "game/letter.h"
 
 #include <algorithm>
@@ -211,7 +211,7 @@ TEST_F(CLetterTest, ClearingTakesThePiecesAwayThroughItsPatternAndLeavesAnEmptyS
   }
 }
 
-TEST_F(CLetterTest, WithoutItsPictureTheLetterIsNotOpenedAndThePlayerIsTold) {
+TEST_F(CLetterTest, WithoutItsPictureYetTheLetterOpensAndTakesItsPiecesOnceThePictureIsThere) {
   struct Case {
     std::string what;
     std::function<void()> arrange;
@@ -227,23 +227,21 @@ TEST_F(CLetterTest, WithoutItsPictureTheLetterIsNotOpenedAndThePlayerIsTold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    letter_.reset();
     StartLetterStage();
     c.arrange();
     messages_.clear();
-    const std::vector<CSprite*> before = Listed();
-    CLetter letter(MakeScreenContext());
-    EXPECT_EQ(letter.Create(), 0);
-    EXPECT_EQ(messages_, std::vector<std::string>{kFailureMessage});
-    EXPECT_EQ(Listed(), before);
-    // What the script asks of the letter next does nothing.
-    messages_.clear();
-    app_->pumps = 0;
-    letter.Show();
-    letter.ShowPiece(Piece(0, 0, 0, 0, 10, 10));
-    letter.Hide();
-    letter.Clear();
-    EXPECT_EQ(app_->pumps, 0);
-    EXPECT_EQ(Listed(), before);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+    EXPECT_TRUE(sprite_->IsVisible());
+    // A piece asked before the picture is there shows nothing and takes no time.
+    EXPECT_EQ(Ticks([&] { letter_->ShowPiece(Piece(10, 10, 0, 0, 50, 50)); }), 0);
+    EXPECT_EQ(LetterModel().Differences(sprite_), "");
+    // The script puts the picture in: the next piece is cut from it.
+    PutLetterPicture();
+    LetterModel model;
+    ShowPieces({Piece(100, 100, 20, 30, 60, 40)}, &model);
+    EXPECT_EQ(model.Differences(sprite_), "");
     EXPECT_TRUE(messages_.empty()) << messages_.front();
   }
 }

@@ -182,7 +182,8 @@ TEST_F(TutorialTest, MissingPartsFailWithTheMessage) {
     EXPECT_EQ(screen->CreateParts(), 0);
     EXPECT_EQ(screen->GetPicture(), nullptr);
     ASSERT_FALSE(messages_.empty());
-    EXPECT_EQ(messages_.back(), "チュートリアルパーツの作成に失敗しました。");
+    EXPECT_EQ(messages_.back().rfind("チュートリアルパーツの作成に失敗しました。", 0), 0u) << messages_.back();
+    EXPECT_NE(messages_.back().find(missing), std::string::npos) << messages_.back();
   }
 }
 
