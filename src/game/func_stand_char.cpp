@@ -1,8 +1,11 @@
 // Command 13, the standing characters. Each sub-command takes its arguments first; it acts only
-// when the game parts have the characters and not while scenes are skipped. A sub-command with no
-// meaning takes nothing more.
+// when the game parts have the characters. While scenes are skipped it acts too, at once and
+// without animation: a skip that ends at the next scene (or anywhere the characters are not stood
+// anew) shows the stage the skipped lines left, not the one the skip began on. A sub-command with
+// no meaning takes nothing more.
 #include <string>
 
+#include "frame/scope_exit.h"
 #include "game/func_exec.h"
 #include "game/stand_char_manager.h"
 #include "script/game_parts.h"
@@ -19,7 +22,11 @@ CStandCharManager* FindStandingCharacters() {
 
 void CFuncExec::StandingCharacters(bool skipping) {
   const int32_t sub = PopInt();
-  CStandCharManager* characters = skipping ? nullptr : FindStandingCharacters();
+  CStandCharManager* characters = FindStandingCharacters();
+  if (characters) characters->SetSkipping(skipping);
+  ScopeExit afterwards([characters] {
+    if (characters) characters->SetSkipping(false);
+  });
   switch (static_cast<StandCharCommand>(sub)) {
     case StandCharCommand::kShow:
     case StandCharCommand::kShowWithAlpha: {

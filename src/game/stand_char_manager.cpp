@@ -114,6 +114,8 @@ bool CStandCharManager::ScreenCovered() {
   return fade && fade->IsVisible() != 0;
 }
 
+bool CStandCharManager::AtOnce() { return skipping_ || ScreenCovered(); }
+
 // --- Pictures ----------------------------------------------------------------------------------
 
 std::unique_ptr<ILayer> CStandCharManager::LoadLayer(const std::string& picture, int type, platform::Rect* rect) {
@@ -179,7 +181,7 @@ void CStandCharManager::FadeIn(CStandChar& character, int32_t frames) {
 
 void CStandCharManager::FadeOut(CStandChar& character, int32_t frames) {
   CSpriteTexture& sprite = *character.sprite;
-  if (ScreenCovered()) {
+  if (AtOnce()) {
     sprite.SetVisible(0);
     return;
   }
@@ -224,7 +226,7 @@ bool CStandCharManager::SetUpNew(CStandChar& character, const std::string& pictu
   character.scale = placement.scale;
   character.kind = placement.kind;
   character.frames = frames;
-  if (ScreenCovered()) {
+  if (AtOnce()) {
     character.sprite->SetAlpha(alpha);
     character.sprite->SetVisible(1);
   } else {
@@ -237,6 +239,24 @@ void CStandCharManager::CrossFadeInPlace(CStandChar& character, const std::strin
                                          int32_t frames) {
   CSpriteTexture& sprite = *character.sprite;
   if (!LoadPending(character, picture)) return;
+  if (skipping_) {
+    CopyPending(character);
+    sprite.SetScale(placement.scale, placement.scale);
+    sprite.SetPosition(placement.x, placement.y);
+  } else {
+    QueueCrossFade(character, placement, frames);
+  }
+  character.name = picture;
+  character.order = placement.order;
+  character.x = placement.x;
+  character.y = placement.y;
+  character.scale = placement.scale;
+  character.kind = placement.kind;
+  character.frames = frames;
+}
+
+void CStandCharManager::QueueCrossFade(CStandChar& character, const Placement& placement, int32_t frames) {
+  CSpriteTexture& sprite = *character.sprite;
   CSpriteStep step(frames);
   step.kind = CSpriteStep::kCrossFade;
   step.crossFadeSprite = character.pending.get();
@@ -254,13 +274,11 @@ void CStandCharManager::CrossFadeInPlace(CStandChar& character, const std::strin
   }
   sprite.AddStep(step);
   animation_.AddSprite(&sprite);
-  character.name = picture;
-  character.order = placement.order;
-  character.x = placement.x;
-  character.y = placement.y;
-  character.scale = placement.scale;
-  character.kind = placement.kind;
-  character.frames = frames;
+}
+
+void CStandCharManager::CopyPending(CStandChar& character) {
+  ILayer* pending = character.pending->GetLayer();
+  character.sprite->GetLayer()->Copy(0, 0, stand_char::kPictureWidth, pending->GetHeight(), pending, 0, 0, 1);
 }
 
 void CStandCharManager::Show(const std::string& picture, uint32_t position, uint32_t scale, int32_t frames,
@@ -278,8 +296,9 @@ void CStandCharManager::Show(const std::string& picture, uint32_t position, uint
   CStandChar* existing = FindCharacter(at);
   if (existing && existing->kind != kind) {
     Hide(at, frames);
-    // The task thread cannot wait for its own ticks: there the old character ends at once.
-    if (Host().IsMainThread()) {
+    // The task thread cannot wait for its own ticks, nor a skip for any: there the old character
+    // ends at once.
+    if (Host().IsMainThread() && !skipping_) {
       animation_.Play(kBlocking, kUnskippableFlags, kRequestMask, 0);
     } else {
       animation_.Finish();
@@ -346,7 +365,7 @@ void CStandCharManager::ChangeImage(const std::string& picture, uint32_t positio
   if (character->pending) animation_.RemoveSprite(&sprite);
   if (!LoadPending(*character, picture)) return;
   const platform::Rect rect = ClipTo(character->pendingRect, sprite.GetWidth(), sprite.GetHeight());
-  if (!ScreenCovered() && sprite.IsVisible() != 0) {
+  if (!AtOnce() && sprite.IsVisible() != 0) {
     CSpriteStep step(frames);
     step.kind = CSpriteStep::kCrossFade;
     step.crossFadeSprite = character->pending.get();
@@ -356,8 +375,7 @@ void CStandCharManager::ChangeImage(const std::string& picture, uint32_t positio
     sprite.AddStep(step);
     animation_.AddSprite(&sprite);
   } else {
-    ILayer* pending = character->pending->GetLayer();
-    sprite.GetLayer()->Copy(0, 0, stand_char::kPictureWidth, pending->GetHeight(), pending, 0, 0, 1);
+    CopyPending(*character);
   }
 }
 
@@ -396,8 +414,10 @@ void CStandCharManager::SetExpression(const std::string& picture, uint32_t posit
   if (ScreenCovered() || character->sprite->IsVisible() == 0) {
     BlendPart(*character, character->sprite->GetLayer());
   } else if (character->pending) {
-    // Ready for the cross-fade queued with the new picture.
+    // Ready for the cross-fade queued with the new picture; while skipping, that picture is shown
+    // already.
     BlendPart(*character, character->pending->GetLayer());
+    if (skipping_) BlendPart(*character, character->sprite->GetLayer());
   }
 }
 
@@ -435,7 +455,12 @@ void CStandCharManager::Settle() {
 }
 
 void CStandCharManager::ClearAll() {
-  animation_.Play(kBlocking, kUnskippableFlags, kRequestMask, 0);
+  if (skipping_) {
+    // Steps queued before the skip began end where they would have ended.
+    animation_.Finish();
+  } else {
+    animation_.Play(kBlocking, kUnskippableFlags, kRequestMask, 0);
+  }
   Settle();
 }
 
@@ -447,7 +472,7 @@ void CStandCharManager::Hop(int32_t position, int32_t horizontal, int32_t amplit
     return;
   }
   CStandChar* character = FindCharacter(position);
-  if (!character) return;
+  if (!character || skipping_) return;
   DrawingLock lock(Host());
   if (!character->hop) character->hop.reset(new (std::nothrow) CCharAnime());
   if (!character->hop) return;
@@ -496,8 +521,12 @@ void CStandCharManager::MoveTo(int32_t position, int32_t newPosition, int32_t fr
   if (!PlacementAt(newPosition, character->kind, stand_char::ScaleFactor(percent), &placement)) return;
   DrawingLock lock(Host());
   CSpriteTexture& sprite = *character->sprite;
-  sprite.AddStep(MoveStep(frames, sprite.GetPosition(), {placement.x, placement.y}));
-  animation_.AddSprite(&sprite);
+  if (skipping_) {
+    sprite.SetPosition(placement.x, placement.y);
+  } else {
+    sprite.AddStep(MoveStep(frames, sprite.GetPosition(), {placement.x, placement.y}));
+    animation_.AddSprite(&sprite);
+  }
   character->position = newPosition;
   character->x = placement.x;
   character->y = placement.y;
@@ -511,7 +540,7 @@ void CStandCharManager::Swing(int32_t position, int32_t a, int32_t b, int32_t fr
     }
   }
   CStandChar* character = FindCharacter(position);
-  if (!character) return;
+  if (!character || skipping_) return;
   DrawingLock lock(Host());
   CSpriteTexture& sprite = *character->sprite;
   const platform::Point p = sprite.GetPosition();
@@ -528,7 +557,7 @@ void CStandCharManager::Replace(const std::string& picture, int32_t position, in
   CStandChar* old = FindCharacter(position);
   if (!old) return;
   DrawingLock lock(Host());
-  if (ScreenCovered()) {
+  if (AtOnce()) {
     old->sprite->SetVisible(0);
     return;
   }

@@ -2,7 +2,8 @@
 // faded in and out, cross-faded to a new picture or expression, moved, hopped and swung. Every
 // fade, move and hop is queued on the character's sprite and added to the manager's animation,
 // which runs when it is played (ClearAll) or when the expression sequences drive the sprite.
-// What is no longer visible goes at the next Settle.
+// What is no longer visible goes at the next Settle. While scenes are skipped every lasting change
+// is made at once, without a step, so that the skip lands on the stage a played scene leaves.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,10 @@ class CStandCharManager : public IStandingCharacters {
 
   // The task list the animation runs on (null: the host's).
   void SetTaskList(CAppTask* tasks);
+  // Scenes are being skipped: nothing is animated, what lasts is done at once, and hops and swings,
+  // which end where they began, are left out.
+  void SetSkipping(bool skipping) { skipping_ = skipping; }
+  bool IsSkipping() const { return skipping_; }
 
   bool IsShown(const std::string& picture, uint32_t position, uint32_t scale) override;
   void Show(const std::string& picture, uint32_t position, uint32_t scale, int32_t frames, int32_t alpha) override;
@@ -69,12 +74,17 @@ class CStandCharManager : public IStandingCharacters {
   IScreenHost& Host() { return *context_.host; }
   // The screen is covered by the document's fade sprite.
   bool ScreenCovered();
+  // Changes show at once, without a step: the screen is covered, or scenes are being skipped.
+  bool AtOnce();
   // The picture as a new layer of the type, its stored rectangle in rect; null after saying why.
   std::unique_ptr<ILayer> LoadLayer(const std::string& picture, int type, platform::Rect* rect);
   // A new slot's sprite from the picture, placed and faded in; false when the picture failed.
   bool SetUpNew(CStandChar& character, const std::string& picture, const Placement& placement, int32_t position,
                 int32_t frames, int32_t alpha);
   void CrossFadeInPlace(CStandChar& character, const std::string& picture, const Placement& placement, int32_t frames);
+  void QueueCrossFade(CStandChar& character, const Placement& placement, int32_t frames);
+  // The pending picture copied into the character's sprite at once.
+  void CopyPending(CStandChar& character);
   void FadeIn(CStandChar& character, int32_t frames);
   void FadeOut(CStandChar& character, int32_t frames);
   // Loads the picture into the character's pending picture; false when it failed.
@@ -95,6 +105,7 @@ class CStandCharManager : public IStandingCharacters {
   CSpriteAnime animation_;
   std::vector<std::unique_ptr<CStandChar>> characters_;
   std::unique_ptr<CStandChar> spare_;
+  bool skipping_ = false;
 };
 
 // Registers the maker of the game parts' standing characters.

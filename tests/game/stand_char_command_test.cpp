@@ -1,5 +1,6 @@
 // Command 13 hands each sub-command's arguments, popped in its own order, to the game parts'
-// standing characters; while scenes are skipped it takes the same arguments and calls nothing.
+// standing characters; while scenes are skipped it takes the same arguments and makes the same
+// calls, the characters told that scenes are skipped for the call's length.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,7 +52,7 @@ class JournalCharacters : public CStandCharManager {
     for (int32_t value : values) text += " " + std::to_string(value);
     return text;
   }
-  void Log(const std::string& entry) { journal_->push_back(entry); }
+  void Log(const std::string& entry) { journal_->push_back(entry + (IsSkipping() ? " (skipping)" : "")); }
   std::vector<std::string>* journal_;
 };
 
@@ -61,7 +62,7 @@ struct CommandCase {
   std::string call;                  // "" for none
 };
 
-TEST_F(StandCharTest, EachSubCommandTakesItsArgumentsInItsOrderAndNoneActsWhileSkipping) {
+TEST_F(StandCharTest, EachSubCommandTakesItsArgumentsInItsOrderAndCallsAlsoWhileSkipping) {
   std::vector<std::string> journal;
   GamePartMakers makers;
   makers.standingCharacters = [&journal]() -> std::unique_ptr<IStandingCharacters> {
@@ -99,8 +100,11 @@ TEST_F(StandCharTest, EachSubCommandTakesItsArgumentsInItsOrderAndNoneActsWhileS
       Command(13, c.popped);
       EXPECT_EQ(Stack(), c.after);
       const std::vector<std::string> expected =
-          c.call.empty() || skipping ? std::vector<std::string>{} : std::vector<std::string>{c.call};
+          c.call.empty() ? std::vector<std::string>{}
+                         : std::vector<std::string>{c.call + (skipping ? " (skipping)" : "")};
       EXPECT_EQ(journal, expected);
+      EXPECT_FALSE(dynamic_cast<CStandCharManager&>(*GetGameParts()->GetStandingCharacters()).IsSkipping())
+          << "still told so after the call";
       EXPECT_TRUE(messages_.empty()) << messages_.front();
       while (!document_->GetScriptEngine().GetStack().empty()) document_->GetScriptEngine().Pop();
     }
