@@ -102,12 +102,16 @@ void CHScMode::End() {
 void CHScMode::Begin() {
   ISelect::OnWheel(0);
   hitAreas_.Clear();
+  bool areasRead = true;
   try {
     LoadHitAreas(kAreaName, kKnownAreas);
   } catch (const CString& missing) {
     Host().ShowScriptError(missing.GetText());
+    areasRead = false;
   }
-  running_ = 1;
+  // Without its areas nothing could be chosen, back included, and no key leaves the screen: it
+  // goes back at once.
+  running_ = areasRead ? 1 : 0;
   result_ = CScriptValue(kResultBack);
   hover_.Forget();
   // A page the screen has not is the first page.

@@ -158,13 +158,17 @@ void CVeylViewer::PutAway() {
 }
 
 void CVeylViewer::Begin() {
-  running_ = 1;
   hovered_ = HitId::kNone;
   hitAreas_.Clear();
   try {
     LoadHitAreas(kAreaName, kKnownAreas);
+    running_ = 1;
   } catch (const CString& missing) {
     Host().ShowScriptError(missing.GetText());
+    // Without its areas the return could never be chosen, and cancel only hides the buttons: the
+    // viewer goes back at once.
+    running_ = 0;
+    result_ = CScriptValue(-1);
   }
   zoom_ = 0.28f;
   scalePercent_ = 51;

@@ -85,6 +85,9 @@ struct Row {
   // Taken before the screen opens: the check, after a document code passed through it, that
   // what it changed of the game's state is back (its sprites are looked at for every row).
   std::function<std::function<void()>(ScreenConformanceTest&)> restored{};
+  // For a test of what the screen does with a damaged area file: the bytes the data archive holds
+  // for one of the row's area files, made from the sample's (none: the member is missing).
+  std::function<std::optional<std::vector<uint8_t>>(const std::string& area, std::vector<uint8_t> sample)> areaFile{};
 };
 
 inline std::string NameOf(const ::testing::TestParamInfo<Row>& info) { return info.param.name; }
@@ -101,7 +104,11 @@ class ScreenConformanceTest : public ScreenFixture, public ::testing::WithParamI
     std::vector<ArchiveMember> layers;
     for (const std::string& picture : row.pictures) layers.push_back({picture, SampleGameMember("layer.arc", picture)});
     if (!row.sheet.empty()) layers.push_back({row.sheet, SheetOfPlaces(SampleSheetSize(row.sheet))});
-    for (const std::string& area : row.areas) dataMembers_.push_back({area, SampleGameMember("data.arc", area)});
+    for (const std::string& area : row.areas) {
+      std::optional<std::vector<uint8_t>> bytes = SampleGameMember("data.arc", area);
+      if (row.areaFile) bytes = row.areaFile(area, std::move(*bytes));
+      if (bytes) dataMembers_.push_back({area, std::move(*bytes)});
+    }
     for (const std::string& member : row.data) dataMembers_.push_back({member, SampleGameMember("data.arc", member)});
     // What a screen draws by chance (the title's slide show) is the same in every run.
     platform::SetRandomSeedSource([] { return 7u; });
