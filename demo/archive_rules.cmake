@@ -318,7 +318,7 @@ endfunction()
 # The investigation notebook's 36 page pictures archive_w01.akb .. archive_w36.akb, 808 pixels wide,
 # written out from the text of each page in ENTRIES (demo/notebook/entries.txt: "= NN TITLE" starts
 # entry NN, "--" its next stage, every other line a line of the page). A page that grows with the
-# story keeps each stage's lines in the rows the engine shows for it: the stages' rows are read
+# story keeps each stage's lines, on paper of its own tint, in the rows the engine shows for it: the stages' rows are read
 # from the engine's stage table STAGES (src/screens/notebook_stages.h, its rows
 # "{ENTRY, FLAG, {CUT, CUT, ...}, K, ..."), the last stage running on below the last cut line, and
 # a page whose stages differ in number from the table's, or whose lines do not fit their stage,
@@ -357,6 +357,7 @@ function(vorlent_notebook_pages out_var stages entries work)
       list(APPEND lines_${entry}_${stage_of_${entry}} "${line}")
     endif()
   endforeach()
+  set(colours "#E9DFC4" "#D8E4D0" "#D6DDEB" "#EBD6D6" "#E4D8EB" "#DCE9E6" "#EDE3CC")
   set(made)
   foreach(entry RANGE 35)
     math(EXPR number "${entry} + 1")
@@ -391,10 +392,11 @@ function(vorlent_notebook_pages out_var stages entries work)
       list(GET tops ${stage} top)
       math(EXPR next "${stage} + 1")
       list(GET tops ${next} bottom)
-      # Each stage after the first starts under a faint rule, so that a player sees the page grow.
-      if(stage GREATER 0)
-        string(APPEND recipe "\ncell rule_${stage} 24 ${top} 760 2\n  fill #C8B890\n")
-      endif()
+      # Each stage on paper of its own tint, so that a player sees the page grow.
+      math(EXPR band_height "${bottom} - ${top}")
+      math(EXPR colour_index "${stage} % 7")
+      list(GET colours ${colour_index} colour)
+      string(APPEND recipe "\ncell stage_${stage} 0 ${top} 808 ${band_height}\n  fill ${colour}\n  border 2 #8A7A5A\n")
       set(row 0)
       foreach(text IN LISTS lines_${entry}_${stage})
         math(EXPR y "${top} + 24 + 40 * ${row}")
