@@ -314,15 +314,18 @@ function(vorlent_data_archive archive areas work)
   vorlent_pack_archive(${archive} ${work}/stage LZSS MEMBERS ${members})
 endfunction()
 
-# vorlent_notebook_pages(OUT_VAR STAGES WORK)
-# The investigation notebook's 36 page pictures archive_w01.akb .. archive_w36.akb, 808 pixels wide.
-# A page that grows with the story is drawn as one labelled band per stage, so that a player sees
-# it grow; the stages' rows are read from the engine's stage table STAGES
-# (src/screens/notebook_stages.h, its rows "{ENTRY, FLAG, {CUT, CUT, ...}, K, ..."), and the last
-# stage runs on below the last cut line. Every third page without stages is too short to scroll.
-# The recipes are written into WORK when the build is configured, then drawn and encoded.
-function(vorlent_notebook_pages out_var stages work)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${stages})
+# vorlent_notebook_pages(OUT_VAR STAGES ENTRIES WORK)
+# The investigation notebook's 36 page pictures archive_w01.akb .. archive_w36.akb, 808 pixels wide,
+# written out from the text of each page in ENTRIES (demo/notebook/entries.txt: "= NN TITLE" starts
+# entry NN, "--" its next stage, every other line a line of the page). A page that grows with the
+# story keeps each stage's lines, on paper of its own tint, in the rows the engine shows for it: the stages' rows are read
+# from the engine's stage table STAGES (src/screens/notebook_stages.h, its rows
+# "{ENTRY, FLAG, {CUT, CUT, ...}, K, ..."), the last stage running on below the last cut line, and
+# a page whose stages differ in number from the table's, or whose lines do not fit their stage,
+# stops the build. Every third page without stages is too short to scroll. The recipes are written
+# into WORK when the build is configured, then drawn and encoded.
+function(vorlent_notebook_pages out_var stages entries work)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${stages} ${entries})
   file(STRINGS ${stages} rows REGEX "^ *\\{[0-9]+, [0-9]+, \\{[0-9, ]+\\}, [0-9]+,")
   if(NOT rows)
     message(FATAL_ERROR "${stages}: no stage rows found; the pages are drawn from its rows")
@@ -332,12 +335,37 @@ function(vorlent_notebook_pages out_var stages work)
     string(REPLACE ", " ";" cuts "${CMAKE_MATCH_2}")
     set(cuts_of_${CMAKE_MATCH_1} ${cuts})
   endforeach()
+  # The pages' text: lines_E_S holds stage S of entry E, one list item per line of the page.
+  file(STRINGS ${entries} text_lines ENCODING UTF-8)
+  set(entry -1)
+  foreach(line IN LISTS text_lines)
+    string(STRIP "${line}" line)
+    if(line STREQUAL "" OR line MATCHES "^#")
+      continue()
+    endif()
+    if(line MATCHES "^= ([0-9][0-9]) (.+)$")
+      math(EXPR entry "${CMAKE_MATCH_1} - 1")
+      set(stage_of_${entry} 0)
+      set(lines_${entry}_0)
+    elseif(entry LESS 0)
+      message(FATAL_ERROR "${entries}: a page's line before the first entry: ${line}")
+    elseif(line STREQUAL "--")
+      math(EXPR stage "${stage_of_${entry}} + 1")
+      set(stage_of_${entry} ${stage})
+      set(lines_${entry}_${stage})
+    else()
+      list(APPEND lines_${entry}_${stage_of_${entry}} "${line}")
+    endif()
+  endforeach()
   set(colours "#E9DFC4" "#D8E4D0" "#D6DDEB" "#EBD6D6" "#E4D8EB" "#DCE9E6" "#EDE3CC")
   set(made)
   foreach(entry RANGE 35)
     math(EXPR number "${entry} + 1")
     if(number LESS 10)
       set(number "0${number}")
+    endif()
+    if(NOT DEFINED stage_of_${entry})
+      message(FATAL_ERROR "${entries}: entry ${number} has no page")
     endif()
     set(stem archive_w${number})
     # The stages' tops: 0 and each cut line; the page ends a screenful below the last one.
@@ -352,24 +380,34 @@ function(vorlent_notebook_pages out_var stages work)
     endif()
     list(APPEND tops ${height})
     list(LENGTH tops bounds)
-    math(EXPR stages_count "${bounds} - 1")
-    set(recipe "# The notebook's page ${number}: one band per stage (made by vorlent_notebook_pages).\n")
+    math(EXPR last_stage "${bounds} - 2")
+    if(NOT stage_of_${entry} EQUAL last_stage)
+      math(EXPR wanted "${last_stage} + 1")
+      math(EXPR written "${stage_of_${entry}} + 1")
+      message(FATAL_ERROR "${entries}: entry ${number} has ${written} stages; the notebook shows ${wanted}")
+    endif()
+    set(recipe "# The notebook's page ${number} (made by vorlent_notebook_pages from ${entries}).\n")
     string(APPEND recipe "sheet 808 ${height}\nbackground fill #F6F1E4\n")
-    math(EXPR last_stage "${stages_count} - 1")
     foreach(stage RANGE ${last_stage})
       list(GET tops ${stage} top)
       math(EXPR next "${stage} + 1")
       list(GET tops ${next} bottom)
+      # Each stage on paper of its own tint, so that a player sees the page grow.
       math(EXPR band_height "${bottom} - ${top}")
       math(EXPR colour_index "${stage} % 7")
       list(GET colours ${colour_index} colour)
-      if(stages_count GREATER 1)
-        set(label "項目${number}　第${next}段階")
-      else()
-        set(label "項目${number}")
-      endif()
-      string(APPEND recipe "\ncell stage_${stage} 0 ${top} 808 ${band_height}\n  fill ${colour}\n"
-                           "  border 2 #8A7A5A\n  text \"${label}\" size 28 colour #3A2E1A\n")
+      string(APPEND recipe "\ncell stage_${stage} 0 ${top} 808 ${band_height}\n  fill ${colour}\n  border 2 #8A7A5A\n")
+      set(row 0)
+      foreach(text IN LISTS lines_${entry}_${stage})
+        math(EXPR y "${top} + 24 + 40 * ${row}")
+        math(EXPR line_bottom "${y} + 36")
+        if(line_bottom GREATER bottom)
+          message(FATAL_ERROR "${entries}: entry ${number}, stage ${next}: too many lines for its ${top}-${bottom} rows")
+        endif()
+        string(APPEND recipe "\ncell line_${stage}_${row} 0 ${y} 808 36\n"
+                             "  text \"${text}\" size 24 colour #3A2E1A align left padding 64\n")
+        math(EXPR row "${row} + 1")
+      endforeach()
     endforeach()
     file(CONFIGURE OUTPUT ${work}/recipes/${stem}.sheet CONTENT "${recipe}")
     add_custom_command(

@@ -38,6 +38,7 @@ constexpr ScreenText kTexts[] = {
     {Id(kAutoSave, kSwitchIndex), "選択肢でオートセーブ「ON/OFF」設定"},
     {Id(kMesHelp, kSwitchIndex), "メッセージウィンドウ吹き出しヘルプ表示「ON/OFF」設定"},
     {Id(kWindowFixed, kSwitchIndex), "メッセージウィンドウ移動「ON/OFF」設定"},
+    {Id(kEmote, kSwitchIndex), "キャラクターアニメ表示「ON/OFF」設定"},
     {Id(kTabs, 6), "初期状態に戻す"},
     {Id(kTabs, 7), "環境設定画面から抜けます"},
 };

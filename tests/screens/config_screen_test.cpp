@@ -724,7 +724,7 @@ TEST(ConfigLayoutTest, SliderHelpOnlyWhileItsSwitchIsOn) {
     EXPECT_FALSE(HelpText(Id(group, kSwitchIndex), off).empty()) << group;
   }
   EXPECT_EQ(HelpText(Id(kColour, 2), off), HelpText(Id(kColour, 0), off));
-  EXPECT_TRUE(HelpText(Id(kEmote, 0), on).empty());
+  EXPECT_EQ(HelpText(Id(kEmote, 0), off), platform::Sjis("キャラクターアニメ表示「ON/OFF」設定"));
   EXPECT_EQ(HelpText(Id(kTabs, 7), off), platform::Sjis("環境設定画面から抜けます"));
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_codec.h"
 #include "sample_sheets.h"
 #include "sheetmaker/sheet_recipe.h"
 #include "support/test_support.h"
@@ -20,7 +21,7 @@ using sheetmaker::Rect;
 struct Cut {
   std::string what;
   Rect rect;
-  std::string label;  // a text it must show (ASCII) among any others; empty: no such text
+  std::string label;  // a text it must show among any others; empty: no such text
   bool bare = false;  // glyphs alone, over whatever lies under them
 };
 
@@ -44,8 +45,8 @@ std::vector<Cut> GalleryCuts() {
   for (int32_t i = 0; i < 3; ++i)
     fourStates("page tab " + std::to_string(i), {972 + 74 * i, 0, 74, 40}, 40, std::to_string(i + 1));
   fourStates("gallery tab", {0, 0, 210, 164}, 164, "CG");
-  fourStates("scene replay tab", {210, 0, 210, 164}, 164, "SCENE");
-  fourStates("music room tab", {420, 0, 210, 164}, 164, "MUSIC");
+  fourStates("scene replay tab", {210, 0, 210, 164}, 164, "回想");
+  fourStates("music room tab", {420, 0, 210, 164}, 164, "音楽");
   cuts.push_back({"help bar", {0, 656, 513, 30}, ""});
   for (int32_t d = 0; d < 10; ++d) {
     const std::string digit = std::to_string(d);
@@ -88,7 +89,7 @@ TEST(CGGallerySheets, EveryPartLiesInOneCutAndEveryCutIsPaintedWholeAndLabelled)
     SCOPED_TRACE(cuts[c].what);
     EXPECT_TRUE(whole[c]) << "no part covers the whole cut";
     if (!cuts[c].label.empty()) {
-      EXPECT_EQ(std::count(texts[c].begin(), texts[c].end(), cuts[c].label), 1);
+      EXPECT_EQ(std::count(texts[c].begin(), texts[c].end(), platform::Sjis(cuts[c].label)), 1);
     }
   }
 }

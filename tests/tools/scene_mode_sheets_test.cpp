@@ -22,7 +22,7 @@ using sheetmaker::Rect;
 struct Cut {
   std::string what;
   Rect rect;
-  std::string label;  // a text it must show (ASCII) among any others; empty: no such text
+  std::string label;  // a text it must show among any others; empty: no such text
   bool bare = false;  // glyphs alone, over whatever lies under them
 };
 
@@ -37,15 +37,15 @@ std::vector<Cut> SceneModeCuts() {
   };
   cuts.push_back({"cell frame", {630, 0, 262, 150}, ""});
   cuts.push_back({"pointed look", {630, 150, 262, 150}, ""});
-  cuts.push_back({"locked cell", {630, 450, 262, 150}, "LOCKED"});
+  cuts.push_back({"locked cell", {630, 450, 262, 150}, "未解放"});
   fourStates("back", {630, 600, 78, 57}, "");
   fourStates("unlock all", {708, 600, 71, 64}, "");
   fourStates("previous page", {1186, 104, 80, 56}, "");
   fourStates("next page", {1266, 104, 80, 56}, "");
   fourStates("page tab", {906, 104, 80, 42}, "1");
   fourStates("CG gallery", {0, 0, 210, 164}, "CG");
-  fourStates("music room", {420, 0, 210, 164}, "MUSIC");
-  cuts.push_back({"side panel", {210, 328, 210, 164}, "SCENE"});
+  fourStates("music room", {420, 0, 210, 164}, "音楽");
+  cuts.push_back({"side panel", {210, 328, 210, 164}, "回想"});
   cuts.push_back({"help bar", {0, 656, 513, 30}, ""});
   for (int32_t d = 0; d < 10; ++d) {
     cuts.push_back({"percent digit " + std::to_string(d), {43 * d, 686, 43, 48}, std::to_string(d), true});
@@ -96,7 +96,7 @@ TEST(SceneModeSheets, EveryPartLiesInOneCutAndEveryCutIsPaintedWholeAndLabelled)
     SCOPED_TRACE(cuts[c].what);
     EXPECT_TRUE(whole[c]) << "no part covers the whole cut";
     if (!cuts[c].label.empty()) {
-      EXPECT_EQ(std::count(texts[c].begin(), texts[c].end(), cuts[c].label), 1);
+      EXPECT_EQ(std::count(texts[c].begin(), texts[c].end(), platform::Sjis(cuts[c].label)), 1);
     }
   }
   // The still or the preview shows through the frame.
@@ -111,12 +111,18 @@ TEST(SceneModeSheets, TheStillsAndPreviewsNameTheirScenesAndThePreviewsDiffer) {
   const sheetmaker::Recipe stills = ReadSheet("scene_thumb.sheet");
   EXPECT_EQ(stills.width, 768);
   EXPECT_EQ(stills.height, 432);
+  // Each scene's still shows one name, a name of its own, in words: no number or file name.
+  std::vector<std::string> names;
   for (int32_t i = 0; i < 8; ++i) {
-    // Numbered as the help line numbers the scenes.
-    char number[16];
-    std::snprintf(number, sizeof number, "シーン%02d", i);
-    const std::string name = platform::Sjis(number);
-    EXPECT_TRUE(Has(TextsIn(stills, {(i % 3) * 256, (i / 3) * 144, 256, 144}), name)) << name;
+    const std::vector<std::string> texts = TextsIn(stills, {(i % 3) * 256, (i / 3) * 144, 256, 144});
+    ASSERT_EQ(texts.size(), 1u) << "still " << i;
+    const std::string& name = texts.front();
+    EXPECT_FALSE(Has(names, name)) << "still " << i << " is named as another";
+    EXPECT_EQ(name.find_first_of("0123456789_."), std::string::npos) << "still " << i;
+    names.push_back(name);
+  }
+  // Its preview names it in each of its three pictures, each with a mark of its own place among them.
+  for (int32_t i = 0; i < 8; ++i) {
     char file[32];
     std::snprintf(file, sizeof file, "scene_thumb%02d.sheet", i);
     const sheetmaker::Recipe preview = ReadSheet(file);
@@ -124,8 +130,10 @@ TEST(SceneModeSheets, TheStillsAndPreviewsNameTheirScenesAndThePreviewsDiffer) {
     EXPECT_EQ(preview.height, 144) << file;
     for (int32_t f = 0; f < 3; ++f) {
       const std::vector<std::string> texts = TextsIn(preview, {256 * f, 0, 256, 144});
-      EXPECT_TRUE(Has(texts, name)) << file << " picture " << f;
-      EXPECT_TRUE(Has(texts, std::to_string(f + 1) + "/3")) << file << " picture " << f;
+      EXPECT_TRUE(Has(texts, names[static_cast<size_t>(i)])) << file << " picture " << f;
+      std::string place;
+      for (int32_t k = 0; k < 3; ++k) place += k == f ? "●" : "○";
+      EXPECT_TRUE(Has(texts, platform::Sjis(place))) << file << " picture " << f;
     }
   }
 }
