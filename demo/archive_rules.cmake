@@ -149,8 +149,8 @@ function(vorlent_cg_pictures out_var table recipe_dir work)
   add_custom_command(
     OUTPUT ${made}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${work}
-    COMMAND cgpictures ${work} ${skips}
-    DEPENDS cgpictures
+    COMMAND cgpictures ${work} --sheets ${recipe_dir} ${skips}
+    DEPENDS cgpictures ${recipes}
     COMMENT "Drawing the CG gallery's pictures")
   set(${out_var} ${made} PARENT_SCOPE)
 endfunction()
