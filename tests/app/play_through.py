@@ -200,7 +200,7 @@ def investigate(p, in_the_study=None):
     p.frame(WINDOW_LIT, 'the window lit under the pointer')
     p.shot('investigation_exploration')
     p.mark()
-    p.click(258, 622)
+    p.click(157, 563)
     result(41, 9)
     turn(719)
     p.frame(WINDOW_PLAIN, 'the study explored again')
