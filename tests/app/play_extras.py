@@ -106,9 +106,9 @@ EVERY_SCENE_SEEN = ' and '.join(f'not near(ex_scene{cell}, {LOCKED}, 10)' for ce
 LAST_CELL_LIT = 'near(ex_last_cell_edge, (156, 192, 255), 8)'
 MUSIC_BUTTON_LIT = 'ex_music[2] > 150'
 # The last scene as the story shows it: the CG's sky with no name written across it, the message
-# window under it with its message in light text.
+# window's dark veil over its hill with its message in light text.
 LAST_SCENE = (f'near(ex_band, {CG_LOW_SKY}, 4) and near(ex_margin, {CG_HIGH_SKY}, 4) and {NO_NAME} '
-              f'and near(ex_panel, (10, 10, 25), 6)')
+              f'and near(ex_panel, (33, 38, 46), 6)')
 MESSAGE_TEXT = (64, 520, 700, 600)
 # Where the replayed scene is clicked on to end it: over no cell of the scene replay that comes back.
 OVER_NO_CELL = (1000, 100)
