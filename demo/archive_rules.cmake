@@ -97,7 +97,8 @@ endfunction()
 # The CG gallery's and viewer's pictures (tools/cgpictures), written into WORK by one run of
 # cgpictures: every CG picture and position thumbnail the engine's CG table names, and a page
 # thumbnail cgmode_thmNN.akb for every twelve positions. A name that RECIPE_DIR holds a recipe
-# NAME.sheet for (in any case) is left to the recipe. The archive's members must be known when the
+# NAME.sheet for (in any case) is left to the recipe; the tool reads RECIPE_DIR for the characters
+# its scenes place and for those hand-drawn pictures' thumbnail cells. The archive's members must be known when the
 # build is configured, before the tool exists, so the names are read from the table's source
 # TABLE (src/script/cg_table.cpp): its CG rows "{NUMBER, "PICTURE", ...}" and its thumbnail
 # names "cg_....akb". OUT_VAR receives the files made, for vorlent_picture_archive's MEMBERS.
@@ -149,8 +150,8 @@ function(vorlent_cg_pictures out_var table recipe_dir work)
   add_custom_command(
     OUTPUT ${made}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${work}
-    COMMAND cgpictures ${work} ${skips}
-    DEPENDS cgpictures
+    COMMAND cgpictures ${work} --sheets ${recipe_dir} ${skips}
+    DEPENDS cgpictures ${recipes}
     COMMENT "Drawing the CG gallery's pictures")
   set(${out_var} ${made} PARENT_SCOPE)
 endfunction()

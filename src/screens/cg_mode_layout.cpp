@@ -55,7 +55,9 @@ std::string HelpText(int32_t id, int32_t page) {
   const HitId hit = HitId::Of(id);
   switch (hit.group) {
     case kCellGroup:
-      return Formatted("CG%02dを表示します", page * kCellsPerPage + static_cast<int32_t>(hit.index));
+      // The pictures carry no number: the help counts them as a player does, the first cell of
+      // the first page being CG01.
+      return Formatted("CG%02dを表示します", page * kCellsPerPage + static_cast<int32_t>(hit.index) + 1);
     case kPageArrowGroup:
       return hit.index == 0 ? "1ページ前を開きます" : "1ページ後ろを開きます";
     case kPageTabGroup:

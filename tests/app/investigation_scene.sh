@@ -88,7 +88,7 @@ result 42 1
 expect_frame "the study explored" "$window_plain"
 mark; hover 200 180
 expect_frame "the window lit under the pointer" "$window_lit"; keep window_lit "$2"
-mark; click 258 622
+mark; click 157 563
 result 41 9
 turn 719
 expect_frame "the study explored again" "$window_plain"

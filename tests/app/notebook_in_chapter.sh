@@ -77,7 +77,7 @@ result 42 1
 # The exploration takes clicks once it lights what the pointer is over; a click before that is lost.
 mark; xdotool mousemove --window "$window" 200 $((band + 180))
 expect_frame "the study explored, its window lit under the pointer" 'window[0] > 90'
-mark; click 258 622
+mark; click 157 563
 result 41 9
 wait_state message-whole 719
 mark; click 640 620

@@ -22,11 +22,14 @@ PROBES = {
     # The title's extras item, and in its extras menu each item's plate, left of its caption.
     'ex_title_extras_item': (805, 670), 'ex_cg_item': (198, 670), 'ex_scene_item': (345, 670),
     'ex_heroine_item': (730, 670), 'ex_notebook_item': (925, 670),
-    # The CG gallery: its first two cells; the viewer's two variants (a grid of two, centred); a
-    # plain stretch of the CG's band and the black around it full screen; the return button, which
+    # The CG gallery: its first two cells; the viewer's two variants (a grid of two, centred); the
+    # CG's sky low over the roofs and high up, full screen; the return button, which
     # the scene replay and the music room have at the same place.
     'ex_cell0': (300, 190), 'ex_cell1': (535, 184), 'ex_variant0': (430, 316), 'ex_variant1': (669, 316),
     'ex_band': (495, 330), 'ex_margin': (100, 100), 'ex_return': (1230, 680),
+    # The row where a test card wrote a picture's file name (the last scene's old CG 0 said
+    # "hg010000_00.akb" across it): in the event picture it is one stretch of evening sky.
+    **{f'ex_name_row{k}': (x, 348) for k, x in enumerate((520, 580, 700, 760))},
     # The scene replay's own section panel (a dark button in the music room) and its music button
     # (the music room's lit panel there); the eight scenes' cells, where a locked one shows its
     # lock's ground; the last scene's cell's edge; the message window's panel below its text.
@@ -70,16 +73,25 @@ ITEM_PLAIN = (40, 44, 96)
 GALLERY_COMMAND, SCENE_REPLAY_COMMAND, HEROINE_COMMAND = 30, 31, 33
 LAST_SCENE_NUMBER = 7
 
-# The gallery: the CG the last scene showed (its grey) in the first cell, the second locked;
-# pointed at, a cell lights. The viewer's grid holds the seen variant and a locked one.
-CG_SEEN = (50, 50, 50)
+# The gallery: the CG the last scene showed (the town seen from the hill at dusk: its thumbnail's
+# sky) in the first cell, the second locked; pointed at, a cell lights. The viewer's grid holds the
+# seen variant and a locked one.
+CG_SEEN_CELL = (78, 71, 104)
+CG_SEEN_VARIANT = (76, 70, 104)
 LOCKED = (26, 37, 64)
-GALLERY = f'near(ex_cell0, {CG_SEEN}, 8) and near(ex_cell1, {LOCKED}, 8)'
-FIRST_CELL_LIT = 'ex_cell0[2] > 80'
+GALLERY = f'near(ex_cell0, {CG_SEEN_CELL}, 8) and near(ex_cell1, {LOCKED}, 8)'
+# The pointed cell's pale blue veil raises the sky's blue from 104 to about 137.
+FIRST_CELL_LIT = 'ex_cell0[2] > 125'
 # Whole, not on its way back from the CG full screen (which fades out over it).
-VIEWER = f'near(ex_variant0, {CG_SEEN}, 4) and near(ex_variant1, {LOCKED}, 4)'
-VARIANT_LIT = 'ex_variant0[2] > 80'
-CG_FULL_SCREEN = f'near(ex_band, {CG_SEEN}, 8) and near(ex_margin, (0, 0, 0), 4) and near(ex_variant1, (0, 0, 0), 4)'
+VIEWER = f'near(ex_variant0, {CG_SEEN_VARIANT}, 4) and near(ex_variant1, {LOCKED}, 4)'
+VARIANT_LIT = 'ex_variant0[2] > 125'
+# The CG itself: its evening sky low over the roofs and high up, the whole screen drawn; where a
+# card wrote its file name, sky alone.
+CG_LOW_SKY = (133, 102, 107)
+CG_HIGH_SKY = (70, 67, 103)
+NO_NAME = ' and '.join(f'near(ex_name_row{k}, (138, 104, 107), 4)' for k in range(4))
+CG_FULL_SCREEN = (f'near(ex_band, {CG_LOW_SKY}, 8) and near(ex_margin, {CG_HIGH_SKY}, 4) '
+                  f'and near(ex_variant1, (129, 99, 106), 4) and {NO_NAME}')
 # The return button of the gallery, of the viewer's grid, of the scene replay and of the music room,
 # lit under the pointer.
 RETURN_LIT = 'ex_return[2] > 110'
@@ -93,9 +105,10 @@ MUSIC_ROOM = f'near(ex_music, (209, 176, 113), 6) and near(ex_side, {PANEL_BUTTO
 EVERY_SCENE_SEEN = ' and '.join(f'not near(ex_scene{cell}, {LOCKED}, 10)' for cell in range(8))
 LAST_CELL_LIT = 'near(ex_last_cell_edge, (156, 192, 255), 8)'
 MUSIC_BUTTON_LIT = 'ex_music[2] > 150'
-# The last scene as the story shows it: the CG's band on black, the message window under it with
-# its message in light text.
-LAST_SCENE = f'near(ex_band, {CG_SEEN}, 4) and near(ex_margin, (0, 0, 0), 4) and near(ex_panel, (10, 10, 25), 6)'
+# The last scene as the story shows it: the CG's sky with no name written across it, the message
+# window's dark veil over its hill with its message in light text.
+LAST_SCENE = (f'near(ex_band, {CG_LOW_SKY}, 4) and near(ex_margin, {CG_HIGH_SKY}, 4) and {NO_NAME} '
+              f'and near(ex_panel, (33, 38, 46), 6)')
 MESSAGE_TEXT = (64, 520, 700, 600)
 # Where the replayed scene is clicked on to end it: over no cell of the scene replay that comes back.
 OVER_NO_CELL = (1000, 100)

@@ -71,10 +71,11 @@ SCENE_FIRST_PAGES = {
     500: ('stage_scene', 'near(sky, (228, 215, 190), 8)'),
     600: ('effects_scene', f'{HILL_SKY} and {WINDOW_PANEL} and near(middle, (140, 107, 106), 12)'),
 }
-# The hill with the figure, its text in a window of its own; the last scene's event picture on
-# black.
+# The hill with the figure, its text in a window of its own; the last scene's event picture, the
+# town seen from the hill at dusk: its sky high up and the bell in its tower, where a test card
+# once wrote its file name in white.
 HILL = f'{HILL_SKY} and near(middle, (80, 100, 155), 8) and near(message, (35, 44, 50), 8)'
-LAST_SCENE = 'near(sky, (0, 0, 0), 4) and near(middle, (249, 249, 249), 8)'
+LAST_SCENE = 'near(sky, (70, 67, 103), 4) and near(middle, (200, 160, 80), 8)'
 
 # Where the page is clicked on to go on: above the message window, clear of its bar.
 PAGE = (640, 300)
@@ -154,6 +155,8 @@ WINDOW_PLAIN = 'window[0] < 70'
 NEXT_BAR = 'near(next, (23, 29, 52), 6)'
 PREVIOUS_BAR = 'near(previous, (24, 31, 54), 6)'
 STUDY_PLAIN = 'near(study, (40, 56, 94), 6)'
+# The bedroom's picture where the study has its bookshelf and its window: the bedroom's bare wall.
+BEDROOM_PICTURE = 'near(shelf, (54, 61, 85), 6) and near(window, (57, 64, 89), 6)'
 BEDROOM_PLAIN = 'near(bedroom, (40, 56, 94), 6)'
 BEDROOM_LIT = 'near(bedroom, (104, 136, 205), 6)'
 BEDROOM_MARK = 'near(mark, (222, 184, 103), 8)'
@@ -200,7 +203,7 @@ def investigate(p, in_the_study=None):
     p.frame(WINDOW_LIT, 'the window lit under the pointer')
     p.shot('investigation_exploration')
     p.mark()
-    p.click(258, 622)
+    p.click(157, 563)
     result(41, 9)
     turn(719)
     p.frame(WINDOW_PLAIN, 'the study explored again')
@@ -230,6 +233,8 @@ def investigate(p, in_the_study=None):
     p.shot('investigation_floor_plan')
     p.point_and_click(772, 420, 'the bedroom', BEDROOM_LIT)
     result(43, 4)
+    p.frame(BEDROOM_PICTURE, "the bedroom's own picture, not the study's")
+    p.shot('investigation_bedroom')
     turn(750)
     p.state('message-whole', '751')
     p.frame(LETTER_WHOLE, 'the letter read')

@@ -104,7 +104,7 @@ def key_found(p, page, target):
     # The exploration takes clicks once it lights what the pointer is over.
     p.point_at(200, 180, "the study's window", 'study_window[0] > 90')
     p.mark()
-    p.click(258, 622)
+    p.click(157, 563)
     return p.page()
 
 

@@ -1,10 +1,12 @@
 // The sample game's CG pictures as the gallery and the CG viewer open them by the names of the
-// engine's CG table: every CG a picture covering the screen, told apart from the other variants
-// of its position; every position's thumbnail a cell per variant (four to a row, 228x128), each
-// cell its own colour; and every gallery page's thumbnail showing, for each of its twelve
-// positions, that position's first cell.
+// engine's CG table: every CG a picture covering the screen (a variant drawn over its base, as the
+// engine draws a difference picture), told apart from the other variants of its position; every
+// position's thumbnail a cell per variant (four to a row, 228x128), each cell unlike the others;
+// and every gallery page's thumbnail showing, for each of its twelve positions, that position's
+// first cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -38,6 +40,23 @@ class Decoder {
     }
     const auto width = static_cast<int32_t>(akb.GetCanvasWidth());
     const auto height = static_cast<int32_t>(akb.GetCanvasHeight());
+    if (akb.IsDifference()) {
+      // The base first, then the stored rectangle's pixels but those that keep the base.
+      if (!Decode(akb.GetBaseName())) return false;
+      CDIB work;
+      work.Resize(width, height);
+      platform::Rect rect;
+      const bool decoded = akb.Decode(&work, 0, 0, &rect, 0);
+      EXPECT_TRUE(decoded) << name;
+      for (int32_t y = rect.top; y < rect.bottom; ++y) {
+        for (int32_t x = rect.left; x < rect.right; ++x) {
+          uint32_t pixel;
+          std::memcpy(&pixel, work.GetPixelAddress(x, y), 4);
+          if ((pixel & 0xFFFFFF) != CAkb::kKeepBaseColour) std::memcpy(layer_.GetPixelAddress(x, y), &pixel, 4);
+        }
+      }
+      return decoded;
+    }
     if (width != width_ || height != height_) {
       layer_.Resize(width, height);
       width_ = width;
@@ -98,16 +117,6 @@ std::vector<uint32_t> Cell(Decoder& picture, size_t k) {
   return cell;
 }
 
-uint32_t DominantColour(const std::vector<uint32_t>& pixels) {
-  std::map<uint32_t, size_t> counts;
-  for (const uint32_t pixel : pixels) ++counts[pixel];
-  auto most = counts.begin();
-  for (auto it = counts.begin(); it != counts.end(); ++it) {
-    if (it->second > most->second) most = it;
-  }
-  return most->first;
-}
-
 TEST(SampleCGPictures, EveryCGCoversTheScreenUnlikeTheOtherVariantsOfItsPosition) {
   Decoder picture;
   std::map<uint32_t, uint64_t> screens;  // by CG number
@@ -130,18 +139,21 @@ TEST(SampleCGPictures, EveryCGCoversTheScreenUnlikeTheOtherVariantsOfItsPosition
   }
 }
 
-TEST(SampleCGPictures, EveryThumbnailHoldsACellPerVariantEachInItsOwnColour) {
+TEST(SampleCGPictures, EveryThumbnailHoldsACellPerVariantEachUnlikeTheOthers) {
   Decoder picture;
   for (const cg_table::CGListEntry& position : Positions()) {
     SCOPED_TRACE(position.thumbnail);
     if (!picture.Decode(position.thumbnail)) continue;
-    std::set<uint32_t> colours;
+    std::set<std::vector<uint32_t>> cells;
     for (size_t v = 0; v < position.count; ++v) {
       const std::vector<uint32_t> cell = Cell(picture, v);
       ASSERT_FALSE(cell.empty()) << "no cell for variant " << v;
-      const uint32_t colour = DominantColour(cell);
-      EXPECT_EQ(colour >> 24, 0xFFu) << "variant " << v << " is not drawn";
-      EXPECT_TRUE(colours.insert(colour).second) << "variant " << v << " has an earlier variant's colour";
+      // A scene, not a card: many colours, every pixel drawn.
+      std::set<uint32_t> colours(cell.begin(), cell.end());
+      EXPECT_GT(colours.size(), 50u) << "variant " << v << " is a plain card";
+      EXPECT_EQ(*std::min_element(cell.begin(), cell.end(), [](uint32_t a, uint32_t b) { return a >> 24 < b >> 24; }) >> 24, 0xFFu)
+          << "variant " << v << " is not wholly drawn";
+      EXPECT_TRUE(cells.insert(cell).second) << "variant " << v << " looks like an earlier variant";
     }
   }
 }

@@ -204,7 +204,7 @@ TEST(AreaMap, SampleRoomMapsEachObjectWhereThePictureDrawsIt) {
   const Object objects[] = {
       {"window", {200, 215, 1}}, {"desk", {780, 500, 2}},        {"bookshelf", {460, 330, 3}},
       {"clock", {935, 225, 4}},  {"door", {1140, 370, 5}},       {"painting", {740, 200, 6}},
-      {"key", {258, 622, 9}},    {"key's shaft", {304, 621, 9}},
+      {"key", {157, 563, 9}},    {"key's shaft", {174, 562, 9}},
   };
   for (const Object& object : objects) {
     EXPECT_EQ(At(map, object.centre.x, object.centre.y), object.centre.value) << object.name;

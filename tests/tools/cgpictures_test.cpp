@@ -1,18 +1,21 @@
 // The CG pictures tool's drawing (tools/cgpictures): a picture for every name of the CG table but
-// those drawn by hand, each CG a small band on a screen its decoder fills, and the variants of a
-// position in colours a player tells apart at a glance.
+// those drawn by hand, each CG a scene of the story covering the screen, a position's further
+// variants stored as differences of its first, and no word on any of them.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cgpictures/cg_pictures.h"
+#include "cgpictures/cg_scenes.h"
 #include "graphics/akb.h"
 #include "platform/font_lookup.h"
 #include "script/cg_table.h"
+#include "sheetmaker/sheet_recipe.h"
 
 namespace {
 
@@ -21,17 +24,32 @@ class CGPicturesTest : public ::testing::Test {
   void TearDown() override { platform::ReleaseFontLookup(); }
 };
 
-TEST_F(CGPicturesTest, EveryTableNameButTheSkippedOnesIsMadeAndEachCGIsASmallFilledScreen) {
+std::string SampleSheet(const std::string& stem) {
+  std::ifstream in(std::string(VORLENT_SOURCE_DIR) + "/demo/sheets/" + stem + ".sheet");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<cg_table::CGListEntry> Positions() {
+  std::vector<cg_table::CGListEntry> positions = cg_table::CGList();
+  positions.pop_back();  // the end entry
+  return positions;
+}
+
+TEST_F(CGPicturesTest, EveryTableNameButTheSkippedOnesIsMadeEachCGCoveringTheScreen) {
   // Skipped names are matched without regard to case, as the archive's member names are.
   std::vector<cgpictures::Picture> pictures;
   std::string error;
-  ASSERT_TRUE(cgpictures::MakeGalleryPictures({"HG011400_01.AKB", "CGMode_Thm01.akb"}, &pictures, &error)) << error;
+  ASSERT_TRUE(cgpictures::MakeGalleryPictures({"HG011400_01.AKB", "CGMode_Thm01.akb"}, {}, &pictures, &error)) << error;
   std::set<std::string> expected;
-  for (const cg_table::CGRow& cg : cg_table::CGRows()) {
-    if (cg.number != cg_table::kEnd) expected.insert(cg.picture);
-  }
-  for (const cg_table::CGListEntry& position : cg_table::CGList()) {
-    if (position.row) expected.insert(position.thumbnail);
+  std::map<std::string, std::string> firstOfPosition;
+  for (const cg_table::CGListEntry& position : Positions()) {
+    expected.insert(position.thumbnail);
+    for (uint32_t v = 0; v < position.count; ++v) {
+      expected.insert(position.row[v].picture);
+      firstOfPosition[position.row[v].picture] = position.row[0].picture;
+    }
   }
   expected.insert("cgmode_thm00.akb");
   expected.insert("cgmode_thm02.akb");
@@ -45,32 +63,50 @@ TEST_F(CGPicturesTest, EveryTableNameButTheSkippedOnesIsMadeAndEachCGIsASmallFil
     if (picture.name.rfind("hg", 0) != 0) continue;
     EXPECT_EQ(akb.GetCanvasWidth(), 1280u);
     EXPECT_EQ(akb.GetCanvasHeight(), 720u);
-    // The story shows the whole screen: the part not stored is filled with opaque black, as the
-    // viewer shows it.
-    EXPECT_TRUE(akb.GetFlags() & CAkb::kFillMargins);
-    EXPECT_EQ(akb.GetMarginColour(), 0xFF000000u);
-    EXPECT_LT(picture.file.size(), 16u * 1024) << "too large for the 261 of them";
+    const std::string& first = firstOfPosition[picture.name];
+    if (picture.name == first || first == "hg011400_01.akb") {
+      EXPECT_TRUE(akb.IsFullPicture()) << "the whole scene, as no generated picture lies under it";
+      EXPECT_LT(picture.file.size(), 600u * 1024);
+    } else {
+      // A variant costs only its lights over the position's first picture.
+      ASSERT_TRUE(akb.IsDifference());
+      EXPECT_EQ(akb.GetBaseName(), first);
+      EXPECT_LT(picture.file.size(), 48u * 1024);
+    }
   }
   EXPECT_EQ(made, expected);
 }
 
-// Neighbouring numbers are the variants of a position: any two of a position differ clearly in
-// colour, not by a shade.
-TEST_F(CGPicturesTest, TheVariantsOfAPositionHaveClearlyDifferentColours) {
-  constexpr int kLeastDifference = 60;  // summed over red, green and blue
-  for (const cg_table::CGListEntry& position : cg_table::CGList()) {
-    if (!position.row) continue;
-    for (uint32_t a = position.first; a < position.first + position.count; ++a) {
-      for (uint32_t b = a + 1; b < position.first + position.count; ++b) {
-        const uint32_t ca = cgpictures::CGColour(a), cb = cgpictures::CGColour(b);
-        int difference = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-          difference += std::abs(static_cast<int>(ca >> shift & 0xFF) - static_cast<int>(cb >> shift & 0xFF));
-        }
-        EXPECT_GE(difference, kLeastDifference) << "CG " << a << " and CG " << b;
-      }
+// A picture that names itself, or says its number, is a test card: no scene, no variant's lights
+// and no character the scenes place draws a word, and the maker refuses a character that would.
+TEST_F(CGPicturesTest, NoPictureDrawsText) {
+  const std::vector<cg_table::CGListEntry> positions = Positions();
+  std::set<std::string> characters;
+  for (uint32_t p = 0; p < positions.size(); ++p) {
+    const cgpictures::Scene scene = cgpictures::PositionScene(p);
+    EXPECT_FALSE(cgpictures::HoldsText(scene.recipe)) << "position " << p;
+    EXPECT_FALSE(scene.recipe.items.empty()) << "position " << p << " draws nothing";
+    for (const cgpictures::FigurePlacement& figure : scene.figures) characters.insert(figure.sheet);
+    for (uint32_t v = 1; v < positions[p].count; ++v) {
+      EXPECT_FALSE(cgpictures::HoldsText(cgpictures::VariantLights(p, positions[p].first + v)))
+          << "CG " << positions[p].first + v;
     }
   }
+  ASSERT_FALSE(characters.empty());
+  for (const std::string& stem : characters) {
+    SCOPED_TRACE(stem);
+    sheetmaker::Recipe recipe;
+    std::string error;
+    ASSERT_TRUE(sheetmaker::ParseRecipe(SampleSheet(stem), &recipe, &error)) << error;
+    EXPECT_FALSE(cgpictures::HoldsText(recipe));
+  }
+  const std::map<std::string, std::string> labelled = {
+      {"A01", "sheet 16 16\ncell name 0 0 16 16\n  text \"a\" size 12\n"},
+      {"B01", "sheet 16 16\ncell name 0 0 16 16\n  text \"b\" size 12\n"}};
+  std::vector<cgpictures::Picture> pictures;
+  std::string error;
+  EXPECT_FALSE(cgpictures::MakeGalleryPictures({}, labelled, &pictures, &error));
+  EXPECT_NE(error.find("text"), std::string::npos) << error;
 }
 
 }  // namespace

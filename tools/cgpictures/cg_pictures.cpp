@@ -2,121 +2,169 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstddef>
 #include <cstdio>
 #include <optional>
 
+#include "cgpictures/cg_scenes.h"
 #include "common/akb_writer.h"
 #include "script/cg_table.h"
 #include "sheetmaker/sheet_drawing.h"
-#include "sheetmaker/sheet_recipe.h"
 
 namespace cgpictures {
 namespace {
 
-constexpr uint32_t kOpaqueBlack = 0xFF000000;
+// The colour a difference picture stores where its base shows through.
+constexpr uint32_t kKeepBase = 0xFF00FF00;
+constexpr size_t kScreenPixels = size_t{kScreenWidth} * kScreenHeight;
 
-using sheetmaker::Colour;
-using sheetmaker::Item;
-using sheetmaker::Recipe;
-using sheetmaker::Rect;
-
-constexpr int32_t kScreenWidth = 1280;
-constexpr int32_t kScreenHeight = 720;
-// A CG stores only the band in the middle of the screen that holds its words; the decoder fills
-// the rest with the same colour. Every stored pixel costs, however plain, since the pictures'
-// compression shrinks a run of equal bytes at most about eight times: the band is kept to the
-// words, which keeps each of the 261 pictures near 11 KB.
-constexpr int32_t kBandWidth = 300;
-constexpr int32_t kBandHeight = 66;
-constexpr int32_t kBandLeft = (kScreenWidth - kBandWidth) / 2;
-constexpr int32_t kBandTop = (kScreenHeight - kBandHeight) / 2;
-
-Colour ToColour(uint32_t argb) {
-  return {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb),
-          static_cast<uint8_t>(argb >> 24)};
-}
-
-// Dark text on the light colours, white on the others, so that every label reads.
-Colour TextColour(uint32_t argb) {
-  const Colour c = ToColour(argb);
-  const double luma = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
-  return luma > 135 ? Colour{16, 24, 40, 255} : Colour{255, 255, 255, 255};
-}
-
-// The colour at 30% of its brightness, for a frame round it.
-Colour Darker(uint32_t argb) {
-  const Colour c = ToColour(argb);
-  const auto dim = [](uint8_t v) { return static_cast<uint8_t>(v * 3 / 10); };
-  return {dim(c.r), dim(c.g), dim(c.b), 255};
-}
-
-Item Box(const std::string& name, Rect rect, uint32_t fill, Colour border, int32_t borderWidth) {
-  Item item;
-  item.name = name;
-  item.rect = rect;
-  sheetmaker::Look look;
-  look.paint = sheetmaker::Paint{ToColour(fill), ToColour(fill), std::nullopt};
-  look.border = sheetmaker::Border{borderWidth, border};
-  item.states.push_back({"", look});
-  return item;
-}
-
-Item Label(const std::string& name, Rect rect, const std::string& text, int32_t size, Colour colour, bool bold) {
-  Item item;
-  item.name = name;
-  item.rect = rect;
-  sheetmaker::Look look;
-  // The labels are ASCII, which Shift-JIS spells the same.
-  look.text = sheetmaker::Text{text, size, colour, std::nullopt, 1, sheetmaker::Align::Centre, 0, bold};
-  item.states.push_back({"", look});
-  return item;
-}
-
-std::string Stem(const std::string& picture) { return picture.substr(0, picture.rfind('.')); }
+// 0xAARRGGBB pixels, top row first: the sheets' layout, which is the writer's B, G, R, A in memory.
+using Pixels = std::vector<uint32_t>;
 
 std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
   return text;
 }
 
-// Where a CG stands in the gallery: its position, its variant there and the position's size.
-struct Place {
-  uint32_t position = 0;
-  uint32_t variant = 0;
-  uint32_t count = 0;
-};
+std::string Stem(const std::string& picture) { return picture.substr(0, picture.rfind('.')); }
 
-// The cell of one variant with its top-left corner at (x, y): the CG's number and name on its
-// colour. Drawn the same wherever it stands, so a page's cell and the position's own first cell
-// are the same pixels.
-void AddCell(Recipe& recipe, int32_t x, int32_t y, const cg_table::CGRow& cg) {
-  const uint32_t colour = CGColour(cg.number);
-  const Colour text = TextColour(colour);
-  const std::string id = "cell" + std::to_string(recipe.items.size());
-  recipe.items.push_back(Box(id, {x, y, kCellWidth, kCellHeight}, colour, Darker(colour), 2));
-  recipe.items.push_back(
-      Label(id + "_number", {x + 8, y + 22, kCellWidth - 16, 40}, "CG " + std::to_string(cg.number), 32, text, true));
-  recipe.items.push_back(Label(id + "_name", {x + 8, y + 66, kCellWidth - 16, 30}, Stem(cg.picture), 22, text, false));
+uint32_t Channel(uint32_t pixel, int shift) { return pixel >> shift & 0xFF; }
+
+// `source` with straight alpha over the opaque `target`.
+uint32_t Over(uint32_t target, uint32_t source) {
+  const uint32_t a = source >> 24;
+  if (a == 0) return target;
+  if (a == 255) return source;
+  uint32_t out = 0xFF000000;
+  for (const int shift : {0, 8, 16}) {
+    out |= ((Channel(source, shift) * a + Channel(target, shift) * (255 - a) + 127) / 255) << shift;
+  }
+  return out;
 }
 
-// A picture of cells, all opaque: its colour alone is stored, a quarter less than with alpha. The
-// cells after a last variant that leaves its row short are black; no screen cuts them.
-std::vector<uint8_t> Encode(const sheetmaker::Sheet& sheet) {
+// A character's standing picture shrunk and cut to its drawing.
+struct Sprite {
+  int32_t width = 0;
+  int32_t height = 0;
+  Pixels pixels;  // straight alpha
+};
+
+// The k x k average of every block, colours weighted by their alpha, cut to the pixels drawn.
+Sprite Shrink(const sheetmaker::Sheet& sheet, int32_t k) {
+  int32_t left = sheet.width, top = sheet.height, right = 0, bottom = 0;
+  for (int32_t y = 0; y < sheet.height; ++y) {
+    for (int32_t x = 0; x < sheet.width; ++x) {
+      if (sheet.At(x, y) >> 24 == 0) continue;
+      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+    }
+  }
+  Sprite sprite;
+  if (right <= left) return sprite;
+  sprite.width = (right - left + k - 1) / k;
+  sprite.height = (bottom - top + k - 1) / k;
+  sprite.pixels.resize(size_t(sprite.width) * size_t(sprite.height));
+  for (int32_t sy = 0; sy < sprite.height; ++sy) {
+    for (int32_t sx = 0; sx < sprite.width; ++sx) {
+      uint32_t sum[4] = {};
+      for (int32_t y = top + sy * k; y < std::min(bottom, top + sy * k + k); ++y) {
+        for (int32_t x = left + sx * k; x < std::min(right, left + sx * k + k); ++x) {
+          const uint32_t p = sheet.At(x, y), a = p >> 24;
+          sum[0] += Channel(p, 0) * a, sum[1] += Channel(p, 8) * a, sum[2] += Channel(p, 16) * a, sum[3] += a;
+        }
+      }
+      if (sum[3] == 0) continue;
+      const uint32_t alpha = sum[3] / static_cast<uint32_t>(k * k);
+      sprite.pixels[size_t(sy) * size_t(sprite.width) + size_t(sx)] =
+          alpha << 24 | (sum[2] / sum[3]) << 16 | (sum[1] / sum[3]) << 8 | sum[0] / sum[3];
+    }
+  }
+  return sprite;
+}
+
+// The average of each of the cell's share of the screen: a CG shrunk into a thumbnail cell.
+Pixels ShrinkToCell(const Pixels& screen) {
+  Pixels cell(size_t{kCellWidth} * kCellHeight);
+  for (int32_t cy = 0; cy < kCellHeight; ++cy) {
+    const int32_t y0 = cy * kScreenHeight / kCellHeight, y1 = (cy + 1) * kScreenHeight / kCellHeight;
+    for (int32_t cx = 0; cx < kCellWidth; ++cx) {
+      const int32_t x0 = cx * kScreenWidth / kCellWidth, x1 = (cx + 1) * kScreenWidth / kCellWidth;
+      uint32_t sum[3] = {};
+      for (int32_t y = y0; y < y1; ++y) {
+        for (int32_t x = x0; x < x1; ++x) {
+          const uint32_t p = screen[size_t(y) * kScreenWidth + size_t(x)];
+          sum[0] += Channel(p, 0), sum[1] += Channel(p, 8), sum[2] += Channel(p, 16);
+        }
+      }
+      const auto n = static_cast<uint32_t>((y1 - y0) * (x1 - x0));
+      cell[size_t(cy) * kCellWidth + size_t(cx)] = 0xFF000000 | (sum[2] / n) << 16 | (sum[1] / n) << 8 | sum[0] / n;
+    }
+  }
+  return cell;
+}
+
+std::vector<uint8_t> EncodeScreen(const Pixels& screen) {
+  AkbPicture picture;
+  picture.width = kScreenWidth;
+  picture.height = kScreenHeight;
+  picture.pixels = reinterpret_cast<const uint8_t*>(screen.data());
+  picture.right = kScreenWidth;
+  picture.bottom = kScreenHeight;
+  picture.colourOnly = true;  // opaque: its colour alone is stored
+  picture.alpha = 255;
+  return BuildAkb(picture);
+}
+
+// A variant as a difference picture of `base` (named `baseName`): only the rectangle where the two
+// differ is stored, and in it every pixel the base already has is the colour that keeps the base.
+std::vector<uint8_t> EncodeDifference(const Pixels& base, const Pixels& screen, const std::string& baseName) {
+  int32_t left = kScreenWidth, top = kScreenHeight, right = 0, bottom = 0;
+  Pixels stored(kScreenPixels, kKeepBase);
+  for (int32_t y = 0; y < kScreenHeight; ++y) {
+    for (int32_t x = 0; x < kScreenWidth; ++x) {
+      const size_t i = size_t(y) * kScreenWidth + size_t(x);
+      if (screen[i] == base[i]) continue;
+      stored[i] = screen[i];
+      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+    }
+  }
+  if (right <= left) left = 0, top = 0, right = 1, bottom = 1;
+  AkbPicture picture;
+  picture.width = kScreenWidth;
+  picture.height = kScreenHeight;
+  picture.pixels = reinterpret_cast<const uint8_t*>(stored.data());
+  picture.left = left, picture.top = top, picture.right = right, picture.bottom = bottom;
+  picture.colourOnly = true;
+  picture.alpha = 255;
+  picture.baseName = baseName;
+  return BuildAkb(picture);
+}
+
+std::vector<uint8_t> EncodeCells(const std::vector<const Pixels*>& cells) {
+  const size_t columns = std::min<size_t>(cells.size(), kCellsPerRow);
+  const size_t rows = (cells.size() + kCellsPerRow - 1) / kCellsPerRow;
+  const size_t width = columns * kCellWidth;
+  // Cells after a last variant that leaves its row short stay black; no screen cuts them.
+  Pixels sheet(width * rows * kCellHeight, 0xFF000000);
+  for (size_t k = 0; k < cells.size(); ++k) {
+    const size_t x = k % kCellsPerRow * kCellWidth, y = k / kCellsPerRow * kCellHeight;
+    for (size_t row = 0; row < kCellHeight; ++row) {
+      std::copy_n(cells[k]->begin() + static_cast<ptrdiff_t>(row * kCellWidth), kCellWidth,
+                  sheet.begin() + static_cast<ptrdiff_t>((y + row) * width + x));
+    }
+  }
   AkbPicture picture;
   picture.colourOnly = true;
   picture.alpha = 255;
-  picture.width = static_cast<uint32_t>(sheet.width);
-  picture.height = static_cast<uint32_t>(sheet.height);
-  picture.pixels = reinterpret_cast<const uint8_t*>(sheet.pixels.data());
-  picture.right = sheet.width;
-  picture.bottom = sheet.height;
+  picture.width = static_cast<uint32_t>(width);
+  picture.height = static_cast<uint32_t>(rows * kCellHeight);
+  picture.pixels = reinterpret_cast<const uint8_t*>(sheet.data());
+  picture.right = static_cast<int32_t>(width);
+  picture.bottom = static_cast<int32_t>(rows * kCellHeight);
   return BuildAkb(picture);
 }
 
 class Maker {
  public:
-  explicit Maker(const std::vector<std::string>& skip) : canvas_(size_t{kScreenWidth} * kScreenHeight) {
+  Maker(const std::vector<std::string>& skip, const std::map<std::string, std::string>& sheets) : sheets_(sheets) {
     for (const std::string& name : skip) skip_.push_back(Upper(name));
   }
 
@@ -124,55 +172,87 @@ class Maker {
     return std::find(skip_.begin(), skip_.end(), Upper(name)) != skip_.end();
   }
 
-  // The screen-sized picture of a CG: the band with its words is all that is stored.
-  bool CG(const cg_table::CGRow& cg, const Place& place, std::vector<uint8_t>* file, std::string* error) {
-    const uint32_t colour = CGColour(cg.number);
-    const Colour text = TextColour(colour);
-    Recipe recipe;
-    recipe.width = kBandWidth;
-    recipe.height = kBandHeight;
-    recipe.background = sheetmaker::Paint{ToColour(colour), ToColour(colour), std::nullopt};
-    recipe.items.push_back(Label("name", {0, 0, kBandWidth, 42}, cg.picture, 36, text, true));
-    const std::string detail = "CG " + std::to_string(cg.number) + "  pos " + std::to_string(place.position) +
-                               "  var " + std::to_string(place.variant) + "/" + std::to_string(place.count);
-    recipe.items.push_back(Label("detail", {0, 42, kBandWidth, 24}, detail, 20, text, false));
-    sheetmaker::Sheet band;
-    if (!sheetmaker::DrawSheet(recipe, &band, error)) return false;
-    for (int32_t y = 0; y < kBandHeight; ++y) {
-      std::copy_n(band.pixels.begin() + static_cast<ptrdiff_t>(y) * kBandWidth, kBandWidth,
-                  canvas_.begin() + static_cast<ptrdiff_t>(kBandTop + y) * kScreenWidth + kBandLeft);
+  // A scene with its characters.
+  bool Draw(const Scene& scene, Pixels* screen, std::string* error) {
+    if (!Draw(scene.recipe, screen, error)) return false;
+    for (const FigurePlacement& figure : scene.figures) {
+      const Sprite* sprite = nullptr;
+      if (!Figure(figure, &sprite, error)) return false;
+      if (!sprite) continue;
+      const int32_t left = figure.centreX - sprite->width / 2, top = figure.baseY - sprite->height;
+      for (int32_t y = std::max(0, top); y < std::min(kScreenHeight, top + sprite->height); ++y) {
+        for (int32_t x = std::max(0, left); x < std::min(kScreenWidth, left + sprite->width); ++x) {
+          uint32_t& target = (*screen)[size_t(y) * kScreenWidth + size_t(x)];
+          target = Over(target, sprite->pixels[size_t(y - top) * size_t(sprite->width) + size_t(x - left)]);
+        }
+      }
     }
-    AkbPicture picture;
-    picture.width = kScreenWidth;
-    picture.height = kScreenHeight;
-    picture.pixels = reinterpret_cast<const uint8_t*>(canvas_.data());
-    picture.left = kBandLeft;
-    picture.top = kBandTop;
-    picture.right = kBandLeft + kBandWidth;
-    picture.bottom = kBandTop + kBandHeight;
-    // The band is opaque, so its colour alone is stored.
-    picture.colourOnly = true;
-    picture.alpha = 255;
-    // Around the band the screen is black, as the viewer shows a picture's stored part on black:
-    // the CG looks the same in the story and in the gallery.
-    picture.fillMargins = true;
-    picture.marginColour = kOpaqueBlack;
-    *file = BuildAkb(picture);
+    return true;
+  }
+
+  // The recipe drawn over what the screen holds (a screen-sized recipe).
+  bool Draw(const sheetmaker::Recipe& recipe, Pixels* screen, std::string* error) {
+    if (HoldsText(recipe)) {
+      *error = "a scene's recipe holds text";
+      return false;
+    }
+    sheetmaker::Sheet sheet;
+    if (!sheetmaker::DrawSheet(recipe, &sheet, error)) return false;
+    if (screen->empty()) screen->assign(kScreenPixels, 0xFF000000);
+    for (size_t i = 0; i < kScreenPixels; ++i) (*screen)[i] = Over((*screen)[i], sheet.pixels[i]);
+    return true;
+  }
+
+  // The hand-drawn picture of a skipped CG from its recipe, when the sheets hold one.
+  bool HandDrawn(const std::string& picture, std::optional<Pixels>* screen, std::string* error) {
+    const auto recipe = sheets_.find(Upper(Stem(picture)));
+    if (recipe == sheets_.end()) return true;
+    sheetmaker::Recipe parsed;
+    if (!sheetmaker::ParseRecipe(recipe->second, &parsed, error)) {
+      *error = picture + ": " + *error;
+      return false;
+    }
+    if (parsed.width != kScreenWidth || parsed.height != kScreenHeight) return true;
+    sheetmaker::Sheet sheet;
+    if (!sheetmaker::DrawSheet(parsed, &sheet, error)) return false;
+    Pixels pixels(kScreenPixels, 0xFF000000);
+    for (size_t i = 0; i < kScreenPixels; ++i) pixels[i] = Over(pixels[i], sheet.pixels[i]);
+    *screen = std::move(pixels);
     return true;
   }
 
  private:
-  std::vector<std::string> skip_;
-  std::vector<uint32_t> canvas_;  // the screen, of which only the band is read
-};
+  // The character's sprite at the placement's size; null when the sheets have no such character.
+  bool Figure(const FigurePlacement& figure, const Sprite** sprite, std::string* error) {
+    const std::string key = Upper(figure.sheet) + "/" + std::to_string(figure.shrink);
+    auto made = sprites_.find(key);
+    if (made == sprites_.end()) {
+      const auto recipe = sheets_.find(Upper(figure.sheet));
+      if (recipe == sheets_.end()) {
+        *sprite = nullptr;
+        return true;
+      }
+      sheetmaker::Recipe parsed;
+      if (!sheetmaker::ParseRecipe(recipe->second, &parsed, error)) {
+        *error = figure.sheet + ": " + *error;
+        return false;
+      }
+      if (HoldsText(parsed)) {
+        *error = figure.sheet + ": a character's sheet holds text";
+        return false;
+      }
+      sheetmaker::Sheet sheet;
+      if (!sheetmaker::DrawSheet(parsed, &sheet, error)) return false;
+      made = sprites_.emplace(key, Shrink(sheet, figure.shrink)).first;
+    }
+    *sprite = made->second.width > 0 ? &made->second : nullptr;
+    return true;
+  }
 
-// A picture holding `cells` cells, four to a row.
-Recipe CellSheet(size_t cells) {
-  Recipe recipe;
-  recipe.width = kCellWidth * static_cast<int32_t>(std::min<size_t>(cells, kCellsPerRow));
-  recipe.height = kCellHeight * static_cast<int32_t>((cells + kCellsPerRow - 1) / kCellsPerRow);
-  return recipe;
-}
+  std::vector<std::string> skip_;
+  const std::map<std::string, std::string>& sheets_;
+  std::map<std::string, Sprite> sprites_;
+};
 
 // The name of gallery page p's thumbnail picture ("cgmode_thm00.akb").
 std::string PageThumbnailName(uint32_t page) {
@@ -181,63 +261,63 @@ std::string PageThumbnailName(uint32_t page) {
   return name;
 }
 
-int32_t CellX(size_t k) { return kCellWidth * static_cast<int32_t>(k % kCellsPerRow); }
-int32_t CellY(size_t k) { return kCellHeight * static_cast<int32_t>(k / kCellsPerRow); }
-
 }  // namespace
 
-uint32_t CGColour(uint32_t number) {
-  // A cube of 4 x 4 x 4 colours, a step of 67 between the levels of a channel, so that any two
-  // differ clearly. Numbers take them 27 apart, which is prime to 64: any 64 neighbouring numbers,
-  // more than a position ever has variants, get 64 different colours.
-  constexpr uint32_t kLevels[] = {50, 117, 184, 251};
-  const uint32_t i = number * 27 % 64;
-  return 0xFF000000u | kLevels[i / 16] << 16 | kLevels[i / 4 % 4] << 8 | kLevels[i % 4];
-}
-
-bool MakeGalleryPictures(const std::vector<std::string>& skip, std::vector<Picture>* pictures, std::string* error) {
-  Maker maker(skip);
-  std::vector<cg_table::CGListEntry> positions = cg_table::CGList();
-  positions.pop_back();  // the end entry
-  const auto add = [&](const std::string& name, std::vector<uint8_t> file) {
-    pictures->push_back({name, std::move(file)});
-  };
-  for (uint32_t position = 0; position < positions.size(); ++position) {
-    const cg_table::CGListEntry& entry = positions[position];
-    for (uint32_t variant = 0; variant < entry.count; ++variant) {
-      const cg_table::CGRow& cg = entry.row[variant];
-      if (maker.Skipped(cg.picture)) continue;
-      std::vector<uint8_t> file;
-      if (!maker.CG(cg, {position, variant, entry.count}, &file, error)) return false;
-      add(cg.picture, std::move(file));
+bool HoldsText(const sheetmaker::Recipe& recipe) {
+  for (const sheetmaker::Item& item : recipe.items) {
+    for (const sheetmaker::State& state : item.states) {
+      if (state.look.text) return true;
     }
   }
+  return false;
+}
+
+bool MakeGalleryPictures(const std::vector<std::string>& skip, const std::map<std::string, std::string>& sheets,
+                         std::vector<Picture>* pictures, std::string* error) {
+  Maker maker(skip, sheets);
+  std::vector<cg_table::CGListEntry> positions = cg_table::CGList();
+  positions.pop_back();  // the end entry
+  std::vector<Picture> cgs, thumbnails;
+  std::vector<Pixels> firstCells;  // by position
   for (uint32_t position = 0; position < positions.size(); ++position) {
     const cg_table::CGListEntry& entry = positions[position];
-    if (maker.Skipped(entry.thumbnail)) continue;
-    Recipe recipe = CellSheet(entry.count);
+    Pixels base;
+    if (!maker.Draw(PositionScene(position), &base, error)) return false;
+    const std::string& baseName = entry.row[0].picture;
+    const bool baseMade = !maker.Skipped(baseName);
+    std::vector<Pixels> cells;
     for (uint32_t variant = 0; variant < entry.count; ++variant) {
-      AddCell(recipe, CellX(variant), CellY(variant), entry.row[variant]);
+      const cg_table::CGRow& cg = entry.row[variant];
+      Pixels screen = base;
+      if (variant > 0 && !maker.Draw(VariantLights(position, cg.number), &screen, error)) return false;
+      if (maker.Skipped(cg.picture)) {
+        std::optional<Pixels> drawn;
+        if (!maker.HandDrawn(cg.picture, &drawn, error)) return false;
+        cells.push_back(ShrinkToCell(drawn ? *drawn : screen));
+        continue;
+      }
+      cells.push_back(ShrinkToCell(screen));
+      const bool whole = variant == 0 || !baseMade;
+      cgs.push_back({cg.picture, whole ? EncodeScreen(screen) : EncodeDifference(base, screen, baseName)});
     }
-    sheetmaker::Sheet sheet;
-    if (!sheetmaker::DrawSheet(recipe, &sheet, error)) return false;
-    add(entry.thumbnail, Encode(sheet));
+    firstCells.push_back(cells.front());
+    if (maker.Skipped(entry.thumbnail)) continue;
+    std::vector<const Pixels*> all;
+    for (const Pixels& cell : cells) all.push_back(&cell);
+    thumbnails.push_back({entry.thumbnail, EncodeCells(all)});
   }
   const size_t pages = (positions.size() + kPositionsPerPage - 1) / kPositionsPerPage;
   for (uint32_t page = 0; page < pages; ++page) {
     const std::string name = PageThumbnailName(page);
     if (maker.Skipped(name)) continue;
-    const size_t first = size_t{page} * kPositionsPerPage;
-    const size_t count = std::min<size_t>(kPositionsPerPage, positions.size() - first);
-    Recipe recipe = CellSheet(count);
-    for (size_t k = 0; k < count; ++k) {
-      const cg_table::CGListEntry& entry = positions[first + k];
-      AddCell(recipe, CellX(k), CellY(k), *entry.row);
+    std::vector<const Pixels*> cells;
+    for (size_t k = page * size_t{kPositionsPerPage}; k < std::min(positions.size(), (page + 1) * size_t{kPositionsPerPage}); ++k) {
+      cells.push_back(&firstCells[k]);
     }
-    sheetmaker::Sheet sheet;
-    if (!sheetmaker::DrawSheet(recipe, &sheet, error)) return false;
-    add(name, Encode(sheet));
+    thumbnails.push_back({name, EncodeCells(cells)});
   }
+  for (Picture& picture : cgs) pictures->push_back(std::move(picture));
+  for (Picture& picture : thumbnails) pictures->push_back(std::move(picture));
   return true;
 }
 
