@@ -18,7 +18,7 @@ program="$1"
 shots="${2:-}"
 source "$(dirname "$0")/game_driver.sh"
 prepare_run
-# Game points. The story: a plain stretch of the event picture's band, the black around it, the
+# Game points. The story: the event picture's hill and its evening sky above the town, the
 # message window right of its text. The scene replay: its own section panel (lit there, a dark
 # button in the music room), its music button (the music room's lit panel there), the last scene's
 # still where its preview's first picture has a light, and the other seven cells. The music room:
@@ -42,7 +42,8 @@ result() { wait_noted screen-result "$1 $2"; }
 # 90 s, not a time it is expected to take).
 # keep_shot NAME FOLDER: the frame seen kept (for the checks) and the window's picture of it.
 keep_shot() { keep "$1" "$2"; shot "$1" "$2"; }
-cg0='(50, 50, 50)'
+cg0='(133, 102, 107)'
+sky='(70, 67, 103)'
 # A list row's left end: pointed at (blue), pressed or playing (gold).
 pointed='last_row[2] > last_row[0] + 60'
 golden='last_row[0] > last_row[2] + 60'
@@ -55,7 +56,7 @@ music_room="music[0] > music[2] + 60 and side[2] > side[0] + 30"
 # The scene's wait for the player, and its picture with the message: drawn before the wait begins
 # or just after it.
 from=$since
-expect_frame "the last scene" "near(band, $cg0) and near(margin, (0, 0, 0)) and $message"; keep_shot story "$2"
+expect_frame "the last scene" "near(band, $cg0) and near(margin, $sky) and $message"; keep_shot story "$2"
 since=$from; wait_noted input-wait
 mark; click 640 600
 # The staff roll, cut short as soon as it runs.
@@ -72,7 +73,7 @@ keep_shot preview "$2"
 mark; click 745 560
 result 31 7
 from=$since
-expect_frame "the last scene replayed" "near(band, $cg0) and near(margin, (0, 0, 0)) and $message"
+expect_frame "the last scene replayed" "near(band, $cg0) and near(margin, $sky) and $message"
 keep_shot replayed "$2"
 since=$from; wait_noted input-wait
 mark; click 1000 100
