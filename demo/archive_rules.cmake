@@ -158,7 +158,8 @@ endfunction()
 
 # vorlent_sound_archive(ARCHIVE SOURCE WORK)
 # The sounds of SOURCE: each recipe NAME.args ("wav ..." or "ogg ...": soundmaker's arguments
-# after the output) makes the member NAME; each real .wav or .ogg file is packed as it is.
+# after the output, split as a shell splits them) makes the member NAME; each real .wav or .ogg
+# file is packed as it is.
 function(vorlent_sound_archive archive source work)
   file(GLOB recipes CONFIGURE_DEPENDS ${source}/*.args)
   file(GLOB members CONFIGURE_DEPENDS ${source}/*.wav ${source}/*.ogg)
@@ -178,7 +179,8 @@ function(vorlent_sound_archive archive source work)
       COMMAND ${CMAKE_COMMAND} -E make_directory ${made_dir}
       COMMAND soundmaker ${sound_type} ${made_dir}/${member} ${recipe_args}
       DEPENDS soundmaker ${recipe}
-      COMMENT "Making ${member}")
+      COMMENT "Making ${member}"
+      VERBATIM)  # a score's melody marks octaves with ' and ,
     list(APPEND members ${made_dir}/${member})
   endforeach()
   vorlent_pack_archive(${archive} ${work}/stage MEMBERS ${members})

@@ -13,7 +13,9 @@ CUT_BY = 20           # the movie's picture by which a cut tells (cut_landed)
 
 
 def tone_windows(path, tenths_from=0.0):
-    """For each tenth of a second of the sound file's left channel: whether the tone sounds."""
+    """For each tenth of a second of the sound file's left channel: whether the tone sounds. The
+    movie's tone is a steady sine, most of what sounds while it does; the title's music, which
+    follows, passes near its pitch among many other notes, and does not count."""
     import array
     samples = array.array('h', open(path, 'rb').read())[0::2]
     window = RATE // 10
@@ -21,9 +23,13 @@ def tone_windows(path, tenths_from=0.0):
     found = []
     for start in range(0, len(samples) - window + 1, window):
         s1 = s2 = 0.0
+        power = 0.0
         for x in samples[start:start + window]:
             s1, s2 = x + coefficient * s1 - s2, s1
-        found.append(math.sqrt(max(s1 * s1 + s2 * s2 - coefficient * s1 * s2, 0.0)) / window > 100)
+            power += x * x
+        # A sine of amplitude A: the filter gives A/2 a sample, its root mean square is A/sqrt(2).
+        level = math.sqrt(max(s1 * s1 + s2 * s2 - coefficient * s1 * s2, 0.0)) / window
+        found.append(level > 100 and level > 0.35 * math.sqrt(power / window))
     return found
 
 

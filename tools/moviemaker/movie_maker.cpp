@@ -146,7 +146,9 @@ std::vector<uint8_t> MakeMovie(const MovieSpec& spec, std::string* error) {
   if (spec.width <= 0 || spec.height <= 0 || spec.width % 2 || spec.height % 2 || spec.frames <= 0) {
     return fail("the size must be even and positive, the frame count positive");
   }
-  av_log_set_level(AV_LOG_ERROR);
+  // Every failure is reported through the results; with the tight interleaving below, the muxer
+  // would also note on each run that the first pictures reach its model decoder late.
+  av_log_set_level(AV_LOG_FATAL);
   Encoding e;
   if (avformat_alloc_output_context2(&e.format, nullptr, "mpeg", nullptr) < 0) return fail("no MPEG system muxer");
   if (avio_open_dyn_buf(&e.format->pb) < 0) return fail("out of memory");
@@ -182,6 +184,12 @@ std::vector<uint8_t> MakeMovie(const MovieSpec& spec, std::string* error) {
     if (!e.audioStream || avcodec_parameters_from_context(e.audioStream->codecpar, e.audio) < 0) return fail("no stream");
     e.audioStream->time_base = e.audio->time_base;
   }
+  // The muxer sends a stream's packets up to this far ahead of the system clock; its default
+  // (0.7 s) lets the pictures, whose buffer is large, run that far ahead of the sound, whose
+  // buffer holds a sixth of a second. A player that reads the stream as far as the pictures it
+  // shows next would find the sound of the movie's first 0.7 s only after them, and play
+  // silence meanwhile.
+  e.format->max_delay = AV_TIME_BASE / 10;
   if (avformat_write_header(e.format, nullptr) < 0) return fail("the stream's header cannot be written");
   e.frame = av_frame_alloc();
   e.packet = av_packet_alloc();

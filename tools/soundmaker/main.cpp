@@ -12,6 +12,9 @@ int Usage() {
   std::fprintf(stderr,
                "usage: soundmaker wav OUT --seconds S [--tone HZ | --noise SEED] [--amplitude A] [--syllables N]\n"
                "                      [--loop START END]\n"
+               "       soundmaker wav OUT --tempo BPM --chords \"DEGREES\" [--beats N] [--key NOTE] [--mode major|minor]\n"
+               "                      [--melody \"NOTES\" | --variation N] [--lead piano|bell|flute]\n"
+               "                      [--beat soft|waltz|march|none] [--arpeggio 0|1] [--amplitude A] [--loop START END]\n"
                "       soundmaker ogg OUT --seconds S [--tone HZ | --noise SEED] [--amplitude A] [--syllables N]\n"
                "                      [--loop-start N] [--loop-end M] [--comment TEXT]... [--quality Q]\n");
   return 2;
@@ -50,6 +53,7 @@ int main(int argc, char** argv) {
     if (text == nullptr) return Usage();
     bool ok = true;
     double number = 0;
+    uint32_t unsignedValue = 0;
     if (option == "--seconds") {
       ok = ParseDouble(text, &recipe.seconds) && recipe.seconds >= 0 && recipe.seconds <= 3600;
       haveSeconds = true;
@@ -59,6 +63,49 @@ int main(int argc, char** argv) {
     } else if (option == "--noise") {
       recipe.source = soundmaker::Source::Noise;
       ok = ParseU32(text, &recipe.seed);
+    } else if (option == "--tempo") {
+      recipe.source = soundmaker::Source::Music;
+      ok = ParseDouble(text, &recipe.score.tempo) && recipe.score.tempo >= 20 && recipe.score.tempo <= 300;
+    } else if (option == "--chords") {
+      recipe.source = soundmaker::Source::Music;
+      recipe.score.chords.clear();
+      for (const char* c = text; *c; ++c) {
+        if (*c >= '1' && *c <= '7') {
+          recipe.score.chords.push_back(*c - '0');
+        } else if (*c != ' ') {
+          ok = false;
+        }
+      }
+      ok = ok && !recipe.score.chords.empty();
+    } else if (option == "--beats") {
+      ok = ParseU32(text, &unsignedValue) && unsignedValue >= 2 && unsignedValue <= 6;
+      recipe.score.beatsPerBar = static_cast<int>(unsignedValue);
+    } else if (option == "--key") {
+      recipe.score.tonic = soundmaker::ParseNoteName(text);
+      ok = recipe.score.tonic >= 0;
+    } else if (option == "--mode") {
+      ok = std::string(text) == "major" || std::string(text) == "minor";
+      recipe.score.minor = std::string(text) == "minor";
+    } else if (option == "--melody") {
+      recipe.score.melody = text;
+    } else if (option == "--variation") {
+      ok = ParseU32(text, &recipe.score.variation);
+    } else if (option == "--lead") {
+      const std::string lead = text;
+      ok = lead == "piano" || lead == "bell" || lead == "flute";
+      recipe.score.lead = lead == "bell" ? soundmaker::Lead::Bell
+                          : lead == "flute" ? soundmaker::Lead::Flute
+                                            : soundmaker::Lead::Piano;
+    } else if (option == "--beat") {
+      const std::string beat = text;
+      ok = beat == "soft" || beat == "waltz" || beat == "march" || beat == "none";
+      recipe.score.beat = beat == "waltz"   ? soundmaker::Beat::Waltz
+                          : beat == "march" ? soundmaker::Beat::March
+                          : beat == "none"  ? soundmaker::Beat::None
+                                            : soundmaker::Beat::Soft;
+    } else if (option == "--arpeggio") {
+      ok = ParseU32(text, &unsignedValue) && unsignedValue <= 1;
+      recipe.score.arpeggio = unsignedValue == 1;
     } else if (option == "--amplitude") {
       ok = ParseDouble(text, &recipe.amplitude);
     } else if (option == "--syllables") {
@@ -89,12 +136,23 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!haveSeconds) return Usage();
+  const bool music = recipe.source == soundmaker::Source::Music;
+  if (!haveSeconds && !music) return Usage();
+  if (music) {
+    // A loop over the piece lets the notes ringing at its end sound on at its start.
+    const size_t frames = soundmaker::ScoreFrames(recipe.score, soundmaker::kRate);
+    recipe.score.looped = wavLoop.has_value() || ogg.loopEnd.has_value();
+    const uint32_t loopEnd = wavLoop ? wavLoop->end : ogg.loopEnd.value_or(0);
+    if (loopEnd > frames) {
+      std::fprintf(stderr, "soundmaker: the loop ends at %u, after the piece's %zu frames\n", loopEnd, frames);
+      return 2;
+    }
+  }
 
   const std::vector<uint8_t> bytes =
       kind == "wav" ? soundmaker::MakeWav(recipe, wavLoop) : soundmaker::MakeOgg(recipe, ogg);
   if (bytes.empty()) {
-    std::fprintf(stderr, "soundmaker: the encoder refused the settings\n");
+    std::fprintf(stderr, music ? "soundmaker: the melody cannot be read\n" : "soundmaker: the encoder refused the settings\n");
     return 1;
   }
   FILE* file = std::fopen(outPath.c_str(), "wb");

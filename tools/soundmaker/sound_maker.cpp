@@ -35,6 +35,15 @@ void AppendPage(std::vector<uint8_t>& out, const ogg_page& page) {
 }  // namespace
 
 std::vector<float> Generate(const Recipe& recipe, uint32_t channels) {
+  if (recipe.source == Source::Music) {
+    std::vector<float> stereo = RenderScore(recipe.score, kRate, recipe.amplitude);
+    if (channels == 2) return stereo;
+    std::vector<float> mixed(stereo.size() / 2 * channels);
+    for (size_t i = 0; i < stereo.size() / 2; ++i) {
+      for (uint32_t c = 0; c < channels; ++c) mixed[i * channels + c] = (stereo[2 * i] + stereo[2 * i + 1]) / 2;
+    }
+    return mixed;
+  }
   const size_t frames = static_cast<size_t>(std::llround(std::max(recipe.seconds, 0.0) * kRate));
   std::vector<float> samples(frames * channels);
   uint32_t state = recipe.seed ? recipe.seed : 0x9E3779B9u;  // xorshift32 must not start at 0
@@ -61,6 +70,7 @@ std::vector<float> Generate(const Recipe& recipe, uint32_t channels) {
 std::vector<uint8_t> MakeWav(const Recipe& recipe, std::optional<WavLoop> loop) {
   constexpr uint32_t kChannels = 2;
   const std::vector<float> samples = Generate(recipe, kChannels);
+  if (samples.empty() && recipe.source == Source::Music) return {};  // a score that cannot be read
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   const uint32_t smplBytes = loop ? 36 + 24 : 0;
 
@@ -107,6 +117,7 @@ std::vector<uint8_t> MakeWav(const Recipe& recipe, std::optional<WavLoop> loop) 
 std::vector<uint8_t> MakeOgg(const Recipe& recipe, const OggOptions& options) {
   const std::vector<float> samples = Generate(recipe, 1);
   std::vector<uint8_t> out;
+  if (samples.empty() && recipe.source == Source::Music) return out;
 
   vorbis_info info;
   vorbis_info_init(&info);

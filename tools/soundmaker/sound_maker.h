@@ -1,4 +1,5 @@
-// Test sounds made from a recipe: a sine tone or seeded noise of a given length, written as a
+// Sounds made from a recipe: a sine tone or seeded noise of a given length, or a short piece of
+// music from a score (music_score.h), written as a
 // 16-bit stereo 44,100 Hz WAV file (optionally with a "smpl" loop) or as a mono 44,100 Hz Ogg
 // Vorbis stream through libvorbisenc (optionally with "SampleStart="/"SampleEnd=" comments).
 // The same recipe always gives the same bytes: the noise comes from a fixed generator and the
@@ -9,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "soundmaker/music_score.h"
+
 namespace soundmaker {
 
 constexpr uint32_t kRate = 44100;
 
-enum class Source { Tone, Noise };
+enum class Source { Tone, Noise, Music };
 
 struct Recipe {
   double seconds = 1.0;
@@ -24,10 +27,13 @@ struct Recipe {
   // Above 0 the sound swells and fades this many times a second (the loudness |sin| of the time),
   // like the syllables of speech; 0 keeps it steady.
   double syllablesPerSecond = 0.0;
+  // Music: the score's own length (ScoreFrames) replaces `seconds`; its peak is `amplitude`.
+  Score score;
 };
 
 // The recipe's samples at kRate, channels interleaved (a tone is the same in every channel,
-// noise differs per channel).
+// noise differs per channel; music is in stereo, mixed down for one channel). Empty when a
+// score's melody cannot be read.
 std::vector<float> Generate(const Recipe& recipe, uint32_t channels);
 
 struct WavLoop {
