@@ -10,11 +10,14 @@
 // commit's rotation made where there was none (a finding: one of them gone dropped that whole
 // commit, and with it flag file 0 and the newest save). Then that save alone may be lost (of its
 // thumbnail, only the picture): every other save loads, nothing is set aside as damaged, and the
-// saves after it land.
+// saves after it land. The ledger file may then also be the one from before the newest save, as a
+// crash right after that save's renames leaves it (it is written last and not synced): the
+// commit record and the files on disk still show the save was made.
 //
-// Input: byte 0 picks the file, byte 1 the damage (keep, cut, gone, folder), bytes 2-3 the length
-// it is cut to; the rest are changes, three bytes each: a position (two bytes) and what is XORed
-// into the byte there.
+// Input: byte 0 picks the file, byte 1 the damage (keep, cut, gone, folder; its top bit puts back
+// the ledger file from before the newest save, with a file of slot 111), bytes 2-3 the length it
+// is cut to; the rest are changes, three bytes each: a position (two bytes) and what is XORed into
+// the byte there.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +47,8 @@ constexpr const char* kFiles[] = {"SlotSums.dat", "SlotCommitA.dat", "SlotCommit
                                   "FLAG112",      "SaveData112.dat", "thm112"};
 constexpr size_t kBookkeepingCount = 4;
 constexpr const char* kThumbnail = "thm112";
+constexpr const char* kLedger = "SlotSums.dat";
+constexpr uint8_t kLedgerBeforeNewest = 0x80;
 constexpr uint32_t kOwnFilesSlot = 111;
 constexpr uint32_t kOwnFilesMovedSlot = 113;
 constexpr uint32_t kSavedSlots[] = {0, 100, 110, 111};
@@ -68,6 +73,14 @@ bool Loads(CSaveSlots& slots, uint32_t slot) {
   return false;
 }
 
+std::vector<uint8_t> Bytes(const std::string& hostPath) {
+  const std::string bytes = ReadHostFile(hostPath);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// The ledger file as it was before the newest save.
+std::vector<uint8_t> g_ledgerBeforeNewest;
+
 // The save folder's files after the four saves, made once.
 const std::map<std::string, std::vector<uint8_t>>& SavedFolder() {
   static const std::map<std::string, std::vector<uint8_t>> files = [] {
@@ -75,16 +88,15 @@ const std::map<std::string, std::vector<uint8_t>>& SavedFolder() {
     SizeStores(session.Document().GetFlags());
     const auto slots = MakeDocumentSaveSlots(&session.Document(), &UserSettings());
     if (!slots || !slots->SaveSlot(0, nullptr) || !slots->AutoSave() || !slots->QuickSave(true) ||
-        WriteSlotFile(kScriptFile, MakeFlagFileName(kScriptFile), session.Document().GetFlags().Serialize()) != 1 ||
-        !slots->AutoSave()) {
+        WriteSlotFile(kScriptFile, MakeFlagFileName(kScriptFile), session.Document().GetFlags().Serialize()) != 1) {
       __builtin_trap();
     }
+    g_ledgerBeforeNewest = Bytes(fuzz::Host::Get().SaveFile(kLedger));
+    if (g_ledgerBeforeNewest.empty() || !slots->AutoSave()) __builtin_trap();
     std::map<std::string, std::vector<uint8_t>> saved;
     for (const auto& entry : std::filesystem::directory_iterator(fuzz::Host::Get().SaveFile(""))) {
       if (!entry.is_regular_file()) continue;
-      const std::string name = entry.path().filename();
-      const std::string bytes = ReadHostFile(entry.path());
-      saved[name] = std::vector<uint8_t>(bytes.begin(), bytes.end());
+      saved[entry.path().filename()] = Bytes(entry.path());
     }
     return saved;
   }();
@@ -128,6 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A file of one save: only that save may be lost, unless the damage left it as it was or hit
   // only its picture.
   const bool ownFile = picked >= kBookkeepingCount;
+  if (ownFile && (data[1] & kLedgerBeforeNewest)) {
+    fuzz::Host::WriteBytes(fuzz::Host::Get().SaveFile(kLedger), g_ledgerBeforeNewest.data(), g_ledgerBeforeNewest.size());
+  }
   const bool saveLost = ownFile && name != kThumbnail && (damage == kGone || damage == kFolder || bytes != saved.at(name));
   auto mayBeLost = [&](uint32_t slot) {
     return saveLost && (slot == kOwnFilesSlot || slot == kOwnFilesMovedSlot);

@@ -7,6 +7,7 @@
 //
 // The same sources always give the same bytes. Files of other names in the folders (inputs added
 // by hand) are left alone. Every seed is small: a few hundred bytes to a few KB.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -309,9 +310,14 @@ void ScriptSeeds() {
 
 // --- Files of the save folder, written by the engine -------------------------------------------
 
+// A script of the generator plays to its end, however slow the build: the first document of the
+// process alone (fonts, the drawing object) can take longer than an input's time under the
+// sanitizers, and a seed must not depend on the machine's speed.
+constexpr std::chrono::milliseconds kSeedScriptBudget{60000};
+
 // Plays a script of the generated game and returns the save-folder files it wrote.
 Bytes WrittenBy(const std::string& source, const std::string& fileName) {
-  fuzz::DocumentSession session;
+  fuzz::DocumentSession session(kSeedScriptBudget);
   session.Play(fuzz::AssembleScript(source), fuzz::kSubScript);
   const Bytes bytes = ReadFile(fuzz::Host::Get().SaveFile(fileName));
   if (bytes.empty()) {
@@ -512,13 +518,18 @@ void MovieSeeds() {
 
 // The save folder target's inputs name a file and a damage: one of each pair, with one changed
 // byte in the middle of a record. Files 4-6 are the older auto save's, which the newest commit
-// made anew (file 6, its thumbnail, gone: a finding).
+// made anew, also with the ledger file from before that commit (one of them gone: a finding).
 void SaveFolderSeeds() {
-  constexpr int kFiles = 7, kDamages = 4;
+  constexpr int kFiles = 7, kDamages = 4, kFirstOwnFile = 4;
+  constexpr uint8_t kLedgerBeforeNewest = 0x80;
   for (int file = 0; file < kFiles; ++file) {
     for (int damage = 0; damage < kDamages; ++damage) {
-      const Bytes input = {static_cast<uint8_t>(file), static_cast<uint8_t>(damage), 0x20, 0x00, 0x30, 0x00, 0x01};
-      Write("save_folder", "file" + std::to_string(file) + "-damage" + std::to_string(damage), input);
+      const std::string name = "file" + std::to_string(file) + "-damage" + std::to_string(damage);
+      Bytes input = {static_cast<uint8_t>(file), static_cast<uint8_t>(damage), 0x20, 0x00, 0x30, 0x00, 0x01};
+      Write("save_folder", name, input);
+      if (file < kFirstOwnFile) continue;
+      input[1] |= kLedgerBeforeNewest;
+      Write("save_folder", name + "-ledger-before", input);
     }
   }
 }

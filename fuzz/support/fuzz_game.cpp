@@ -133,10 +133,10 @@ std::vector<uint8_t> AssembleScript(const std::string& source) {
   return bytes;
 }
 
-DocumentSession::DocumentSession() {
+DocumentSession::DocumentSession(std::chrono::milliseconds budget) {
   MakeGameFiles();
   Host& host = Host::Get();
-  host.BeginInput(kDocumentBudget);
+  host.BeginInput(budget);
   const std::string config = std::string("<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>\n<Screen><Original><Width>") +
                              std::to_string(kScreenWidth) + "</Width><Height>" + std::to_string(kScreenHeight) +
                              "</Height></Original></Screen>\n";
@@ -158,6 +158,10 @@ DocumentSession::DocumentSession() {
   (void)drawing;
   document_ = std::make_unique<CTalvirDoc>();
   document_->Create();
+  // The script's time counts from here: the process's first document also loads the font tables
+  // and makes the drawing object, which under the sanitizers can take longer than the whole
+  // budget, and a finding given back to its target alone must play as it did among others.
+  host.RestartTime(budget);
 }
 
 DocumentSession::~DocumentSession() {

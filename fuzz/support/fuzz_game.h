@@ -36,8 +36,9 @@ std::vector<uint8_t> AssembleScript(const std::string& source);
 
 class DocumentSession {
  public:
-  // Starts the input (Host::BeginInput) and makes the drawing object and the document.
-  DocumentSession();
+  // Starts the input (Host::BeginInput) and makes the drawing object and the document; the
+  // input's time given counts from then.
+  explicit DocumentSession(std::chrono::milliseconds budget = kDocumentBudget);
   ~DocumentSession();
   DocumentSession(const DocumentSession&) = delete;
   DocumentSession& operator=(const DocumentSession&) = delete;

@@ -91,6 +91,10 @@ void Host::BeginInput(std::chrono::milliseconds budget) {
   std::error_code ignored;
   std::filesystem::remove_all(temp_ / "appdata", ignored);
   g_clock = kClockStart;
+  RestartTime(budget);
+}
+
+void Host::RestartTime(std::chrono::milliseconds budget) {
   g_deadline = SteadyTicks() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(budget).count();
 }
 

@@ -42,6 +42,8 @@ class Host {
   // Starts an input: the application object of the last one gone, the save folder emptied, the
   // clock restarted, and the input's time (wall clock) counted from now on.
   void BeginInput(std::chrono::milliseconds budget = kInputBudget);
+  // Counts the input's time from now on instead, once what it runs on is made.
+  void RestartTime(std::chrono::milliseconds budget);
   // A new application object with its settings loaded from the game and save folders.
   CWinApp& StartApp();
   // Whether the input has had its time (the application's message pump then says the program is

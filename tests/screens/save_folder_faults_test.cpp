@@ -65,6 +65,7 @@ class SaveFolderFaults : public SaveSlotsFixture {
     // A file the script writes on its own (the sample's save loaded straight back): a commit
     // that leaves flag file 0 alone, so the auto save after it is the only one that names it.
     ASSERT_EQ(WriteSlotFile(kScriptFile, MakeFlagFileName(kScriptFile), document_->flags.Serialize()), 1);
+    std::filesystem::copy_file(SaveFile("SlotSums.dat"), temp_ / "ledger before the newest");
     SetState("a2");
     ASSERT_TRUE(Slots().AutoSave());
     ASSERT_TRUE(std::filesystem::exists(SaveFile("SlotCommitA.dat")));
@@ -232,31 +233,39 @@ TEST_F(SaveFolderFaults, ADamagedFileOfOneSaveCostsOnlyThatSave) {
 }
 
 // The newest auto save's rotation moved the older one to slot 111, whose files (112) it made where
-// there were none. One of them gone at the start leaves the newest save standing, as its other
-// files show: only the save that file belongs to is lost (of a thumbnail, only the picture), and
-// no file is set aside as damaged.
+// there were none. One of them gone at the start leaves the newest save standing, as the commit
+// record and its other files show, also when the ledger file still says what it said before that
+// save (it is written last and not synced: a crash right after the renames leaves it so): only
+// the save that file belongs to is lost (of a thumbnail, only the picture), and no file is set
+// aside as damaged.
 TEST_F(SaveFolderFaults, AFileTheNewestSaveMadeAnewGoneCostsOnlyItsOwnSave) {
   const struct {
     const char* name;
     std::string slot111;  // what slot 111 loads as
   } cases[] = {{"FLAG112", "refused"}, {"SaveData112.dat", "refused"}, {"thm112", "mixed thumbnail: a1"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Damage(c.name, Fault::kMissing);
-    EXPECT_EQ(StartAndLoadAll(), (std::vector<std::string>{"s0", "q", "a2", c.slot111}));
-    for (const std::string& name : SaveFolderNames()) {
-      EXPECT_EQ(name.find(".damaged"), std::string::npos) << name << " set aside";
+  for (const bool ledgerBefore : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (ledgerBefore ? ", the ledger from before the save" : ""));
+      Damage(c.name, Fault::kMissing);
+      if (ledgerBefore) {
+        std::filesystem::copy_file(temp_ / "ledger before the newest", SaveFile("SlotSums.dat"),
+                                   std::filesystem::copy_options::overwrite_existing);
+      }
+      EXPECT_EQ(StartAndLoadAll(), (std::vector<std::string>{"s0", "q", "a2", c.slot111}));
+      for (const std::string& name : SaveFolderNames()) {
+        EXPECT_EQ(name.find(".damaged"), std::string::npos) << name << " set aside";
+      }
+      EXPECT_FALSE(Mentions(messages_, "FLAG000")) << messages_[0];
+      // The next auto save moves the newest save on; every other save stays where it was.
+      messages_.clear();
+      NewDocument();
+      ASSERT_TRUE(Slots().ReloadDirectory());
+      SetState("n");
+      EXPECT_TRUE(Slots().AutoSave());
+      EXPECT_EQ(LoadOutcome(110), "n");
+      EXPECT_EQ(LoadOutcome(111), "a2");
+      for (uint32_t slot : {0u, 100u}) EXPECT_EQ(LoadOutcome(slot), slot == 0 ? "s0" : "q") << "slot " << slot;
     }
-    EXPECT_FALSE(Mentions(messages_, "FLAG000")) << messages_[0];
-    // The next auto save moves the newest save on; every other save stays where it was.
-    messages_.clear();
-    NewDocument();
-    ASSERT_TRUE(Slots().ReloadDirectory());
-    SetState("n");
-    EXPECT_TRUE(Slots().AutoSave());
-    EXPECT_EQ(LoadOutcome(110), "n");
-    EXPECT_EQ(LoadOutcome(111), "a2");
-    for (uint32_t slot : {0u, 100u}) EXPECT_EQ(LoadOutcome(slot), slot == 0 ? "s0" : "q") << "slot " << slot;
   }
 }
 
