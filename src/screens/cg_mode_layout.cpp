@@ -61,7 +61,7 @@ std::string HelpText(int32_t id, int32_t page) {
     case kPageArrowGroup:
       return hit.index == 0 ? "1ページ前を開きます" : "1ページ後ろを開きます";
     case kPageTabGroup:
-      return Formatted("%dページを開きます", static_cast<int32_t>(hit.index));
+      return Formatted("%dページを開きます", static_cast<int32_t>(hit.index) + 1);  // tab 0 reads 1
     case kReturnGroup:
       return "タイトル画面に戻ります";
     case kUnlockGroup:

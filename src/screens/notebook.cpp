@@ -245,6 +245,8 @@ void CNoteBook::DrawItem(int32_t id, int32_t state) {
     return;
   }
   if ((id == kScrollUp || id == kScrollDown) && !scrollEnabled_) state = kUnavailable;
+  // A page button at the end of the list leads nowhere and looks so.
+  if ((id == kPreviousPage && listPage_ == 0) || (id == kNextPage && listPage_ == kListPages - 1)) state = kUnavailable;
   if (id == kVoice && voicePlaying_) state = kPressed;
   DrawSheetCut(*upper, *sheet_, *cut, state);
 }

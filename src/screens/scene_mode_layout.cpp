@@ -68,11 +68,12 @@ std::string HelpText(int32_t id, int32_t page) {
   const HitId hit = HitId::Of(id);
   switch (hit.group) {
     case kCellGroup:
-      return Formatted("シーン%02dを再生します", SceneNumber(page, static_cast<int32_t>(hit.index)));
+      // Counted as a player counts the stills, from 01, as the CG gallery counts its cells.
+      return Formatted("シーン%02dを再生します", SceneNumber(page, static_cast<int32_t>(hit.index)) + 1);
     case kPageArrowGroup:
       return hit.index == 0 ? "1ページ前を開きます" : "1ページ後ろを開きます";
     case kPageTabGroup:
-      return Formatted("%dページを開きます", static_cast<int32_t>(hit.index));
+      return Formatted("%dページを開きます", static_cast<int32_t>(hit.index) + 1);  // tab 0 reads 1
     case kBackGroup:
       return "タイトル画面に戻ります";
     case kSectionGroup:

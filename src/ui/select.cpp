@@ -124,6 +124,8 @@ void ISelect::ModalLoop() {
   }
   if (!context_.settings->IsSceneSkip()) context_.host->WaitNextFrame();
   if (IMouse* mouse = context_.input ? context_.input->GetMouse() : nullptr) mouse->ClearClicks();
+  // For the end-to-end runs: the frames reported before this were the screen's own.
+  platform::NoteTestState("screen-left");
 }
 
 std::span<const ISelect::KeyBinding> ISelect::GetKeyTable() const { return kKeyTable; }

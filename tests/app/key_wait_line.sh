@@ -2,9 +2,9 @@
 # Under a real X server, as a player would: the sample game's message scene read on to its key
 # wait, whose line is revealed on the screen picture from x 440: the line must be seen whole, from
 # its first character to its last, with nothing of the scene standing over it. Read back from the
-# frames the game reports it showed while the key wait lasts (it goes on by itself after 5 s of the
-# game's time: a shot of the window could come after it on a busy machine). The message window,
-# closed for the key wait, must open again for the next page without the page it closed on.
+# frames the game reports it showed while the key wait lasts, which goes on by itself after 5 s of
+# the game's time: the line must stay whole until then. The message window, closed for the key
+# wait, must open again for the next page without the page it closed on.
 set -euo pipefail
 program="$1"
 source "$(dirname "$0")/game_driver.sh"
@@ -30,7 +30,7 @@ click 700 300
 # The line revealed whole (or the limit has passed, and the checks tell what was seen instead).
 wait_frame "min(line1) > 200 and min(line2) > 200 and min(line3) > 200"
 shot line "$2"
-click 700 300
+# No click: the wait ends by itself, and the line must stay whole for all of it.
 wait_state message-whole 108
 echo "$seen" > "$2/next"
 kill -TERM "$pid"
@@ -41,19 +41,27 @@ XDG_DATA_HOME="$work/data" timeout 600 bash "$here/with_xvfb.sh" bash "$work/dri
 no_script_errors "$work/out.txt"
 PYTHONPATH="$here" python3 - "$work" <<'CHECK'
 import sys
-from frame_record import frames
+from frame_record import State, frames, read
 
 work = sys.argv[1]
 failures = []
 since, until = (int(open(f'{work}/{name}').read()) for name in ('page', 'next'))
 between = [frame for frame in frames(f'{work}/out.txt.frames', since) if frame.index <= until]
-# The key wait's line: one frame shows its first, middle and last characters together.
+# The key wait's line: one frame shows its first, middle and last characters together, and every
+# frame after it shows them until the wait ends by itself.
 line = ('line1', 'line2', 'line3')
-whole = [frame.index for frame in between
-         if all(frame.colours.get(name) and min(frame.colours[name]) > 200 for name in line)]
+def line_whole(frame):
+    return all(frame.colours.get(name) and min(frame.colours[name]) > 200 for name in line)
+whole = [frame.index for frame in between if line_whole(frame)]
 print(f'the key wait line: seen whole in {len(whole)} frames')
 if not whole:
     failures.append('the key wait line was not seen whole')
+else:
+    ended = next((state.index for state in read(f'{work}/out.txt.frames', since)
+                  if isinstance(state, State) and state.name == 'screen-left' and state.index > whole[0]), until)
+    covered = [frame.index for frame in between if whole[0] < frame.index < ended and not line_whole(frame)]
+    if covered:
+        failures.append(f'the key wait line was covered while the wait lasted (frames {covered[:5]}...)')
 # The page before the key wait: shown, gone once the window closed, and not shown again when the
 # window opened for the next page.
 page = ('page1', 'page2', 'page3', 'page4', 'page5')

@@ -366,7 +366,7 @@ TEST(CGModeHelp, EachItemSaysWhatItDoes) {
   // The cells count from 1 as a player counts the pictures, which carry no number of their own.
   EXPECT_EQ(HelpText(Cell(0), 0), "CG01を表示します");
   EXPECT_EQ(HelpText(Cell(3), 1), "CG16を表示します");
-  EXPECT_EQ(HelpText(PageTab(2), 0), "2ページを開きます");
+  EXPECT_EQ(HelpText(PageTab(2), 0), "3ページを開きます");
   EXPECT_EQ(HelpText(kMusicRoomTab, 0), "音楽鑑賞モードに移動します");
   EXPECT_EQ(HelpText(kUnlockAll, 0), "未解放のCGも全て解放状態にします");
 }

@@ -270,6 +270,33 @@ TEST_F(NoteBookTest, ListRowsShowLockedReadUnreadAndShownPieces) {
   EXPECT_EQ(Upper(RowPlace(8).x + 5, RowPlace(8).y + 5) >> 24, 0u) << "entry 36 does not exist";
 }
 
+TEST_F(NoteBookTest, APageButtonAtTheListsEndLooksUnavailableAndLeadsNowhere) {
+  struct Case {
+    int32_t nextClicks;
+    int32_t page;
+    int32_t previousState;
+    int32_t nextState;
+  };
+  const Case cases[] = {
+      {0, 0, kUnavailable, kNormal},
+      {1, 1, kNormal, kHighlighted},  // the pointer stays on it
+      {2, 2, kNormal, kUnavailable},
+      {3, 2, kNormal, kUnavailable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.nextClicks) + " clicks on the next page");
+    notebook_.reset();
+    std::vector<F> frames;
+    for (int32_t click = 0; click < c.nextClicks; ++click) frames = Join({frames, Click(kNextPage)});
+    Run(Join({frames, Escape()}));
+    EXPECT_EQ(notebook_->GetListPage(), c.page);
+    for (const auto& [id, state] : {std::pair{kPreviousPage, c.previousState}, std::pair{kNextPage, c.nextState}}) {
+      const SheetCut* cut = FindSheetCut(kButtonCuts, id);
+      EXPECT_EQ(Upper(cut->x + 5, cut->y + 5), ButtonColour(CutIndex(id), state)) << "button " << id;
+    }
+  }
+}
+
 TEST_F(NoteBookTest, PageStagesCutMoveAndMarkTheRealPicture) {
   struct Case {
     const char* what;

@@ -546,8 +546,8 @@ TEST(SceneModeArrows, KeysLeadAlongTheGridAndAroundIt) {
 }
 
 TEST(SceneModeHelp, EachItemSaysWhatItDoes) {
-  EXPECT_EQ(HelpText(Cell(3), 0), "シーン03を再生します");
-  EXPECT_EQ(HelpText(PageTab(0), 0), "0ページを開きます");
+  EXPECT_EQ(HelpText(Cell(3), 0), "シーン04を再生します");
+  EXPECT_EQ(HelpText(PageTab(0), 0), "1ページを開きます");
   EXPECT_EQ(HelpText(kCGGalleryButton, 0), "CGモードに移動します");
   EXPECT_EQ(HelpText(kMusicRoomButton, 0), "音楽鑑賞モードに移動します");
   EXPECT_EQ(HelpText(kUnlockAll, 0), "");
