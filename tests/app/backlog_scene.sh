@@ -35,7 +35,7 @@ wait_frame "$(white first) and $(white third)"
 shot backlog "$2"
 mark; click 67 124          # the first page's voice button
 wait_frame "$replaying"; keep replay "$2"
-since=$seen; wait_frame "all(min(c) > 230 for c in ($(echo $first | tr ' ' ,)))"   # the voice (2 s) has ended
+since=$seen; wait_frame "all(min(c) > 230 for c in ($(echo $first | tr ' ' ,)))"   # the voice (3 s) has ended
 keep replayed "$2"
 shot replayed "$2"
 stat -c %Y "$3/FLAG000" > "$2/flags_before"

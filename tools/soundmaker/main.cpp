@@ -16,7 +16,9 @@ int Usage() {
                "                      [--melody \"NOTES\" | --variation N] [--lead piano|bell|flute]\n"
                "                      [--beat soft|waltz|march|none] [--arpeggio 0|1] [--amplitude A] [--loop START END]\n"
                "       soundmaker ogg OUT --seconds S [--tone HZ | --noise SEED] [--amplitude A] [--syllables N]\n"
-               "                      [--loop-start N] [--loop-end M] [--comment TEXT]... [--quality Q]\n");
+               "                      [--loop-start N] [--loop-end M] [--comment TEXT]... [--quality Q]\n"
+               "       soundmaker wav|ogg OUT --speech \"PHRASES\" [--voice child|soprano|alto|tenor|baritone|bass]\n"
+               "                      [--pitch HZ] [--variation N] [--amplitude A] [ogg options]\n");
   return 2;
 }
 
@@ -90,6 +92,14 @@ int main(int argc, char** argv) {
       recipe.score.melody = text;
     } else if (option == "--variation") {
       ok = ParseU32(text, &recipe.score.variation);
+      recipe.speech.variation = recipe.score.variation;
+    } else if (option == "--speech") {
+      recipe.source = soundmaker::Source::Speech;
+      ok = soundmaker::ParsePhrases(text, &recipe.speech.phrases);
+    } else if (option == "--voice") {
+      ok = soundmaker::ParseVoiceType(text, &recipe.speech.voice);
+    } else if (option == "--pitch") {
+      ok = ParseDouble(text, &recipe.speech.pitch) && recipe.speech.pitch >= 40 && recipe.speech.pitch <= 800;
     } else if (option == "--lead") {
       const std::string lead = text;
       ok = lead == "piano" || lead == "bell" || lead == "flute";
@@ -137,7 +147,8 @@ int main(int argc, char** argv) {
     }
   }
   const bool music = recipe.source == soundmaker::Source::Music;
-  if (!haveSeconds && !music) return Usage();
+  const bool speech = recipe.source == soundmaker::Source::Speech;
+  if (!haveSeconds && !music && !speech) return Usage();
   if (music) {
     // A loop over the piece lets the notes ringing at its end sound on at its start.
     const size_t frames = soundmaker::ScoreFrames(recipe.score, soundmaker::kRate);

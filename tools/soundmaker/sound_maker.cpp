@@ -44,6 +44,14 @@ std::vector<float> Generate(const Recipe& recipe, uint32_t channels) {
     }
     return mixed;
   }
+  if (recipe.source == Source::Speech) {
+    const std::vector<float> mono = RenderSpeech(recipe.speech, kRate, recipe.amplitude);
+    std::vector<float> samples(mono.size() * channels);
+    for (size_t i = 0; i < mono.size(); ++i) {
+      for (uint32_t c = 0; c < channels; ++c) samples[i * channels + c] = mono[i];
+    }
+    return samples;
+  }
   const size_t frames = static_cast<size_t>(std::llround(std::max(recipe.seconds, 0.0) * kRate));
   std::vector<float> samples(frames * channels);
   uint32_t state = recipe.seed ? recipe.seed : 0x9E3779B9u;  // xorshift32 must not start at 0

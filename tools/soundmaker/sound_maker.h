@@ -1,5 +1,5 @@
-// Sounds made from a recipe: a sine tone or seeded noise of a given length, or a short piece of
-// music from a score (music_score.h), written as a
+// Sounds made from a recipe: a sine tone or seeded noise of a given length, a short piece of
+// music from a score (music_score.h) or murmured speech (speech_murmur.h), written as a
 // 16-bit stereo 44,100 Hz WAV file (optionally with a "smpl" loop) or as a mono 44,100 Hz Ogg
 // Vorbis stream through libvorbisenc (optionally with "SampleStart="/"SampleEnd=" comments).
 // The same recipe always gives the same bytes: the noise comes from a fixed generator and the
@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "soundmaker/music_score.h"
+#include "soundmaker/speech_murmur.h"
 
 namespace soundmaker {
 
 constexpr uint32_t kRate = 44100;
 
-enum class Source { Tone, Noise, Music };
+enum class Source { Tone, Noise, Music, Speech };
 
 struct Recipe {
   double seconds = 1.0;
@@ -29,10 +30,12 @@ struct Recipe {
   double syllablesPerSecond = 0.0;
   // Music: the score's own length (ScoreFrames) replaces `seconds`; its peak is `amplitude`.
   Score score;
+  // Speech: its phrases' own length replaces `seconds`; its peak is `amplitude`.
+  Speech speech;
 };
 
-// The recipe's samples at kRate, channels interleaved (a tone is the same in every channel,
-// noise differs per channel; music is in stereo, mixed down for one channel). Empty when a
+// The recipe's samples at kRate, channels interleaved (a tone and speech are the same in every
+// channel, noise differs per channel; music is in stereo, mixed down for one channel). Empty when a
 // score's melody cannot be read.
 std::vector<float> Generate(const Recipe& recipe, uint32_t channels);
 
