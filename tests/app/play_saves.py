@@ -95,8 +95,9 @@ LOAD_UNUSABLE = 'max(saves_load_caption) < 160'
 QUICK_LOAD_USABLE = 'min(saves_quick_load_caption) > 200'
 QUICK_LOAD_UNUSABLE = 'max(saves_quick_load_caption) < 160'
 # The page that remembers (its second line, no name) and the traveller's page (his name, one line);
-# the key wait's line revealed to its end.
-REMEMBERED = 'min(saves_line) > 200 and max(saves_name) < 100'
+# the key wait's line revealed to its end. The name stands on the window's upper edge, over the
+# scene: without it the grass shows there, far from the name's white.
+REMEMBERED = 'min(saves_line) > 200 and max(saves_name) < 160'
 TRAVELLER = 'min(saves_name) > 200 and max(saves_line) < 100'
 BELL_LINE_WHOLE = 'min(saves_bell) > 200'
 # The screens faded in: the first card empty, the screen's own tab gold.
