@@ -2,7 +2,7 @@
 # from an explicit list, so that a member whose source was deleted leaves its archive with it. The
 # sample game's build uses these rules, and so does the test that builds a small game with them
 # (tests/demo_build/). The tools are the targets (or imported programs) sheetmaker, akbtool,
-# soundmaker, areatool, areamap, seqtool, patterntool, emotemaker, lipsync, cgpictures and arcpack.
+# soundmaker, areatool, areamap, seqtool, patterntool, lipsync, cgpictures and arcpack.
 
 # vorlent_draw_recipes(OUT_VAR RECIPES DRAWN_DIR): a rule per sheet recipe drawing it into
 # DRAWN_DIR/STEM.png with sheetmaker; OUT_VAR gains the pictures.
@@ -184,33 +184,6 @@ function(vorlent_sound_archive archive source work)
     list(APPEND members ${made_dir}/${member})
   endforeach()
   vorlent_pack_archive(${archive} ${work}/stage MEMBERS ${members})
-endfunction()
-
-# vorlent_emote_files(OUT_VAR SOURCE WORK)
-# The animated characters' data files: each description NAME.txt of SOURCE (tools/emotemaker)
-# becomes NAME.psb, from the pictures its recipes SOURCE/pictures/*.sheet draw. emotemaker finds
-# pictures beside the description, so the descriptions are copied among the drawn pictures.
-# OUT_VAR receives the files made, for the data archive.
-function(vorlent_emote_files out_var source work)
-  file(GLOB descriptions CONFIGURE_DEPENDS ${source}/*.txt)
-  file(GLOB recipes CONFIGURE_DEPENDS ${source}/pictures/*.sheet)
-  set(drawn_dir ${work}/pictures)
-  set(made_dir ${work}/made)
-  set(pictures)
-  vorlent_draw_recipes(pictures "${recipes}" ${drawn_dir})
-  set(made)
-  foreach(description ${descriptions})
-    get_filename_component(stem ${description} NAME_WE)
-    add_custom_command(
-      OUTPUT ${made_dir}/${stem}.psb
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${drawn_dir} ${made_dir}
-      COMMAND ${CMAKE_COMMAND} -E copy ${description} ${drawn_dir}/${stem}.txt
-      COMMAND emotemaker ${drawn_dir}/${stem}.txt ${made_dir}/${stem}.psb
-      DEPENDS emotemaker ${description} ${pictures}
-      COMMENT "Making ${stem}.psb")
-    list(APPEND made ${made_dir}/${stem}.psb)
-  endforeach()
-  set(${out_var} ${made} PARENT_SCOPE)
 endfunction()
 
 # vorlent_lip_sync_text(TEXT VOICE)

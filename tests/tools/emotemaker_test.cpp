@@ -72,6 +72,12 @@ TEST(Emotemaker, RefusesWhatTheEngineWouldRefuseNamingTheLine) {
       {"canvas 40 60\nwhatever\n", "line 2: not understood: whatever"},
       {"anchor 1 2\n", "no canvas line"},
       {"canvas 0 60\n", "canvas size out of range"},
+      {"canvas 40 60\n+ 4x4.png 0 0\n", "line 2: a + line follows a picture line or another + line"},
+      {"canvas 40 60\npicture a 4x4.png 0 0\npose p 1 a\n+ 4x4.png 0 0\n",
+       "line 4: a + line follows a picture line or another + line"},
+      {"canvas 40 60\npicture a 4x4.png 0 0\n+ 4x4.png 0\n", "line 3: + FILE X Y expected: + 4x4.png 0"},
+      {"canvas 40 60\npicture a 4x4.png 0 0\n+ 4x4.png 5000 0\n",
+       "line 3: the picture's parts span more than 4096 pixels either way"},
   };
   for (const auto& c : cases) {
     EmoteData data;
@@ -79,6 +85,42 @@ TEST(Emotemaker, RefusesWhatTheEngineWouldRefuseNamingTheLine) {
     EXPECT_FALSE(emotemaker::ReadEmoteDescription(c.text, Picture, &data, &error)) << c.text;
     EXPECT_EQ(error, c.message) << c.text;
   }
+}
+
+TEST(Emotemaker, LaysPartsOverOneAnotherIntoOnePicture) {
+  // An opaque red 2x2 square, and over it, a pixel down and right, a half-transparent blue 2x2.
+  const auto parts = [](const std::string& file) {
+    const uint32_t colour = file == "red.png" ? 0xFFFF0000 : 0x800000FF;  // 0xAARRGGBB
+    EmotePicture picture{2, 2, 0, 0, {}};
+    for (int i = 0; i < 4; ++i) {
+      for (int shift : {0, 8, 16, 24}) picture.pixels.push_back(static_cast<uint8_t>(colour >> shift));
+    }
+    return picture;
+  };
+  EmoteData data;
+  std::string error;
+  ASSERT_TRUE(emotemaker::ReadEmoteDescription("canvas 40 60\n"
+                                               "picture body red.png 10 20\n"
+                                               "  # the glass over it\n"
+                                               "  + glass.png 11 21\n"
+                                               "pose pose_stand 48 body\n",
+                                               parts, &data, &error))
+      << error;
+  ASSERT_EQ(data.pictures.size(), 1u);
+  const EmotePicture& body = data.pictures[0];
+  EXPECT_EQ(body.x, 10);
+  EXPECT_EQ(body.y, 20);
+  ASSERT_EQ(body.width, 3u);
+  ASSERT_EQ(body.height, 3u);
+  const auto at = [&](int x, int y) {
+    const uint8_t* p = &body.pixels[static_cast<size_t>(y * 3 + x) * 4];
+    return std::vector<int>{p[2], p[1], p[0], p[3]};  // R, G, B, A
+  };
+  EXPECT_EQ(at(0, 0), (std::vector<int>{255, 0, 0, 255}));  // the red alone
+  EXPECT_EQ(at(1, 1), (std::vector<int>{127, 0, 128, 255}));  // the blue over the red, half and half
+  // Where the blue lies over nothing it keeps its colour and its alpha, not a darkened blue.
+  EXPECT_EQ(at(2, 2), (std::vector<int>{0, 0, 255, 128}));
+  EXPECT_EQ(at(2, 0), (std::vector<int>{0, 0, 0, 0}));  // neither covers it
 }
 
 TEST(Emotemaker, ToolWritesAFileTheEngineLoads) {

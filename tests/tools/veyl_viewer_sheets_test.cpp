@@ -1,9 +1,12 @@
 // The sample game's heroine viewer sheets (demo/sheets/viewer_p.sheet and tab_p.sheet) against the
 // rectangles the viewer cuts: every part of the parts sheet lies in exactly one cut and every cut
-// is painted whole; each costume picture fills its place and labels the expression cells the
-// viewer's buttons lie over.
+// is painted whole; each costume picture fills its place, labels the expression cells the
+// viewer's buttons lie over and is tinted like the heroine's coat in that costume.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,36 @@ TEST(VeylViewerSheets, EachCostumePictureFillsItsPlaceAndNumbersTheExpressionCel
       }
       EXPECT_TRUE(filled) << "costume " << c << " variant " << v;
       EXPECT_EQ(numbered, 14) << "costume " << c << " variant " << v;
+    }
+  }
+}
+
+TEST(VeylViewerSheets, EachCostumePictureIsTintedLikeHerCoat) {
+  // The heroine's costume table: "costume CODE", then her coat's top, bottom and edge colours in
+  // variant a and in variant b, a row per costume in the viewer's order.
+  std::vector<std::vector<std::string>> costumes;
+  std::istringstream table(ReadHostFile(std::string(VORLENT_SOURCE_DIR) + "/demo/emote/costumes.txt"));
+  for (std::string line; std::getline(table, line);) {
+    std::istringstream words(line);
+    const std::vector<std::string> row{std::istream_iterator<std::string>(words), {}};
+    if (row.size() >= 8 && row[0] == "costume") costumes.push_back(row);
+  }
+  ASSERT_EQ(costumes.size(), 12u);
+  const sheetmaker::Recipe recipe = ReadSheet("tab_p.sheet");
+  for (int32_t v = 0; v < 2; ++v) {
+    for (int32_t c = 0; c < 12; ++c) {
+      const Rect place{224 * (c % 4), 224 * (3 * v + c / 4), 224, 224};
+      std::string tint = "none";
+      for (const sheetmaker::Item& item : recipe.items) {
+        const sheetmaker::Look& look = item.states[0].look;
+        if (item.rect != place || !look.paint) continue;
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%02X%02X%02X", look.paint->from.r, look.paint->from.g,
+                      look.paint->from.b);
+        tint = colour;
+      }
+      EXPECT_EQ(tint, costumes[static_cast<size_t>(c)][static_cast<size_t>(2 + 3 * v)])
+          << "costume " << c << " variant " << v;
     }
   }
 }

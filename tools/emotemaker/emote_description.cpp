@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "emotemaker/picture_stack.h"
+
 namespace emotemaker {
 namespace {
 
@@ -36,6 +38,19 @@ bool ReadEmoteDescription(const std::string& text, const PictureSource& pictures
                           std::string* error) {
   platform::EmoteData out;
   std::map<std::string, uint32_t> pictureNumbers;
+  std::vector<platform::EmotePicture> parts;
+  // A picture file at its place on the canvas.
+  const auto placed = [&pictures](const std::string& file, const std::string& x, const std::string& y) {
+    platform::EmotePicture part;
+    try {
+      part = pictures(file);
+    } catch (const std::runtime_error& failure) {
+      throw LineError{failure.what()};
+    }
+    part.x = Number<int32_t>(x, "x");
+    part.y = Number<int32_t>(y, "y");
+    return part;
+  };
   bool canvasGiven = false;
   std::istringstream lines(text);
   std::string line;
@@ -46,6 +61,9 @@ bool ReadEmoteDescription(const std::string& text, const PictureSource& pictures
       const std::vector<std::string> words = Words(line);
       if (words.empty()) continue;
       const std::string& keyword = words[0];
+      // The parts laid so far of the picture being written: "+" lines add to it, any other
+      // statement ends it.
+      if (keyword != "+" && keyword != "picture") parts.clear();
       const auto lookUp = [&](const std::string& name) {
         const auto found = pictureNumbers.find(name);
         if (found == pictureNumbers.end()) throw LineError{"no picture named " + name};
@@ -60,16 +78,19 @@ bool ReadEmoteDescription(const std::string& text, const PictureSource& pictures
         out.anchorY = Number<int32_t>(words[2], "y");
       } else if (keyword == "picture" && words.size() == 5) {
         if (pictureNumbers.count(words[1])) throw LineError{"picture " + words[1] + " named twice"};
-        platform::EmotePicture picture;
-        try {
-          picture = pictures(words[2]);
-        } catch (const std::runtime_error& failure) {
-          throw LineError{failure.what()};
-        }
-        picture.x = Number<int32_t>(words[3], "x");
-        picture.y = Number<int32_t>(words[4], "y");
+        parts.assign(1, placed(words[2], words[3], words[4]));
         pictureNumbers[words[1]] = static_cast<uint32_t>(out.pictures.size());
-        out.pictures.push_back(std::move(picture));
+        out.pictures.push_back(parts.front());
+      } else if (keyword == "+") {
+        if (words.size() != 4) throw LineError{"+ FILE X Y expected: " + line};
+        if (parts.empty()) throw LineError{"a + line follows a picture line or another + line"};
+        parts.push_back(placed(words[1], words[2], words[3]));
+        std::optional<platform::EmotePicture> laid = LayOver(parts);
+        if (!laid) {
+          throw LineError{"the picture's parts span more than " + std::to_string(platform::kEmoteMaxSide) +
+                          " pixels either way"};
+        }
+        out.pictures.back() = std::move(*laid);
       } else if ((keyword == "pose" || keyword == "face" || keyword == "sub") && words.size() >= 3) {
         platform::EmoteTimeline timeline;
         timeline.kind = keyword == "pose"   ? platform::EmoteTimelineKind::kPose
