@@ -8,7 +8,8 @@
 // end); the current pose's layers, the current face's layers, the eyes and the mouth, then the
 // playing sub-timelines' layers are drawn through the world transform with the colour and
 // opacity into the render target (the bottom picture replacing what lies under it there, as the
-// target is the character's own and cleared by its owner); "face_talk" blends the open mouth
+// target is the character's own and cleared by its owner); without a pose or a face in effect a
+// character stands at rest, in its first pose and its first face; "face_talk" blends the open mouth
 // over the closed one; a gentle idle motion keeps a character alive (breathing: the body rises
 // about its anchor by under one per cent every 3.5 s; blinking: the eyes-closed picture for 8
 // frames every 4 s); every call is logged.

@@ -36,8 +36,10 @@ std::string EmoteNumber(float value) {
 EmoteStandInPlayer::EmoteStandInPlayer(std::shared_ptr<EmoteDeviceShared> device, EmoteData data)
     : device_(std::move(device)), data_(std::move(data)), runs_(data_.timelines.size()),
       drawn_(data_.timelines.size(), false) {
-  for (uint32_t i = 0; i < data_.timelines.size(); ++i)
+  for (uint32_t i = 0; i < data_.timelines.size(); ++i) {
     (data_.timelines[i].kind == EmoteTimelineKind::kPose ? mainTimelines_ : diffTimelines_).push_back(i);
+    if (restFace_ < 0 && data_.timelines[i].kind == EmoteTimelineKind::kFace) restFace_ = static_cast<int>(i);
+  }
   bool first = true;
   for (const EmotePicture& picture : data_.pictures) {
     const float left = static_cast<float>(int64_t{picture.x} - data_.anchorX);
@@ -343,11 +345,15 @@ void EmoteStandInPlayer::Draw() {
   replaceNext_ = device_->target != 0;
 
   // A character no pose runs on stands in its first pose's pictures, still: a model shows its
-  // body at rest before any motion is played and after one is stopped.
+  // body at rest before any motion is played and after one is stopped. So with its face: one
+  // whose face timeline was stopped and none played after it (the first change of a sub
+  // timeline stops the face the character was set up with) wears its first face, as a model
+  // keeps a face of its own under its face timelines.
   const EmoteTimeline* pose = pose_ >= 0            ? &data_.timelines[pose_]
                               : mainTimelines_.empty() ? nullptr
                                                        : &data_.timelines[mainTimelines_.front()];
-  const EmoteTimeline* face = face_ >= 0 ? &data_.timelines[face_] : nullptr;
+  const int faceShown = face_ >= 0 ? face_ : restFace_;
+  const EmoteTimeline* face = faceShown >= 0 ? &data_.timelines[faceShown] : nullptr;
   if (pose)
     for (uint32_t picture : pose->layers) DrawPicture(render, world, picture, 1.0f);
   if (face)

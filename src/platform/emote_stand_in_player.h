@@ -66,6 +66,7 @@ class EmoteStandInPlayer : public IEmotePlayer {
   std::vector<bool> drawn_;  // per timeline: its pictures are drawn
   int pose_ = -1;
   int face_ = -1;
+  int restFace_ = -1;  // the first face timeline: what it wears while no face is in effect
   bool shown_ = true;
   uint32_t colour_ = kEmoteColourNormal;
   float talk_ = 0.0f;

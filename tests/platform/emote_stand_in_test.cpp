@@ -247,6 +247,41 @@ TEST(EmoteStandIn, DrawsPoseFaceMouthAndSubTimelineThroughTheWorldTransform) {
   player->Release();
 }
 
+TEST(EmoteStandIn, WithoutAFaceInEffectACharacterWearsItsFirstFace) {
+  // A second face with a blue band where the first has its green one. A character is set up with
+  // its first face and the first change of a sub-timeline stops that face: a model keeps a face
+  // of its own, and so does the stand-in's character.
+  EmoteData data = Character();
+  data.pictures.push_back(Solid(8, 4, 6, 4, kBlue));
+  data.timelines.push_back(EmoteTimeline{EmoteTimelineKind::kFace, false, "face_cross", 30, {6}, 2, 3, 4});
+  Stage stage;
+  IEmotePlayer* player = stage.Load(platform::EncodeEmoteData(data));
+  ASSERT_NE(player, nullptr);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    uint32_t band;
+  } cases[] = {
+      {"never given a face", [] {}, kGreen},
+      {"the first face stopped", [&] { player->StopTimeline("face_smile"); }, kGreen},
+      {"the second face played", [&] { player->PlayTimeline("face_cross", 1); }, kBlue},
+      {"the second face stopped", [&] { player->StopTimeline("face_cross"); }, kGreen},
+      {"the first face played and stopped",
+       [&] {
+         player->PlayTimeline("face_smile", 1);
+         player->StopTimeline("face_smile");
+       },
+       kGreen},
+  };
+  for (const auto& c : cases) {
+    c.change();
+    stage.Draw(player);
+    EXPECT_EQ(stage.Pixel(7, 5), c.band) << c.what;
+    EXPECT_EQ(stage.Pixel(9, 12), kBlack) << c.what << ": the mouth of the face worn";
+  }
+  player->Release();
+}
+
 TEST(EmoteStandIn, DrawsPicturesPlacedAtTheEndsOfTheRange) {
   EmoteData data = Character();
   data.anchorX = 8;

@@ -1,7 +1,7 @@
 // The heroine viewer on sheets of flat, distinct pieces and a stage whose characters are the driver
 // stand-in's test character: the pose cycle, zoom, the action list's wheel and scroll bar, locked
 // costumes, the blush, actions and their poses, unlock-all, hiding the buttons, the arrow keys
-// and the result.
+// and the result; and the sample game's own heroine in it, wearing her face.
 #include "screens/veyl_viewer.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,7 @@
 #include "script/screen_registry.h"
 #include "script/script_flags.h"
 #include "support/flat_picture.h"
+#include "support/sample_game_data.h"
 #include "support/screen_fakes.h"
 #include "support/screen_fixture.h"
 
@@ -99,7 +100,9 @@ class VeylViewerTest : public ScreenFixture {
     dataMembers_ = {{kAreaName, MakeAreaFile(Areas())}};
     for (const char* base : {"ta00", "tb00", "ta01", "ta02"}) {
       for (const char* file : {"_h0007.psb", "_h0813.psb"}) {
-        dataMembers_.push_back({std::string(base) + file, emote_test::Character(kCharacterColour)});
+        const std::string name = std::string(base) + file;
+        dataMembers_.push_back(
+            {name, sampleHeroine_ ? SampleGameMember("data.arc", name) : emote_test::Character(kCharacterColour)});
       }
     }
     Start({{"start.mes", "end\n"}}, {ViewerSheet(), FlatPicture(kTabSheetName, 896, 1344, 0xFF203040)});
@@ -170,6 +173,7 @@ class VeylViewerTest : public ScreenFixture {
     int32_t face = -1;
   };
   HeroineLook lastSeen_;
+  bool sampleHeroine_ = false;  // the heroine's files as the sample game's build made them
   std::vector<std::string> journal_;
   screen_fakes::JournalSound sound_{&journal_};
   std::unique_ptr<CVeylViewer> viewer_;
@@ -372,6 +376,51 @@ TEST_F(VeylViewerTest, TheBlushTogglesOverTheExpressionAndTwiceLeavesItAsItWas) 
   EXPECT_EQ(viewer_->GetExpression(), 3);
   EXPECT_EQ(viewer_->GetBlush(), 0);
   EXPECT_EQ(lastSeen_.face, 3);
+}
+
+// The viewer on the sample game's own heroine, whose faces wear sashes of their own colours.
+class VeylViewerSampleHeroineTest : public VeylViewerTest {
+ protected:
+  VeylViewerSampleHeroineTest() { sampleHeroine_ = true; }
+
+  // The pixels of the last frame in the plain colour of face 0's sash: each face wears its own.
+  size_t FirstFaceSashPixels() const {
+    constexpr uint32_t kSash = 0x3A5CC8;
+    size_t count = 0;
+    for (int32_t y = 0; y < 720; ++y) {
+      for (int32_t x = 0; x < 1280; ++x) count += (FramePixel(x, y) & 0xFFFFFF) == kSash;
+    }
+    return count;
+  }
+};
+
+TEST_F(VeylViewerSampleHeroineTest, SheWearsHerFirstFaceAsTheViewerOpensAndAfterACostumeChange) {
+  Flags().byteFlags[kCostumeFlag + 1] = 1;
+  RecordFrames();
+  struct Seen {
+    std::string file;
+    int32_t face;
+    size_t sash;
+  };
+  std::vector<Seen> seen;
+  size_t pumps = 0;
+  // As the viewer has opened, and once the costume change has settled.
+  onPump_ = [&] {
+    ++pumps;
+    if (pumps != 60 && pumps != 60 + 62) return;
+    CEmoteCharSprite* heroine = Heroine();
+    if (heroine) seen.push_back({heroine->GetFiles().front(), heroine->GetFace(), FirstFaceSashPixels()});
+  };
+  Run(Click(Costume(1)));
+  ASSERT_EQ(seen.size(), 2u);
+  const char* files[] = {"ta00_h0007.psb", "ta01_h0007.psb"};
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i == 0 ? "as the viewer opens" : "after the costume change");
+    EXPECT_EQ(seen[i].file, files[i]);
+    EXPECT_EQ(seen[i].face, 0);
+    // Its plain part covers some 1,400 pixels at the viewer's scale.
+    EXPECT_GT(seen[i].sash, 500u) << "her first face's sash is drawn";
+  }
 }
 
 TEST(VeylViewerPoses, ActionsPlayThePosesLeftAfterTheSkippedOnes) {
