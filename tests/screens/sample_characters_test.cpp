@@ -104,7 +104,7 @@ TEST(SampleCharacters, ScriptIndicesLandOnLabelsOfTheirKind) {
       SCOPED_TRACE(set.files[i]);
       const EmoteData& data = Character(set.files[i]);
       const std::vector<const EmoteTimeline*> diff = Of(data, false);
-      ASSERT_GT(diff.size(), static_cast<size_t>(f.subOffset + 1));
+      ASSERT_GT(diff.size(), static_cast<size_t>(f.subOffset + 2));
       auto at = [&](int index) -> const EmoteTimeline& {
         EXPECT_LT(index, static_cast<int>(diff.size()));
         return *diff.at(static_cast<size_t>(index));
@@ -119,13 +119,16 @@ TEST(SampleCharacters, ScriptIndicesLandOnLabelsOfTheirKind) {
         faceLooks.insert(timeline.layers);
       }
       EXPECT_EQ(faceLooks.size(), static_cast<size_t>(f.lastFace - f.firstFace + 1)) << "faces that look the same";
-      // Face subs 0 (none) and 1 (blush), sub timelines 0 (none) and 1 (looping sweat).
+      // Face subs 0 (none) and 1 (blush); sub timelines 0 (none), 1 (looping sweat) and 2 (looping
+      // glow), the three the viewer's pose cycle shows.
       EXPECT_EQ(at(f.faceSubOffset).label, "facesub_none");
       EXPECT_EQ(at(f.faceSubOffset + 1).label, "facesub_blush");
       EXPECT_EQ(at(f.subOffset).label, "sub_none");
       EXPECT_EQ(at(f.subOffset + 1).label, "sub_sweat");
+      EXPECT_EQ(at(f.subOffset + 2).label, "sub_glow");
       EXPECT_TRUE(at(f.subOffset + 1).loop);
-      for (int index : {f.faceSubOffset, f.faceSubOffset + 1, f.subOffset, f.subOffset + 1})
+      EXPECT_TRUE(at(f.subOffset + 2).loop);
+      for (int index : {f.faceSubOffset, f.faceSubOffset + 1, f.subOffset, f.subOffset + 1, f.subOffset + 2})
         EXPECT_EQ(at(index).kind, EmoteTimelineKind::kSub) << at(index).label;
     }
   }
