@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -31,16 +33,21 @@ class RecordingTask : public IAppTask {
   std::function<void(RecordingTask&)> run_;
 };
 
-// Runs an action on another thread; tells whether it got through in time (it could not while
-// this thread holds a lock the action needs). The caller keeps the probe until it has released
-// its locks, so that the action can finish.
-class LockProbe {
- public:
-  explicit LockProbe(std::function<void()> action) : done_(std::async(std::launch::async, std::move(action))) {}
-  bool FinishedWithin(std::chrono::milliseconds time) { return done_.wait_for(time) == std::future_status::ready; }
+// Whether any thread holds the lock, as a thread of its own finds it: the lock is re-entrant, so
+// the holder itself would be let in. The look never waits for the lock.
+bool IsHeld(CCriticalSection& lock) {
+  const auto look = [&lock] {
+    if (!lock.TryEnter()) return true;
+    lock.Leave();
+    return false;
+  };
+  return std::async(std::launch::async, look).get();
+}
 
- private:
-  std::future<void> done_;
+// A list whose own lock the test can look at.
+class LockShowingList : public CAppTask {
+ public:
+  bool ListLockHeld() { return IsHeld(ListLock()); }
 };
 
 class AppTaskTest : public ::testing::Test {
@@ -66,7 +73,7 @@ class AppTaskTest : public ::testing::Test {
 
   std::atomic<uint32_t> now_{100000};
   int redraws_ = 0;
-  CAppTask list_;
+  LockShowingList list_;
 };
 
 TEST_F(AppTaskTest, TaskIsDueOnlyOnceMoreThanItsIntervalHasPassedAcrossTheClockWrap) {
@@ -150,26 +157,69 @@ TEST_F(AppTaskTest, TimeToNextDueIsTheListsFirstDueTaskAndEndlessWhileNothingCan
   list_.Clear();
 }
 
-// A list that counts the task thread's passes.
-class CountingList : public CAppTask {
+// A list that notes each sleep of the task thread: its length, whether a wake-up was already
+// waiting to end it, and how many passes the thread had made.
+class SleepNotingList : public CAppTask {
  public:
+  struct Sleep {
+    uint32_t milliseconds;
+    bool wakePending;
+    int passes;
+  };
+
   uint32_t RunDue() override {
-    ++passes;
+    ++passes_;
     return CAppTask::RunDue();
   }
-  std::atomic<int> passes{0};
+  void OnSleep(uint32_t milliseconds) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sleeps_.push_back({milliseconds, GetWakeEvent().IsSet(), passes_});
+    noted_.notify_all();
+  }
+
+  size_t SleepsNoted() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sleeps_.size();
+  }
+  // The first sleep noted from the index on that no wake-up waited to end: the thread had done
+  // all there was to do when it began. Nothing after 10 s fails the test.
+  Sleep NextRealSleep(size_t from) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto found = [&] {
+      for (size_t i = from; i < sleeps_.size(); ++i) {
+        if (!sleeps_[i].wakePending) return true;
+      }
+      return false;
+    };
+    if (!noted_.wait_for(lock, std::chrono::seconds(10), found)) {
+      ADD_FAILURE() << "the task thread never slept";
+      return {0, false, 0};
+    }
+    for (size_t i = from;; ++i) {
+      if (!sleeps_[i].wakePending) return sleeps_[i];
+    }
+  }
+
+ private:
+  int passes_ = 0;  // the task thread's alone
+  std::mutex mutex_;
+  std::condition_variable noted_;
+  std::vector<Sleep> sleeps_;
 };
 
 TEST_F(AppTaskTest, TaskThreadSleepsUntilTheNextTaskIsDueOrItIsWoken) {
-  CountingList list;
+  SleepNotingList list;
   RecordingTask later;  // due a minute on: the thread must not look before
   later.SetLastRunTime(now_);
   later.SetInterval(60000);
   list.AddTask(&later);
   CEvent stop(true);
   std::thread thread([&] { RunTaskThread(&list, stop); });
-  std::this_thread::sleep_for(200ms);
-  EXPECT_LE(list.passes.load(), 2) << "the thread polled";
+  // The wake-up of the task's adding may give one more pass; then the sleep lasts until the task
+  // falls due (the clock stands), where a thread that polled would sleep a tick.
+  const SleepNotingList::Sleep first = list.NextRealSleep(0);
+  EXPECT_EQ(first.milliseconds, 60001u) << "the thread polled";
+  EXPECT_LE(first.passes, 2);
 
   // A task added, or the list let run again, ends the sleep at once.
   CEvent ran(false);
@@ -180,7 +230,10 @@ TEST_F(AppTaskTest, TaskThreadSleepsUntilTheNextTaskIsDueOrItIsWoken) {
   list.RemoveTask(&added);
   RecordingTask afterStop([&](RecordingTask&) { ran.Set(); });
   list.AddTask(&afterStop);
-  EXPECT_FALSE(ran.Wait(100)) << "a stopped list runs nothing";
+  // The adding's wake-up taken, the thread has passed over the stopped list and sleeps for good.
+  const SleepNotingList::Sleep stopped = list.NextRealSleep(list.SleepsNoted());
+  EXPECT_EQ(stopped.milliseconds, CEvent::kInfinite) << "a stopped list has nothing due";
+  EXPECT_FALSE(ran.IsSet()) << "a stopped list runs nothing";
   list.SetStop(0);
   EXPECT_TRUE(ran.Wait(5000));
 
@@ -314,13 +367,10 @@ TEST_F(AppTaskTest, StoppedListRunsNothingAndTakesNoLock) {
 }
 
 TEST_F(AppTaskTest, PassWithChangesRedrawsOnceAfterLeavingTheRenderLock) {
-  std::vector<LockProbe> probes;
   bool renderLockFreeInRedraw = false, listLockHeldInRedraw = false;
   EnableDrawing([&] {
-    probes.emplace_back([] { CSectionLock lock(GetRenderLock()); });
-    renderLockFreeInRedraw = probes.back().FinishedWithin(5s);
-    probes.emplace_back([&] { list_.GetCount(); });
-    listLockHeldInRedraw = !probes.back().FinishedWithin(50ms);
+    renderLockFreeInRedraw = !IsHeld(GetRenderLock());
+    listLockHeldInRedraw = list_.ListLockHeld();
   });
   RecordingTask changes1([](RecordingTask& self) { self.SetChanged(); });
   RecordingTask changes2([](RecordingTask& self) { self.SetChanged(); });
@@ -330,7 +380,6 @@ TEST_F(AppTaskTest, PassWithChangesRedrawsOnceAfterLeavingTheRenderLock) {
   EXPECT_EQ(redraws_, 1);
   EXPECT_TRUE(renderLockFreeInRedraw);
   EXPECT_TRUE(listLockHeldInRedraw);
-  probes.clear();
 
   // A flag left set by an earlier run does not count: each run starts with it cleared.
   RecordingTask changesOnce([](RecordingTask& self) {
@@ -382,11 +431,9 @@ TEST_F(AppTaskTest, OnlyAPassOfQuietRunsLeavesTheMainThreadAsleep) {
 TEST_F(AppTaskTest, RenderLockIsHeldDuringRunsOnlyWhileDrawingExists) {
   for (const bool drawing : {false, true}) {
     if (drawing) EnableDrawing();
-    std::vector<LockProbe> probes;
     bool renderLockHeld = false;
     RecordingTask task([&](RecordingTask& self) {
-      probes.emplace_back([] { CSectionLock lock(GetRenderLock()); });
-      renderLockHeld = !probes.back().FinishedWithin(drawing ? 50ms : 5s);
+      renderLockHeld = IsHeld(GetRenderLock());
       self.SetChanged();
     });
     CAppTask list;
