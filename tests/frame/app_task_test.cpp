@@ -158,12 +158,13 @@ TEST_F(AppTaskTest, TimeToNextDueIsTheListsFirstDueTaskAndEndlessWhileNothingCan
 }
 
 // A list that notes each sleep of the task thread: its length, whether a wake-up was already
-// waiting to end it, and how many passes the thread had made.
+// waiting to end it, how many tasks the list held by then and how many passes the thread had made.
 class SleepNotingList : public CAppTask {
  public:
   struct Sleep {
     uint32_t milliseconds;
     bool wakePending;
+    size_t tasks;
     int passes;
   };
 
@@ -172,32 +173,30 @@ class SleepNotingList : public CAppTask {
     return CAppTask::RunDue();
   }
   void OnSleep(uint32_t milliseconds) override {
+    // Counted under the list lock: a task added before the count is in it, and so is the wake-up
+    // its adding made.
+    const size_t tasks = GetCount();
     std::lock_guard<std::mutex> lock(mutex_);
-    sleeps_.push_back({milliseconds, GetWakeEvent().IsSet(), passes_});
+    sleeps_.push_back({milliseconds, GetWakeEvent().IsSet(), tasks, passes_});
     noted_.notify_all();
   }
 
-  size_t SleepsNoted() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return sleeps_.size();
-  }
-  // The first sleep noted from the index on that no wake-up waited to end: the thread had done
-  // all there was to do when it began. Nothing after 10 s fails the test.
-  Sleep NextRealSleep(size_t from) {
+  // The first sleep noted with that many tasks listed and no wake-up pending: the thread had
+  // looked at the list since the last task was added and done all there was to do. Nothing after
+  // 10 s fails the test.
+  Sleep SleepWith(size_t tasks) {
     std::unique_lock<std::mutex> lock(mutex_);
-    const auto found = [&] {
-      for (size_t i = from; i < sleeps_.size(); ++i) {
-        if (!sleeps_[i].wakePending) return true;
+    const auto found = [&]() -> const Sleep* {
+      for (const Sleep& sleep : sleeps_) {
+        if (sleep.tasks == tasks && !sleep.wakePending) return &sleep;
       }
-      return false;
+      return nullptr;
     };
-    if (!noted_.wait_for(lock, std::chrono::seconds(10), found)) {
-      ADD_FAILURE() << "the task thread never slept";
-      return {0, false, 0};
+    if (!noted_.wait_for(lock, std::chrono::seconds(10), [&] { return found() != nullptr; })) {
+      ADD_FAILURE() << "the task thread never slept with " << tasks << " tasks listed";
+      return {0, true, 0, 0};
     }
-    for (size_t i = from;; ++i) {
-      if (!sleeps_[i].wakePending) return sleeps_[i];
-    }
+    return *found();
   }
 
  private:
@@ -217,21 +216,23 @@ TEST_F(AppTaskTest, TaskThreadSleepsUntilTheNextTaskIsDueOrItIsWoken) {
   std::thread thread([&] { RunTaskThread(&list, stop); });
   // The wake-up of the task's adding may give one more pass; then the sleep lasts until the task
   // falls due (the clock stands), where a thread that polled would sleep a tick.
-  const SleepNotingList::Sleep first = list.NextRealSleep(0);
+  const SleepNotingList::Sleep first = list.SleepWith(1);
   EXPECT_EQ(first.milliseconds, 60001u) << "the thread polled";
   EXPECT_LE(first.passes, 2);
 
-  // A task added, or the list let run again, ends the sleep at once.
+  // A task added, or the list let run again, ends the sleep at once. Run once, the added task
+  // is not due again while the clock stands: the thread sleeps on before the list is stopped.
   CEvent ran(false);
   RecordingTask added([&](RecordingTask&) { ran.Set(); });
+  added.SetInterval(60000);
   list.AddTask(&added);
   EXPECT_TRUE(ran.Wait(5000));
+  list.SleepWith(2);
   list.SetStop(1);
-  list.RemoveTask(&added);
   RecordingTask afterStop([&](RecordingTask&) { ran.Set(); });
   list.AddTask(&afterStop);
   // The adding's wake-up taken, the thread has passed over the stopped list and sleeps for good.
-  const SleepNotingList::Sleep stopped = list.NextRealSleep(list.SleepsNoted());
+  const SleepNotingList::Sleep stopped = list.SleepWith(3);
   EXPECT_EQ(stopped.milliseconds, CEvent::kInfinite) << "a stopped list has nothing due";
   EXPECT_FALSE(ran.IsSet()) << "a stopped list runs nothing";
   list.SetStop(0);
@@ -241,7 +242,7 @@ TEST_F(AppTaskTest, TaskThreadSleepsUntilTheNextTaskIsDueOrItIsWoken) {
   stop.Set();
   thread.join();
   EXPECT_LT(std::chrono::steady_clock::now() - stopping, 5s) << "the stop ends the sleep";
-  list.RemoveTasks({&later, &afterStop});
+  list.RemoveTasks({&later, &added, &afterStop});
 }
 
 TEST_F(AppTaskTest, NewTaskRunsAtOnceWhateverTheClockReadsThenWaitsItsInterval) {
