@@ -130,6 +130,8 @@ void RunTaskThread(CAppTask* tasks, CEvent& stop) {
   }
   while (!stop.Wait(0)) {
     tasks->RunDue();
-    CEvent::WaitAny({&stop, &tasks->GetWakeEvent()}, tasks->GetTimeToNextDue());
+    const uint32_t sleep = tasks->GetTimeToNextDue();
+    tasks->OnSleep(sleep);
+    CEvent::WaitAny({&stop, &tasks->GetWakeEvent()}, sleep);
   }
 }

@@ -93,6 +93,15 @@ class CAppTask {
   // Set when a task is added or the list runs again: the task thread's sleep ends early.
   CEvent& GetWakeEvent() { return wake_; }
 
+  // Test seam: the task thread calls it just before each sleep, with the sleep's length in
+  // milliseconds (CEvent::kInfinite: until a wake-up or the stop), so that a test knows the
+  // thread has nothing left to do without watching the clock.
+  virtual void OnSleep(uint32_t /*milliseconds*/) {}
+
+ protected:
+  // Test seam: the list lock, for a test's list to tell whether a pass holds it.
+  CCriticalSection& ListLock() { return lock_; }
+
  private:
   void EraseNode(std::list<IAppTask*>::iterator node);
 

@@ -17,6 +17,8 @@ class CCriticalSection final : public ICriticalSection {
 
   void Enter() override { mutex_.lock(); }
   void Leave() override { mutex_.unlock(); }
+  // Takes the lock only when no other thread holds it (then Leave as after Enter); never waits.
+  bool TryEnter() { return mutex_.try_lock(); }
 
  private:
   std::recursive_mutex mutex_;

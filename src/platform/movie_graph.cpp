@@ -27,7 +27,11 @@ constexpr int64_t kHundredNanosecondsPerSecond = 10'000'000;
 class MovieGraph final : public IMovieGraph {
  public:
   MovieGraph(std::unique_ptr<MovieDecoder> decoder, IMovieFrameSink* sink, const MovieGraphOptions& options)
-      : decoder_(std::move(decoder)), sink_(sink), paced_(options.paced), sound_(options.sound) {}
+      : decoder_(std::move(decoder)),
+        sink_(sink),
+        paced_(options.paced),
+        sound_(options.sound),
+        onWaiting_(options.onWaiting) {}
 
   bool Start(std::string* error) {
     uint32_t width = decoder_->Width(), height = decoder_->Height();
@@ -53,8 +57,8 @@ class MovieGraph final : public IMovieGraph {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       quit_ = true;
+      WakeAll();
     }
-    WakeAll();
     decodeThread_.join();
     presentThread_.join();
     std::lock_guard<std::mutex> ringLock(ringMutex_);
@@ -159,11 +163,32 @@ class MovieGraph final : public IMovieGraph {
   }
 
  private:
-  // A change a caller made, for both threads and for a Stop waiting.
+  // A change a caller made, for both threads and for a Stop waiting. Every wake-up is made under
+  // mutex_.
   void WakeAll() {
-    decodeWake_.notify_one();
-    presentWake_.notify_one();
+    WakeDecoder();
+    WakePresenter();
     rendered_.notify_all();
+  }
+  void WakeDecoder() {
+    NoteWaiting(decoderWaits_, false);
+    decodeWake_.notify_one();
+  }
+  void WakePresenter() {
+    NoteWaiting(presenterWaits_, false);
+    presentWake_.notify_one();
+  }
+  // A thread's wait on its condition: noted for the test seam while it lasts, until a wake-up.
+  template <typename Wait>
+  void WaitAs(bool& waits, Wait wait) {
+    NoteWaiting(waits, true);
+    wait();
+    NoteWaiting(waits, false);
+  }
+  void NoteWaiting(bool& waits, bool now) {
+    if (waits == now) return;
+    waits = now;
+    if (onWaiting_) onWaiting_(decoderWaits_, presenterWaits_);
   }
   void DecodeMain();
   void PresentMain();
@@ -181,6 +206,7 @@ class MovieGraph final : public IMovieGraph {
   BgraPicture picture_;  // the presenting thread's
   std::thread decodeThread_;
   std::thread presentThread_;
+  const std::function<void(bool, bool)> onWaiting_;
 
   // Taken after mutex_ when both are held (never the other way round).
   std::mutex ringMutex_;
@@ -204,6 +230,8 @@ class MovieGraph final : public IMovieGraph {
   bool completed_ = false;  // the completion event for the current positions was queued
   bool draining_ = false;   // completed, the sound written still playing out
   bool inRender_ = false;
+  bool decoderWaits_ = false;  // in a wait that no wake-up has ended yet
+  bool presenterWaits_ = false;
   bool soundOn_ = false;
   bool clockSet_ = false;
   uint32_t clockBase_ = 0;  // when frame clockFrame_ is due
@@ -251,7 +279,7 @@ void MovieGraph::Seek(std::unique_lock<std::mutex>& lock, std::vector<int16_t>* 
   if (generation != generation_ || found) return;
   decodeDone_ = true;
   queue_.PushEnd();
-  presentWake_.notify_one();
+  WakePresenter();
 }
 
 void MovieGraph::Complete(std::unique_lock<std::mutex>& lock) {
@@ -286,7 +314,7 @@ bool MovieGraph::WaitUntilDue(std::unique_lock<std::mutex>& lock, int64_t number
     const uint32_t due = clockBase_ + static_cast<uint32_t>((number - clockFrame_) * 1000 / kMovieFramesPerSecond);
     const int32_t left = Elapsed(due, Now());
     if (left <= 0) return true;
-    presentWake_.wait_for(lock, std::chrono::milliseconds(left));
+    WaitAs(presenterWaits_, [&] { presentWake_.wait_for(lock, std::chrono::milliseconds(left)); });
   }
 }
 
@@ -300,7 +328,7 @@ void MovieGraph::DecodeMain() {
       continue;
     }
     if (state_ != MovieState::kRunning || decodeDone_ || queue_.Full()) {
-      decodeWake_.wait(lock);
+      WaitAs(decoderWaits_, [&] { decodeWake_.wait(lock); });
       continue;
     }
     const uint64_t generation = generation_;
@@ -315,7 +343,7 @@ void MovieGraph::DecodeMain() {
       decodeDone_ = true;
       queue_.PushEnd();
     }
-    presentWake_.notify_one();
+    WakePresenter();
   }
 }
 
@@ -332,15 +360,16 @@ void MovieGraph::PresentMain() {
           std::lock_guard<std::mutex> ringLock(ringMutex_);
           pending = ring_.PendingMilliseconds();
         }
-        presentWake_.wait_for(lock, std::chrono::milliseconds(std::max<uint32_t>(10, pending)));
+        const auto time = std::chrono::milliseconds(std::max<uint32_t>(10, pending));
+        WaitAs(presenterWaits_, [&] { presentWake_.wait_for(lock, time); });
       } else {
-        presentWake_.wait(lock);
+        WaitAs(presenterWaits_, [&] { presentWake_.wait(lock); });
       }
       continue;
     }
     if (!converted_) {
       MoviePictureQueue::Entry entry = queue_.Pop();
-      decodeWake_.notify_one();  // room for the decoding thread
+      WakeDecoder();  // room for the decoding thread
       if (!entry.picture) {
         Complete(lock);
         continue;

@@ -97,6 +97,11 @@ struct MovieGraphOptions {
   // false: pictures follow one another as fast as they decode (tests, benchmarks); true: each at
   // its time on the engine clock (platform::Now) from Run.
   bool paced = true;
+  // Test seam: told, on every change, whether each of the graph's two threads (the decoding and
+  // the presenting one) waits, neither asked to look again: both waiting, the graph does nothing
+  // more until a call, the engine clock or the sound device moves it on. Called under the graph's
+  // lock, from any thread: it must not call the graph.
+  std::function<void(bool decoderWaits, bool presenterWaits)> onWaiting;
 };
 
 // Builds a graph over the source; null with the reason in *error when the source is not a movie

@@ -37,8 +37,11 @@ round_trip() {
   switch_to 1600
   geometry "$1_full" "$2"
   shot "$1_full" "$2"
-  # A second look a moment later: the title's lights drift over the still parts now and then.
-  sleep 0.7
+  # A second look once the game has shown 0.7 s more of its title, whose lights drift over the
+  # still parts now and then.
+  local at
+  at=$(frame_record time "$record" "$seen")
+  wait_frame "width == 1600 and time >= $at + 700"
   shot "$1_full_later" "$2"
   switch_to 1280
   geometry "$1_after" "$2"

@@ -32,7 +32,11 @@ trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
 notice=$(shown_window)
 xdotool windowfocus --sync "$notice"
 xdotool key Return
-while xwininfo -id "$notice" 2>/dev/null | grep -q IsViewable; do sleep 0.1; done
+deadline=$((SECONDS + 90))   # a limit for a notice that never goes
+while xwininfo -id "$notice" 2>/dev/null | grep -q IsViewable; do
+  [ "$SECONDS" -lt "$deadline" ] || { echo "the notice was not taken down"; exit 1; }
+  sleep 0.1
+done
 window=$(shown_window)
 [ "$window" != "$notice" ] || { echo "the notice stayed"; exit 1; }
 since=0
@@ -42,8 +46,10 @@ open_first_list "after the notice"
 xlogo -geometry 100x100+0+0 > /dev/null 2>&1 &
 other=$!
 other_window=
+deadline=$((SECONDS + 90))
 until [ -n "$other_window" ]; do
   other_window=$(xdotool search --onlyvisible --name "^xlogo$" 2>/dev/null | head -1 || true)
+  [ -n "$other_window" ] || [ "$SECONDS" -lt "$deadline" ] || { echo "xlogo showed no window"; exit 1; }
   [ -n "$other_window" ] || sleep 0.1
 done
 for round in $(seq "$3"); do

@@ -66,13 +66,13 @@ mark
 keys Escape
 wait_state dialog-closed
 shot version_closed "$2"
+mark
 keys F10 Down Return                        # quit, and yes in the game's own box
 scale=$((WIDTH / 1280))
 frame='(0x1E, 0x2A, 0x48)'
 shot_when question "$2" "near(picture(378 * $scale, 315 * $scale), $frame) and white_pixels(picture, 421 * $scale, 235 * $scale, 861 * $scale, 275 * $scale) >= 150"
-xdotool mousemove --window "$window" $((540 * scale)) $((band + 320 * scale)) mousedown 1
-sleep 0.25
-xdotool mouseup 1
+wait_noted screen-ready                     # the box reads the click from here on
+click $((540 * scale)) $((320 * scale))
 wait_for_end
 trap - EXIT
 DRIVE

@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -31,16 +33,21 @@ class RecordingTask : public IAppTask {
   std::function<void(RecordingTask&)> run_;
 };
 
-// Runs an action on another thread; tells whether it got through in time (it could not while
-// this thread holds a lock the action needs). The caller keeps the probe until it has released
-// its locks, so that the action can finish.
-class LockProbe {
- public:
-  explicit LockProbe(std::function<void()> action) : done_(std::async(std::launch::async, std::move(action))) {}
-  bool FinishedWithin(std::chrono::milliseconds time) { return done_.wait_for(time) == std::future_status::ready; }
+// Whether any thread holds the lock, as a thread of its own finds it: the lock is re-entrant, so
+// the holder itself would be let in. The look never waits for the lock.
+bool IsHeld(CCriticalSection& lock) {
+  const auto look = [&lock] {
+    if (!lock.TryEnter()) return true;
+    lock.Leave();
+    return false;
+  };
+  return std::async(std::launch::async, look).get();
+}
 
- private:
-  std::future<void> done_;
+// A list whose own lock the test can look at.
+class LockShowingList : public CAppTask {
+ public:
+  bool ListLockHeld() { return IsHeld(ListLock()); }
 };
 
 class AppTaskTest : public ::testing::Test {
@@ -66,7 +73,7 @@ class AppTaskTest : public ::testing::Test {
 
   std::atomic<uint32_t> now_{100000};
   int redraws_ = 0;
-  CAppTask list_;
+  LockShowingList list_;
 };
 
 TEST_F(AppTaskTest, TaskIsDueOnlyOnceMoreThanItsIntervalHasPassedAcrossTheClockWrap) {
@@ -150,37 +157,84 @@ TEST_F(AppTaskTest, TimeToNextDueIsTheListsFirstDueTaskAndEndlessWhileNothingCan
   list_.Clear();
 }
 
-// A list that counts the task thread's passes.
-class CountingList : public CAppTask {
+// A list that notes each sleep of the task thread: its length, whether a wake-up was already
+// waiting to end it, how many tasks the list held by then and how many passes the thread had made.
+class SleepNotingList : public CAppTask {
  public:
+  struct Sleep {
+    uint32_t milliseconds;
+    bool wakePending;
+    size_t tasks;
+    int passes;
+  };
+
   uint32_t RunDue() override {
-    ++passes;
+    ++passes_;
     return CAppTask::RunDue();
   }
-  std::atomic<int> passes{0};
+  void OnSleep(uint32_t milliseconds) override {
+    // Counted under the list lock: a task added before the count is in it, and so is the wake-up
+    // its adding made.
+    const size_t tasks = GetCount();
+    std::lock_guard<std::mutex> lock(mutex_);
+    sleeps_.push_back({milliseconds, GetWakeEvent().IsSet(), tasks, passes_});
+    noted_.notify_all();
+  }
+
+  // The first sleep noted with that many tasks listed and no wake-up pending: the thread had
+  // looked at the list since the last task was added and done all there was to do. Nothing after
+  // 10 s fails the test.
+  Sleep SleepWith(size_t tasks) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto found = [&]() -> const Sleep* {
+      for (const Sleep& sleep : sleeps_) {
+        if (sleep.tasks == tasks && !sleep.wakePending) return &sleep;
+      }
+      return nullptr;
+    };
+    if (!noted_.wait_for(lock, std::chrono::seconds(10), [&] { return found() != nullptr; })) {
+      ADD_FAILURE() << "the task thread never slept with " << tasks << " tasks listed";
+      return {0, true, 0, 0};
+    }
+    return *found();
+  }
+
+ private:
+  int passes_ = 0;  // the task thread's alone
+  std::mutex mutex_;
+  std::condition_variable noted_;
+  std::vector<Sleep> sleeps_;
 };
 
 TEST_F(AppTaskTest, TaskThreadSleepsUntilTheNextTaskIsDueOrItIsWoken) {
-  CountingList list;
+  SleepNotingList list;
   RecordingTask later;  // due a minute on: the thread must not look before
   later.SetLastRunTime(now_);
   later.SetInterval(60000);
   list.AddTask(&later);
   CEvent stop(true);
   std::thread thread([&] { RunTaskThread(&list, stop); });
-  std::this_thread::sleep_for(200ms);
-  EXPECT_LE(list.passes.load(), 2) << "the thread polled";
+  // The wake-up of the task's adding may give one more pass; then the sleep lasts until the task
+  // falls due (the clock stands), where a thread that polled would sleep a tick.
+  const SleepNotingList::Sleep first = list.SleepWith(1);
+  EXPECT_EQ(first.milliseconds, 60001u) << "the thread polled";
+  EXPECT_LE(first.passes, 2);
 
-  // A task added, or the list let run again, ends the sleep at once.
+  // A task added, or the list let run again, ends the sleep at once. Run once, the added task
+  // is not due again while the clock stands: the thread sleeps on before the list is stopped.
   CEvent ran(false);
   RecordingTask added([&](RecordingTask&) { ran.Set(); });
+  added.SetInterval(60000);
   list.AddTask(&added);
   EXPECT_TRUE(ran.Wait(5000));
+  list.SleepWith(2);
   list.SetStop(1);
-  list.RemoveTask(&added);
   RecordingTask afterStop([&](RecordingTask&) { ran.Set(); });
   list.AddTask(&afterStop);
-  EXPECT_FALSE(ran.Wait(100)) << "a stopped list runs nothing";
+  // The adding's wake-up taken, the thread has passed over the stopped list and sleeps for good.
+  const SleepNotingList::Sleep stopped = list.SleepWith(3);
+  EXPECT_EQ(stopped.milliseconds, CEvent::kInfinite) << "a stopped list has nothing due";
+  EXPECT_FALSE(ran.IsSet()) << "a stopped list runs nothing";
   list.SetStop(0);
   EXPECT_TRUE(ran.Wait(5000));
 
@@ -188,7 +242,7 @@ TEST_F(AppTaskTest, TaskThreadSleepsUntilTheNextTaskIsDueOrItIsWoken) {
   stop.Set();
   thread.join();
   EXPECT_LT(std::chrono::steady_clock::now() - stopping, 5s) << "the stop ends the sleep";
-  list.RemoveTasks({&later, &afterStop});
+  list.RemoveTasks({&later, &added, &afterStop});
 }
 
 TEST_F(AppTaskTest, NewTaskRunsAtOnceWhateverTheClockReadsThenWaitsItsInterval) {
@@ -314,13 +368,10 @@ TEST_F(AppTaskTest, StoppedListRunsNothingAndTakesNoLock) {
 }
 
 TEST_F(AppTaskTest, PassWithChangesRedrawsOnceAfterLeavingTheRenderLock) {
-  std::vector<LockProbe> probes;
   bool renderLockFreeInRedraw = false, listLockHeldInRedraw = false;
   EnableDrawing([&] {
-    probes.emplace_back([] { CSectionLock lock(GetRenderLock()); });
-    renderLockFreeInRedraw = probes.back().FinishedWithin(5s);
-    probes.emplace_back([&] { list_.GetCount(); });
-    listLockHeldInRedraw = !probes.back().FinishedWithin(50ms);
+    renderLockFreeInRedraw = !IsHeld(GetRenderLock());
+    listLockHeldInRedraw = list_.ListLockHeld();
   });
   RecordingTask changes1([](RecordingTask& self) { self.SetChanged(); });
   RecordingTask changes2([](RecordingTask& self) { self.SetChanged(); });
@@ -330,7 +381,6 @@ TEST_F(AppTaskTest, PassWithChangesRedrawsOnceAfterLeavingTheRenderLock) {
   EXPECT_EQ(redraws_, 1);
   EXPECT_TRUE(renderLockFreeInRedraw);
   EXPECT_TRUE(listLockHeldInRedraw);
-  probes.clear();
 
   // A flag left set by an earlier run does not count: each run starts with it cleared.
   RecordingTask changesOnce([](RecordingTask& self) {
@@ -382,11 +432,9 @@ TEST_F(AppTaskTest, OnlyAPassOfQuietRunsLeavesTheMainThreadAsleep) {
 TEST_F(AppTaskTest, RenderLockIsHeldDuringRunsOnlyWhileDrawingExists) {
   for (const bool drawing : {false, true}) {
     if (drawing) EnableDrawing();
-    std::vector<LockProbe> probes;
     bool renderLockHeld = false;
     RecordingTask task([&](RecordingTask& self) {
-      probes.emplace_back([] { CSectionLock lock(GetRenderLock()); });
-      renderLockHeld = !probes.back().FinishedWithin(drawing ? 50ms : 5s);
+      renderLockHeld = IsHeld(GetRenderLock());
       self.SetChanged();
     });
     CAppTask list;

@@ -39,6 +39,7 @@ class MovieGraphTest : public ::testing::Test {
     platform::MovieGraphOptions options;
     options.sound = sound;
     options.paced = false;
+    options.onWaiting = waits_.Hook();
     std::string error;
     graph_ = platform::OpenMovieGraph(std::make_shared<MemoryByteSource>(bytes), &sink_, options, &error);
     ASSERT_TRUE(graph_) << error;
@@ -55,6 +56,7 @@ class MovieGraphTest : public ::testing::Test {
   }
 
   CodeReadingSink sink_;
+  GraphWaits waits_;
   std::unique_ptr<platform::IMovieGraph> graph_;
   std::unique_ptr<EventWaiter> events_;
 };
@@ -119,7 +121,7 @@ TEST_F(MovieGraphTest, PauseOrStopHoldsThePicturesAndRunGoesOnFromTheNext) {
     ASSERT_EQ(graph_->Pause(), kMovieOk);
     sink_.Release();
     ASSERT_EQ((graph_.get()->*c.hold)(), kMovieOk);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(waits_.UntilIdle()) << c.name;
     EXPECT_EQ(sink_.Codes(), Range(0, 6)) << c.name;  // nothing while held
     platform::MovieState state{};
     EXPECT_EQ(graph_->GetState(0, &state), kMovieOk);
@@ -139,7 +141,7 @@ TEST_F(MovieGraphTest, NewPositionsDropThePicturesDecodedAhead) {
   sink_.HoldAt(5);
   ASSERT_EQ(graph_->Run(), kMovieOk);
   sink_.WaitUntilHeld();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the decoding thread fills its queue
+  ASSERT_TRUE(waits_.UntilDecoderWaits());  // with its queue full of the pictures after 5
   ASSERT_EQ(graph_->SetPositions(40, 45), kMovieOk);
   sink_.Release();
   ASSERT_TRUE(events_->WaitForCompletion());
@@ -180,35 +182,34 @@ TEST_F(MovieGraphTest, PicturesComeAtTheSizeTheSinkAsksFor) {
 }
 
 // Paced, each picture waits for its time on the engine clock (here a clock the test moves):
-// frame n is due n/30 s after Run, and time spent paused does not count.
+// frame n is due n/30 s after Run, and time spent paused does not count. Where a frame is not yet
+// due, the graph is let settle (both threads waiting) before the pictures are counted.
 TEST(MovieGraphPacing, PicturesFollowTheEngineClockAndPauseHoldsIt) {
   std::atomic<uint32_t> now{5000};
   platform::SetClockSource([&] { return now.load(); });
   {
     CodeReadingSink sink;
+    GraphWaits waits;
     platform::MovieGraphOptions options;  // paced
+    options.onWaiting = waits.Hook();
     std::string error;
     auto graph = platform::OpenMovieGraph(std::make_shared<MemoryByteSource>(TestMovie()), &sink, options, &error);
     ASSERT_TRUE(graph) << error;
-    const auto waitForPictures = [&](size_t count) {
-      for (int i = 0; i < 2500 && sink.Codes().size() < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      return sink.Codes().size();
-    };
     graph->Run();
-    EXPECT_EQ(waitForPictures(1), 1u);  // the first at once
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
-    EXPECT_EQ(sink.Codes().size(), 1u);  // the clock stands: frame 1 is not due
+    ASSERT_TRUE(waits.UntilIdle());
+    EXPECT_EQ(sink.Codes().size(), 1u);  // the first at once; the clock stands: frame 1 is not due
     now += 100;                          // frames 1-3 fall due (33, 66, 100 ms)
-    EXPECT_EQ(waitForPictures(4), 4u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    ASSERT_TRUE(sink.WaitForPictures(4));
+    ASSERT_TRUE(waits.UntilIdle());
     EXPECT_EQ(sink.Codes().size(), 4u);
     graph->Pause();
     now += 5000;  // paused: frame 4 is still 33 ms away
     graph->Run();
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    ASSERT_TRUE(waits.UntilIdle());
     EXPECT_EQ(sink.Codes().size(), 4u);
     now += 34;
-    EXPECT_EQ(waitForPictures(5), 5u);
+    ASSERT_TRUE(sink.WaitForPictures(5));
+    ASSERT_TRUE(waits.UntilIdle());
     EXPECT_EQ(sink.Codes(), (std::vector<int64_t>{0, 1, 2, 3, 4}));
     graph.reset();
   }

@@ -1,8 +1,11 @@
-// Movies for the movie tests: members in memory as byte sources, and a sink that reads each
-// picture's number back from its pixels and lets a test hold the graph's thread on a picture.
+// Movies for the movie tests: members in memory as byte sources, a sink that reads each picture's
+// number back from its pixels and lets a test hold the graph's thread on a picture, and the graph's
+// own word on when its threads have nothing left to do.
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -57,6 +60,11 @@ class CodeReadingSink final : public platform::IMovieFrameSink {
   void WaitUntilHeld() {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return !numbers_.empty() && numbers_.back() == holdAt_; });
+  }
+  // Until `count` pictures have come in all; false after 10 s.
+  bool WaitForPictures(size_t count) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return codes_.size() >= count; });
   }
   void Release() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -132,4 +140,40 @@ class EventWaiter {
   std::mutex mutex_;
   std::condition_variable changed_;
   int notified_ = 0, taken_ = 0;
+};
+
+// The graph's two threads as its test seam (MovieGraphOptions::onWaiting) tells them: a test waits
+// for them to have nothing left to do before it looks for what must not have happened.
+class GraphWaits {
+ public:
+  std::function<void(bool, bool)> Hook() {
+    return [this](bool decoder, bool presenter) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      decoder_ = decoder;
+      presenter_ = presenter;
+      changed_.notify_all();
+    };
+  }
+  // Until both threads wait, each since the last call that moved the graph on: it does nothing
+  // more until the test moves it on again. False after 10 s.
+  bool UntilIdle() {
+    return Until([&] { return decoder_ && presenter_; });
+  }
+  // Until the decoding thread waits: the queue of pictures decoded ahead is full, or there is
+  // nothing to decode.
+  bool UntilDecoderWaits() {
+    return Until([&] { return decoder_; });
+  }
+
+ private:
+  template <typename Holds>
+  bool Until(Holds holds) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), holds);
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool decoder_ = false;
+  bool presenter_ = false;
 };

@@ -2,9 +2,13 @@
 // it (unit tests): it ends when a message or a wake-up comes from another thread or its time-out
 // passes, and not before; a message already queued ends it at once.
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,6 +20,17 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+
+// Whether the thread sleeps in the kernel, waiting for something to happen (state S in its stat
+// line): where a blocked wait puts it, and where nothing between starting the helper thread and
+// the wait does.
+bool Asleep(pid_t thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t nameEnd = line.rfind(')');  // the thread's name, in brackets, may hold anything
+  return nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] == 'S';
+}
 
 class MessageWait : public ::testing::TestWithParam<bool> {
  protected:
@@ -43,46 +58,60 @@ class MessageWait : public ::testing::TestWithParam<bool> {
     }
     platform::WaitAppMessage(0);  // takes a wake-up left over
   }
-  // How long a wait lasted while another thread did its part after a pause.
+  struct Ended {
+    bool afterAction;  // the other thread's action had begun when the wait ended
+    Clock::duration lasted;
+  };
+  // A wait on this thread while another thread does its part once this one sleeps: in the wait,
+  // or, when the wait ended without sleeping, in the join after it. The other thread looks at
+  // this one's state every millisecond (within 10 s: a limit for a loaded machine).
   template <typename Action>
-  static Clock::duration Timed(uint32_t timeoutMs, std::chrono::milliseconds pause, Action action) {
+  static Ended WaitWhileAnotherActs(uint32_t timeoutMs, Action action) {
+    const auto waiting = static_cast<pid_t>(syscall(SYS_gettid));
+    std::atomic<bool> acting{false};
     std::thread other([&] {
-      std::this_thread::sleep_for(pause);
+      const auto limit = Clock::now() + 10s;
+      while (!Asleep(waiting) && Clock::now() < limit) std::this_thread::sleep_for(1ms);
+      acting = true;
       action();
     });
     const auto start = Clock::now();
     platform::WaitAppMessage(timeoutMs);
-    const auto lasted = Clock::now() - start;
+    const Ended ended{acting.load(), Clock::now() - start};
     other.join();
-    return lasted;
+    return ended;
   }
 
   std::optional<std::string> saved_;
 };
 
 TEST_P(MessageWait, EndsOnAMessageOrAWakeUpFromAnotherThread) {
-  const auto posted = Timed(platform::kWaitForever, 60ms, [] { platform::PostAppMessage(0, WM_COMMAND, 7, 0); });
-  EXPECT_GE(posted, 50ms);
-  EXPECT_LT(posted, 5s);
+  const Ended posted =
+      WaitWhileAnotherActs(platform::kWaitForever, [] { platform::PostAppMessage(0, WM_COMMAND, 7, 0); });
+  EXPECT_TRUE(posted.afterAction) << "the wait ended before the message came";
+  EXPECT_LT(posted.lasted, 5s);
   platform::Message message;
   ASSERT_TRUE(platform::PeekAppMessage(&message, false));
   ASSERT_TRUE(platform::PeekAppMessage(&message, false)) << "a look leaves the message queued";
   EXPECT_EQ(message.wParam, 7u);
 
-  // Queued already: no block at all, whatever the time-out.
-  const auto queued = Timed(platform::kWaitForever, 0ms, [] {});
-  EXPECT_LT(queued, 1s);
+  // Queued already: no block at all, whatever the time-out (a wait that blocked would be woken).
+  const Ended queued = WaitWhileAnotherActs(platform::kWaitForever, [] { platform::WakeMessageLoop(); });
+  EXPECT_FALSE(queued.afterAction) << "the wait blocked with a message queued";
   ASSERT_TRUE(platform::PeekAppMessage(&message));
   EXPECT_EQ(message.wParam, 7u);
   EXPECT_FALSE(platform::PeekAppMessage(&message));
 
-  const auto woken = Timed(platform::kWaitForever, 60ms, [] { platform::WakeMessageLoop(); });
-  EXPECT_GE(woken, 50ms);
-  EXPECT_LT(woken, 5s);
+  Drain();  // the wake-up made while this thread joined the helper above
+  const Ended woken = WaitWhileAnotherActs(platform::kWaitForever, [] { platform::WakeMessageLoop(); });
+  EXPECT_TRUE(woken.afterAction) << "the wait ended before the wake-up came";
+  EXPECT_LT(woken.lasted, 5s);
 }
 
 TEST_P(MessageWait, LastsItsTimeOutWhenNothingComes) {
-  const auto lasted = Timed(40, 0ms, [] {});
+  const auto start = Clock::now();
+  platform::WaitAppMessage(40);
+  const auto lasted = Clock::now() - start;
   EXPECT_GE(lasted, 40ms);
   EXPECT_LT(lasted, 2s);
 }

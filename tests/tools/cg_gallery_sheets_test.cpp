@@ -4,30 +4,19 @@
 // are bare glyphs, and the background keeps clear where the gallery draws over it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "platform/text_codec.h"
 #include "sample_sheets.h"
 #include "sheetmaker/sheet_recipe.h"
-#include "support/test_support.h"
 
 namespace {
 
 using sheetmaker::Rect;
 
-// One picture the screens cut: a state of a button, a digit, a frame.
-struct Cut {
-  std::string what;
-  Rect rect;
-  std::string label;  // a text it must show among any others; empty: no such text
-  bool bare = false;  // glyphs alone, over whatever lies under them
-};
-
 // The cuts, state s of a four-state part at its first rectangle moved s steps down.
-std::vector<Cut> GalleryCuts() {
-  std::vector<Cut> cuts;
+std::vector<RecipeCut> GalleryCuts() {
+  std::vector<RecipeCut> cuts;
   const auto fourStates = [&](const std::string& what, Rect first, int32_t step, const std::string& label) {
     for (int32_t s = 0; s < 4; ++s) {
       cuts.push_back(
@@ -50,12 +39,12 @@ std::vector<Cut> GalleryCuts() {
   cuts.push_back({"help bar", {0, 656, 513, 30}, ""});
   for (int32_t d = 0; d < 10; ++d) {
     const std::string digit = std::to_string(d);
-    cuts.push_back({"percent digit " + digit, {43 * d, 686, 43, 48}, digit, true});
-    cuts.push_back({"counter digit " + digit, {17 * d, 734, 17, 26}, digit, true});
-    cuts.push_back({"small digit " + digit, {187 + 14 * d, 734, 14, 20}, digit, true});
+    cuts.push_back({"percent digit " + digit, {43 * d, 686, 43, 48}, digit, CutFill::kBare});
+    cuts.push_back({"counter digit " + digit, {17 * d, 734, 17, 26}, digit, CutFill::kBare});
+    cuts.push_back({"small digit " + digit, {187 + 14 * d, 734, 14, 20}, digit, CutFill::kBare});
   }
-  cuts.push_back({"percent sign", {430, 686, 43, 48}, "%", true});
-  cuts.push_back({"counter slash", {170, 734, 17, 26}, "/", true});
+  cuts.push_back({"percent sign", {430, 686, 43, 48}, "%", CutFill::kBare});
+  cuts.push_back({"counter slash", {170, 734, 17, 26}, "/", CutFill::kBare});
   cuts.push_back({"viewer bar", {0, 855, 1280, 65}, ""});
   return cuts;
 }
@@ -64,34 +53,7 @@ TEST(CGGallerySheets, EveryPartLiesInOneCutAndEveryCutIsPaintedWholeAndLabelled)
   const sheetmaker::Recipe recipe = ReadSheet("CGmode_p.sheet");
   EXPECT_EQ(recipe.width, 1280);
   EXPECT_EQ(recipe.height, 920);
-  const std::vector<Cut> cuts = GalleryCuts();
-  std::vector<bool> whole(cuts.size(), false);
-  std::vector<std::vector<std::string>> texts(cuts.size());
-  for (const sheetmaker::Item& item : recipe.items) {
-    for (size_t state = 0; state < item.states.size(); ++state) {
-      SCOPED_TRACE(item.name + " " + item.states[state].name);
-      const Rect rect = item.StateRect(state);
-      std::vector<size_t> holding;
-      for (size_t c = 0; c < cuts.size(); ++c) {
-        if (Inside(rect, cuts[c].rect)) holding.push_back(c);
-      }
-      ASSERT_EQ(holding.size(), 1u) << "drawn across cuts or outside them";
-      const size_t c = holding.front();
-      const sheetmaker::Look& look = item.states[state].look;
-      if (rect == cuts[c].rect && (look.paint || cuts[c].bare)) whole[c] = true;
-      if (look.text) texts[c].push_back(look.text->sjis);
-      if (cuts[c].bare) {
-        EXPECT_FALSE(look.paint || look.border) << cuts[c].what << " is not transparent around its glyph";
-      }
-    }
-  }
-  for (size_t c = 0; c < cuts.size(); ++c) {
-    SCOPED_TRACE(cuts[c].what);
-    EXPECT_TRUE(whole[c]) << "no part covers the whole cut";
-    if (!cuts[c].label.empty()) {
-      EXPECT_EQ(std::count(texts[c].begin(), texts[c].end(), platform::Sjis(cuts[c].label)), 1);
-    }
-  }
+  ExpectPartsInOneCutAndCutsWhole(recipe, GalleryCuts());
 }
 
 TEST(CGGallerySheets, TheBackgroundKeepsThePercentageClearAndItsWordsOffTheGrid) {

@@ -23,18 +23,12 @@ namespace {
 using sheetmaker::Rect;
 using namespace music_room;
 
-struct Cut {
-  std::string what;
-  Rect rect;
-  std::string label;  // a text it must show among any others (UTF-8); empty: no such text
-};
-
 Rect SheetRect(const SheetCut& cut, int32_t state) {
   return {cut.sheetX + cut.stepX * state, cut.sheetY + cut.stepY * state, cut.width, cut.height};
 }
 
-std::vector<Cut> PartsCuts() {
-  std::vector<Cut> cuts;
+std::vector<RecipeCut> PartsCuts() {
+  std::vector<RecipeCut> cuts;
   const auto fourStates = [&](const std::string& what, const SheetCut& cut, const std::string& label) {
     for (int32_t s = 0; s < 4; ++s) cuts.push_back({what + " state " + std::to_string(s), SheetRect(cut, s), label});
   };
@@ -58,32 +52,7 @@ std::vector<Cut> PartsCuts() {
 }
 
 TEST(MusicRoomSheets, EveryPartLiesInOneCutAndEveryCutIsPaintedWhole) {
-  const sheetmaker::Recipe recipe = ReadSheet("music_p.sheet");
-  const std::vector<Cut> cuts = PartsCuts();
-  std::vector<bool> whole(cuts.size(), false);
-  std::vector<std::vector<std::string>> texts(cuts.size());
-  for (const sheetmaker::Item& item : recipe.items) {
-    for (size_t state = 0; state < item.states.size(); ++state) {
-      SCOPED_TRACE(item.name + " " + item.states[state].name);
-      const Rect rect = item.StateRect(state);
-      std::vector<size_t> holding;
-      for (size_t c = 0; c < cuts.size(); ++c) {
-        if (Inside(rect, cuts[c].rect)) holding.push_back(c);
-      }
-      ASSERT_EQ(holding.size(), 1u) << "drawn across cuts or outside them";
-      const size_t c = holding.front();
-      const sheetmaker::Look& look = item.states[state].look;
-      if (rect == cuts[c].rect && look.paint) whole[c] = true;
-      if (look.text) texts[c].push_back(look.text->sjis);
-    }
-  }
-  for (size_t c = 0; c < cuts.size(); ++c) {
-    SCOPED_TRACE(cuts[c].what);
-    EXPECT_TRUE(whole[c]) << "no part covers the whole cut";
-    if (!cuts[c].label.empty()) {
-      EXPECT_EQ(std::count(texts[c].begin(), texts[c].end(), platform::Sjis(cuts[c].label)), 1);
-    }
-  }
+  ExpectPartsInOneCutAndCutsWhole(ReadSheet("music_p.sheet"), PartsCuts());
 }
 
 TEST(MusicRoomSheets, EveryRowReadsItsTrackAndHidesTheTitleUntilHeard) {

@@ -1,11 +1,12 @@
-// What the sample sheets' tests share: a sample recipe read and parsed, and how the rectangles
-// of its items compare.
+// What the sample sheets' tests share: a sample recipe read and parsed, how the rectangles of its
+// items compare, and the check of a parts sheet against a screen's cuts.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "sheetmaker/sheet_recipe.h"
+#include "support/recipe_cuts.h"
 #include "support/test_support.h"
 
 // The sample game's recipe demo/sheets/NAME; a recipe that does not parse fails the test.
@@ -16,11 +17,6 @@ inline sheetmaker::Recipe ReadSheet(const std::string& name) {
       sheetmaker::ParseRecipe(ReadHostFile(std::string(VORLENT_SOURCE_DIR) + "/demo/sheets/" + name), &recipe, &error))
       << name << ": " << error;
   return recipe;
-}
-
-inline bool Inside(const sheetmaker::Rect& inner, const sheetmaker::Rect& outer) {
-  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
-         inner.y + inner.height <= outer.y + outer.height;
 }
 
 inline bool Overlap(const sheetmaker::Rect& a, const sheetmaker::Rect& b) {

@@ -1,7 +1,8 @@
 // The sample game's scene replay sheets and hit areas (demo/sheets/SceneMode_p.sheet,
 // scenemode_bg.sheet, scene_thumb*.sheet, demo/areas/scmode.txt) against the rectangles the
 // screen cuts, draws and hit-tests: every part of the parts sheet lies in exactly one cut and every
-// cut is painted whole, the stills and previews name their scene, and the areas are the screen's.
+// cut is painted whole (the cell frame is a border, clear inside; the digits are bare glyphs), the
+// stills and previews name their scene, and the areas are the screen's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,15 +20,8 @@ namespace {
 
 using sheetmaker::Rect;
 
-struct Cut {
-  std::string what;
-  Rect rect;
-  std::string label;  // a text it must show among any others; empty: no such text
-  bool bare = false;  // glyphs alone, over whatever lies under them
-};
-
-std::vector<Cut> SceneModeCuts() {
-  std::vector<Cut> cuts;
+std::vector<RecipeCut> SceneModeCuts() {
+  std::vector<RecipeCut> cuts;
   const auto fourStates = [&](const std::string& what, Rect first, const std::string& label) {
     for (int32_t s = 0; s < 4; ++s) {
       cuts.push_back({what + " state " + std::to_string(s),
@@ -35,7 +29,8 @@ std::vector<Cut> SceneModeCuts() {
                       label});
     }
   };
-  cuts.push_back({"cell frame", {630, 0, 262, 150}, ""});
+  // The still or the preview shows through the frame.
+  cuts.push_back({"cell frame", {630, 0, 262, 150}, "", CutFill::kFrame});
   cuts.push_back({"pointed look", {630, 150, 262, 150}, ""});
   cuts.push_back({"locked cell", {630, 450, 262, 150}, "未解放"});
   fourStates("back", {630, 600, 78, 57}, "");
@@ -48,9 +43,9 @@ std::vector<Cut> SceneModeCuts() {
   cuts.push_back({"side panel", {210, 328, 210, 164}, "回想"});
   cuts.push_back({"help bar", {0, 656, 513, 30}, ""});
   for (int32_t d = 0; d < 10; ++d) {
-    cuts.push_back({"percent digit " + std::to_string(d), {43 * d, 686, 43, 48}, std::to_string(d), true});
+    cuts.push_back({"percent digit " + std::to_string(d), {43 * d, 686, 43, 48}, std::to_string(d), CutFill::kBare});
   }
-  cuts.push_back({"percent sign", {430, 686, 43, 48}, "%", true});
+  cuts.push_back({"percent sign", {430, 686, 43, 48}, "%", CutFill::kBare});
   return cuts;
 }
 
@@ -71,40 +66,7 @@ TEST(SceneModeSheets, EveryPartLiesInOneCutAndEveryCutIsPaintedWholeAndLabelled)
   const sheetmaker::Recipe recipe = ReadSheet("SceneMode_p.sheet");
   EXPECT_EQ(recipe.width, 1346);
   EXPECT_EQ(recipe.height, 856);
-  const std::vector<Cut> cuts = SceneModeCuts();
-  std::vector<bool> whole(cuts.size(), false);
-  std::vector<std::vector<std::string>> texts(cuts.size());
-  for (const sheetmaker::Item& item : recipe.items) {
-    for (size_t state = 0; state < item.states.size(); ++state) {
-      SCOPED_TRACE(item.name + " " + item.states[state].name);
-      const Rect rect = item.StateRect(state);
-      std::vector<size_t> holding;
-      for (size_t c = 0; c < cuts.size(); ++c) {
-        if (Inside(rect, cuts[c].rect)) holding.push_back(c);
-      }
-      ASSERT_EQ(holding.size(), 1u) << "drawn across cuts or outside them";
-      const size_t c = holding.front();
-      const sheetmaker::Look& look = item.states[state].look;
-      if (rect == cuts[c].rect && (look.paint || look.border || cuts[c].bare)) whole[c] = true;
-      if (look.text) texts[c].push_back(look.text->sjis);
-      if (cuts[c].bare) {
-        EXPECT_FALSE(look.paint || look.border) << cuts[c].what << " is not transparent around its glyph";
-      }
-    }
-  }
-  for (size_t c = 0; c < cuts.size(); ++c) {
-    SCOPED_TRACE(cuts[c].what);
-    EXPECT_TRUE(whole[c]) << "no part covers the whole cut";
-    if (!cuts[c].label.empty()) {
-      EXPECT_EQ(std::count(texts[c].begin(), texts[c].end(), platform::Sjis(cuts[c].label)), 1);
-    }
-  }
-  // The still or the preview shows through the frame.
-  for (const sheetmaker::Item& item : recipe.items) {
-    if (item.rect == Rect{630, 0, 262, 150}) {
-      EXPECT_FALSE(item.states[0].look.paint) << "the frame is not clear inside";
-    }
-  }
+  ExpectPartsInOneCutAndCutsWhole(recipe, SceneModeCuts());
 }
 
 TEST(SceneModeSheets, TheStillsAndPreviewsNameTheirScenesAndThePreviewsDiffer) {

@@ -17,16 +17,12 @@ namespace {
 
 using sheetmaker::Rect;
 
-struct Cut {
-  std::string what;
-  Rect rect;
-};
-
-std::vector<Cut> ViewerCuts() {
-  std::vector<Cut> cuts;
+std::vector<RecipeCut> ViewerCuts() {
+  std::vector<RecipeCut> cuts;
   const auto states = [&](const std::string& what, Rect first, int32_t step, int32_t count) {
     for (int32_t s = 0; s < count; ++s) {
-      cuts.push_back({what + " state " + std::to_string(s), {first.x, first.y + step * s, first.width, first.height}});
+      cuts.push_back(
+          {what + " state " + std::to_string(s), {first.x, first.y + step * s, first.width, first.height}, ""});
     }
   };
   for (int32_t v = 0; v < 2; ++v) {
@@ -34,24 +30,24 @@ std::vector<Cut> ViewerCuts() {
       states("costume " + std::to_string(c) + " variant " + std::to_string(v), {112 * c, 336 * v, 112, 112}, 112, 3);
     }
   }
-  cuts.push_back({"locked costume", {0, 740, 112, 112}});
-  cuts.push_back({"zoom track", {0, 672, 316, 68}});
+  cuts.push_back({"locked costume", {0, 740, 112, 112}, ""});
+  cuts.push_back({"zoom track", {0, 672, 316, 68}, ""});
   states("zoom knob", {316, 672, 60, 55}, 55, 3);
-  cuts.push_back({"expression pointed", {376, 728, 56, 56}});
-  cuts.push_back({"expression chosen", {376, 784, 56, 56}});
+  cuts.push_back({"expression pointed", {376, 728, 56, 56}, ""});
+  cuts.push_back({"expression chosen", {376, 784, 56, 56}, ""});
   states("scroll thumb", {432, 672, 35, 50}, 50, 3);
-  cuts.push_back({"costume frame", {467, 672, 243, 243}});
-  cuts.push_back({"top-right plate", {710, 672, 444, 105}});
-  cuts.push_back({"help-line plate", {710, 777, 373, 20}});
-  cuts.push_back({"blush label", {710, 797, 157, 36}});
+  cuts.push_back({"costume frame", {467, 672, 243, 243}, ""});
+  cuts.push_back({"top-right plate", {710, 672, 444, 105}, ""});
+  cuts.push_back({"help-line plate", {710, 777, 373, 20}, ""});
+  cuts.push_back({"blush label", {710, 797, 157, 36}, ""});
   states("blush", {1154, 672, 34, 33}, 33, 4);
   states("unlock all", {1188, 672, 71, 64}, 64, 3);
   states("pose button variant 1", {1344, 0, 173, 183}, 183, 3);
   states("pose button variant 0", {1517, 0, 173, 183}, 183, 3);
   states("return", {1344, 549, 78, 57}, 57, 3);
   states("hide buttons", {1422, 549, 78, 57}, 57, 3);
-  cuts.push_back({"scroll-bar track", {1690, 0, 20, 440}});
-  cuts.push_back({"action list frame", {1712, 0, 261, 487}});
+  cuts.push_back({"scroll-bar track", {1690, 0, 20, 440}, ""});
+  cuts.push_back({"action list frame", {1712, 0, 261, 487}, ""});
   return cuts;
 }
 
@@ -59,21 +55,7 @@ TEST(VeylViewerSheets, EveryPartLiesInOneCutAndEveryCutIsPaintedWhole) {
   const sheetmaker::Recipe recipe = ReadSheet("viewer_p.sheet");
   EXPECT_GE(recipe.width, 1973);
   EXPECT_GE(recipe.height, 915);
-  const std::vector<Cut> cuts = ViewerCuts();
-  std::vector<bool> whole(cuts.size(), false);
-  for (const sheetmaker::Item& item : recipe.items) {
-    for (size_t state = 0; state < item.states.size(); ++state) {
-      SCOPED_TRACE(item.name + " " + item.states[state].name);
-      const Rect rect = item.StateRect(state);
-      std::vector<size_t> holding;
-      for (size_t c = 0; c < cuts.size(); ++c) {
-        if (Inside(rect, cuts[c].rect)) holding.push_back(c);
-      }
-      ASSERT_EQ(holding.size(), 1u) << "drawn across cuts or outside them";
-      if (rect == cuts[holding.front()].rect && item.states[state].look.paint) whole[holding.front()] = true;
-    }
-  }
-  for (size_t c = 0; c < cuts.size(); ++c) EXPECT_TRUE(whole[c]) << cuts[c].what << ": no part covers the whole cut";
+  ExpectPartsInOneCutAndCutsWhole(recipe, ViewerCuts());
 }
 
 TEST(VeylViewerSheets, EachCostumePictureFillsItsPlaceAndNumbersTheExpressionCells) {
