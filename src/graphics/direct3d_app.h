@@ -138,6 +138,9 @@ class CDirect3DApp : public IDeviceObject, public IDrawingDevice {
   const DestinationRect& GetDestination() const { return destination_; }
   float GetScaleX() const { return scaleX_; }
   float GetScaleY() const { return scaleY_; }
+  // Whether the logical screen is drawn at another size than its own (a window the player sized,
+  // a full screen that fits it to the display).
+  bool DrawsScaled() const { return destination_.width != logicalWidth_ || destination_.height != logicalHeight_; }
   float GetCaptureScaleX() const { return captureScaleX_; }
   float GetCaptureScaleY() const { return captureScaleY_; }
   const Matrix4& GetViewMatrix() const { return view_; }

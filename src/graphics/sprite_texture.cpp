@@ -185,8 +185,16 @@ void CSpriteTexture::Draw(ILayer*) {
   } else if (alpha == 255 && GetTextureLayer()->IsOpaque()) {
     blend = platform::QuadBlend::kOpaque;
   }
-  const int32_t result = device->DrawQuad(texture, quad, blend);
+  const int32_t result = DrawScaledToWindow(device, texture, quad, blend);
   if (result < 0) ShowAppError(tagDirect3DException(result).GetText(), 0);
+}
+
+int32_t CSpriteTexture::DrawScaledToWindow(platform::IRenderDevice* device, platform::TextureId texture,
+                                           const platform::QuadCorner quad[4], platform::QuadBlend blend) {
+  const CDirect3DApp* app = FindDirect3DApp();
+  const int32_t smoothed = device->SetTextureSmoothing(texture, app && app->DrawsScaled());
+  if (smoothed < 0) return smoothed;
+  return device->DrawQuad(texture, quad, blend);
 }
 
 bool CSpriteTexture::HidesArea(const platform::Rect& area) {

@@ -107,6 +107,12 @@ class CSpriteTexture : public CSpriteLayer {
  protected:
   // The source rectangle through the world matrix, modulated by alpha (0-255).
   void MakeQuad(uint32_t alpha, platform::QuadCorner quad[4]) const;
+  // Draws the texture's quad with the world matrix's scale to the window: where the window shows
+  // the logical screen at another size the texels are smoothed, so that lines one pixel wide
+  // (the strokes of small captions) survive the shrinking; at the logical size, and into a
+  // capture, quads stay whole-pixel copies.
+  static int32_t DrawScaledToWindow(platform::IRenderDevice* device, platform::TextureId texture,
+                                    const platform::QuadCorner quad[4], platform::QuadBlend blend);
 
  private:
   // Frees the picture, or only lets go of it when it is shared.

@@ -369,7 +369,7 @@ void CEmoteCharSprite::Draw(ILayer*) {
     quad[i].v = whole[0].v + v;
     quad[i].colour = whole[0].colour;
   }
-  Check(render->DrawQuad(texture, quad, platform::QuadBlend::kAlpha));
+  Check(DrawScaledToWindow(render, texture, quad, platform::QuadBlend::kAlpha));
 }
 
 int CEmoteCharSprite::Render() {

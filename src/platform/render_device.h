@@ -144,6 +144,11 @@ class IRenderDevice {
   // make them. A picture of one colour needs no more than that colour: the device may keep it so
   // until a part of the texture is uploaded, and draws it as it would draw the whole picture.
   virtual int32_t FillTexture(TextureId texture, uint32_t argb) = 0;
+  // How a quad that draws the texture at another size than its own takes its texels: by default
+  // the nearest one (whole-pixel copies stay exact); smoothed, it blends the texels around each
+  // pixel, so that a line one texel wide still shows when the picture is shrunk. Kept through
+  // resets.
+  virtual int32_t SetTextureSmoothing(TextureId texture, bool smooth) = 0;
   // Tells that every pixel of the texture outside `content` is clear (alpha 0): a blended draw
   // changes nothing there. Holds until the texture's pixels change again; a device may ignore it.
   virtual void SetTextureContent(TextureId /*texture*/, const Rect& /*content*/) {}

@@ -195,7 +195,7 @@ class SdlRenderDevice final : public IRenderDevice {
         texture.sdl = MakeTexture(texture.width, texture.height, texture.renderTarget);
         texture.stale = false;
         texture.single = false;
-        if (!texture.sdl) result = kRenderOutOfVideoMemory;
+        if (!texture.sdl || !ApplyScaleMode(texture)) result = kRenderOutOfVideoMemory;
       }
       ++generation_;
     }
@@ -341,6 +341,20 @@ class SdlRenderDevice final : public IRenderDevice {
     Changed(filled, whole);
     filled.content = (argb >> 24) != 0 ? whole : Rect{};
     return kRenderOk;
+  }
+
+  int32_t SetTextureSmoothing(TextureId texture, bool smooth) override {
+    if (!Usable()) return kRenderFail;
+    auto found = textures_.find(texture);
+    if (found == textures_.end()) return kRenderInvalidCall;
+    Texture& changed = found->second;
+    if (changed.smooth == smooth) return kRenderOk;
+    if (Recorded(texture)) StopRecording();
+    changed.smooth = smooth;
+    // Its quads show other pixels now, as if its own had changed.
+    Changed(changed, Rect{0, 0, changed.width, changed.height});
+    if (!changed.sdl) return kRenderFail;
+    return ApplyScaleMode(changed) ? kRenderOk : kRenderFail;
   }
 
   void SetTextureContent(TextureId texture, const Rect& content) override {
@@ -494,6 +508,7 @@ class SdlRenderDevice final : public IRenderDevice {
     // Every pixel holds `colour`, and the SDL texture is that one texel (FillTexture).
     bool single = false;
     uint32_t colour = 0;
+    bool smooth = false;  // sampled linearly where drawn at another size (SetTextureSmoothing)
   };
   // Changes kept per texture: a frame compares with the one shown just before, so a few cover
   // what a texture takes between two frames (a help line, a row and a knob, say).
@@ -959,7 +974,7 @@ class SdlRenderDevice final : public IRenderDevice {
     SDL_DestroyTexture(texture.sdl);
     texture.sdl = whole;
     texture.single = false;
-    return true;
+    return ApplyScaleMode(texture);
   }
 
   // A reused texture drawn before its owner filled it shows what a new one shows: clear pixels.
@@ -1014,6 +1029,12 @@ class SdlRenderDevice final : public IRenderDevice {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     return texture;
+  }
+
+  // A texture made anew (or taken from the pool) samples the nearest texel until told otherwise.
+  static bool ApplyScaleMode(const Texture& texture) {
+    if (!texture.smooth) return true;
+    return SDL_SetTextureScaleMode(texture.sdl, SDL_ScaleModeLinear) == 0;
   }
 
   // The back buffer of the new size; its texture is made when a drawing first needs it.

@@ -209,29 +209,38 @@ void ISaveLoad::End() {
   ISystemParts::Hide();
 }
 
-void ISaveLoad::Update() {
+bool ISaveLoad::FollowPointer() {
   const std::optional<HoverTracker::Change> change = hover_.Track(HitTestCursor());
-  if (!change) return;
+  if (!change) return false;
   bool drew = DrawItem(change->from, kNormal, false);
   drew = DrawItem(change->to, kHighlighted, false) || drew;
   if (HitId::IsNone(change->to)) drew = DrawHelpLine(HitId::kNone) || drew;
-  if (drew) Host().Redraw();
+  return drew;
+}
+
+void ISaveLoad::Update() {
+  if (FollowPointer()) Host().Redraw();
 }
 
 // --- Input ----------------------------------------------------------------------------------------
 
-void ISaveLoad::ScrollTo(int32_t row) {
+bool ISaveLoad::ScrollTo(int32_t row) {
   row = std::clamp(row, 0, LastTopRow(kind_));
-  if (row == topRow_) return;
+  if (row == topRow_) return false;
   DrawList(0, row, false);
-  Host().Redraw();
+  // The rows moved under a pointer that stayed where it was: the card there shows another slot
+  // now, drawn in its normal state with the rest, so it is taken as newly pointed at.
+  hover_.Forget();
+  FollowPointer();
+  return true;
 }
 
 void ISaveLoad::OnWheel(int32_t value) {
   ISelect::OnWheel(value);
-  if (DrawHelpLine(HitId::kNone)) Host().Redraw();
-  if (value > 0) ScrollTo(topRow_ - 1);
-  if (value < 0) ScrollTo(topRow_ + 1);
+  bool drew = DrawHelpLine(HitId::kNone);
+  if (value > 0) drew = ScrollTo(topRow_ - 1) || drew;
+  if (value < 0) drew = ScrollTo(topRow_ + 1) || drew;
+  if (drew) Host().Redraw();
   ISelect::OnWheel(0);
 }
 

@@ -137,7 +137,12 @@ class ISaveLoad : public ISystemParts {
   void DrawNewestButtons();
   void Show() override;
   void MoveByArrow(int arrow, uint32_t scanCode);
-  void ScrollTo(int32_t row);
+  // Highlights what came under the pointer and puts back what it left, without a frame; true when
+  // anything was drawn.
+  bool FollowPointer();
+  // The list from the row (kept within the rows there are), with the item under the pointer
+  // highlighted, without a frame; false when the list was there already.
+  bool ScrollTo(int32_t row);
   void UpdateAnythingToDelete();
   // The delete buttons and the list with the newest buttons as the delete mode and the slots
   // are now, and a frame.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/glyph_font.h"
+#include "ui/line_breaks.h"
 
 namespace text_layout {
 
@@ -37,25 +38,46 @@ std::vector<Glyph> LayoutHelpText(std::string_view text, int32_t size, int32_t l
     }
   }
 
+  std::vector<std::string_view> characters;
+  for (size_t i = 0; i < text.size(); i += characters.back().size()) {
+    characters.push_back(text.substr(i, IsWideAt(text, i) ? 2 : 1));
+  }
+
   const int32_t lineWidth = columns * half;
   int32_t x = left;
   int32_t y = top + size * static_cast<int32_t>(std::max<int64_t>(0, rows - lines));
-  for (size_t i = 0; i < text.size();) {
-    if (static_cast<uint8_t>(text[i]) == kLineFeed) {
+  size_t lineStart = 0;  // the character that began the line
+  size_t offset = 0;
+  for (size_t i = 0; i < characters.size();) {
+    const std::string_view character = characters[i];
+    if (static_cast<uint8_t>(character[0]) == kLineFeed) {
       y += size;
       x = left;
-      ++i;
+      offset += 1;
+      lineStart = ++i;
       continue;
     }
-    const bool wide = IsWideAt(text, i);
+    const bool wide = character.size() == 2;
     const int32_t advance = wide ? size : half;
     if (x - left + advance > lineWidth) {
+      // The line is full. It ends before the latest character of it that may begin a line, which
+      // then begins the next one with what followed it; with none, before this one.
+      size_t next = i;
+      while (next > lineStart && !line_breaks::MayBreakBefore(characters, next)) --next;
+      if (next == lineStart) next = i;
       y += size;
       x = left;
+      lineStart = next;
+      if (next < i) {
+        for (; i > next; --i) offset -= characters[i - 1].size();
+        while (!glyphs.empty() && glyphs.back().offset >= offset) glyphs.pop_back();
+        continue;
+      }
     }
-    glyphs.push_back({i, wide, x, y});
+    glyphs.push_back({offset, wide, x, y});
     x += advance;
-    i += wide ? 2 : 1;
+    offset += character.size();
+    ++i;
   }
   return glyphs;
 }

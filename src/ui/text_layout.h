@@ -21,11 +21,12 @@ struct Glyph {
 constexpr uint8_t kLineFeed = 10;
 bool IsLeadByte(uint8_t byte);
 
-// A help text in cells of size by size in the box (left, top) - (right, bottom): lines wrap
-// where the next character would pass the box's last whole column and at line feeds; the text
-// is aligned to the box's bottom by its estimated line count (bytes / columns rounded up, plus
-// the line feeds) and starts at the top when that count is more than the box holds. Empty for
-// an empty text or a box less than one column wide.
+// A help text in cells of size by size in the box (left, top) - (right, bottom). A line ends at a
+// line feed, and when the next character would pass the box's last whole column: before the
+// latest character of the line that Japanese line breaking lets begin a line (line_breaks.h), or
+// before that next one when none may. The text is aligned to the box's bottom by its estimated
+// line count (bytes / columns rounded up, plus the line feeds) and starts at the top when that
+// count is more than the box holds. Empty for an empty text or a box less than one column wide.
 std::vector<Glyph> LayoutHelpText(std::string_view text, int32_t size, int32_t left, int32_t top, int32_t right,
                                   int32_t bottom);
 

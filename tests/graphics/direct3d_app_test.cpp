@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -276,6 +277,73 @@ TEST_F(Direct3DAppTest, CaptureDrawsTheSceneAtTheLogicalSize) {
   EXPECT_EQ(app->GetDestination().width, 1920);
   EXPECT_FLOAT_EQ(app->GetScaleX(), 1280.0f / 1920.0f);
   EXPECT_FLOAT_EQ(app->GetCaptureScaleX(), 1.0f);
+}
+
+// A window sized away from the logical screen draws its sprites smoothed: every line one pixel
+// wide (the strokes of small captions) still shows in a shrunk window, where taking the nearest
+// texel loses one in five at 80%. A window of the logical size still shows the sprites' exact
+// pixels.
+TEST_F(Direct3DAppTest, AScaledWindowKeepsEveryLineOnePixelWide) {
+  constexpr uint32_t kWhite = 0xFFFFFFFF;
+  constexpr uint32_t kBlack = 0xFF000000;
+  constexpr int32_t kSpacing = 4;  // a line on every fourth pixel
+  constexpr int32_t kLines = 30;
+  constexpr int32_t kLength = 40;
+  constexpr platform::Point kColumnsAt = {200, 100};  // vertical lines
+  constexpr platform::Point kRowsAt = {400, 100};     // horizontal lines
+  for (const auto& [width, height] : {std::pair{1024, 576}, std::pair{640, 360}, std::pair{1280, 720}}) {
+    SCOPED_TRACE(testing::Message() << width << "x" << height);
+    SetConfigInt("/Screen/Window/Width", width);
+    SetConfigInt("/Screen/Window/Height", height);
+    CDirect3DApp* app = CreateApp();
+    {
+      CSpriteTexture columns;
+      CSpriteTexture rows;
+      ASSERT_EQ(columns.Create(kColumnsAt.x, kColumnsAt.y, kSpacing * kLines, kLength, 5), 1);
+      ASSERT_EQ(rows.Create(kRowsAt.x, kRowsAt.y, kLength, kSpacing * kLines, 5), 1);
+      columns.FillRect(0, 0, kSpacing * kLines, kLength, kBlack, 1);
+      rows.FillRect(0, 0, kLength, kSpacing * kLines, kBlack, 1);
+      for (int32_t line = 0; line < kLines; ++line) {
+        columns.FillRect(kSpacing * line, 0, 1, kLength, kWhite, 1);
+        rows.FillRect(0, kSpacing * line, kLength, 1, kWhite, 1);
+      }
+      columns.SetVisible(1);
+      rows.SetVisible(1);
+      Redraw();
+
+      std::vector<uint32_t> frame(static_cast<size_t>(width) * height);
+      ASSERT_EQ(config_->lastDevice->ReadPixels(platform::Rect{0, 0, width, height},
+                                                reinterpret_cast<uint8_t*>(frame.data()), width * 4),
+                0);
+      const double scale = static_cast<double>(width) / app->GetLogicalWidth();
+      const auto red = [&](int32_t x, int32_t y) { return (frame[static_cast<size_t>(y) * width + x] >> 16) & 0xFF; };
+      // The window's pixels that the logical pixel `at` (and its nearest sampling) falls on.
+      const auto span = [scale](int32_t at) {
+        return std::pair{static_cast<int32_t>(std::floor(at * scale)) - 1,
+                         static_cast<int32_t>(std::ceil((at + 1) * scale))};
+      };
+      const int32_t acrossColumns = static_cast<int32_t>((kColumnsAt.y + kLength / 2) * scale);
+      const int32_t acrossRows = static_cast<int32_t>((kRowsAt.x + kLength / 2) * scale);
+      for (int32_t line = 0; line < kLines; ++line) {
+        uint32_t column = 0;
+        const auto [left, right] = span(kColumnsAt.x + kSpacing * line);
+        for (int32_t x = left; x <= right; ++x) column = std::max(column, red(x, acrossColumns));
+        uint32_t row = 0;
+        const auto [top, bottom] = span(kRowsAt.y + kSpacing * line);
+        for (int32_t y = top; y <= bottom; ++y) row = std::max(row, red(acrossRows, y));
+        EXPECT_GE(column, 0x40u) << "vertical line " << line;
+        EXPECT_GE(row, 0x40u) << "horizontal line " << line;
+      }
+      if (width == app->GetLogicalWidth()) {
+        for (int32_t x = 0; x < kSpacing * kLines; ++x) {
+          EXPECT_EQ(frame[static_cast<size_t>(acrossColumns) * width + kColumnsAt.x + x],
+                    x % kSpacing ? kBlack : kWhite)
+              << x;
+        }
+      }
+    }
+    DeleteDirect3DApp();
+  }
 }
 
 // A layer that takes the whole picture is read into at once; a smaller one gets the picture's

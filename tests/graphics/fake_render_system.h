@@ -141,6 +141,10 @@ class FakeRenderDevice final : public platform::IRenderDevice {
     script_->quads.push_back(blend);
     return inner_->DrawQuad(texture, corners, blend);
   }
+  int32_t SetTextureSmoothing(platform::TextureId texture, bool smooth) override {
+    CheckThread();
+    return inner_->SetTextureSmoothing(texture, smooth);
+  }
   int32_t SetRenderTarget(platform::TextureId target) override {
     CheckThread();
     return inner_->SetRenderTarget(target);

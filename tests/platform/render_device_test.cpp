@@ -391,6 +391,67 @@ TEST(SoftwareRenderDevice, LostRendererWaitsForResetAndTexturesLostBumpTheGenera
   }
 }
 
+// A texture drawn at another size takes the nearest texel unless it is smoothed: smoothed, a
+// shrunk line one texel wide still shows (blended with its neighbours), while an unscaled copy
+// stays exact either way. The smoothing outlasts a reset that lost every texture.
+TEST(SoftwareRenderDevice, ASmoothedTextureBlendsTexelsOnlyWhereItIsScaled) {
+  constexpr int32_t kTexels = 20;  // white on every fourth texel, black between
+  constexpr int32_t kSpacing = 4;
+  constexpr uint32_t kWhite = 0xFFFFFFFF;
+  constexpr uint32_t kBlack = 0xFF000000;
+  std::vector<uint32_t> lines(kTexels, kBlack);
+  for (int32_t x = 0; x < kTexels; x += kSpacing) lines[static_cast<size_t>(x)] = kWhite;
+  struct Case {
+    bool smooth;
+    int32_t drawnWidth;
+    bool lostFirst;  // a reset that lost the textures comes between the smoothing and the draw
+  };
+  const Case cases[] = {{false, 16, false}, {false, 20, false}, {true, 20, false}, {true, 16, false}, {true, 16, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "smooth " << c.smooth << ", " << c.drawnWidth << " wide, lost " << c.lostFirst);
+    auto device = platform::CreateSoftwareRenderDevice(kTexels, 1);
+    ASSERT_TRUE(device);
+    const TextureId texture = Upload(*device, kTexels, 1, lines);
+    ASSERT_EQ(device->SetTextureSmoothing(texture, c.smooth), platform::kRenderOk);
+    if (c.lostFirst) {
+      platform::SimulateRenderReset(true);
+      platform::PresentParameters parameters;
+      parameters.backBufferWidth = kTexels;
+      parameters.backBufferHeight = 1;
+      ASSERT_EQ(device->Reset(parameters), platform::kRenderOk);
+      ASSERT_EQ(device->UpdateTexture(texture, Rect{0, 0, kTexels, 1}, reinterpret_cast<const uint8_t*>(lines.data()),
+                                      kTexels * 4),
+                platform::kRenderOk);
+    }
+    ASSERT_EQ(device->BeginScene(), platform::kRenderOk);
+    ASSERT_EQ(device->Clear(kBlack), platform::kRenderOk);
+    Draw(*device, texture, kTexels, 1, Rect{0, 0, c.drawnWidth, 1}, 0xFFFFFFFF, QuadBlend::kOpaque);
+    ASSERT_EQ(device->EndScene(), platform::kRenderOk);
+    const std::vector<uint32_t> drawn = Read(*device, Rect{0, 0, c.drawnWidth, 1});
+    if (c.drawnWidth == kTexels) {
+      EXPECT_EQ(drawn, lines);
+      continue;
+    }
+    const auto red = [&drawn](int32_t x) { return (drawn[static_cast<size_t>(x)] >> 16) & 0xFF; };
+    if (!c.smooth) {
+      for (int32_t x = 0; x < c.drawnWidth; ++x) EXPECT_TRUE(red(x) == 0 || red(x) == 0xFF) << x;
+      continue;
+    }
+    // Every line lights the pixels its texel falls on (or the one before), some only in part.
+    const double scale = static_cast<double>(c.drawnWidth) / kTexels;
+    bool blended = false;
+    for (int32_t x = 0; x < kTexels; x += kSpacing) {
+      uint32_t brightest = 0;
+      const int32_t first = std::max(0, static_cast<int32_t>(std::floor(x * scale)) - 1);
+      const int32_t last = std::min(c.drawnWidth - 1, static_cast<int32_t>(std::ceil((x + 1) * scale)));
+      for (int32_t at = first; at <= last; ++at) brightest = std::max(brightest, red(at));
+      EXPECT_GE(brightest, 0x40u) << "line at " << x;
+    }
+    for (int32_t x = 0; x < c.drawnWidth; ++x) blended = blended || (red(x) != 0 && red(x) != 0xFF);
+    EXPECT_TRUE(blended);
+  }
+}
+
 TEST(RenderFormats, ColourBitsPerComponent) {
   const struct {
     uint32_t format;

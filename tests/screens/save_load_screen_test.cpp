@@ -583,24 +583,82 @@ TEST_F(SaveLoadScreenTest, TheNewestQuickButtonShowsTheFirstUsedQuickSlot) {
   EXPECT_EQ(LowerPixel({380, 20}), Colour(Id(kNewest, kNewestQuick), 0));
 }
 
+using Points = std::vector<std::pair<int32_t, int32_t>>;
+// The whitish pixels that show on the upper work layer in the area: the help line's text (a line
+// cleared keeps its colours, transparent).
+Points WhiteIn(platform::Rect area) {
+  Points white;
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    for (int32_t x = area.left; x < area.right; ++x) {
+      const uint32_t pixel = UpperPixel({x, y});
+      if ((pixel & 0xC0) == 0xC0 && (pixel & 0xC000) == 0xC000 && (pixel & 0xC00000) == 0xC00000 && pixel >> 24 != 0) {
+        white.emplace_back(x, y);
+      }
+    }
+  }
+  return white;
+}
+constexpr platform::Rect kHelpStrip = {505, 695, 505 + 432, 695 + 18};
+
+// The wheel moves the rows under a pointer that stays on card 2: whatever slot comes there is drawn
+// highlighted and named by the help line, and the slot that was lit moves on in its normal state.
+// An empty card that comes under the pointer on the load screen is not lit and leaves the line
+// empty; a turn past the first row moves nothing and, as every turn does first, empties the line.
+TEST_F(SaveLoadScreenTest, TheWheelLightsTheCardThatComesUnderThePointer) {
+  constexpr int32_t kPointed = 2;
+  struct Case {
+    const char* what;
+    bool save;
+    int32_t usedSlots;  // slots 0 to this one less are used
+    std::vector<int32_t> turns;
+    int32_t topRow;
+    bool lit;
+    bool named;  // the help line shows a text
+  };
+  const Case cases[] = {
+      {"down a row", true, 10, {-1}, 1, true, true},
+      {"down two rows and back one", true, 10, {-1, -1, 1}, 1, true, true},
+      {"up at the first row", true, 10, {1}, 0, true, false},
+      {"down a row onto a used card (load)", false, 5, {-1}, 1, true, true},
+      {"down two rows onto an empty card (load)", false, 5, {-1, -1}, 2, false, false},
+  };
+  const platform::Point pointer = CentreOf(Id(kCards, kPointed));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Raw().assign(5693, 0);
+    for (int32_t slot = 0; slot < c.usedSlots; ++slot) Use(slot);
+    SetLastOrdinary(99);  // empty: no card shows the selected picture
+    std::unique_ptr<ISaveLoad> screen;
+    if (c.save) {
+      screen = Make<CSaveDialog>();
+    } else {
+      screen = Make<CLoadDialog>();
+    }
+    std::vector<F> frames = {F::At(pointer), F::At(pointer), F::At(pointer)};
+    for (const int32_t turn : c.turns) {
+      F turned = F::At(pointer);
+      turned.wheel = turn;
+      frames.insert(frames.end(), {turned, F::At(pointer), F::At(pointer)});
+    }
+    Script(Join({frames, Key(kScanEscape)}));
+    screen->DoModal();
+    ASSERT_EQ(screen->GetTopRow(), c.topRow);
+    for (int32_t card = 0; card < kShownCards; ++card) {
+      const int32_t slot = card + 2 * c.topRow;
+      const int32_t picture = slot < c.usedSlots ? kUsedCard : kEmptyCard;
+      const int32_t state = card == kPointed && c.lit ? kHighlighted : kNormal;
+      EXPECT_EQ(LowerPixel(OnCard(card, 2, 120)), Colour(picture, state)) << "card " << card;
+    }
+    EXPECT_EQ(WhiteIn(kHelpStrip).empty(), !c.named);
+  }
+}
+
 // The help line is written white into the upper work layer's strip from (505, 695), 432 by 18:
 // nothing with the pointer on nothing, and a line of its own for a card and for a page button;
 // nothing white is drawn beside the strip.
 TEST_F(SaveLoadScreenTest, TheHelpLineIsDrawnInItsStrip) {
-  using Points = std::vector<std::pair<int32_t, int32_t>>;
-  const auto whiteIn = [](platform::Rect area) {
-    Points white;
-    for (int32_t y = area.top; y < area.bottom; ++y) {
-      for (int32_t x = area.left; x < area.right; ++x) {
-        const uint32_t pixel = UpperPixel({x, y});
-        if ((pixel & 0xC0) == 0xC0 && (pixel & 0xC000) == 0xC000 && (pixel & 0xC00000) == 0xC00000) {
-          white.emplace_back(x, y);
-        }
-      }
-    }
-    return white;
-  };
-  const platform::Rect strip = {505, 695, 505 + 432, 695 + 18};
+  const auto whiteIn = WhiteIn;
+  const platform::Rect strip = kHelpStrip;
   const platform::Rect around[] = {{480, 680, 505, 720}, {505 + 432, 680, 960, 720}, {505, 713, 505 + 432, 720}};
   std::vector<Points> lines;
   Use(0);

@@ -53,6 +53,61 @@ TEST(TextLayoutTest, HelpTextsWrapAndStandOnTheBoxBottom) {
   }
 }
 
+// The lines of a laid-out text, top down, as "y:text" (UTF-8), split by " / ".
+std::string Lines(const std::string& sjis, const std::vector<Glyph>& glyphs) {
+  std::string lines;
+  std::string line;
+  int32_t lineY = glyphs.empty() ? 0 : glyphs.front().y;
+  const auto flush = [&] {
+    if (!lines.empty()) lines += " / ";
+    lines += std::to_string(lineY) + ":" + platform::ToDisplayUtf8(line);
+    line.clear();
+  };
+  for (const Glyph& glyph : glyphs) {
+    if (glyph.y != lineY) {
+      flush();
+      lineY = glyph.y;
+    }
+    line += sjis.substr(glyph.offset, glyph.wide ? 2 : 1);
+  }
+  if (!glyphs.empty()) flush();
+  return lines;
+}
+
+// A save card's note: 30-pixel cells in a box 244 wide (16 half columns) and 60 high (two rows).
+// A full line breaks where Japanese line breaking allows, not just before the character that no
+// longer fits; a one-line note stands on the bottom row, a longer one starts at the top.
+TEST(TextLayoutTest, NotesWrapWhereJapaneseLineBreakingAllows) {
+  struct Case {
+    const char* what;
+    const char* text;   // UTF-8
+    const char* lines;  // UTF-8
+  };
+  const Case cases[] = {
+      {"a short note on the bottom row", "オートセーブ01番", "30:オートセーブ01番"},
+      {"a number stays with its counter", "クイックセーブ01番", "0:クイックセーブ / 30:01番"},
+      {"and with a counter after the counter", "あいうえおか3枚目です", "0:あいうえおか / 30:3枚目です"},
+      {"the digits of a number stay together", "あいうえおかき12345", "0:あいうえおかき / 30:12345"},
+      {"full-width digits too", "あいうえおか１２件", "0:あいうえおか / 30:１２件"},
+      {"a number stays with the word before it that it belongs to", "あいうえおか第3章です",
+       "0:あいうえおか / 30:第3章です"},
+      {"a number is no counter's", "あいうえおかき番号", "0:あいうえおかき番 / 30:号"},
+      {"no line starts with a closing bracket", "あいうえおかきく」け", "0:あいうえおかき / 30:く」け"},
+      {"nor with a small kana", "あいうえおかきくっ", "0:あいうえおかき / 30:くっ"},
+      {"nor with a full stop", "あいうえおかきく。", "0:あいうえおかき / 30:く。"},
+      {"nor with a comma", "あいうえおかきく、け", "0:あいうえおかき / 30:く、け"},
+      {"nor with the long-vowel mark", "あいうえおかきセーブ", "0:あいうえおかき / 30:セーブ"},
+      {"no line ends with an opening bracket", "あいうえおかき「くけ」", "0:あいうえおかき / 30:「くけ」"},
+      {"a line with no place to break breaks where it is full", "12345678901234567", "0:1234567890123456 / 30:7"},
+      {"letters break anywhere", "abcdefghijklmnopq", "0:abcdefghijklmnop / 30:q"},
+      {"a line feed ends a line", "あい\nう", "0:あい / 30:う"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = platform::Sjis(c.text);
+    EXPECT_EQ(Lines(text, text_layout::LayoutHelpText(text, 30, 0, 0, 244, 60)), c.lines) << c.what;
+  }
+}
+
 TEST(TextLayoutTest, ToolTipsWrapAtWholeHalfCellsAndLeaveOutRAndD) {
   // The investigation screens' tips: 16-pixel cells in 378 pixels, rounded down to 376.
   struct Case {
