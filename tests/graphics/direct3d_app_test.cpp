@@ -316,7 +316,8 @@ TEST_F(Direct3DAppTest, AScaledWindowKeepsEveryLineOnePixelWide) {
                                                 reinterpret_cast<uint8_t*>(frame.data()), width * 4),
                 0);
       const double scale = static_cast<double>(width) / app->GetLogicalWidth();
-      const auto red = [&](int32_t x, int32_t y) { return (frame[static_cast<size_t>(y) * width + x] >> 16) & 0xFF; };
+      const int32_t stride = width;  // a structured binding is not captured by older compilers
+      const auto red = [&](int32_t x, int32_t y) { return (frame[static_cast<size_t>(y) * stride + x] >> 16) & 0xFF; };
       // The window's pixels that the logical pixel `at` (and its nearest sampling) falls on.
       const auto span = [scale](int32_t at) {
         return std::pair{static_cast<int32_t>(std::floor(at * scale)) - 1,
