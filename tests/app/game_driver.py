@@ -210,6 +210,15 @@ class Player:
         frame_record.wait_noted(self.record, start, 'button-down', str(code))
         self._xdotool('keyup', '--window', self.window, key)
 
+    def click_window(self, x, y, button=1):
+        """A click at window coordinates (the menu band's rows included)."""
+        self._xdotool('mousemove', '--window', self.window, x, y, 'click', button)
+
+    def type(self, text, delay=None):
+        """Text typed into the window as keys, `delay` ms apart when given (a character no key
+        types: bind_keys.py first)."""
+        self._xdotool('type', '--window', self.window, *(('--delay', delay) if delay is not None else ()), text)
+
     def _next_line(self):
         record = frame_record.record(self.record)
         record.take_appended()
@@ -427,6 +436,16 @@ def whole_frames_match(record, what):
     print(f'{what}: {part} frames drawn in part, each alike to the frame drawn whole')
 
 
+def wait_until(condition, what):
+    """Asks condition() again until it holds, for what the record does not tell (a file the game
+    writes); the run ends, saying what did not come, at the limit."""
+    deadline = time.monotonic() + frame_record.limit()
+    while not condition():
+        if time.monotonic() > deadline:
+            fail(f'waited {frame_record.limit():.0f} s for {what}')
+        time.sleep(frame_record.POLL_SECONDS)
+
+
 def write_png(xwd, png, band):
     """The game's picture of a window dump (under the menu band) as a PNG file."""
     data = open(xwd, 'rb').read()
@@ -465,5 +484,5 @@ def changed_share(one, other, box):
     return count / total
 
 
-__all__ = ['Run', 'Player', 'run_test', 'fail', 'no_script_errors', 'whole_frames_match', 'write_png',
+__all__ = ['Run', 'Player', 'run_test', 'fail', 'no_script_errors', 'whole_frames_match', 'wait_until', 'write_png',
            'changed_share', 'near', 'white_pixels', 'read_xwd', 'QUIT_BOX_FRAME']
