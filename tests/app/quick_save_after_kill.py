@@ -35,7 +35,7 @@ def start(run, name, data):
 
 def play(run):
     data = run.folder('data')
-    save = os.path.join(data, 'Quillory', 'vorlent', 'Save')
+    save = os.path.join(data, save_files.SAVE_FOLDER)
     first = start(run, 'first', data)
     first.mark()
     first.click(*ON_THE_PAGE)

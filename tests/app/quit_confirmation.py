@@ -12,13 +12,15 @@ import subprocess
 import sys
 
 from game_driver import QUIT_BOX_FRAME, fail, near, no_script_errors, run_test, white_pixels
+from save_files import SAVE_FOLDER
 
 # What is done to the menu bar before Alt+F4: nothing, F10, or a click on its first title at the
 # window's top and Escape to close that title's list.
 BARS = ('idle', 'f10', 'title')
 # The box's frame beside its question and between its buttons, the question "ゲームを終了しますか？"
 # white in the message picture's place, and the buttons: a blue face with its white caption.
-FRAME_POINTS = ((378, 315), (650, 320), (900, 200))
+BESIDE_QUESTION = (378, 315)
+FRAME_POINTS = (BESIDE_QUESTION, (650, 320), (900, 200))
 QUESTION = (421, 235, 861, 275)
 BUTTON_LEFTS = (('yes', 494), ('no', 694))
 YES, NO = (541, 320), (741, 320)
@@ -88,14 +90,15 @@ def quit_with_bar(run, bar):
     no_script_errors(game.output, bar)
     game.judge(f'{bar}: no desktop box beside the game\'s own box', not others, f'other windows: {others}')
     game.judge(f'{bar}: the read-already record kept',
-               os.path.isfile(os.path.join(folder, 'data', 'Quillory', 'vorlent', 'Save', 'onemes.dat')),
+               os.path.isfile(os.path.join(folder, 'data', SAVE_FOLDER, 'onemes.dat')),
                'onemes.dat in the save folder')
     problems = box_problems(asked)
-    game.judge(f'{bar}: the game\'s own quit box shown', not problems, '; '.join(problems) or 'frame, question, buttons')
-    if answered_no:
-        game.judge(f'{bar}: the box gone after No',
-                   not (white_pixels(answered_no, *QUESTION) >= 150 and near(answered_no(378, 315), QUIT_BOX_FRAME)),
-                   f'question {white_pixels(answered_no, *QUESTION)} white pixels, frame {answered_no(378, 315)}')
+    game.judge(f'{bar}: the game\'s own quit box shown', not problems,
+               '; '.join(problems) or 'frame, question, buttons')
+    if answered_no is not None:
+        question, frame = white_pixels(answered_no, *QUESTION), answered_no(*BESIDE_QUESTION)
+        game.judge(f'{bar}: the box gone after No', not (question >= 150 and near(frame, QUIT_BOX_FRAME)),
+                   f'question {question} white pixels, frame {frame}')
     game.end()
 
 

@@ -161,7 +161,7 @@ def play(run):
     data = run.folder('data')
     saver, saved_at = save_run(run, data)
     loader = load_run(run, data)
-    check_card(loader, os.path.join(data, 'Quillory', 'vorlent', 'Save'), loader.picture('load_screen'), saved_at)
+    check_card(loader, os.path.join(data, save_files.SAVE_FOLDER), loader.picture('load_screen'), saved_at)
     check_restored(loader, {'remembered': saver.picture('remembered'),
                             **{name: loader.picture(name) for name in ('fresh', 'loaded')}})
     loader.end()

@@ -73,7 +73,7 @@ def play(run):
     game.click(540, 400)          # yes: saved with the note
     # The save written (the note box has let go of the clicks by then), the quit tab, then yes in
     # the game's own box once it is shown.
-    flags = os.path.join(data, 'Quillory', 'vorlent', 'Save', 'FLAG000')
+    flags = os.path.join(data, save_files.SAVE_FOLDER, 'FLAG000')
 
     def slot_saved():
         try:

@@ -11,6 +11,7 @@ import sys
 
 import frame_record
 from game_driver import fail, run_test
+from save_files import USER_CONFIGURATION
 
 # Limits for a program that hangs, not the times these take: a second copy ends at once, a preview
 # that cannot start ends at its start, and the shutdown asked for runs in order.
@@ -75,7 +76,7 @@ def play(run):
         if game.poll() is None:
             game.kill()
             game.wait()
-    if not os.path.isfile(os.path.join(run.work, 'data', 'Quillory', 'vorlent', 'Save', 'vorlent.xml')):
+    if not os.path.isfile(os.path.join(run.work, 'data', USER_CONFIGURATION)):
         fail('no configuration written')
 
     preview = os.path.join(run.work, 'preview.txt')

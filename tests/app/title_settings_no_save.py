@@ -9,6 +9,7 @@ import sys
 
 import frame_record
 from game_driver import near, run_test
+from save_files import SAVE_FOLDER
 
 # Game points the game reports in each frame it shows: the settings page's switch of
 # character-wise display (gold once the page has faded in) and the first card of the save screen
@@ -44,7 +45,7 @@ def play(run):
     game.judge('no save screen opened from the title', not shown, f'frames showing it: {shown[:3]}')
     game.judge('leaving the settings brought back the title', back_at_title, seen)
     # A player's slot is file number 1 and up; the title's start writes file number 0 only.
-    save = os.path.join(data, 'Quillory', 'vorlent', 'Save')
+    save = os.path.join(data, SAVE_FOLDER)
     written = sorted(name for name in os.listdir(save) if name[-3:].isdigit() and not name.endswith('000'))
     game.judge('no save written', not written, f'save files written: {written}')
     game.end()
