@@ -49,12 +49,14 @@ class Run:
         self.work, self.display = work, display
         self.players = []
 
-    def start(self, program, *arguments, probes=None, folder=None, data=None, shots=None, env=None):
+    def start(self, program, *arguments, probes=None, folder=None, data=None, shots=None, env=None, notice=None):
         """The game started with its output and frame record in `folder` (the work folder unless
         given), its save folder under `data` (folder/data unless given), screenshots as PNG into
-        `shots` when given, and `env` added to its environment."""
+        `shots` when given, and `env` added to its environment. `notice`: for a start that shows a
+        box of the engine's own before the game's window, the function that answers it, given the
+        box's window."""
         player = Player(program, folder or self.work, shots, probes or {}, arguments, data,
-                        dict(env or {}, XDG_RUNTIME_DIR=self.work))
+                        dict(env or {}, XDG_RUNTIME_DIR=self.work), notice)
         self.players.append(player)
         return player
 
@@ -129,11 +131,12 @@ def start_window_manager(folder):
 
 
 class Player:
-    def __init__(self, program, folder, shots, probes, arguments=(), data=None, env=None):
+    def __init__(self, program, folder, shots, probes, arguments=(), data=None, env=None, notice=None):
         """Starts the game with its record and output in `folder`, its save folder under `data`
         (XDG_DATA_HOME; `folder`/data unless given: runs one after the other that share a save
         folder each have a folder of their own), and screenshots kept into `shots`; `probes` maps
-        names to game points (x, y)."""
+        names to game points (x, y). notice(window): answers a box shown before the game's
+        window."""
         self.folder, self.shots = folder, shots
         os.makedirs(folder, exist_ok=True)
         if shots:
@@ -147,6 +150,12 @@ class Player:
         self.game = subprocess.Popen([program, *arguments], env=environment, stdout=open(self.output, 'w'),
                                      stderr=subprocess.STDOUT)
         self.window = shown_window(frame_record.limit(), self._ended)
+        if notice:
+            # The box is the first window named Vorlent; the game's own comes once it is answered.
+            box = self.window
+            notice(box)
+            self.window = until(lambda: next((w for w in shown_windows() if w != box), None),
+                                'the game\'s window after the box before it')
         subprocess.run(['xdotool', 'windowfocus', '--sync', self.window], check=False)
         self.geometry()
         self.since = 0
@@ -161,12 +170,15 @@ class Player:
     def geometry(self):
         """The window's (x, y, width, height) on the screen; the band (the menu's rows above the
         game's picture) follows the height, for a picture scaled by width / 1280."""
+        x, y, width, height = self._placed()
+        self.band = height - 720 * width // 1280
+        return x, y, width, height
+
+    def _placed(self):
         found = subprocess.run(['xdotool', 'getwindowgeometry', '--shell', self.window], capture_output=True,
                                text=True, check=True).stdout
         values = dict(line.split('=') for line in found.split())
-        x, y, width, height = (int(values[name]) for name in ('X', 'Y', 'WIDTH', 'HEIGHT'))
-        self.band = height - 720 * width // 1280
-        return x, y, width, height
+        return tuple(int(values[name]) for name in ('X', 'Y', 'WIDTH', 'HEIGHT'))
 
     # --- Input ------------------------------------------------------------------------------------
 
@@ -184,10 +196,10 @@ class Player:
         negative)."""
         self._xdotool('mousemove', '--window', self.window, x, y)
 
-    def desktop_key(self, *names):
+    def desktop_key(self, *names, delay=None):
         """Keys typed as the desktop takes them (to the focused window, through the window manager's
-        shortcuts: Alt+F4)."""
-        self._xdotool('key', *names)
+        shortcuts: Alt+F4), `delay` ms apart when given."""
+        self._xdotool('key', *(('--delay', delay) if delay is not None else ()), *names)
 
     def key(self, *names, delay=None):
         """Keys typed into the window, `delay` ms apart when given."""
@@ -218,6 +230,23 @@ class Player:
         """Text typed into the window as keys, `delay` ms apart when given (a character no key
         types: bind_keys.py first)."""
         self._xdotool('type', '--window', self.window, *(('--delay', delay) if delay is not None else ()), text)
+
+    def hover_screen(self, x, y):
+        """The pointer at screen coordinates, as a hand holds it while the window grows or moves
+        under it."""
+        self._xdotool('mousemove', x, y)
+
+    def mouse_down(self, button=1):
+        """The button pressed where the pointer is, and held over the moves that follow."""
+        self._xdotool('mousedown', button)
+
+    def mouse_up(self, button=1):
+        """The button held let go, where the pointer is."""
+        self._xdotool('mouseup', button)
+
+    def focus(self):
+        """The keyboard back to the window (from another window, or after a window manager came)."""
+        self._xdotool('windowfocus', '--sync', self.window)
 
     def _next_line(self):
         record = frame_record.record(self.record)
@@ -298,6 +327,23 @@ class Player:
         self.point_at(x, y, what, lit)
         self.mark()
         self.click(x, y)
+
+    def framed(self):
+        """The window manager's frame around the window, once it has put one: its edges (left,
+        right, top, bottom), as the manager tells them."""
+        def extents():
+            found = subprocess.run(['xprop', '-id', self.window, '_NET_FRAME_EXTENTS'], capture_output=True,
+                                   text=True).stdout
+            return tuple(int(v) for v in found.split('=', 1)[1].split(',')) if '=' in found else None
+        return until(extents, 'the window manager\'s frame around the game\'s window')
+
+    def window_width(self, width):
+        """The window's (x, y, width, height) once the X server has it `width` wide: it takes the
+        size the game asks for after the game has drawn at it."""
+        def placed():
+            found = self._placed()
+            return found if found[2] == width else None
+        return until(placed, f'the window {width} wide on the X server')
 
     # --- Pictures ---------------------------------------------------------------------------------
 
@@ -436,14 +482,24 @@ def whole_frames_match(record, what):
     print(f'{what}: {part} frames drawn in part, each alike to the frame drawn whole')
 
 
-def wait_until(condition, what):
-    """Asks condition() again until it holds, for what the record does not tell (a file the game
-    writes); the run ends, saying what did not come, at the limit."""
+def until(condition, what):
+    """Asks condition() again until it gives something true, which it returns; the run ends,
+    saying what did not come, at the limit. For what neither the record nor the game's picture
+    tells: a window's state in the X server, another window's picture."""
     deadline = time.monotonic() + frame_record.limit()
-    while not condition():
+    while True:
+        found = condition()
+        if found:
+            return found
         if time.monotonic() > deadline:
             fail(f'waited {frame_record.limit():.0f} s for {what}')
-        time.sleep(frame_record.POLL_SECONDS)
+        time.sleep(SHOT_POLL_SECONDS)
+
+
+def shown_windows():
+    """The ids of the shown windows named Vorlent (the game's, and any box of its own)."""
+    return subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '^Vorlent$'], capture_output=True,
+                          text=True).stdout.split()
 
 
 def write_png(xwd, png, band):
@@ -484,5 +540,5 @@ def changed_share(one, other, box):
     return count / total
 
 
-__all__ = ['Run', 'Player', 'run_test', 'fail', 'no_script_errors', 'whole_frames_match', 'wait_until', 'write_png',
-           'changed_share', 'near', 'white_pixels', 'read_xwd', 'QUIT_BOX_FRAME']
+__all__ = ['Run', 'Player', 'run_test', 'fail', 'no_script_errors', 'whole_frames_match', 'write_png',
+           'changed_share', 'until', 'shown_windows', 'near', 'white_pixels', 'read_xwd', 'QUIT_BOX_FRAME']

@@ -10,7 +10,7 @@ import os
 import sys
 
 import save_files
-from game_driver import fail, no_script_errors, run_test, wait_until
+from game_driver import fail, no_script_errors, run_test, until
 
 QUICK_SAVE_SLOT = 100
 ON_THE_PAGE = (700, 300)
@@ -41,7 +41,7 @@ def play(run):
     first.click(*ON_THE_PAGE)
     first.state('message-whole', '101')
     first.click(*QUICK_SAVE)
-    wait_until(lambda: quick_save_listed(save), f'the quick save in {save}')
+    until(lambda: quick_save_listed(save), f'the quick save in {save}')
     first.kill()
     no_script_errors(first.output, 'first')
 

@@ -14,7 +14,7 @@ import sys
 
 import bind_keys
 import save_files
-from game_driver import QUIT_BOX_FRAME, run_test, wait_until, white_pixels
+from game_driver import QUIT_BOX_FRAME, run_test, until, white_pixels
 
 TYPED_ASCII = 'Hill '
 TYPED_JAPANESE = '港の見え한る丘にて夕暮れを待つ日々'
@@ -80,7 +80,7 @@ def play(run):
             return save_files.directory_entry(flags, SLOT)[0] == 1
         except (OSError, ValueError):
             return False
-    wait_until(slot_saved, f'slot {SLOT} saved in {flags}')
+    until(slot_saved, f'slot {SLOT} saved in {flags}')
     game.mark()
     game.click(1212, 698)
     game.frame(' and '.join(f'near({probe}, {QUIT_BOX_FRAME})' for probe in ('quit_left', 'quit_middle', 'quit_top')),
