@@ -216,6 +216,32 @@ TEST(MovieGraphPacing, PicturesFollowTheEngineClockAndPauseHoldsIt) {
   platform::SetClockSource(nullptr);
 }
 
+// A paced movie whose sound has nowhere to play (no sound device) has no sound to play out once
+// its last picture is shown: after its completion the graph rests until it is called, instead of
+// waking every few milliseconds to look at sound that is not there.
+TEST(MovieGraphPacing, ACompletedMovieWithoutSoundRestsUntilCalled) {
+  std::atomic<uint32_t> now{5000};
+  platform::SetClockSource([&] { return now.load(); });
+  {
+    CodeReadingSink sink;
+    GraphWaits waits;
+    platform::MovieGraphOptions options;  // paced
+    options.onWaiting = waits.Hook();
+    std::string error;
+    auto graph =
+        platform::OpenMovieGraph(std::make_shared<MemoryByteSource>(TestMovie(160, 120, 10)), &sink, options, &error);
+    ASSERT_TRUE(graph) << error;
+    EventWaiter events(*graph);
+    graph->Run();
+    ASSERT_TRUE(sink.WaitForPictures(1));  // the clock starts at the first picture
+    now += 1000;                           // every picture due
+    ASSERT_TRUE(events.WaitForCompletion());
+    EXPECT_TRUE(waits.UntilAtRest());
+    graph.reset();
+  }
+  platform::SetClockSource(nullptr);
+}
+
 // The mixer pulled by the test while the graph's thread holds on a picture: the ring holds the
 // sound decoded so far.
 double MovieSoundLevel(int32_t volume) {
