@@ -56,7 +56,8 @@ class Run:
         box of the engine's own before the game's window, the function that answers it, given the
         box's window."""
         player = Player(program, folder or self.work, shots, probes or {}, arguments, data,
-                        dict(env or {}, XDG_RUNTIME_DIR=self.work), notice)
+                        dict({'VORLENT_CLOCK_RATE': str(self.clock_rate)}, **(env or {}), XDG_RUNTIME_DIR=self.work),
+                        notice)
         self.players.append(player)
         return player
 
@@ -71,10 +72,15 @@ class Run:
             player.kill()
 
 
-def run_test(body, screen=DEFAULT_SCREEN, window_manager=False, limit=600, x=True):
+def run_test(body, screen=DEFAULT_SCREEN, window_manager=False, limit=600, x=True, clock_rate=1):
     """Runs body(run) under an X server of its own (x=False: none), with openbox on it when
     window_manager; the run fails when it passes `limit` seconds (a hang limit, not an expected
-    time). Exits 0 when body returns, else with its message."""
+    time). Exits 0 when body returns, else with its message.
+
+    clock_rate: how many times as fast as real time the games' clock runs (VORLENT_CLOCK_RATE), for
+    a run that reads a story through to what it checks: the story takes that much less time and
+    draws that many fewer frames. Only for checks of what stays on the screen: a passing moment
+    (a fade's middle) gets that many fewer frames to be seen in, and sound keeps real time."""
     for tool in ('Xvfb', 'xdotool', 'xwd') if x else ():
         if not shutil.which(tool):
             sys.exit(f'{tool} is needed')
@@ -90,7 +96,7 @@ def run_test(body, screen=DEFAULT_SCREEN, window_manager=False, limit=600, x=Tru
         if x:
             with x_server(screen) as display:
                 os.environ['DISPLAY'] = display
-                run = Run(work, display)
+                run = Run(work, display, clock_rate)
                 manager = start_window_manager(work) if window_manager else None
                 try:
                     body(run)
@@ -100,7 +106,7 @@ def run_test(body, screen=DEFAULT_SCREEN, window_manager=False, limit=600, x=Tru
                         manager.terminate()
                         manager.wait()
         else:
-            run = Run(work, None)
+            run = Run(work, None, clock_rate)
             try:
                 body(run)
             finally:
