@@ -292,9 +292,13 @@ class Player:
     def screen(self, expression, what):
         """As frame, for a screen that has just opened; then the wait goes on until the screen's loop
         reads input (the state screen-ready). A click made while the screen still plays its opening
-        is not read by it, and the frame looked for may come before the opening's end."""
+        is not read by it, and the frame looked for may come before the opening's end. A screen
+        whose opening shows nothing reports itself ready before its first frame: the state is looked
+        for from where the frame's wait began."""
+        start = self.since
         found = self.frame(expression, what)
-        self.noted('screen-ready')
+        ready = frame_record.wait_noted(self.record, start, 'screen-ready')
+        self.since = max(found.index, ready.index + 1)
         return found
 
     def state(self, name, detail=None):
