@@ -30,7 +30,7 @@ CONFIGURATION = ('Quillory', 'vorlent', 'Save', 'vorlent.xml')
 
 def extras_shown(picture):
     """The extras menu's scene replay item and its back item with their captions."""
-    return white_pixels(picture, 331, 660, 491, 706, 150) >= 20 and white_pixels(picture, 1050, 660, 1107, 706, 150) >= 20
+    return all(white_pixels(picture, left, 660, right, 706, 150) >= 20 for left, right in ((331, 491), (1050, 1107)))
 
 
 def read_scene(run, data):

@@ -12,7 +12,7 @@ import socket
 import subprocess
 import sys
 
-from game_driver import fail, no_script_errors, run_test, until
+from game_driver import fail, no_script_errors, run_test, shown_windows, until
 from game_window import read_window, title_items_without_caption
 
 PROGRAM = sys.argv[1]
@@ -76,8 +76,7 @@ def start_to_title(run, game, name):
                 light_share(pixel, width, *SENTENCE_ROWS) >= FACE_SHARE
         # A loaded machine draws the sentence late.
         until(sentence_drawn, f'the sentence in the box ({name})')
-        seen['windows'] = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '^Vorlent$'],
-                                         capture_output=True, text=True).stdout.split()
+        seen['windows'] = shown_windows()
         seen['box'] = read_window(dump)
         subprocess.run(['xdotool', 'windowfocus', '--sync', box], capture_output=True)
         # Typed as the keyboard would (the focus has it): a key sent to the box itself fails when
