@@ -45,8 +45,8 @@ def fail(message):
 class Run:
     """A run's work folder and the games it started."""
 
-    def __init__(self, work, display):
-        self.work, self.display = work, display
+    def __init__(self, work, display, clock_rate=1):
+        self.work, self.display, self.clock_rate = work, display, clock_rate
         self.players = []
 
     def start(self, program, *arguments, probes=None, folder=None, data=None, shots=None, env=None, notice=None):
