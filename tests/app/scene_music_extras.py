@@ -16,7 +16,6 @@ FOLDER, when given, keeps the screenshots of the way (PNG) for a person to look 
 import glob
 import os
 import re
-import subprocess
 import sys
 
 from game_driver import near, run_test, white_pixels
@@ -54,10 +53,6 @@ LAST_CELL = (745, 560)
 LAST_TRACK = (700, 594)
 AWAY = (1150, 400)
 KNOB_Y = 657
-
-
-def xdotool(*words):
-    subprocess.run(['xdotool', *map(str, words)], check=True)
 
 
 def play(run):
@@ -146,11 +141,11 @@ def play(run):
     # The volume knob dragged beyond the right end of its track.
     game.mark()
     game.hover(936, KNOB_Y)
-    xdotool('mousedown', 1)
+    game.mouse_down()
     game.hover(980, KNOB_Y)
     game.hover(1100, KNOB_Y)
     game.frame(f'{MUSIC_ROOM} and min(knob_end) > 150', 'the volume knob at its right end')
-    xdotool('mouseup', 1)
+    game.mouse_up()
     keep_shot('volume')
     game.mark()
     game.click(1230, 680)

@@ -14,16 +14,14 @@ import sys
 from game_driver import fail, run_test, until
 
 
-def x_window_says(window, tool, text, *words):
-    """Whether the X tool's report of the window holds the text."""
-    return text in subprocess.run([tool, '-id', window, *words], capture_output=True, text=True).stdout
+def x_report(*command):
+    return subprocess.run(command, capture_output=True, text=True).stdout
 
 
 def play(run):
     program = sys.argv[1]
     game = run.start(program)
-    until(lambda: x_window_says(game.window, 'xprop', '=', '_NET_FRAME_EXTENTS'),
-          "the game's window framed by openbox")
+    game.framed()
     subprocess.run(['xdotool', 'windowminimize', '--sync', game.window], check=True)
     # The second copy shares the first one's runtime and save folders, as a player's start would.
     second = subprocess.run([program], env=dict(os.environ, SDL_AUDIODRIVER='dummy', XDG_RUNTIME_DIR=run.work,
@@ -31,10 +29,10 @@ def play(run):
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     if second.returncode != 0:
         fail(f'the second copy ended with {second.returncode}:\n{second.stdout.decode(errors="replace")}')
-    until(lambda: x_window_says(game.window, 'xwininfo', 'IsViewable'),
+    until(lambda: 'IsViewable' in x_report('xwininfo', '-id', game.window),
           "the running game's window shown again (it stayed minimised)")
-    until(lambda: subprocess.run(['xdotool', 'getactivewindow'], capture_output=True, text=True).stdout.strip()
-          == game.window, "the running game's window made active")
+    until(lambda: x_report('xdotool', 'getactivewindow').strip() == game.window,
+          "the running game's window made active")
     game.stop()
     print("the second copy ended and the running game's window came back, active")
 
