@@ -266,6 +266,12 @@ class Player:
         record.take_appended()
         return len(record.lines)
 
+    def wheel(self, x, y, notches, delay=30):
+        """The pointer at (x, y) and the wheel turned `notches` notches down (up when negative),
+        `delay` ms apart."""
+        self._xdotool('mousemove', '--window', self.window, x, self.band + y, 'click', '--repeat', abs(notches),
+                      '--delay', delay, 5 if notches > 0 else 4)
+
     # --- Waits on the record ----------------------------------------------------------------------
 
     def mark(self):
@@ -470,6 +476,12 @@ class Player:
         no_script_errors(self.output)
         if self.failures:
             fail('failed: ' + '; '.join(self.failures))
+
+    def check_kept(self, name, point, test, what):
+        """Whether the colour at `point` (one of the probes) of the frame kept as NAME passes test,
+        which `what` names; a failure is kept for the end."""
+        seen = frame_record.kept_picture(os.path.join(self.folder, f'{name}.frame'))(*point)
+        self.judge(f'{name} {point}: {what}', test(seen), seen)
 
 
 def no_script_errors(output, what=None):
