@@ -254,13 +254,6 @@ class Player:
         """The keyboard back to the window (from another window, or after a window manager came)."""
         self._xdotool('windowfocus', '--sync', self.window)
 
-    def wheel(self, x, y, notches, delay):
-        """The pointer at (x, y), then the wheel turned `notches` notches down (up when negative),
-        `delay` ms apart."""
-        button = 5 if notches > 0 else 4
-        self._xdotool('mousemove', '--window', self.window, x, self.band + y,
-                      'click', '--repeat', abs(notches), '--delay', delay, button)
-
     def _next_line(self):
         record = frame_record.record(self.record)
         record.take_appended()
