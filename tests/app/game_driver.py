@@ -25,6 +25,7 @@ import zlib
 import frame_record
 from game_window import near, read_xwd, shown_window, title_extras_without_caption, title_items_without_caption, \
     white_pixels
+from save_files import SAVE_FOLDER
 from x_display import DEFAULT_SCREEN, x_server
 
 # The quit box's frame colour, at the probe `box` (650, 320) of the runs that answer it.
@@ -149,10 +150,13 @@ class Player:
             os.makedirs(shots, exist_ok=True)
         self.record = os.path.join(folder, 'out.txt.frames')
         self.output = os.path.join(folder, 'out.txt')
+        self.data = data or os.path.join(folder, 'data')
+        # Where the game keeps its flag files and saves, within its data folder.
+        self.save_folder = os.path.join(self.data, SAVE_FOLDER)
         points = ' '.join(f'{name}={x},{y}' for name, (x, y) in probes.items())
         os.environ['VORLENT_FRAME_PROBES'] = points  # frame_record reads the points from here
         environment = dict(os.environ, VORLENT_FRAME_RECORD=self.record, SDL_AUDIODRIVER='dummy',
-                           XDG_DATA_HOME=data or os.path.join(folder, 'data'), **(env or {}))
+                           XDG_DATA_HOME=self.data, **(env or {}))
         self.game = subprocess.Popen([program, *arguments], env=environment, stdout=open(self.output, 'w'),
                                      stderr=subprocess.STDOUT)
         self.window = shown_window(frame_record.limit(), self._ended)
@@ -562,5 +566,11 @@ def changed_share(one, other, box):
     return count / total
 
 
+def plates(*probes):
+    """A frame condition: a menu settled, its plates dark blue at the probes, where the picture
+    behind them is lighter (its red above 0x38)."""
+    return ' and '.join(f'{probe}[0] < 0x24' for probe in probes)
+
+
 __all__ = ['Run', 'Player', 'run_test', 'fail', 'no_script_errors', 'whole_frames_match', 'write_png',
-           'changed_share', 'until', 'shown_windows', 'near', 'white_pixels', 'read_xwd', 'QUIT_BOX_FRAME']
+           'changed_share', 'plates', 'until', 'shown_windows', 'near', 'white_pixels', 'read_xwd', 'QUIT_BOX_FRAME']
