@@ -14,6 +14,7 @@ import sys
 import zlib
 
 from game_driver import fail, near, run_test
+from save_files import SAVE_FOLDER
 
 PROGRAM, TOOLS = sys.argv[1], sys.argv[2]
 # The picture: 1280 x 720 in four opaque quarters, red, green, blue and yellow (top left, top
@@ -178,7 +179,7 @@ def play(run):
         fail(f'the program did not end by itself:\n{(running.output or b"").decode(errors="replace")}')
     if ended.returncode != 0:
         fail(f'the program ended with {ended.returncode}:\n{ended.stdout.decode(errors="replace")}')
-    save = os.path.join(work, 'xdg', 'Quillory', 'vorlent', 'Save')
+    save = os.path.join(work, 'xdg', SAVE_FOLDER)
     check_files(os.path.join(save, 'FLAG000'), os.path.join(save, 'SaveData001.dat'))
     print('the game wrote its flag file and its save data as its script asked')
 

@@ -19,6 +19,7 @@ import re
 import sys
 
 from game_driver import near, run_test, white_pixels
+from save_files import USER_CONFIGURATION
 
 # Game points. The story: the event picture's hill and its evening sky above the town, the message
 # window right of its text. The scene replay: its own section panel (lit there, a dark button in
@@ -195,8 +196,7 @@ def play(run):
 
     # The volume in the user configuration the game wrote as it ended (Shift-JIS, read by element
     # names).
-    text = open(os.path.join(game.folder, 'data', 'Quillory', 'vorlent', 'Save', 'vorlent.xml'), 'rb').read() \
-        .decode('cp932')
+    text = open(os.path.join(game.data, USER_CONFIGURATION), 'rb').read().decode('cp932')
     for name in ('Config', 'Music', 'Volume'):
         found = re.search(f'<{name}>(.*?)</{name}>', text, re.S)
         text = found.group(1) if found else ''

@@ -13,6 +13,7 @@ import re
 import sys
 
 from game_driver import QUIT_BOX_FRAME, fail, no_script_errors, run_test, white_pixels
+from save_files import USER_CONFIGURATION
 
 # Game points: the scene replay's own section panel and its music button (as
 # scene_music_extras.py reads them), the skip badge's bar, light while the badge stands over the
@@ -25,7 +26,6 @@ SKIP_BUTTON = (853, 700)
 SCENE_REPLAY_BACK = (1230, 680)
 # The first page of the scene that follows the sequence scene.
 NEXT_SCENE_FIRST_PAGE = '400'
-CONFIGURATION = ('Quillory', 'vorlent', 'Save', 'vorlent.xml')
 
 
 def extras_shown(picture):
@@ -98,7 +98,7 @@ def replay_skipped(run, data):
 def play(run):
     data = run.folder('data')
     read_scene(run, data)
-    configuration = os.path.join(data, *CONFIGURATION)
+    configuration = os.path.join(data, USER_CONFIGURATION)
     say_skipping(configuration)
     game = replay_skipped(run, data)
     found = re.search(r'<SceneSkip>\s*([0-9]*)\s*</SceneSkip>', open(configuration, 'rb').read().decode('cp932'))
