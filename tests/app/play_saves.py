@@ -25,7 +25,7 @@ import sys
 
 import frame_record
 from game_window import read_xwd
-from play_driver import changed_share
+from game_driver import changed_share, fail
 
 # Game points whose colours each frame carries (merged into the play-through's PROBES).
 PROBES = {
@@ -170,8 +170,8 @@ def page_still_waiting(p, report):
     left = [e for e in frame_record.read(p.record, report) if isinstance(e, frame_record.State)
             and e.name == 'message-left']
     if left:
-        sys.exit(f'the page reported at line {report} was left (line {left[0].index}) before the player '
-                 'used the bar on it: a click meant for an earlier page went on from it')
+        fail(f'the page reported at line {report} was left (line {left[0].index}) before the player '
+             'used the bar on it: a click meant for an earlier page went on from it')
 
 
 def read_on_to_the_key_wait(p):
@@ -281,8 +281,8 @@ def take_the_third_choice_back(p, page):
     loaded = p.page()
     p.shot('auto_save_loaded')
     if loaded != THIRD_CHOICE_PAGE:
-        sys.exit(f"the auto save made as the third menu opened brought back page {loaded}, not the third "
-                 f"choice's page ({THIRD_CHOICE_PAGE})")
+        fail(f"the auto save made as the third menu opened brought back page {loaded}, not the third "
+             f"choice's page ({THIRD_CHOICE_PAGE})")
     p.mark()
     p.click(*PAGE)
     p.frame(THIRD_MENU, 'the third menu settled')
