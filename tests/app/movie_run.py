@@ -15,10 +15,9 @@ time, frame code and bars, the cut's and the title's, and the sound file's path.
 """
 import os
 import subprocess
-import time
 
 import frame_record
-from game_driver import fail
+from game_driver import until
 from game_window import movie_bar_points, movie_code_of, read_xwd, title_items_without_caption
 
 RATE_BYTES = 44100 * 4  # a second of the sound file
@@ -64,13 +63,9 @@ def follow(run, program, name, how, scene=None):
     def sound_bytes():
         return os.path.getsize(sound) if os.path.exists(sound) else 0
 
-    def wait_for_sound(until):
-        """Until the sound file holds `until` bytes: SDL writes it at the pace of playback."""
-        deadline = time.monotonic() + frame_record.limit()
-        while sound_bytes() < until:
-            if time.monotonic() > deadline:
-                fail(f'waited {frame_record.limit():.0f} s for {until} bytes of sound; there were {sound_bytes()}')
-            time.sleep(frame_record.POLL_SECONDS)
+    def wait_for_sound(length):
+        """Until the sound file holds `length` bytes: SDL writes it at the pace of playback."""
+        until(lambda: sound_bytes() >= length, f'{length} bytes of sound')
 
     def cut():
         """Escape or a right click held from a movie picture some frames in until the movie is gone

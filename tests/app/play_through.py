@@ -300,7 +300,9 @@ def keep_failure(p):
     """The window as it was when the run failed, as failure.png among the screenshots."""
     dump = f'{p.folder}/failure.xwd'
     with open(dump, 'wb') as out:
-        shown = subprocess.run(['xwd', '-silent', '-id', p.window], stdout=out).returncode == 0
+        # The game may have ended already (a check that failed at its end): no window, no picture.
+        shown = subprocess.run(['xwd', '-silent', '-id', p.window], stdout=out,
+                               stderr=subprocess.DEVNULL).returncode == 0
     if shown:
         write_png(dump, f'{p.shots}/failure.png', p.band)
 

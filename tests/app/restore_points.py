@@ -27,12 +27,11 @@ SHOTS_FOLDER.
 """
 import os
 import sys
-import time
 
 import frame_record
 import play_saves
 import save_files
-from game_driver import changed_share, fail, run_test
+from game_driver import changed_share, fail, run_test, until
 
 PROBES = {
     # The bar's quick save and quick load buttons (lit blue under the pointer).
@@ -160,7 +159,7 @@ class SaveRuns:
     def __init__(self, run, program, shots):
         self.run, self.program, self.shots = run, program, shots
         self.data = run.folder('data')
-        self.save = os.path.join(self.data, 'Quillory', 'vorlent', 'Save')
+        self.save = os.path.join(self.data, save_files.SAVE_FOLDER)
         self.failures = []
 
     def start(self, name, scene):
@@ -220,11 +219,7 @@ class SaveRuns:
     def wait_for_new_file(self, name, before):
         """Until the save folder's file `name` is there and not `before` (a save has landed)."""
         path = os.path.join(self.save, name)
-        deadline = time.monotonic() + frame_record.limit()
-        while not os.path.exists(path) or open(path, 'rb').read() == before:
-            if time.monotonic() > deadline:
-                fail(f'the save did not land ({name})')
-            time.sleep(frame_record.POLL_SECONDS)
+        until(lambda: os.path.exists(path) and open(path, 'rb').read() != before, f'the save to land ({name})')
 
     def hill(self):
         """The title's new game: the hill, saved through the settings' save tab into the first card
