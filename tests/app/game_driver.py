@@ -155,8 +155,9 @@ class Player:
         self.save_folder = os.path.join(self.data, SAVE_FOLDER)
         points = ' '.join(f'{name}={x},{y}' for name, (x, y) in probes.items())
         os.environ['VORLENT_FRAME_PROBES'] = points  # frame_record reads the points from here
-        environment = dict(os.environ, VORLENT_FRAME_RECORD=self.record, SDL_AUDIODRIVER='dummy',
-                           XDG_DATA_HOME=self.data, **(env or {}))
+        # `env` may set what the run gives by default (another sound driver).
+        environment = {**os.environ, 'VORLENT_FRAME_RECORD': self.record, 'SDL_AUDIODRIVER': 'dummy',
+                       'XDG_DATA_HOME': self.data, **(env or {})}
         self.game = subprocess.Popen([program, *arguments], env=environment, stdout=open(self.output, 'w'),
                                      stderr=subprocess.STDOUT)
         self.window = shown_window(frame_record.limit(), self._ended)
