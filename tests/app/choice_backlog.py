@@ -12,7 +12,7 @@ import os
 import sys
 
 import save_files
-from game_driver import changed_share, plates, run_test, white_pixels
+from game_driver import STORY_CLOCK_RATE, changed_share, plates, run_test, white_pixels
 
 # Game points the game reports in each frame it shows: strokes of the backlog's two pages (white,
 # the voiced one's in the replay colour while its voice plays), one of the resume box's question,
@@ -101,4 +101,4 @@ def play(run):
     print('a choice was made, the backlog replayed a voice and went back before it, and the new answer was saved')
 
 
-run_test(play)
+run_test(play, clock_rate=STORY_CLOCK_RATE)

@@ -17,7 +17,7 @@ import sys
 
 import frame_record
 import save_files
-from game_driver import changed_share, plates, run_test
+from game_driver import STORY_CLOCK_RATE, changed_share, plates, run_test
 
 # Game points the game reports in each frame it shows: the plates' left parts, clear of their texts
 # and of the answer under the pointer (each menu opens under the click at PAGE), at the heights the
@@ -171,4 +171,4 @@ def play(run):
           'and forward, and saved the answers')
 
 
-run_test(play)
+run_test(play, clock_rate=STORY_CLOCK_RATE)

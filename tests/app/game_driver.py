@@ -12,6 +12,7 @@ The probes: the points whose colours each frame line carries (VORLENT_FRAME_PROB
 game starts (run.start(probes=...)); the checks read them as (r, g, b) in expressions, with near,
 min, max, width and height at hand.
 """
+import contextlib
 import os
 import shutil
 import signal
@@ -30,6 +31,9 @@ from x_display import DEFAULT_SCREEN, x_server
 
 # The quit box's frame colour, at the probe `box` (650, 320) of the runs that answer it.
 QUIT_BOX_FRAME = (0x1E, 0x2A, 0x48)
+# The clock rate of the runs that read a story through to what stays on the screen (run_test's
+# clock_rate): the stories take a quarter of their time, and a passing moment is not what they check.
+STORY_CLOCK_RATE = 4
 # Seconds between two looks at the window, for the waits that read its pixels rather than the record.
 SHOT_POLL_SECONDS = 0.2
 
@@ -92,26 +96,19 @@ def run_test(body, screen=DEFAULT_SCREEN, window_manager=False, limit=600, x=Tru
     signal.signal(signal.SIGTERM, lambda *_: hang())  # ctest's own time-out: clean up as well
     signal.alarm(limit)
     work = tempfile.mkdtemp()
-    run = None
     try:
-        if x:
-            with x_server(screen) as display:
+        with x_server(screen) if x else contextlib.nullcontext() as display:
+            if display:
                 os.environ['DISPLAY'] = display
-                run = Run(work, display, clock_rate)
-                manager = start_window_manager(work) if window_manager else None
-                try:
-                    body(run)
-                finally:
-                    run.stop_all()
-                    if manager:
-                        manager.terminate()
-                        manager.wait()
-        else:
-            run = Run(work, None, clock_rate)
+            run = Run(work, display, clock_rate)
+            manager = start_window_manager(work) if window_manager else None
             try:
                 body(run)
             finally:
                 run.stop_all()
+                if manager:
+                    manager.terminate()
+                    manager.wait()
     except HangLimit as reason:
         sys.exit(str(reason))
     finally:
@@ -574,4 +571,4 @@ def plates(*probes):
 
 
 __all__ = ['Run', 'Player', 'run_test', 'fail', 'no_script_errors', 'whole_frames_match', 'write_png',
-           'changed_share', 'plates', 'until', 'shown_windows', 'near', 'white_pixels', 'read_xwd', 'QUIT_BOX_FRAME']
+           'changed_share', 'plates', 'until', 'shown_windows', 'near', 'white_pixels', 'read_xwd', 'QUIT_BOX_FRAME', 'STORY_CLOCK_RATE']

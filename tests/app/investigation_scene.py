@@ -16,7 +16,7 @@ the way; each frame drawn in part is checked against the same frame drawn whole.
 """
 import sys
 
-from game_driver import run_test, whole_frames_match
+from game_driver import STORY_CLOCK_RATE, run_test, whole_frames_match
 
 # Game points: a plain stretch of each action's card, slots 0 to 3; the window's middle bar and
 # the bookshelf beside it in the study; the paged actions' previous-page bar (page 2) and
@@ -199,4 +199,4 @@ def play(run):
 
 # A limit under the test's own (900 s): with every frame drawn twice, the chapter has taken close to
 # ten minutes on a loaded machine.
-run_test(play, limit=840)
+run_test(play, limit=840, clock_rate=STORY_CLOCK_RATE)

@@ -15,7 +15,7 @@ and no script error is raised on the way.
 """
 import sys
 
-from game_driver import QUIT_BOX_FRAME, near, run_test, white_pixels
+from game_driver import QUIT_BOX_FRAME, STORY_CLOCK_RATE, near, run_test, white_pixels
 
 # Game points: a bookshelf of the study and its window; the first two list rows (their right ends,
 # away from the titles) and the first row's unread dot; the title's left end; the page view high,
@@ -180,4 +180,4 @@ def play(run):
           'the title, without a script error')
 
 
-run_test(play)
+run_test(play, clock_rate=STORY_CLOCK_RATE)

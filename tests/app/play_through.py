@@ -23,7 +23,7 @@ import play_backlog_settings
 import play_extras
 import play_saves
 from game_window import MOVIE_BARS, movie_bar_points, movie_code_of
-from game_driver import run_test, write_png
+from game_driver import STORY_CLOCK_RATE, run_test, write_png
 
 # Game points whose colours each frame carries. The investigation chapter's, as its own run names
 # them: a plain stretch of each action's card (slots 0 to 3), the study's window and the bookshelf
@@ -368,4 +368,4 @@ def play(run):
 
 
 # A limit short of the test's own time-out, so that a run that hangs still ends its game and says so.
-run_test(play, limit=1700)
+run_test(play, limit=1700, clock_rate=STORY_CLOCK_RATE)

@@ -31,7 +31,7 @@ import sys
 import frame_record
 import play_saves
 import save_files
-from game_driver import changed_share, fail, run_test, until
+from game_driver import STORY_CLOCK_RATE, changed_share, fail, run_test, until
 
 PROBES = {
     # The bar's quick save and quick load buttons (lit blue under the pointer).
@@ -321,4 +321,4 @@ def play(run):
 
 
 # A limit short of the test's own time-out, so that a run that hangs still ends its games and says so.
-run_test(play, limit=1100)
+run_test(play, limit=1100, clock_rate=STORY_CLOCK_RATE)

@@ -13,7 +13,7 @@ import sys
 import time
 
 import save_files
-from game_driver import no_script_errors, run_test, white_pixels
+from game_driver import STORY_CLOCK_RATE, no_script_errors, run_test, white_pixels
 
 # Game points the game reports in each frame it shows: the first card's empty picture on the save
 # and load screens (its colour once the screen has faded in), the note box's field and the place of
@@ -170,4 +170,4 @@ def play(run):
 
 
 # Two games, one after the other.
-run_test(play, limit=840)
+run_test(play, limit=840, clock_rate=STORY_CLOCK_RATE)

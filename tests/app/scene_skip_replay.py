@@ -12,7 +12,7 @@ import os
 import re
 import sys
 
-from game_driver import QUIT_BOX_FRAME, fail, no_script_errors, run_test, white_pixels
+from game_driver import QUIT_BOX_FRAME, STORY_CLOCK_RATE, fail, no_script_errors, run_test, white_pixels
 from save_files import USER_CONFIGURATION
 
 # Game points: the scene replay's own section panel and its music button (as
@@ -110,4 +110,4 @@ def play(run):
           'badge, the title drawn again), and the configuration was written with no skip')
 
 
-run_test(play, limit=600)
+run_test(play, limit=600, clock_rate=STORY_CLOCK_RATE)

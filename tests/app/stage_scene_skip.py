@@ -11,7 +11,7 @@ read to its end.
 import sys
 
 from frame_record import Checks, State, near, read
-from game_driver import QUIT_BOX_FRAME, fail, no_script_errors, run_test
+from game_driver import QUIT_BOX_FRAME, STORY_CLOCK_RATE, fail, no_script_errors, run_test
 
 # The quit box's frame; where the two characters' coats stand (A's blue at the left, B's green at
 # the right).
@@ -90,4 +90,4 @@ def play(run):
           'error, and its characters were gone')
 
 
-run_test(play)
+run_test(play, clock_rate=STORY_CLOCK_RATE)

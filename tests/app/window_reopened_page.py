@@ -10,7 +10,7 @@ reports it showed.
 import sys
 
 from frame_record import frames
-from game_driver import run_test
+from game_driver import STORY_CLOCK_RATE, run_test
 
 # Game points on strokes of the night's page ("窓の外には月が出ている。…") right of where the morning's
 # line ends, on strokes of the morning's line ("――そして、朝が来た。") where the character scene's
@@ -70,4 +70,4 @@ def play(run):
     print('the window opened again without the page it had closed on')
 
 
-run_test(play)
+run_test(play, clock_rate=STORY_CLOCK_RATE)
