@@ -132,6 +132,6 @@ void RunTaskThread(CAppTask* tasks, CEvent& stop) {
     tasks->RunDue();
     const uint32_t sleep = tasks->GetTimeToNextDue();
     tasks->OnSleep(sleep);
-    CEvent::WaitAny({&stop, &tasks->GetWakeEvent()}, sleep);
+    CEvent::WaitAny({&stop, &tasks->GetWakeEvent()}, platform::RealWaitMs(sleep));
   }
 }

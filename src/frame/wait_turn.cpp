@@ -48,7 +48,7 @@ void WaitForChange(uint32_t timeoutMs) {
   // What the loop changed since its last turn is on screen while it waits.
   ServePendingRedraw();
   timeoutMs = UntilFirstMoment(*app, timeoutMs);
-  if (timeoutMs != 0) app->WaitMessage(timeoutMs);
+  if (timeoutMs != 0) app->WaitMessage(platform::RealWaitMs(timeoutMs));
 }
 
 void WakeAt(uint32_t time) {

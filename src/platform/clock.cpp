@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <thread>
@@ -13,12 +15,41 @@ std::mutex g_sourceMutex;
 std::function<uint32_t()> g_source;
 std::atomic<bool> g_hasSource{false};  // the real clock is read without taking the mutex
 
+constexpr double kFastestClockRate = 16.0;
+constexpr uint32_t kWaitWithoutEnd = 0xFFFFFFFFu;
+
 uint32_t SteadyMilliseconds() {
   using namespace std::chrono;
-  return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  static const double rate = ClockRate();
+  if (rate == 1.0) {
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  }
+  // Faster than real time from the first reading on.
+  static const auto start = steady_clock::now();
+  const double real = duration<double, std::milli>(steady_clock::now() - start).count();
+  return static_cast<uint32_t>(static_cast<uint64_t>(real * rate));
 }
 
 }  // namespace
+
+double ClockRateFrom(const char* text) {
+  if (!text || !*text) return 1.0;
+  char* end = nullptr;
+  const double rate = std::strtod(text, &end);
+  if (*end != '\0' || !(rate >= 1.0 && rate <= kFastestClockRate)) return 1.0;
+  return rate;
+}
+
+double ClockRate() {
+  static const double rate = ClockRateFrom(std::getenv("VORLENT_CLOCK_RATE"));
+  return rate;
+}
+
+uint32_t RealWaitMs(uint32_t engineMs) {
+  const double rate = ClockRate();
+  if (rate == 1.0 || engineMs == kWaitWithoutEnd) return engineMs;
+  return static_cast<uint32_t>(std::ceil(engineMs / rate));
+}
 
 uint32_t Now() {
   if (!g_hasSource.load(std::memory_order_acquire)) return SteadyMilliseconds();

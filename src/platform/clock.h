@@ -12,6 +12,18 @@ uint32_t Now();
 // Tests replace the clock; an empty function restores the real one.
 void SetClockSource(std::function<uint32_t()> source);
 
+// How many times as fast as real time the engine clock runs: 1, or the test seam
+// VORLENT_CLOCK_RATE (a number from 1 to 16) read once at the program's start. End-to-end runs
+// set it to play stories in less time; everything timed reads the engine clock.
+double ClockRate();
+// The rate a VORLENT_CLOCK_RATE text asks for: 1 for no text, or for anything but a plain number
+// from 1 to 16.
+double ClockRateFrom(const char* text);
+
+// The real milliseconds a wait of `engineMs` on the engine clock lasts (rounded up, so that the
+// wait never ends before its moment); a wait without end (0xFFFFFFFF) stays one.
+uint32_t RealWaitMs(uint32_t engineMs);
+
 // Signed distance from start to now, correct while the two lie less than 2^31 ms apart.
 inline int32_t Elapsed(uint32_t now, uint32_t start) { return static_cast<int32_t>(now - start); }
 

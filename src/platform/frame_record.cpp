@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/clock.h"
+
 namespace platform {
 namespace {
 
@@ -57,8 +59,9 @@ FrameRecord::~FrameRecord() {
 }
 
 void FrameRecord::NoteFrame(int32_t width, int32_t height, const std::vector<std::optional<uint32_t>>& colours) {
-  const auto elapsed =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened_).count();
+  // In the game's time: a run on a faster clock tells the same durations as one in real time.
+  const auto real = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opened_).count();
+  const auto elapsed = static_cast<int64_t>(real * ClockRate());
   std::string line = "frame " + std::to_string(++frames_) + " " + std::to_string(elapsed) + " " +
                      std::to_string(width) + "x" + std::to_string(height);
   for (size_t i = 0; i < probes_.size(); ++i) {

@@ -180,15 +180,19 @@ class MovieGraph final : public IMovieGraph {
   }
   // A thread's wait on its condition: noted for the test seam while it lasts, until a wake-up.
   template <typename Wait>
-  void WaitAs(bool& waits, Wait wait) {
+  // deadline: the wait ends by itself at a time (a picture due, sound playing out).
+  void WaitAs(bool& waits, Wait wait, bool deadline = false) {
+    const bool presenter = &waits == &presenterWaits_;
+    if (presenter) presenterDeadline_ = deadline;
     NoteWaiting(waits, true);
     wait();
     NoteWaiting(waits, false);
+    if (presenter) presenterDeadline_ = false;
   }
   void NoteWaiting(bool& waits, bool now) {
     if (waits == now) return;
     waits = now;
-    if (onWaiting_) onWaiting_(decoderWaits_, presenterWaits_);
+    if (onWaiting_) onWaiting_(decoderWaits_, presenterWaits_, presenterWaits_ && presenterDeadline_);
   }
   void DecodeMain();
   void PresentMain();
@@ -206,7 +210,7 @@ class MovieGraph final : public IMovieGraph {
   BgraPicture picture_;  // the presenting thread's
   std::thread decodeThread_;
   std::thread presentThread_;
-  const std::function<void(bool, bool)> onWaiting_;
+  const std::function<void(bool, bool, bool)> onWaiting_;
 
   // Taken after mutex_ when both are held (never the other way round).
   std::mutex ringMutex_;
@@ -232,6 +236,7 @@ class MovieGraph final : public IMovieGraph {
   bool inRender_ = false;
   bool decoderWaits_ = false;  // in a wait that no wake-up has ended yet
   bool presenterWaits_ = false;
+  bool presenterDeadline_ = false;  // the presenter's wait ends by itself at a time
   bool soundOn_ = false;
   bool clockSet_ = false;
   uint32_t clockBase_ = 0;  // when frame clockFrame_ is due
@@ -244,7 +249,11 @@ class MovieGraph final : public IMovieGraph {
 
 void MovieGraph::FollowSound() {
   std::lock_guard<std::mutex> ringLock(ringMutex_);
-  if (!ring_.Active()) return;
+  if (!ring_.Active()) {
+    // Nothing plays out without a sound track: a completed movie has nothing left to wait for.
+    draining_ = false;
+    return;
+  }
   if (draining_ && ring_.PendingMilliseconds() == 0) draining_ = false;
   const bool wanted = state_ == MovieState::kRunning && (!completed_ || draining_);
   if (wanted == soundOn_) return;
@@ -314,7 +323,8 @@ bool MovieGraph::WaitUntilDue(std::unique_lock<std::mutex>& lock, int64_t number
     const uint32_t due = clockBase_ + static_cast<uint32_t>((number - clockFrame_) * 1000 / kMovieFramesPerSecond);
     const int32_t left = Elapsed(due, Now());
     if (left <= 0) return true;
-    WaitAs(presenterWaits_, [&] { presentWake_.wait_for(lock, std::chrono::milliseconds(left)); });
+    const auto real = std::chrono::milliseconds(RealWaitMs(static_cast<uint32_t>(left)));
+    WaitAs(presenterWaits_, [&] { presentWake_.wait_for(lock, real); }, true);
   }
 }
 
@@ -361,7 +371,7 @@ void MovieGraph::PresentMain() {
           pending = ring_.PendingMilliseconds();
         }
         const auto time = std::chrono::milliseconds(std::max<uint32_t>(10, pending));
-        WaitAs(presenterWaits_, [&] { presentWake_.wait_for(lock, time); });
+        WaitAs(presenterWaits_, [&] { presentWake_.wait_for(lock, time); }, true);
       } else {
         WaitAs(presenterWaits_, [&] { presentWake_.wait(lock); });
       }

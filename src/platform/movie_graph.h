@@ -100,8 +100,9 @@ struct MovieGraphOptions {
   // Test seam: told, on every change, whether each of the graph's two threads (the decoding and
   // the presenting one) waits, neither asked to look again: both waiting, the graph does nothing
   // more until a call, the engine clock or the sound device moves it on. Called under the graph's
-  // lock, from any thread: it must not call the graph.
-  std::function<void(bool decoderWaits, bool presenterWaits)> onWaiting;
+  // lock, from any thread: it must not call the graph. presenterHasDeadline: the presenting
+  // thread's wait ends by itself at a time (a picture falling due, sound playing out).
+  std::function<void(bool decoderWaits, bool presenterWaits, bool presenterHasDeadline)> onWaiting;
 };
 
 // Builds a graph over the source; null with the reason in *error when the source is not a movie

@@ -734,10 +734,13 @@ class SdlRenderDevice final : public IRenderDevice {
       if (!ReadFramePixels(renderer_, area, &partial)) return;
     }
     DrawRecorded(Everything());
-    std::vector<uint32_t> whole;
+    // The frame before's buffer takes the whole frame: a frame's worth of fresh memory each
+    // check cost the checked runs a third of their time in page faults and clearing.
+    std::vector<uint32_t> whole = std::move(spareFrame_);
     if (!Bind() || !ReadFramePixels(renderer_, area, &whole)) return;
     NoteWholeFrameComparison(partial, whole, width_, drawn);
     checkedFrame_ = std::move(whole);
+    spareFrame_ = std::move(partial);
     checkedArea_ = area;
   }
 
@@ -1171,6 +1174,7 @@ class SdlRenderDevice final : public IRenderDevice {
   // The frame the last check drew whole and read back, at checkedArea_ of the window; empty when
   // the window has been drawn otherwise since.
   std::vector<uint32_t> checkedFrame_;
+  std::vector<uint32_t> spareFrame_;  // the buffer the next check reads the whole frame into
   Rect checkedArea_;
   // Checks since the frame drawn in part was last read whole rather than where it was drawn.
   int checksSinceWholeRead_ = 0;

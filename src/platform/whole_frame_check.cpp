@@ -17,7 +17,8 @@ bool WholeFrameCheckWanted() {
 
 bool ReadFramePixels(SDL_Renderer* renderer, const Rect& area, std::vector<uint32_t>* pixels) {
   if (area.Width() <= 0 || area.Height() <= 0) return false;
-  pixels->assign(static_cast<size_t>(area.Width()) * area.Height(), 0);
+  // Every pixel is read over: a buffer of the right size is taken as it is.
+  pixels->resize(static_cast<size_t>(area.Width()) * area.Height());
   // SDL reads a rectangle of the target itself, the viewport's place included.
   const SDL_Rect rect{area.left, area.top, area.Width(), area.Height()};
   return SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_ARGB8888, pixels->data(), area.Width() * 4) == 0;

@@ -6,7 +6,7 @@ press and taking the binding back a moment after; a program that reads the keyma
 (on a loaded machine) gets no character, or the next one bound there. Bound for the whole run, the
 keymap no longer changes while the program reads it.
 
-Usage: bind_keys.py TEXT, on the X server DISPLAY names.
+main(TEXT) binds them on the X server DISPLAY names.
 """
 import ctypes
 import sys
@@ -53,7 +53,3 @@ def main(text):
         x11.XChangeKeyboardMapping(display, code, 1, (ctypes.c_ulong * 1)(sym), 1)
     x11.XSync(display, 0)
     x11.XCloseDisplay(display)
-
-
-if __name__ == '__main__':
-    main(sys.argv[1])

@@ -6,30 +6,6 @@ VORLENT_FRAME_PROBES names) and for each state it reports ("state NAME DETAIL").
 from 0; a wait looks from a line on ("since") and tells the line it found, so that waits follow
 one another through the record as the test's actions follow one another.
 
-As a command, for the drive scripts (game_driver.sh):
-  frame_record.py mark RECORD                       the line of the newest frame (the picture
-                                                    shown now), from which to wait for what an
-                                                    action brings
-  frame_record.py frame RECORD SINCE EXPRESSION     waits for a frame from line SINCE on for which
-                                                    the Python EXPRESSION holds; prints its line,
-                                                    or at the limit the newest frame's (the
-                                                    test's checks then tell what is wrong)
-  frame_record.py next RECORD SINCE                 waits for a frame after line SINCE
-  frame_record.py state RECORD SINCE NAME [DETAIL]  waits for the state, then for a frame shown
-                                                    after it; prints that frame's line
-  frame_record.py noted RECORD SINCE NAME [DETAIL]  waits for the state alone (one that shows
-                                                    nothing new: no frame need follow it); prints
-                                                    its line
-  frame_record.py shot RECORD SINCE WINDOW OUT      an xwd dump of the window into OUT that shows
-                                                    the frame at SINCE or a later one (at the
-                                                    probes)
-  frame_record.py keep RECORD LINE OUT              the frame at LINE into OUT (kept_picture)
-  frame_record.py time RECORD LINE [before]         the program's time (ms) of the frame at LINE,
-                                                    or with `before` of the last frame before it
-  frame_record.py colours RECORD LINE PROBE MS      the probe's colours, "r g b" a line, in the
-                                                    frames from LINE on over MS milliseconds of
-                                                    the program's time (or as many as came by
-                                                    the limit)
 The waits give up after FRAME_WAIT_LIMIT seconds (90 by default): a limit for a program that
 never gets there, not the time it is expected to take.
 """
@@ -297,44 +273,3 @@ def colours_over(path, since, probe, milliseconds):
     while time.monotonic() < deadline and not any(f.time >= end for f in frames(path, since)):
         time.sleep(POLL_SECONDS)
     return [f.colours[probe] for f in frames(path, since) if f.time <= end and f.colours[probe] is not None]
-
-
-def main(arguments):
-    command, path = arguments[0], arguments[1]
-    if command == 'mark':
-        newest = record(path).newest_frame()
-        print(newest.index if newest else 0)
-        return
-    since = int(arguments[2])
-    if command == 'frame':
-        found = wait_frame(path, since, expression_test(arguments[3]), arguments[3], fatal=False)
-    elif command == 'next':
-        found = wait_frame(path, since + 1, lambda frame: True, f'a frame after line {since}')
-    elif command == 'state':
-        found = wait_state(path, since, arguments[3], arguments[4] if len(arguments) > 4 else None)
-    elif command == 'noted':
-        found = wait_noted(path, since, arguments[3], arguments[4] if len(arguments) > 4 else None)
-    elif command == 'shot':
-        found = shot(path, since, arguments[3], arguments[4])
-    elif command == 'keep':
-        line = open(path, 'rb').read().decode('utf-8', 'replace').split('\n')[since]
-        open(arguments[3], 'w').write(line + '\n')
-        return
-    elif command == 'time':
-        shown = [f for f in frames(path) if f.index < since] if arguments[3:] == ['before'] else \
-            [f for f in frames(path, since) if f.index == since]
-        if not shown:
-            sys.exit(f'{path}: no frame at line {since}' + (' or before it' if arguments[3:] else ''))
-        print(shown[-1].time)
-        return
-    elif command == 'colours':
-        for r, g, b in colours_over(path, since, arguments[3], int(arguments[4])):
-            print(r, g, b)
-        return
-    else:
-        sys.exit(f'unknown command {command}')
-    print(found.index)
-
-
-if __name__ == '__main__':
-    main(sys.argv[1:])

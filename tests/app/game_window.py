@@ -116,13 +116,3 @@ def movie_code_of(greys):
             return None
         number = number * len(MOVIE_GREYS) + level
     return number
-
-
-if __name__ == '__main__':
-    # game_window.py title SHOT: exit 0 when the title's items all show their captions;
-    # game_window.py extras SHOT: when the extras menu's offered items do.
-    if len(sys.argv) == 3 and sys.argv[1] == 'title':
-        sys.exit(1 if title_items_without_caption(read_xwd(sys.argv[2])) else 0)
-    if len(sys.argv) == 3 and sys.argv[1] == 'extras':
-        sys.exit(1 if title_extras_without_caption(read_xwd(sys.argv[2])) else 0)
-    sys.exit('usage: game_window.py title|extras SHOT')

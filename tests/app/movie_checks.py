@@ -1,7 +1,5 @@
-"""Checks on the frames and sound that movie_run.py recorded of the sample game's movies."""
-import json
+"""Checks on the frames and sound that movie_run.py gathered of the sample game's movies."""
 import math
-import sys
 
 from game_window import movie_code_greys
 
@@ -56,9 +54,9 @@ def tenth(sound_bytes):
     return int(seconds(sound_bytes) * 10)
 
 
-def check_opening(work):
+def check_opening(play, cuts):
+    """The movie left to play (movie_run.follow's result), and the results of the cuts by name."""
     checks = Checks()
-    play = json.load(open(f'{work}/play.json'))
     title = play['title']
     codes = [frame['code'] for frame in movie_frames(play)]
     print('played:', codes, 'title at', title and title['time'], 'ms')
@@ -68,12 +66,11 @@ def check_opening(work):
     checks.check(title is not None and title['whole'], 'the title came after the movie')
     if codes and title is not None:
         checks.check(movie_frames(play)[-1]['index'] < title['index'], 'the title came only after the movie')
-        tone = tone_windows(f'{work}/play.raw')
+        tone = tone_windows(play['sound'])
         print('tone by tenths:', ''.join('#' if t else '.' for t in tone))
         checks.check(sum(tone) >= 15, 'the tone sounded for at least 1.5 s')
         checks.check(not any(tone[tenth(title['sound']) + 5:]), 'the tone stopped before the title')
-    for cut in ('escape', 'click'):
-        record = json.load(open(f'{work}/{cut}.json'))
+    for cut, record in cuts.items():
         press = record['cut']
         if not cut_landed(record):
             checks.check(False, f'{cut}: the cut went in early in the movie, by its picture {CUT_BY}')
@@ -83,8 +80,8 @@ def check_opening(work):
         checks.check(all(code < press['code'] + MOVIE_RATE for code in later),
                      f'{cut}: the movie did not go on for a second after the cut')
         checks.check(record['title']['whole'], f'{cut}: the title came after the cut')
-        checks.check(check_fast(f'{work}/{cut}.json'), f'{cut}: the title began within the movie\'s length')
-        tone = tone_windows(f'{work}/{cut}.raw')
+        checks.check(check_fast(cut, record), f'{cut}: the title began within the movie\'s length')
+        tone = tone_windows(record['sound'])
         at, gone = tenth(press['sound']), tenth(press['gone_sound'])
         print(f'{cut}: tone by tenths:', ''.join('#' if t else '.' for t in tone), 'cut at tenth', at,
               'the movie gone by tenth', gone)
@@ -117,10 +114,10 @@ def blend(bars):
     return best
 
 
-def check_cross_fade(path):
+def check_cross_fade(record):
     """The first segment's pictures, then pictures mixing both, then only the second's."""
     checks = Checks()
-    frames = json.load(open(path))['frames']
+    frames = record['frames']
     frames = frames[next(index for index, frame in enumerate(frames) if frame['code']):]
     kinds = []
     for frame in frames:
@@ -158,25 +155,17 @@ def cut_landed(record):
     return press is not None and press['code'] is not None and 0 < press['code'] < CUT_BY
 
 
-def check_fast(path):
+def check_fast(cut, record):
     """The title begun within the movie's length of its first picture, in the game's time: its
     first frame after the cut, one that shows neither the movie nor black. That the script went on
     at the cut, rather than waiting the movie out behind it, shows there; the items then bounce in
     over frames that a busy machine spreads over seconds more."""
-    record = json.load(open(path))
     shown = movie_frames(record)
     began = next((frame for frame in record['frames']
                   if frame['index'] > record['cut']['index'] and frame['code'] is None), None)
     if not shown or began is None:
         return False
     took = began['time'] - shown[0]['time']
-    print(f'{path}: the title began {took} ms after the movie\'s first picture')
+    print(f'{cut}: the title began {took} ms after the movie\'s first picture')
     return took < 1000 * MOVIE_FRAMES / MOVIE_RATE
 
-
-if __name__ == '__main__':
-    if sys.argv[1] == 'landed':
-        sys.exit(0 if cut_landed(json.load(open(sys.argv[2]))) else 1)
-    failures = check_opening(sys.argv[2]) if sys.argv[1] == 'opening' else check_cross_fade(sys.argv[2])
-    if failures:
-        sys.exit('; '.join(failures))

@@ -20,7 +20,7 @@ returns with a page whole and waiting again, the Player's waits past its report.
 """
 import os
 
-from play_driver import changed_share
+from game_driver import changed_share
 from save_files import configuration_value
 
 # Game points whose colours each frame carries.
@@ -239,12 +239,10 @@ def settings_and_sound_settings(p, page):
 
 
 def settings_kept_at_the_end(p):
-    """The game ended as Player.end ends it (terminated), which writes the user configuration: it
-    holds the music volume the sound page set and auto advance after a choice on again. Call it
-    before Player.end, which then reports the failures."""
-    if p.game.poll() is None:
-        p.game.terminate()
-        p.game.wait(timeout=30)
+    """The game ended as Player.end ends it (stopped as the desktop stops it), which writes the user
+    configuration: it holds the music volume the sound page set and auto advance after a choice on
+    again. Call it before Player.end, which then reports the failures."""
+    p.stop()
     data = os.path.join(p.folder, 'data')
     music = configuration_value(data, 'Config/Music/Volume')
     switch = configuration_value(data, 'Config/AutoContinue/Enable')

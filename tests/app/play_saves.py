@@ -19,13 +19,11 @@ Each hook is called with the page (its read-already id) whole and waiting for th
 takes the story back over pages already read: they are revealed again as at first and wait for the click in the same way (a load switches read skip off, and the play-through
 never turns it on), so the loop reads them on as before.
 """
-import os
-import subprocess
-import sys
 
+import bind_keys
 import frame_record
 from game_window import read_xwd
-from play_driver import changed_share
+from game_driver import changed_share, fail
 
 # Game points whose colours each frame carries (merged into the play-through's PROBES).
 PROBES = {
@@ -154,10 +152,9 @@ def note_pixels(dump):
 def type_note(p, text):
     """The note typed a character at a time, each waited for in the box's field (the game reports
     the text its field holds); the frame after the last one shows the note whole."""
-    bind_keys = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'bind_keys.py')
-    subprocess.run([sys.executable, bind_keys, text], check=True)
+    bind_keys.main(text)
     for count in range(1, len(text) + 1):
-        subprocess.run(['xdotool', 'type', '--window', p.window, text[count - 1]], check=True)
+        p.type(text[count - 1])
         if count < len(text):
             p.noted('note-text', text[:count])
     p.state('note-text', text)
@@ -170,8 +167,8 @@ def page_still_waiting(p, report):
     left = [e for e in frame_record.read(p.record, report) if isinstance(e, frame_record.State)
             and e.name == 'message-left']
     if left:
-        sys.exit(f'the page reported at line {report} was left (line {left[0].index}) before the player '
-                 'used the bar on it: a click meant for an earlier page went on from it')
+        fail(f'the page reported at line {report} was left (line {left[0].index}) before the player '
+             'used the bar on it: a click meant for an earlier page went on from it')
 
 
 def read_on_to_the_key_wait(p):
@@ -281,8 +278,8 @@ def take_the_third_choice_back(p, page):
     loaded = p.page()
     p.shot('auto_save_loaded')
     if loaded != THIRD_CHOICE_PAGE:
-        sys.exit(f"the auto save made as the third menu opened brought back page {loaded}, not the third "
-                 f"choice's page ({THIRD_CHOICE_PAGE})")
+        fail(f"the auto save made as the third menu opened brought back page {loaded}, not the third "
+             f"choice's page ({THIRD_CHOICE_PAGE})")
     p.mark()
     p.click(*PAGE)
     p.frame(THIRD_MENU, 'the third menu settled')

@@ -11,21 +11,19 @@ each is kept.
 --story reads the story only, every page clicked on as soon as it waits, with none of the side
 trips and no extras: the time it prints from the title to the staff roll is the story's own.
 
-Run under an X server of its own (with_xvfb.sh), on a new save folder. It waits only for what the
-game reports. The screenshots (PNG) are kept in SHOTS_FOLDER, named after what they show; a run
-that fails keeps the window as it was then in failure.png.
+On a new save folder. It waits only for what the game reports. The screenshots (PNG) are kept in
+SHOTS_FOLDER, named after what they show; a run that fails keeps the window as it was then in
+failure.png.
 """
-import shutil
 import subprocess
 import sys
-import tempfile
 
 import frame_record
 import play_backlog_settings
 import play_extras
 import play_saves
 from game_window import MOVIE_BARS, movie_bar_points, movie_code_of
-from play_driver import Player, write_png
+from game_driver import STORY_CLOCK_RATE, run_test, write_png
 
 # Game points whose colours each frame carries. The investigation chapter's, as its own run names
 # them: a plain stretch of each action's card (slots 0 to 3), the study's window and the bookshelf
@@ -298,34 +296,18 @@ SIDE_TRIPS = {
 }
 
 
-def main():
-    program, shots = sys.argv[1:3]
-    story_only = sys.argv[3:] == ['--story']
-    work = tempfile.mkdtemp()
-    player = None
-    try:
-        player = Player(program, work, shots, PROBES)
-        play(player, story_only)
-    except SystemExit:
-        if player:
-            keep_failure(player)
-        raise
-    finally:
-        if player and player.game.poll() is None:
-            player.game.kill()
-        shutil.rmtree(work, ignore_errors=True)
-
-
 def keep_failure(p):
     """The window as it was when the run failed, as failure.png among the screenshots."""
     dump = f'{p.folder}/failure.xwd'
     with open(dump, 'wb') as out:
-        shown = subprocess.run(['xwd', '-silent', '-id', p.window], stdout=out).returncode == 0
+        # The game may have ended already (a check that failed at its end): no window, no picture.
+        shown = subprocess.run(['xwd', '-silent', '-id', p.window], stdout=out,
+                               stderr=subprocess.DEVNULL).returncode == 0
     if shown:
         write_png(dump, f'{p.shots}/failure.png', p.band)
 
 
-def play(p, story_only):
+def play_the_game(p, story_only):
     title_time = opening_and_title(p)
     p.page()
     p.check('the hill with the figure', HILL)
@@ -375,5 +357,15 @@ def play(p, story_only):
     p.end()
 
 
-if __name__ == '__main__':
-    main()
+def play(run):
+    program, shots = sys.argv[1:3]
+    p = run.start(program, probes=PROBES, shots=shots)
+    try:
+        play_the_game(p, sys.argv[3:] == ['--story'])
+    except BaseException:  # a failed check, a wait that gave up or the hang limit
+        keep_failure(p)
+        raise
+
+
+# A limit short of the test's own time-out, so that a run that hangs still ends its game and says so.
+run_test(play, limit=1700, clock_rate=STORY_CLOCK_RATE)

@@ -20,21 +20,18 @@ the new game saves there holds none of the chapter's story flags, and keeps what
 shares: the flags from 1000 up, the save directory and the values that tell which saves exist. Its
 save data holds none of the chapter's records.
 
-Run under an X server of its own (with_xvfb.sh). Each run of the program has a folder of its own
-for its record and output, in a temporary folder; all share one new save folder there. It waits
-only for what the game reports (and, for a save to land, for its files). The screenshots of the
-saved and loaded pages (PNG) are kept in SHOTS_FOLDER.
+Each run of the program has a folder of its own for its record and output, in the test's work
+folder; all share one new save folder there. It waits only for what the game reports (and, for a
+save to land, for its files). The screenshots of the saved and loaded pages (PNG) are kept in
+SHOTS_FOLDER.
 """
 import os
-import shutil
 import sys
-import tempfile
-import time
 
 import frame_record
 import play_saves
 import save_files
-from play_driver import Player, changed_share
+from game_driver import STORY_CLOCK_RATE, changed_share, fail, run_test, until
 
 PROBES = {
     # The bar's quick save and quick load buttons (lit blue under the pointer).
@@ -133,7 +130,7 @@ def hill_waits(p):
     wait begins or just after it. The waits after look on from that picture."""
     start = p.since
     if p.page() is not None:
-        sys.exit('the hill is a page of the message window')
+        fail('the hill is a page of the message window')
     shown = frame_record.wait_frame(p.record, start, frame_record.expression_test(HILL_TEXT_SHOWN),
                                     "the hill's window of text")
     p.seen = shown.index
@@ -156,21 +153,20 @@ SCENES = [
 COMPARED = (0, 0, 1280, 620)
 
 
-class Run:
-    def __init__(self, program, work, shots):
-        self.program, self.work, self.shots = program, work, shots
-        self.data = os.path.join(work, 'data')
-        self.save = os.path.join(self.data, 'Quillory', 'vorlent', 'Save')
+class SaveRuns:
+    """The runs of the program that share the test's save folder."""
+
+    def __init__(self, run, program, shots):
+        self.run, self.program, self.shots = run, program, shots
+        self.data = run.folder('data')
+        self.save = os.path.join(self.data, save_files.SAVE_FOLDER)
         self.failures = []
-        self.player = None
 
     def start(self, name, scene):
         """The program started at the scene (its preview start), or from its start when None."""
-        folder = os.path.join(self.work, name)
-        os.makedirs(folder, exist_ok=True)
         arguments = ['--scene', scene] if scene else []
-        self.player = Player(self.program, folder, self.shots, PROBES, arguments, data=self.data)
-        return self.player
+        return self.run.start(self.program, *arguments, probes=PROBES, folder=self.run.folder(name), data=self.data,
+                              shots=self.shots)
 
     def judge(self, what, ok, seen):
         print(f'{what}: {"yes" if ok else "NO"} ({seen})')
@@ -196,7 +192,7 @@ class Run:
         p = self.start(f'{name}_save', scene)
         page = reach(p, p.page(), target)
         if page != target:
-            sys.exit(f'the {name} scene came to page {page}, not {target}')
+            fail(f'the {name} scene came to page {page}, not {target}')
         saved = p.shot(f'{name}_saved_{page}')
         self.quick_save(p)
         self.end(p)
@@ -223,11 +219,7 @@ class Run:
     def wait_for_new_file(self, name, before):
         """Until the save folder's file `name` is there and not `before` (a save has landed)."""
         path = os.path.join(self.save, name)
-        deadline = time.monotonic() + frame_record.limit()
-        while not os.path.exists(path) or open(path, 'rb').read() == before:
-            if time.monotonic() > deadline:
-                sys.exit(f'the save did not land ({name})')
-            time.sleep(frame_record.POLL_SECONDS)
+        until(lambda: os.path.exists(path) and open(path, 'rb').read() != before, f'the save to land ({name})')
 
     def hill(self):
         """The title's new game: the hill, saved through the settings' save tab into the first card
@@ -274,7 +266,7 @@ class Run:
         flag file it saves on the way (DEMO_SLOT, 130) holds none of them."""
         p = self.start('new_game', 'investigation_scene.mes:investigation_scene')
         if p.page() != 700:
-            sys.exit("the investigation chapter did not start at its first page")
+            fail("the investigation chapter did not start at its first page")
         # A save made in this game: its store holds the save directory as flag file 0 does.
         self.quick_save(p)
         p.mark()
@@ -288,11 +280,11 @@ class Run:
         p.until_menu('title', lambda: p.key('Escape'))
         p.click(245, 704)  # new game: the hill, waiting for the player
         if p.page() is not None:
-            sys.exit('the new game did not begin on the hill')
+            fail('the new game did not begin on the hill')
         p.mark()
         p.click(*PAGE)  # saved to slot 130 and loaded straight back, then waiting again
         if p.page() is not None:
-            sys.exit('the new game did not go on after its save')
+            fail('the new game did not go on after its save')
         self.end(p)
         story = save_files.flag_file(os.path.join(self.save, 'FLAG130'))
         system = save_files.flag_file(os.path.join(self.save, 'FLAG000'))
@@ -316,24 +308,17 @@ class Run:
                    f'groups {sorted(groups)}')
 
 
-def main(program, shots):
-    work = tempfile.mkdtemp()
-    run = Run(program, work, shots)
-    try:
-        for index in range(len(SCENES)):
-            run.save_and_load(index)
-        run.hill()
-        run.new_game()
-    finally:
-        # A run that stopped at a wait leaves its program running.
-        if run.player and run.player.game.poll() is None:
-            run.player.game.kill()
-        shutil.rmtree(work, ignore_errors=True)
-    if run.failures:
-        sys.exit('failed: ' + '; '.join(run.failures))
+def play(run):
+    runs = SaveRuns(run, sys.argv[1], sys.argv[2])
+    for index in range(len(SCENES)):
+        runs.save_and_load(index)
+    runs.hill()
+    runs.new_game()
+    if runs.failures:
+        fail('failed: ' + '; '.join(runs.failures))
     print('every scene came back at its saved page with its picture; the choice went back one; '
           'the new game began afresh')
 
 
-if __name__ == '__main__':
-    main(sys.argv[1], sys.argv[2])
+# A limit short of the test's own time-out, so that a run that hangs still ends its games and says so.
+run_test(play, limit=1100, clock_rate=STORY_CLOCK_RATE)

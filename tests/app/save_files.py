@@ -12,8 +12,9 @@ import os
 import re
 import struct
 
-# The user configuration within the game's data folder (XDG_DATA_HOME).
-USER_CONFIGURATION = os.path.join('Quillory', 'vorlent', 'Save', 'vorlent.xml')
+# The save folder and the user configuration within the game's data folder (XDG_DATA_HOME).
+SAVE_FOLDER = os.path.join('Quillory', 'vorlent', 'Save')
+USER_CONFIGURATION = os.path.join(SAVE_FOLDER, 'vorlent.xml')
 
 
 def configuration_value(data_folder, path):

@@ -181,39 +181,65 @@ TEST_F(MovieGraphTest, PicturesComeAtTheSizeTheSinkAsksFor) {
   graph.reset();
 }
 
-// Paced, each picture waits for its time on the engine clock (here a clock the test moves):
-// frame n is due n/30 s after Run, and time spent paused does not count. Where a frame is not yet
-// due, the graph is let settle (both threads waiting) before the pictures are counted.
-TEST(MovieGraphPacing, PicturesFollowTheEngineClockAndPauseHoldsIt) {
-  std::atomic<uint32_t> now{5000};
-  platform::SetClockSource([&] { return now.load(); });
-  {
-    CodeReadingSink sink;
-    GraphWaits waits;
-    platform::MovieGraphOptions options;  // paced
-    options.onWaiting = waits.Hook();
-    std::string error;
-    auto graph = platform::OpenMovieGraph(std::make_shared<MemoryByteSource>(TestMovie()), &sink, options, &error);
-    ASSERT_TRUE(graph) << error;
-    graph->Run();
-    ASSERT_TRUE(waits.UntilIdle());
-    EXPECT_EQ(sink.Codes().size(), 1u);  // the first at once; the clock stands: frame 1 is not due
-    now += 100;                          // frames 1-3 fall due (33, 66, 100 ms)
-    ASSERT_TRUE(sink.WaitForPictures(4));
-    ASSERT_TRUE(waits.UntilIdle());
-    EXPECT_EQ(sink.Codes().size(), 4u);
-    graph->Pause();
-    now += 5000;  // paused: frame 4 is still 33 ms away
-    graph->Run();
-    ASSERT_TRUE(waits.UntilIdle());
-    EXPECT_EQ(sink.Codes().size(), 4u);
-    now += 34;
-    ASSERT_TRUE(sink.WaitForPictures(5));
-    ASSERT_TRUE(waits.UntilIdle());
-    EXPECT_EQ(sink.Codes(), (std::vector<int64_t>{0, 1, 2, 3, 4}));
-    graph.reset();
+// A paced graph (no sound device) over a test movie, on an engine clock the test moves.
+class MovieGraphPacing : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::SetClockSource([this] { return now_.load(); }); }
+  void TearDown() override {
+    sink_.Release();
+    events_.reset();
+    graph_.reset();  // before the clock it reads
+    platform::SetClockSource(nullptr);
   }
-  platform::SetClockSource(nullptr);
+  void Open(const std::vector<uint8_t>& movie) {
+    platform::MovieGraphOptions options;  // paced
+    options.onWaiting = waits_.Hook();
+    std::string error;
+    graph_ = platform::OpenMovieGraph(std::make_shared<MemoryByteSource>(movie), &sink_, options, &error);
+    ASSERT_TRUE(graph_) << error;
+    events_ = std::make_unique<EventWaiter>(*graph_);
+  }
+
+  std::atomic<uint32_t> now_{5000};
+  CodeReadingSink sink_;
+  GraphWaits waits_;
+  std::unique_ptr<platform::IMovieGraph> graph_;
+  std::unique_ptr<EventWaiter> events_;
+};
+
+// Each picture waits for its time on the engine clock: frame n is due n/30 s after Run, and time
+// spent paused does not count. Where a frame is not yet due, the graph is let settle (both
+// threads waiting) before the pictures are counted.
+TEST_F(MovieGraphPacing, PicturesFollowTheEngineClockAndPauseHoldsIt) {
+  ASSERT_NO_FATAL_FAILURE(Open(TestMovie()));
+  graph_->Run();
+  ASSERT_TRUE(waits_.UntilIdle());
+  EXPECT_EQ(sink_.Codes().size(), 1u);  // the first at once; the clock stands: frame 1 is not due
+  now_ += 100;                          // frames 1-3 fall due (33, 66, 100 ms)
+  ASSERT_TRUE(sink_.WaitForPictures(4));
+  ASSERT_TRUE(waits_.UntilIdle());
+  EXPECT_EQ(sink_.Codes().size(), 4u);
+  graph_->Pause();
+  now_ += 5000;  // paused: frame 4 is still 33 ms away
+  graph_->Run();
+  ASSERT_TRUE(waits_.UntilIdle());
+  EXPECT_EQ(sink_.Codes().size(), 4u);
+  now_ += 34;
+  ASSERT_TRUE(sink_.WaitForPictures(5));
+  ASSERT_TRUE(waits_.UntilIdle());
+  EXPECT_EQ(sink_.Codes(), (std::vector<int64_t>{0, 1, 2, 3, 4}));
+}
+
+// A movie whose sound has nowhere to play has no sound to play out once its last picture is
+// shown: after its completion the graph rests until it is called, instead of waking every few
+// milliseconds to look at sound that is not there.
+TEST_F(MovieGraphPacing, ACompletedMovieWithoutSoundRestsUntilCalled) {
+  ASSERT_NO_FATAL_FAILURE(Open(TestMovie(160, 120, 10)));
+  graph_->Run();
+  ASSERT_TRUE(sink_.WaitForPictures(1));  // the clock starts at the first picture
+  now_ += 1000;                           // every picture due
+  ASSERT_TRUE(events_->WaitForCompletion());
+  EXPECT_TRUE(waits_.UntilAtRest());
 }
 
 // The mixer pulled by the test while the graph's thread holds on a picture: the ring holds the

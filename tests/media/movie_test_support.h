@@ -146,11 +146,12 @@ class EventWaiter {
 // for them to have nothing left to do before it looks for what must not have happened.
 class GraphWaits {
  public:
-  std::function<void(bool, bool)> Hook() {
-    return [this](bool decoder, bool presenter) {
+  std::function<void(bool, bool, bool)> Hook() {
+    return [this](bool decoder, bool presenter, bool presenterHasDeadline) {
       std::lock_guard<std::mutex> lock(mutex_);
       decoder_ = decoder;
       presenter_ = presenter;
+      presenterHasDeadline_ = presenterHasDeadline;
       changed_.notify_all();
     };
   }
@@ -158,6 +159,10 @@ class GraphWaits {
   // more until the test moves it on again. False after 10 s.
   bool UntilIdle() {
     return Until([&] { return decoder_ && presenter_; });
+  }
+  // Until both threads wait with no time set to wake them: nothing but a call wakes the graph.
+  bool UntilAtRest() {
+    return Until([&] { return decoder_ && presenter_ && !presenterHasDeadline_; });
   }
   // Until the decoding thread waits: the queue of pictures decoded ahead is full, or there is
   // nothing to decode.
@@ -176,4 +181,5 @@ class GraphWaits {
   std::condition_variable changed_;
   bool decoder_ = false;
   bool presenter_ = false;
+  bool presenterHasDeadline_ = false;
 };

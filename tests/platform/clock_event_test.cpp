@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/critical_section.h"
@@ -31,6 +32,16 @@ TEST(Clock, InjectedSourceReplacesTheRealClock) {
   const uint32_t a = platform::Now();
   platform::SleepMs(2);
   EXPECT_GE(platform::Elapsed(platform::Now(), a), 2);
+}
+
+// The rate end-to-end runs may ask for: a plain number from 1 to 16; anything else keeps real time.
+TEST(Clock, RateIsAPlainNumberInRangeOrRealTime) {
+  const std::pair<const char*, double> cases[] = {
+      {nullptr, 1.0}, {"", 1.0},    {"4", 4.0},     {"2.5", 2.5}, {"16", 16.0},
+      {"1", 1.0},     {"0.5", 1.0}, {"17", 1.0},    {"4x", 1.0},  {"fast", 1.0}, {"-4", 1.0}, {"nan", 1.0},
+  };
+  for (const auto& [text, rate] : cases) EXPECT_EQ(platform::ClockRateFrom(text), rate) << (text ? text : "null");
+  EXPECT_EQ(platform::RealWaitMs(0xFFFFFFFFu), 0xFFFFFFFFu);  // a wait without end keeps none
 }
 
 TEST(CriticalSection, IsReentrantForItsOwnerAndExcludesOthers) {

@@ -1,5 +1,5 @@
 // The base of the fixtures that open real windows: SDL's video on the X server DISPLAY names (each
-// test under an X server of its own, tests/app/with_xvfb.sh); without one, every test is skipped.
+// test under an X server of its own, tests/app/x_display.py); without one, every test is skipped.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ class VideoOnXServer : public ::testing::Test {
   static void TearDownTestSuite() { platform::StopVideo(); }
 
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (tests/app/with_xvfb.sh)";
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (tests/app/x_display.py)";
     ASSERT_TRUE(videoStarted_) << videoError_;
   }
 
