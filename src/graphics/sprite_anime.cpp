@@ -102,11 +102,13 @@ int CSpriteAnime::Play(int32_t wait, uint32_t flags, uint32_t parameter, int32_t
   bool skipped = false;
   {
     // A document control code from a menu command leaves through here too: the sprites are
-    // finished and drawn first.
+    // finished and drawn first. Drawn at once: what the caller does next (a screen composed and
+    // faded in) would otherwise be drawn over the end before it was shown, and on a busy machine,
+    // whose frames come far apart, the player would never see how the animation ends.
     ScopeExit finish([this] {
       UnregisterTask();
       Finish();
-      if (IsDrawingReady()) CallRedrawHandler();
+      if (IsDrawingReady()) RedrawAtOnce();
     });
     for (;;) {
       if (!PumpWaitTurn(AppRequests::kLeave)) break;

@@ -55,7 +55,7 @@ def play(run):
     game.state('message-whole')   # the first page revealed: a click before would complete it instead
     game.mark()
     game.click(613, 700)          # SAVE
-    game.frame('near(plate, (0, 0, 0))', 'the save screen')
+    game.screen('near(plate, (0, 0, 0))', 'the save screen')   # a click while it opens is not read
     game.mark()
     game.click(300, 340)          # the third card (slot 2): its note box opens, with its field
     game.frame('near(field, (42, 14, 20))', 'the note box shown whole')   # entry opened before the box faded in
