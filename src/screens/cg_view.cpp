@@ -8,6 +8,7 @@
 #include "frame/scan_codes.h"
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
+#include "platform/frame_record.h"
 #include "ui/button_row.h"
 #include "ui/screen_animation.h"
 
@@ -169,6 +170,9 @@ void CCGView::Show() {
     background_->SetVisible(0);
   }
   RequestFrame();
+  // For the end-to-end runs: the fade's turns read no buttons; the view's loop reads them again
+  // from here.
+  platform::NoteTestState("screen-ready");
 }
 
 void CCGView::Hide() {
@@ -189,6 +193,7 @@ void CCGView::Hide() {
     picture_->FillRect(0, 0, kScreenWidth, kScreenHeight, 0, kWholePixels);
   }
   RequestFrame();
+  platform::NoteTestState("screen-ready");  // the grid reads buttons again
 }
 
 // --- The grid -------------------------------------------------------------------------------------

@@ -65,11 +65,11 @@ def play(run):
     game.keep('grid')
     game.mark()
     game.click(520, 360)
-    game.frame(f'near(band, {CG0}) and near(margin, {SKY}) and near(variant1, (129, 99, 106))', 'CG 0 full screen')
+    game.screen(f'near(band, {CG0}) and near(margin, {SKY}) and near(variant1, (129, 99, 106))', 'CG 0 full screen')
     game.keep('full')
     game.mark()
     game.click(640, 360, 3)
-    game.frame(f'near(variant1, {LOCKED}, {TOLERANCE})', 'the grid again')
+    game.screen(f'near(variant1, {LOCKED}, {TOLERANCE})', 'the grid again')   # a click while it fades is lost
     game.mark()
     game.click(640, 100, 3)
     game.frame(GALLERY, 'the gallery again')
