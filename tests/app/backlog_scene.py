@@ -10,6 +10,7 @@ file 0 on the way. Read back from the window's pixels and the save folder.
 import os
 import sys
 
+from backlog_replay import replay_voice
 from game_driver import changed_share, run_test, white_pixels
 
 # Game points the game reports in each frame it shows: strokes across the first logged page's text
@@ -54,13 +55,7 @@ def play(run):
     game.click(*LOG)
     game.screen('min(first) > 230 and min(third) > 230', 'the backlog, its first and third pages white')
     game.shot('backlog')
-    game.mark()
-    game.click(67, 124)           # the first page's voice button
-    game.frame(f'all(c[2] > 180 and c[0] < 80 and c[1] < 80 for c in ({STROKES}))',
-               'the first page in the replay colour')
-    while_playing = game.keep('replay')
-    game.frame(f'all(min(c) > 230 for c in ({STROKES}))', 'the first page white again: the voice (3 s) has ended')
-    played = game.keep('replayed')
+    while_playing, played = replay_voice(game, (67, 124), STROKES, 'the first page')   # its voice button
     game.shot('replayed')
     # Flag file 0's time to the nanosecond: a write on the jump shows as a later time.
     flags = os.path.join(game.save_folder, 'FLAG000')

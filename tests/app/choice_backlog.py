@@ -12,6 +12,7 @@ import os
 import sys
 
 import save_files
+from backlog_replay import replay_voice
 from game_driver import STORY_CLOCK_RATE, changed_share, plates, run_test, white_pixels
 
 # Game points the game reports in each frame it shows: strokes of the backlog's two pages (white,
@@ -54,12 +55,7 @@ def play(run):
     game.click(*LOG)
     game.screen('min(upper) > 230 and min(lower) > 230', 'the backlog, its two pages white')
     game.shot('backlog')
-    game.mark()
-    game.click(67, 539)           # the voiced page's voice button
-    game.frame(f'all(c[2] > 180 and c[0] < 80 and c[1] < 80 for c in ({STROKES}))',
-               'the voiced page in the replay colour')
-    replay = game.keep('replay')
-    game.frame(f'all(min(c) > 230 for c in ({STROKES}))', 'the voiced page white again: the voice has ended')
+    replay, _ = replay_voice(game, (67, 539), STROKES, 'the voiced page')   # its voice button
     game.mark()
     game.click(1044, 332)         # resume the page before the choice
     game.screen('min(question) > 230', 'the resume box')
