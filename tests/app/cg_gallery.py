@@ -75,7 +75,7 @@ def play(run):
     game.frame(GALLERY, 'the gallery again')
     game.mark()
     game.click(1230, 680)
-    game.noted('screen-result', '30 -1')
+    game.screen_result(30, -1)
     game.until_menu('extras')
     # Back to the main menu, and quit: the game keeps what every game shares as it ends.
     game.quit_from_extras()

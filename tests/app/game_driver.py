@@ -315,6 +315,10 @@ class Player:
         self.since = found.index + 1
         return found
 
+    def screen_result(self, command, value):
+        """The screen of the command ended, giving the script VALUE (as noted)."""
+        return self.noted('screen-result', f'{command} {value}')
+
     def first_state(self, names, what):
         """The first of the states (name, detail or None) reported from the last wait on."""
         def find(entries):

@@ -81,7 +81,7 @@ def play(run):
     game.keep('other')
     game.mark()
     game.click(1210, 688)
-    game.noted('screen-result', '33 -1')
+    game.screen_result(33, -1)
     game.until_menu('extras')
     whole_frames_match(game.record, 'the heroine viewer')
     game.check_kept('viewer', COAT, blue, 'her blue coat')

@@ -16,34 +16,33 @@ and no script error is raised on the way.
 import sys
 
 from game_driver import QUIT_BOX_FRAME, STORY_CLOCK_RATE, near, run_test, white_pixels
+from investigation_screens import (BACK, BOOKSHELF, CARDS, FIRST_ACTION_LIT, KEY_IN_THE_STUDY, MESSAGE_WINDOW,
+    SHELF, SLOT0, WINDOW, WINDOW_LIT, WINDOW_PLAIN)
 
-# Game points: a bookshelf of the study and its window; the first two list rows (their right ends,
-# away from the titles) and the first row's unread dot; the title's left end; the page view high,
-# in the middle and low (the first entry's page: its first stage down to row 276, its second from
-# there); the new stage's mark at the page's left edge; the scroll bar's track near its top and its
-# bottom; the unlock-all button; the first action's card; the quit box's frame; the title tab, where
-# the message window's notebook button lies while the notebook is closed.
-SHELF, WINDOW = (460, 300), (200, 180)
+# Game points: the study's bookshelf and window and the first action's card, as the chapter's runs
+# name them; the first two list rows (their right ends, away from the titles) and the first row's
+# unread dot; the title's left end; the page view high, in the middle and low (the first entry's
+# page: its first stage down to row 276, its second from there); the new stage's mark at the page's
+# left edge; the scroll bar's track near its top and its bottom; the unlock-all button; the quit
+# box's frame; the title tab, where the message window's notebook button lies while the notebook is
+# closed.
 ROW0, DOT0, ROW1 = (300, 152), (35, 152), (300, 184)
 PAGE_HIGH, PAGE_MIDDLE, PAGE_LOW = (1085, 200), (1085, 380), (1085, 560)
 MARK, THUMB_TOP, THUMB_BOTTOM, UNLOCK = (392, 445), (1235, 145), (1235, 600), (1205, 36)
-FIRST_CARD, TITLE_TAB = (500, 250), (1153, 698)
+TITLE_TAB = (1153, 698)
 PROBES = {'shelf': SHELF, 'window': WINDOW, 'row0': ROW0, 'dot0': DOT0, 'row1': ROW1, 'title': (493, 73),
           'page_high': PAGE_HIGH, 'page_middle': PAGE_MIDDLE, 'page_low': PAGE_LOW, 'mark': MARK,
-          'thumb_top': THUMB_TOP, 'thumb_bottom': THUMB_BOTTOM, 'unlock': UNLOCK, 'slot0': FIRST_CARD,
+          'thumb_top': THUMB_TOP, 'thumb_bottom': THUMB_BOTTOM, 'unlock': UNLOCK, 'slot0': SLOT0,
           'box': (650, 320), 'title_tab': (1130, 690)}
-# The notebook's pieces, as its sheets draw them over its background; the study's bookshelf.
+# The notebook's pieces, as its sheets draw them over its background.
 UNREAD_ROW, SHOWN_ROW, LOCKED_ROW = (42, 52, 82), (190, 147, 67), (28, 31, 44)
 FIRST_STAGE, SECOND_STAGE, NEW_MARK = (233, 223, 196), (216, 228, 208), (208, 64, 48)
-BOOKSHELF = (94, 59, 35)
 # The buttons: the message window's and the investigation screen's notebook button, the notebook's
 # first row and its leave button.
 WINDOW_NOTEBOOK, SCREEN_NOTEBOOK, FIRST_ROW, LEAVE = (1141, 700), (486, 698), (160, 152), (304, 653)
 
 CHAPTER = f'near(shelf, {BOOKSHELF})'
-WINDOW_PLAIN = 'window[0] < 70'
-WINDOW_LIT = 'window[0] > 90'
-ACTION_CHOICE = 'near(slot0, (38, 52, 89))'
+ACTION_CHOICE = f'near(slot0, {CARDS[SLOT0]})'
 UNREAD = f'near(row0, {UNREAD_ROW}, 10) and dot0[0] > 200 and dot0[2] < 170'
 SHOWN = f'near(row0, {SHOWN_ROW}, 8)'
 LOCKED = f'near(row1, {LOCKED_ROW}, 10)'
@@ -72,10 +71,6 @@ def play(run):
         game.click(x, y)
         (game.screen if opens else game.frame)(expression, what)
 
-    def result(command, value):
-        """The screen of the command ended, giving the script VALUE."""
-        game.noted('screen-result', f'{command} {value}')
-
     game.state('message-whole', '700')
     game.frame(CHAPTER, "the chapter's first page")
     seen('chapter')
@@ -90,19 +85,19 @@ def play(run):
     # once it lights the button under the pointer.
     game.point_at(*WINDOW_NOTEBOOK, "the message window's notebook button", 'near(title_tab, (77, 87, 113), 12)')
     # On to the study, where the key is found.
-    click_for(640, 620, ACTION_CHOICE, 'the action choice', opens=True)
+    click_for(*MESSAGE_WINDOW, ACTION_CHOICE, 'the action choice', opens=True)
     game.mark()
-    game.click(*FIRST_CARD)
-    result(42, 1)
+    game.click(*SLOT0)
+    game.screen_result(42, 1)
     # The exploration takes clicks once it lights what the pointer is over; a click before that is
     # lost.
     game.mark()
     game.point_at(*WINDOW, 'the study explored, its window', WINDOW_LIT)
     game.mark()
-    game.click(157, 563)   # the key
-    result(41, 9)
+    game.click(*KEY_IN_THE_STUDY)
+    game.screen_result(41, 9)
     game.state('message-whole', '719')
-    click_for(640, 620, f'{WINDOW_PLAIN} and {CHAPTER}', 'the study explored again')
+    click_for(*MESSAGE_WINDOW, f'{WINDOW_PLAIN} and {CHAPTER}', 'the study explored again')
     game.mark()
     game.point_at(*WINDOW, 'the study taking clicks, its window', WINDOW_LIT)
     # The investigation screen's notebook button.
@@ -127,11 +122,11 @@ def play(run):
     click_for(*LEAVE, f'{WINDOW_PLAIN} and {CHAPTER}', 'the study again')
     seen('study')
     game.mark()
-    game.click(1211, 688)   # the study's return button
-    result(41, 100)
+    game.click(*BACK)   # the study's return button
+    game.screen_result(41, 100)
     game.frame(ACTION_CHOICE, 'the action choice again')
     game.mark()
-    game.point_at(*FIRST_CARD, 'the action choice taking clicks, its first card', 'slot0[2] > 170')
+    game.point_at(*SLOT0, 'the action choice taking clicks, its first card', FIRST_ACTION_LIT)
     # The notebook once more, and its title tab, confirmed.
     click_for(*SCREEN_NOTEBOOK, f'{LOCKED} and not ({TITLED})', 'the notebook once more')
     # The notebook takes clicks once its opening is over, when it lights the tab under the pointer.

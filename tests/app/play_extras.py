@@ -168,7 +168,7 @@ def open_extras_item(p, name):
 
 def returned(p, command):
     """A screen left by its return: it gives the script -1, and the extras menu comes back."""
-    p.noted('screen-result', f'{command} -1')
+    p.screen_result(command, -1)
     p.until_menu('extras')
 
 
@@ -221,7 +221,7 @@ def scene_replay_and_music_room(p):
     p.check('every scene of the story seen in the scene replay', EVERY_SCENE_SEEN)
     p.shot('scene_replay')
     p.point_and_click(745, 560, "the last scene's cell", LAST_CELL_LIT)
-    p.noted('screen-result', f'{SCENE_REPLAY_COMMAND} {LAST_SCENE_NUMBER}')
+    p.screen_result(SCENE_REPLAY_COMMAND, LAST_SCENE_NUMBER)
     waiting_on(p, LAST_SCENE, 'the last scene replayed, waiting for a click')
     text = white_pixels(read_xwd(p.shot('scene_replayed')), *MESSAGE_TEXT)
     p.judge('the replayed message in light text', text >= 300, f'{text} light pixels')

@@ -19,24 +19,17 @@ import subprocess
 import sys
 
 import frame_record
+import investigation_screens
 import play_backlog_settings
 import play_extras
 import play_saves
 from game_window import MOVIE_BARS, movie_bar_points, movie_code_of
 from game_driver import STORY_CLOCK_RATE, run_test, write_png
 
-# Game points whose colours each frame carries. The investigation chapter's, as its own run names
-# them: a plain stretch of each action's card (slots 0 to 3), the study's window and the bookshelf
-# beside it, the paged actions' bars, the floor plan's cards and the bedroom's visited mark, the
-# letter's paper in its three pieces, the key's and the letter's evidence slots and the key's large
-# picture, the return button, the talking and presenting actions' cards and a question's bar.
+# Game points whose colours each frame carries: the investigation chapter's, as its own run names
+# them, and these.
 PROBES = {
-    'back': (1211, 688), 'talk': (889, 278), 'present': (889, 458), 'question': (640, 400),
-    'slot0': (500, 250), 'slot1': (998, 278), 'slot2': (500, 458), 'slot3': (998, 458),
-    'window': (200, 180), 'shelf': (460, 300), 'previous': (640, 93), 'next': (640, 533),
-    'study': (215, 348), 'bedroom': (760, 348), 'mark': (821, 364),
-    'paper_top': (880, 100), 'paper_middle': (880, 300), 'paper_bottom': (880, 480),
-    'key_slot': (370, 150), 'letter_slot': (507, 390), 'key_large': (640, 90),
+    **investigation_screens.PROBES,
     # The choice menus' plates, left of their texts: the first answer of the first and third menus,
     # of the second, and of the last page's.
     'c_first': (330, 160), 'c_second_first': (330, 100), 'c_last_first': (330, 200),
@@ -142,130 +135,24 @@ def answer_choices(p, page):
     p.click(640, y)
 
 
-# The investigation screens once each has faded in whole (a card's colour, the study's where a
-# slot is empty, a bar's), and their items lit under the pointer.
-ACTIONS = 'near(slot0, (38, 52, 89), 6) and near(slot1, (36, 47, 77), 6) and near(slot2, (36, 46, 76), 6)'
-EMPTY_FOURTH = 'near(slot3, (64, 45, 34), 6)'
-PRESENT_OFFERED = 'near(slot3, (35, 46, 76), 6)'
-CARD_LIT = 'slot0[2] > 170'
-WINDOW_LIT = 'window[0] > 90'
-WINDOW_PLAIN = 'window[0] < 70'
-NEXT_BAR = 'near(next, (23, 29, 52), 6)'
-PREVIOUS_BAR = 'near(previous, (24, 31, 54), 6)'
-STUDY_PLAIN = 'near(study, (40, 56, 94), 6)'
-# The bedroom's picture where the study has its bookshelf and its window: the bedroom's bare wall.
-BEDROOM_PICTURE = 'near(shelf, (54, 61, 85), 6) and near(window, (57, 64, 89), 6)'
-BEDROOM_PLAIN = 'near(bedroom, (40, 56, 94), 6)'
-BEDROOM_LIT = 'near(bedroom, (104, 136, 205), 6)'
-BEDROOM_MARK = 'near(mark, (222, 184, 103), 8)'
-LETTER_WHOLE = ('near(paper_top, (250, 244, 231), 6) and near(paper_middle, (244, 237, 220), 6) and '
-                'near(paper_bottom, (240, 231, 210), 6)')
-EVIDENCE = 'near(key_slot, (41, 59, 96), 6) and near(letter_slot, (42, 58, 98), 8)'
-KEY_LARGE = 'near(key_large, (46, 59, 95), 6)'
-BACK_LIT = 'back[2] > 120'
-TALK_LIT = 'talk[2] > 150'
-MOVE_LIT = 'slot2[2] > 150'
-PRESENT_LIT = 'present[2] > 150'
-NEXT_LIT = 'next[2] > 90'
-QUESTION_LIT = 'question[2] > 110'
-WATCH_LIT = 'talk[2] > 90'
-KEY_LIT = 'key_slot[2] > 150'
+# The investigation chapter's screens kept as screenshots, under these names.
+INVESTIGATION_SHOTS = {'actions': 'investigation_action_choice', 'window_lit': 'investigation_exploration',
+                       'questions': 'investigation_questions', 'plan': 'investigation_floor_plan',
+                       'bedroom': 'investigation_bedroom', 'letter': 'investigation_letter',
+                       'evidence': 'investigation_evidence', 'key_large': 'investigation_key_large'}
 
 
 def investigate(p, in_the_study=None):
-    """The investigation chapter from its first page (whole and waiting) to the case closed: the
-    study explored and the key found, the questions on two pages, the floor plan and the letter in
-    the bedroom, the bedroom again, a wrong piece of evidence and then the key. `in_the_study(p)`
-    is what the player does besides, in the study once the key is found."""
-    def turn(page):
-        p.state('message-whole', str(page))
-        p.mark()
-        p.click(640, 620)
-
-    def result(command, value):
-        p.noted('screen-result', f'{command} {value}')
+    """The investigation chapter from its first page (whole and waiting) to the case closed
+    (solve_the_case), its screens kept as screenshots. `in_the_study(p)` is what the player does
+    besides, in the study once the key is found."""
+    def seen(name):
+        if name in INVESTIGATION_SHOTS:
+            p.shot(INVESTIGATION_SHOTS[name])
 
     p.mark()
-    p.click(640, 620)
-    p.frame(f'{ACTIONS} and {EMPTY_FOURTH}', 'the action choice')
-    p.shot('investigation_action_choice')
-    p.mark()
-    p.hover(500, 250)
-    p.frame(CARD_LIT, 'the first action lit under the pointer')
-    p.mark()
-    p.click(500, 250)
-    result(42, 1)
-    p.frame(WINDOW_PLAIN, 'the study explored')
-    p.mark()
-    p.hover(200, 180)
-    p.frame(WINDOW_LIT, 'the window lit under the pointer')
-    p.shot('investigation_exploration')
-    p.mark()
-    p.click(157, 563)
-    result(41, 9)
-    turn(719)
-    p.frame(WINDOW_PLAIN, 'the study explored again')
-    if in_the_study:
-        in_the_study(p)
-    p.point_and_click(1211, 688, 'the return button', BACK_LIT)
-    result(41, 100)
-    p.frame(f'{ACTIONS} and {PRESENT_OFFERED}', 'the action choice with the evidence offered')
-    p.point_and_click(889, 278, 'the talking action', TALK_LIT)
-    result(42, 2)
-    p.frame(NEXT_BAR, "the questions' first page")
-    p.shot('investigation_questions')
-    p.point_and_click(640, 533, 'the next-page bar', NEXT_LIT)
-    p.frame(f'{PREVIOUS_BAR} and not ({NEXT_BAR})', "the questions' second page")
-    p.mark()
-    p.click(640, 270)
-    result(45, 6)
-    turn(725)
-    p.frame(NEXT_BAR, 'the questions again')
-    p.point_at(640, 400, 'a question', QUESTION_LIT)
-    p.click(640, 400, button=3)
-    result(45, 100)
-    p.frame(f'{ACTIONS} and {PRESENT_OFFERED}', 'the action choice again')
-    p.point_and_click(500, 458, 'the moving action', MOVE_LIT)
-    result(42, 3)
-    p.frame(f'{STUDY_PLAIN} and {BEDROOM_PLAIN}', 'the floor plan')
-    p.shot('investigation_floor_plan')
-    p.point_and_click(772, 420, 'the bedroom', BEDROOM_LIT)
-    result(43, 4)
-    p.frame(BEDROOM_PICTURE, "the bedroom's own picture, not the study's")
-    p.shot('investigation_bedroom')
-    turn(750)
-    p.state('message-whole', '751')
-    p.frame(LETTER_WHOLE, 'the letter read')
-    p.shot('investigation_letter')
-    p.mark()
-    p.click(640, 620)
-    p.frame(f'{ACTIONS} and {PRESENT_OFFERED}', 'the action choice after the letter')
-    p.point_and_click(500, 458, 'the moving action', MOVE_LIT)
-    result(42, 3)
-    p.mark()
-    p.hover(772, 420)
-    p.frame(f'{BEDROOM_LIT} and {BEDROOM_MARK}', 'the visited bedroom lit with its mark')
-    p.mark()
-    p.click(772, 420)
-    result(43, 4)
-    turn(752)
-    p.frame(f'{ACTIONS} and {PRESENT_OFFERED}', 'the action choice before presenting')
-    p.point_and_click(889, 458, 'the presenting action', PRESENT_LIT)
-    result(42, 4)
-    p.frame(EVIDENCE, 'the evidence held')
-    p.shot('investigation_evidence')
-    p.point_and_click(910, 268, 'the pocket watch', WATCH_LIT)
-    result(46, 3)
-    turn(760)
-    p.frame(f'{ACTIONS} and {PRESENT_OFFERED}', 'the action choice after the wrong piece')
-    p.point_and_click(889, 458, 'the presenting action', PRESENT_LIT)
-    result(42, 4)
-    p.frame(EVIDENCE, 'the evidence again')
-    p.point_and_click(370, 268, 'the key', KEY_LIT)
-    result(46, 1)
-    p.frame(KEY_LARGE, 'the key shown large')
-    p.shot('investigation_key_large')
-    turn(730)
+    p.click(*investigation_screens.MESSAGE_WINDOW)
+    investigation_screens.solve_the_case(p, seen, in_the_study)
 
 
 def staff_roll(p):

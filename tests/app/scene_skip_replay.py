@@ -76,7 +76,7 @@ def replay_skipped(run, data):
     game.screen(SCENE_REPLAY, 'the scene replay')
     game.mark()
     game.click(745, 235)
-    game.noted('screen-result', '31 1')
+    game.screen_result(31, 1)
     game.state('message-whole', '300')
     # The pointer onto the bar's skip button (jump to unread text), whose click starts the skip on
     # the read page.
@@ -88,7 +88,7 @@ def replay_skipped(run, data):
     game.screen(f'{SCENE_REPLAY} and not near(badge, {SKIP_BADGE}, 40)',
                 'the scene replay after the skipped scene, without the skip\'s badge')
     game.click(*SCENE_REPLAY_BACK)
-    game.noted('screen-result', '31 -1')
+    game.screen_result(31, -1)
     game.shot_when('extras_again', extras_shown, 'the title\'s extras menu again')
     game.quit_from_extras()
     no_script_errors(game.output, 'the scene replay skipped')
