@@ -79,6 +79,26 @@ def play(run):
         game.since = start
         game.noted('input-wait')
 
+    def press_last_track(track, left_as, kept, kept_pointed=None):
+        """The last track's row pointed at until it lights (a locked one does not react), pressed:
+        its pressed look, then the pointed one as the list is drawn again; once the pointer has
+        gone, the row as LEFT_AS has it, kept as KEPT (and the row pointed at as KEPT_POINTED).
+        TRACK names the track in what the waits tell."""
+        game.mark()
+        game.hover(*LAST_TRACK)
+        game.frame(f'{MUSIC_ROOM} and {POINTED}', f'{track} pointed at')
+        if kept_pointed:
+            keep_shot(kept_pointed)
+        game.mark()
+        game.click(*LAST_TRACK)
+        game.frame(f'{MUSIC_ROOM} and {GOLDEN}', f'{track} pressed')
+        game.mark()
+        game.frame(f'{MUSIC_ROOM} and {POINTED}', f'{track} pointed at again')
+        game.mark()
+        game.hover(*AWAY)
+        game.frame(f'{MUSIC_ROOM} and {left_as}', f'the last track {kept}')
+        keep_shot(kept)
+
     last_scene('story', 'the last scene')
     game.mark()
     game.click(640, 600)
@@ -96,7 +116,7 @@ def play(run):
     keep_shot('preview')
     game.mark()
     game.click(*LAST_CELL)
-    game.noted('screen-result', '31 7')
+    game.screen_result(31, 7)
     last_scene('replayed', 'the last scene replayed')
     game.mark()
     game.click(1000, 100)
@@ -111,34 +131,9 @@ def play(run):
     game.wheel(*AWAY, 20, 40)
     game.frame(f'{MUSIC_ROOM} and min(thumb_foot) > 100 and max(thumb_top) < 90', 'the list at its end')
     keep_shot('list_end')
-    # Pointed at, the heard track's row lights (a locked one does not react); chosen, it plays: the
-    # row shows its pressed look, the pointed one as the list is drawn again, and once the pointer
-    # has gone the look of the track playing.
-    game.mark()
-    game.hover(*LAST_TRACK)
-    game.frame(f'{MUSIC_ROOM} and {POINTED}', 'the last track pointed at')
-    keep_shot('pointed')
-    game.mark()
-    game.click(*LAST_TRACK)
-    game.frame(f'{MUSIC_ROOM} and {GOLDEN}', 'the last track pressed')
-    game.mark()
-    game.frame(f'{MUSIC_ROOM} and {POINTED}', 'the last track pointed at again')
-    game.mark()
-    game.hover(*AWAY)
-    game.frame(f'{MUSIC_ROOM} and {GOLDEN}', 'the last track playing')
-    keep_shot('playing')
-    game.mark()
-    game.hover(*LAST_TRACK)
-    game.frame(f'{MUSIC_ROOM} and {POINTED}', 'the playing track pointed at')
-    game.mark()
-    game.click(*LAST_TRACK)
-    game.frame(f'{MUSIC_ROOM} and {GOLDEN}', 'the playing track pressed')
-    game.mark()
-    game.frame(f'{MUSIC_ROOM} and {POINTED}', 'the stopped track pointed at')
-    game.mark()
-    game.hover(*AWAY)
-    game.frame(f'{MUSIC_ROOM} and last_row[2] > last_row[0] and not {POINTED}', 'the last track stopped')
-    keep_shot('stopped')
+    # Chosen, the heard track plays: the look of the track playing; chosen again, it stops.
+    press_last_track('the last track', GOLDEN, 'playing', kept_pointed='pointed')
+    press_last_track('the playing track', f'last_row[2] > last_row[0] and not {POINTED}', 'stopped')
     # The volume knob dragged beyond the right end of its track.
     game.mark()
     game.hover(936, KNOB_Y)
@@ -150,7 +145,7 @@ def play(run):
     keep_shot('volume')
     game.mark()
     game.click(1230, 680)
-    game.noted('screen-result', '31 -1')
+    game.screen_result(31, -1)
     game.until_menu('extras')
     game.shot('title_extras')
     # Back to the main menu, and quit: the game writes the user configuration as it ends.
