@@ -16,7 +16,6 @@ std::function<uint32_t()> g_source;
 std::atomic<bool> g_hasSource{false};  // the real clock is read without taking the mutex
 
 constexpr double kFastestClockRate = 16.0;
-constexpr uint32_t kWaitWithoutEnd = 0xFFFFFFFFu;
 
 uint32_t SteadyMilliseconds() {
   using namespace std::chrono;
@@ -47,7 +46,7 @@ double ClockRate() {
 
 uint32_t RealWaitMs(uint32_t engineMs) {
   const double rate = ClockRate();
-  if (rate == 1.0 || engineMs == kWaitWithoutEnd) return engineMs;
+  if (rate == 1.0 || engineMs == kWaitForever) return engineMs;
   return static_cast<uint32_t>(std::ceil(engineMs / rate));
 }
 

@@ -20,8 +20,11 @@ double ClockRate();
 // from 1 to 16.
 double ClockRateFrom(const char* text);
 
+// A wait with no time limit, in every wait that takes milliseconds.
+constexpr uint32_t kWaitForever = 0xFFFFFFFFu;
+
 // The real milliseconds a wait of `engineMs` on the engine clock lasts (rounded up, so that the
-// wait never ends before its moment); a wait without end (0xFFFFFFFF) stays one.
+// wait never ends before its moment); a wait without end (kWaitForever) stays one.
 uint32_t RealWaitMs(uint32_t engineMs);
 
 // Signed distance from start to now, correct while the two lie less than 2^31 ms apart.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/win_constants.h"
 
 namespace platform {
@@ -141,7 +142,6 @@ void WakeMessageLoop();
 // Blocks the main thread until a message or a host event is waiting or a wake-up comes, or until
 // timeoutMs have passed (kWaitForever: no limit). Returns at once when a message, event or
 // wake-up is already waiting.
-constexpr uint32_t kWaitForever = 0xFFFFFFFFu;
 void WaitAppMessage(uint32_t timeoutMs);
 // Moves with every message posted, host event gathered and wake-up (any thread): two readings
 // that differ tell that something reached the main thread between them.
