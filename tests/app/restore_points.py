@@ -27,6 +27,7 @@ SHOTS_FOLDER.
 """
 import os
 import sys
+import time
 
 import frame_record
 import play_saves
@@ -54,6 +55,11 @@ PROBES = {
 }
 QUICK_SAVE = (709, 700)
 QUICK_LOAD = (757, 700)
+# Over the story's picture, where nothing lights or tells its name.
+OVER_THE_PICTURE = (640, 100)
+# How long a loaded page is looked at for the saved page's picture: characters on it sway and blink,
+# and a busy machine's picture may come at another moment of that than the saved one did.
+LIKE_THE_SAVED_SECONDS = 30
 PAGE = (640, 300)
 
 
@@ -204,17 +210,29 @@ class SaveRuns:
         print(f'the {other_name} scene started at page {first}')
         p.point_and_click(*QUICK_LOAD, "the bar's quick load", lit('quick_load'))
         loaded = p.page()
-        shown = p.shot(f'{name}_loaded_{loaded}')
         self.judge(f'the {name} scene loaded at the page it was saved at ({target})', loaded == target,
                    f'page {loaded}')
-        changed = changed_share(saved, shown, COMPARED)
-        self.judge(f'the loaded {name} page shows what the saved one showed', changed < 0.01,
-                   f'{changed:.4f} of the picture differs')
+        # The pointer leaves the bar once the load is done: left on the button, it brings the
+        # button's help line over the page. (Moved before the click is read, it would take the
+        # click with it: a press is placed where the pointer is when it is read.)
+        p.hover(*OVER_THE_PICTURE)
+        self.judge_like_saved(f'the loaded {name} page', p, f'{name}_loaded_{loaded}', saved)
         if name == 'choice':
             back = back_one_choice(p)
             self.judge('back one choice from the loaded choice: the first choice\'s page (200)', back == 200,
                        f'page {back}')
         self.end(p)
+
+    def judge_like_saved(self, what, p, name, saved):
+        """Whether the loaded page shows what the saved one showed (less than a hundredth of the
+        picture differs): pictures of it are taken until one does, for a while."""
+        deadline = time.monotonic() + LIKE_THE_SAVED_SECONDS
+        while True:
+            changed = changed_share(saved, p.shot(name), COMPARED)
+            if changed < 0.01 or time.monotonic() > deadline:
+                break
+        self.judge(f'{what} shows what the saved one showed', changed < 0.01,
+                   f'{changed:.4f} of the picture differs')
 
     def wait_for_new_file(self, name, before):
         """Until the save folder's file `name` is there and not `before` (a save has landed)."""
@@ -255,10 +273,7 @@ class SaveRuns:
         p.frame(play_saves.QUESTION_BOX, "the game's box asking whether to load")
         p.point_and_click(*play_saves.BOX_YES, "the box's yes", play_saves.BOX_YES_LIT)
         hill_waits(p)
-        shown = p.shot('hill_loaded')
-        changed = changed_share(saved, shown, COMPARED)
-        self.judge('the loaded hill shows what the saved one showed', changed < 0.01,
-                   f'{changed:.4f} of the picture differs')
+        self.judge_like_saved('the loaded hill', p, 'hill_loaded', saved)
         self.end(p)
 
     def new_game(self):
