@@ -13,7 +13,7 @@ game_packages=(
 )
 test_packages=(
   libgtest-dev libbenchmark-dev libpixman-1-dev liblua5.4-dev libx11-dev libxtst-dev xvfb xauth xdotool x11-apps x11-utils openbox python3
-  clang libclang-rt-14-dev llvm openssl
+  clang libclang-rt-14-dev llvm openssl gdb
 )
 
 case "${1:-all}" in

@@ -36,6 +36,10 @@ QUIT_BOX_FRAME = (0x1E, 0x2A, 0x48)
 STORY_CLOCK_RATE = 4
 # Seconds between two looks at the window, for the waits that read its pixels rather than the record.
 SHOT_POLL_SECONDS = 0.2
+# What a failed run shows of a game still running: its output's last lines, its threads' innermost
+# calls.
+STUCK_OUTPUT_LINES = 30
+STUCK_STACK_FRAMES = 14
 
 
 class HangLimit(Exception):
@@ -76,6 +80,24 @@ class Run:
         for player in self.players:
             player.kill()
 
+    def tell_where_the_games_are(self):
+        """For a run that failed: each game still running, with the last lines of its output and,
+        where gdb is at hand, each of its threads' stack, to tell a game stuck inside from one that
+        waited for input that never reached it."""
+        for player in self.players:
+            if player.game.poll() is not None:
+                continue
+            lines = open(player.output, errors='replace').read().splitlines()[-STUCK_OUTPUT_LINES:]
+            print(f'--- the game in {player.folder} is still running; its last output:', *lines, sep='\n',
+                  file=sys.stderr)
+            if not shutil.which('gdb'):
+                print('--- (no gdb to show its threads)', file=sys.stderr)
+                continue
+            stacks = subprocess.run(['gdb', '-batch', '-nx', '-p', str(player.game.pid), '-ex',
+                                     f'thread apply all bt {STUCK_STACK_FRAMES}'],
+                                    capture_output=True, text=True, errors='replace', timeout=120)
+            print(f'--- its threads:\n{stacks.stdout}', file=sys.stderr)
+
 
 def run_test(body, screen=DEFAULT_SCREEN, window_manager=False, limit=600, x=True, clock_rate=1):
     """Runs body(run) under an X server of its own (x=False: none), with openbox on it when
@@ -104,6 +126,10 @@ def run_test(body, screen=DEFAULT_SCREEN, window_manager=False, limit=600, x=Tru
             manager = start_window_manager(work) if window_manager else None
             try:
                 body(run)
+            except (SystemExit, HangLimit) as failed:
+                if not isinstance(failed, SystemExit) or failed.code not in (None, 0):
+                    run.tell_where_the_games_are()
+                raise
             finally:
                 run.stop_all()
                 if manager:
