@@ -50,6 +50,10 @@ def left_to_run(run):
     game.frame(DUSK, 'the dusk')
     game.frame(NIGHT, 'the night after the dusk')
     frame_record.wait_state(game.record, 0, 'message-whole')
+    # The night's fade may still run when the line is whole (a busy machine reveals the text later
+    # in the sequence's time, or the sequence later in the text's): its frames are read through the
+    # night come whole, moon and all.
+    game.frame(f'{NIGHT} and min(moon) > 200', 'the night whole, with its moon')
     game.mark()
     shown = [frame for frame in frame_record.frames(game.record) if frame.index <= game.since]
     # On through the next page to the morning.
