@@ -104,6 +104,7 @@ class CApiMouse final : public IMouse {
   };
 
   uint32_t IsClicked(const Button& button) const;
+  const char* NameOf(const Button& button) const;  // "left", "right" or "middle"
   // A button message; the other two buttons keep it out while either is down.
   void OnButtonDown(Button& button, const Button& other1, const Button& other2);
   void OnButtonUp(Button& button, const Button& other1, const Button& other2);

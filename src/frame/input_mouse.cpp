@@ -1,9 +1,11 @@
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "frame/input.h"
 #include "frame/wait_turn.h"
 #include "frame/win_app.h"
+#include "platform/frame_record.h"
 
 namespace {
 
@@ -79,14 +81,23 @@ uint32_t CApiMouse::OnMessage(WindowHandle, uint32_t message, uintptr_t wParam, 
   }
 }
 
+const char* CApiMouse::NameOf(const Button& button) const {
+  return &button == &left_ ? "left" : &button == &right_ ? "right" : "middle";
+}
+
 void CApiMouse::OnButtonDown(Button& button, const Button& other1, const Button& other2) {
   // One button at a time; a capture held elsewhere (or by a touch) keeps a new press out too.
-  if (other1.down || other2.down || touchContact_ || platform::GetMouseCapture() != 0) return;
+  const bool keptOut = other1.down || other2.down || touchContact_ || platform::GetMouseCapture() != 0;
+  // For the end-to-end runs: a press the screen did not answer was either kept out here or read
+  // by no turn of the screen's loop.
+  platform::NoteTestState("mouse-press", std::string(NameOf(button)) + (keptOut ? " kept-out" : " taken"));
+  if (keptOut) return;
   platform::SetMouseCapture(window_);
   button.down = 1;
 }
 
 void CApiMouse::OnButtonUp(Button& button, const Button& other1, const Button& other2) {
+  platform::NoteTestState("mouse-release", NameOf(button));
   if (other1.down || other2.down || touchContact_) return;
   platform::ReleaseMouseCapture();
   // A release whose press this window never saw is no click.

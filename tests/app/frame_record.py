@@ -117,6 +117,13 @@ def parsed_line(path, index, line):
     return None
 
 
+def line_count(path):
+    """How many whole lines the record holds now."""
+    grown = record(path)
+    grown.take_appended()
+    return len(grown.lines)
+
+
 def read(path, since=0):
     """The record's whole lines so far from line `since` on: Frame and State entries in order."""
     return record(path).entries(since)

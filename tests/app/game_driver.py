@@ -40,6 +40,7 @@ SHOT_POLL_SECONDS = 0.2
 # calls.
 STUCK_OUTPUT_LINES = 30
 STUCK_STACK_FRAMES = 14
+STUCK_RECORD_STATES = 30
 
 
 class HangLimit(Exception):
@@ -90,6 +91,8 @@ class Run:
             lines = open(player.output, errors='replace').read().splitlines()[-STUCK_OUTPUT_LINES:]
             print(f'--- the game in {player.folder} is still running; its last output:', *lines, sep='\n',
                   file=sys.stderr)
+            print(f'--- the last states in its record (line: state):', *player.last_states(STUCK_RECORD_STATES),
+                  sep='\n', file=sys.stderr)
             if not shutil.which('gdb'):
                 print('--- (no gdb to show its threads)', file=sys.stderr)
                 continue
@@ -193,6 +196,7 @@ class Player:
         subprocess.run(['xdotool', 'windowfocus', '--sync', self.window], check=False)
         self.geometry()
         self.since = 0
+        self.states_from = 0
         self.seen = frame_record.wait_frame(self.record, 0, lambda frame: True, 'the first frame').index
         self.failures = []
 
@@ -295,10 +299,24 @@ class Player:
 
     # --- Waits on the record ----------------------------------------------------------------------
 
+    def last_states(self, count):
+        """The last `count` states of the record, each with its line, and the newest frame's line."""
+        if not os.path.exists(self.record):
+            return ['(no record)']
+        lines = open(self.record, errors='replace').read().splitlines()
+        states = [f'{index}: {line}' for index, line in enumerate(lines) if not line.startswith('frame ')]
+        frame = next((f'{index}: {line[:120]}' for index in range(len(lines) - 1, -1, -1)
+                      if (line := lines[index]).startswith('frame ')), '(no frame)')
+        return states[-count:] + [f'newest frame {frame}']
+
     def mark(self):
         """From the picture shown now on: the waits look for what the next action brings."""
         newest = frame_record.record(self.record).newest_frame()
         self.since = self.seen = newest.index if newest else 0
+        # A state noted after the newest frame came before the mark all the same: a screen at rest
+        # that reported itself ready draws no frame after it, and the wait for the next screen's
+        # readiness would find that old report.
+        self.states_from = frame_record.line_count(self.record)
 
     def frame(self, expression, what=None, fatal=True):
         """A frame from the last one found on for which the expression holds (the probes' colours,
@@ -322,22 +340,26 @@ class Player:
         is not read by it, and the frame looked for may come before the opening's end. A screen
         whose opening shows nothing reports itself ready before its first frame: the state is looked
         for from where the frame's wait began."""
-        start = self.since
+        start = self._states_since()
         found = self.frame(expression, what)
         ready = frame_record.wait_noted(self.record, start, 'screen-ready')
         self.since = max(found.index, ready.index + 1)
         return found
 
+    def _states_since(self):
+        """The record's line from which a wait looks for states: none from before the last mark."""
+        return max(self.since, self.states_from)
+
     def state(self, name, detail=None):
         """The state reported, and a frame shown after it."""
-        found = frame_record.wait_state(self.record, self.since, name, detail)
+        found = frame_record.wait_state(self.record, self._states_since(), name, detail)
         self.since = self.seen = found.index
         return found
 
     def noted(self, name, detail=None):
         """The state reported, when nothing new need be shown with it (a wait for the player that the
         picture already showed). The waits after it look from after it."""
-        found = frame_record.wait_noted(self.record, self.since, name, detail)
+        found = frame_record.wait_noted(self.record, self._states_since(), name, detail)
         self.since = found.index + 1
         return found
 
@@ -347,10 +369,12 @@ class Player:
 
     def first_state(self, names, what):
         """The first of the states (name, detail or None) reported from the last wait on."""
+        since = self._states_since()
+
         def find(entries):
-            return next((e for e in entries if isinstance(e, frame_record.State) and e.index >= self.since
+            return next((e for e in entries if isinstance(e, frame_record.State) and e.index >= since
                          and any(e.name == n and (d is None or e.detail == d) for n, d in names)), None)
-        found = frame_record.wait_for(self.record, find, what, since=self.since)
+        found = frame_record.wait_for(self.record, find, what, since=since)
         self.since = found.index + 1
         return found
 
