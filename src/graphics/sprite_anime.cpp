@@ -131,6 +131,10 @@ int CSpriteAnime::Play(int32_t wait, uint32_t flags, uint32_t parameter, int32_t
 int CSpriteAnime::PlayAndWait(int32_t) { return Play(1, kPlayAndWaitFlags, kPlayAndWaitParameter, 0); }
 
 void CSpriteAnime::Finish() {
+  // Finishing and ticking never overlap either: the main thread finishes an animation (a page
+  // that ends puts its prompt away) while the task thread may be ticking it.
+  std::optional<CSectionLock> renderLock;
+  if (IsDrawingReady()) renderLock.emplace(GetRenderLock());
   running_ = 0;
   for (CSprite* sprite : sprites_) sprite->FinishSteps();
 }

@@ -449,4 +449,31 @@ TEST_F(SpriteAnimeTest, FinishEndsAtOnceWithEverySpriteAtItsEnd) {
   EXPECT_FALSE(anime_->IsRunning());
 }
 
+// A sprite that, as its steps are finished, asks from another thread whether the render lock is
+// free: the task thread would tick the animation then.
+class LockProbingSprite : public RecordingSprite {
+ public:
+  void OnStepsFinished() override {
+    std::thread([this] {
+      renderLockFree = GetRenderLock().TryEnter();
+      if (renderLockFree) GetRenderLock().Leave();
+    }).join();
+  }
+  bool renderLockFree = true;
+};
+
+TEST_F(SpriteAnimeTest, FinishHoldsTheRenderLockAgainstTheTicks) {
+  SetRedrawHandler([] {});
+  LockProbingSprite sprite;
+  sprite.SetVisible(1);
+  for (const CSpriteStep& step : TwoFades()) sprite.AddStep(step);
+  anime_->AddSprite(&sprite);
+  anime_->Play(0, 0, 0, 0);
+  anime_->Execute();
+  anime_->Finish();
+  EXPECT_FALSE(sprite.renderLockFree);
+  EXPECT_EQ(sprite.GetAlpha(), 110);
+  anime_->RemoveSprite(&sprite);
+}
+
 }  // namespace
