@@ -84,6 +84,16 @@ def turn(player, page):
     player.click(*MESSAGE_WINDOW)
 
 
+def lit_then_click(p, seen, point, what, lit, name, click_at=None):
+    """The item at POINT lit under the pointer (seen as NAME), then a click at CLICK_AT (POINT
+    unless given)."""
+    p.mark()
+    p.point_at(*point, what, lit)
+    seen(name)
+    p.mark()
+    p.click(*(click_at or point))
+
+
 def solve_the_case(p, seen, in_the_study=None):
     """The chapter from the click on its first page to the click on the page after the key shown
     large (730): the action choice, the study explored and the key found, the questions on two
@@ -104,18 +114,10 @@ def solve_the_case(p, seen, in_the_study=None):
     besides, in the study once the key is found."""
     p.frame(f'{ACTIONS} and {EMPTY_FOURTH}', 'the action choice')
     seen('actions')
-    p.mark()
-    p.point_at(*SLOT0, 'the first action', FIRST_ACTION_LIT)
-    seen('action_lit')
-    p.mark()
-    p.click(*SLOT0)
+    lit_then_click(p, seen, SLOT0, 'the first action', FIRST_ACTION_LIT, 'action_lit')
     p.screen_result(42, 1)
     p.frame(WINDOW_PLAIN, 'the study explored')
-    p.mark()
-    p.point_at(*WINDOW, 'the window', WINDOW_LIT)
-    seen('window_lit')
-    p.mark()
-    p.click(*KEY_IN_THE_STUDY)
+    lit_then_click(p, seen, WINDOW, 'the window', WINDOW_LIT, 'window_lit', click_at=KEY_IN_THE_STUDY)
     p.screen_result(41, 9)
     turn(p, 719)
     p.frame(WINDOW_PLAIN, 'the study explored again')
@@ -159,11 +161,7 @@ def solve_the_case(p, seen, in_the_study=None):
     p.frame(f'{ACTIONS} and {PRESENT_OFFERED}', 'the action choice after the letter')
     p.point_and_click(*SLOT2, 'the moving action', MOVE_LIT)
     p.screen_result(42, 3)
-    p.mark()
-    p.point_at(*BEDROOM_CARD, 'the visited bedroom, with its mark,', BEDROOM_MARKED)
-    seen('bedroom_marked')
-    p.mark()
-    p.click(*BEDROOM_CARD)
+    lit_then_click(p, seen, BEDROOM_CARD, 'the visited bedroom, with its mark,', BEDROOM_MARKED, 'bedroom_marked')
     p.screen_result(43, 4)
     turn(p, 752)
     p.frame(f'{ACTIONS} and {PRESENT_OFFERED}', 'the action choice before presenting')
