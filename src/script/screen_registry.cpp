@@ -68,6 +68,14 @@ std::unique_ptr<IScreen> MakeRegisteredScreen(ScreenId id) {
 
 bool IsScreenRegistered(ScreenId id) { return static_cast<bool>(Makers()[static_cast<size_t>(id)]); }
 
+std::vector<ScreenId> ScreensWithoutMaker() {
+  std::vector<ScreenId> missing;
+  for (size_t id = 0; id < kScreenIds; ++id) {
+    if (!Makers()[id]) missing.push_back(static_cast<ScreenId>(id));
+  }
+  return missing;
+}
+
 void ClearScreenRegistry() {
   for (AnyScreenMaker& maker : Makers()) maker = nullptr;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "script/called_screens.h"
 #include "script/game_parts.h"
@@ -136,6 +137,8 @@ void RegisterScreenMaker(ScreenId id, AnyScreenMaker maker);
 std::unique_ptr<IScreen> MakeRegisteredScreen(ScreenId id);
 // Whether a subsystem registered a maker for the id.
 bool IsScreenRegistered(ScreenId id);
+// The ids no subsystem registered a maker for, in order.
+std::vector<ScreenId> ScreensWithoutMaker();
 // Every id back to its stand-in.
 void ClearScreenRegistry();
 
