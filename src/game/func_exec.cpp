@@ -38,7 +38,6 @@
 #include "script/script_engine.h"
 #include "script/script_flags.h"
 #include "script/slot_saves.h"
-#include "script/unbuilt_screens.h"
 #include "ui/screen_context.h"
 
 namespace {
@@ -362,7 +361,8 @@ void CFuncExec::AutoSave() {
     CGameParts* parts = FindGameParts();
     ISaveScreen* saveScreen = parts ? parts->GetSaveScreen() : nullptr;
     if (!saveScreen) {
-      ShowScriptError(platform::Sjis("オートセーブはまだ用意されていません"));
+      // Before the game parts are made (or after they are gone) there is nothing to save with.
+      NoteAutoSaveSkipped("no save screen");
     } else {
       parts->SetGameStatus(CGameParts::kCaptureAllowed);
       setRunning(1);
@@ -423,7 +423,7 @@ void CFuncExec::Title() {
   const ScreenContext context = MakeScreenContext();
   if (context.settings->IsSceneSkip()) scene_skip::Stop(context);
   PushValue(RunCommandScreen(
-      MakeScreen<ScreenId::kTitle>(), "タイトル画面", [](ITitleScreen& title) { return title.CreateParts() != 0; },
+      MakeScreen<ScreenId::kTitle>(), [](ITitleScreen& title) { return title.CreateParts() != 0; },
       [menu](ITitleScreen& title) { return title.Run(menu); }));
 }
 
@@ -457,8 +457,7 @@ void CFuncExec::StaffRoll() {
   // The roll runs also while the scene is skipped: the game ends with it.
   const int32_t kind = PopInt();
   PushValue(RunCommandScreen(
-      MakeScreen<ScreenId::kStaffRoll>(), "スタッフロール",
-      [kind](IStaffRoll& roll) { return roll.CreateParts(kind) != 0; },
+      MakeScreen<ScreenId::kStaffRoll>(), [kind](IStaffRoll& roll) { return roll.CreateParts(kind) != 0; },
       [](IStaffRoll& roll) { return roll.DoModal(); }));
 }
 
