@@ -42,7 +42,6 @@
 
 namespace {
 
-// The script value that is 1 while an auto save runs (a value of the store, not a system value).
 // The largest empty picture command 1010 writes: a whole 4096 x 4096 screen.
 constexpr int64_t kMaxEmptyImageBytes = int64_t{4096} * 4096 * 4;
 // The click wait's rectangle, its string's two parameters and its time-out.

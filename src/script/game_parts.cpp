@@ -78,8 +78,6 @@ std::unique_ptr<T> MakePlain(const char* failureUtf8) {
 
 // The main view's status bit that asks for the full-screen menu strip to be hidden.
 constexpr uint32_t kViewHidePopUp = 8;
-// The script value (of the store's values, not a system value) that is 1 when the message window
-// hidden for a menu comes back at once rather than animated.
 
 // What a confirmed return goes back to.
 struct ReturnTarget {
