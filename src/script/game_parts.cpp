@@ -66,6 +66,7 @@ std::unique_ptr<T> MakePart(const Maker& maker, const char* failureUtf8) {
   return maker ? Counted<T>(maker(), failureUtf8) : nullptr;
 }
 
+// The screen the registry makes, counted by the test seam; its step fails when it is not made.
 template <ScreenId id>
 std::unique_ptr<ScreenOf<id>> MakeScreenPart(const char* failureUtf8) {
   return Counted<ScreenOf<id>>(MakeScreen<id>(), failureUtf8);
