@@ -34,12 +34,10 @@
 #include "frame/wait_turn.h"
 #include "frame/win_app.h"
 #include "game/func_exec.h"
-#include "game/register_investigation_screens.h"
 #include "media/background_voice.h"
 #include "media/emote_stage.h"
 #include "media/func_sound.h"
 #include "media/screen_sound.h"
-#include "meswnd/mes_wnd.h"
 #include "meswnd/meswnd_parts.h"
 #include "platform/win_constants.h"
 #include "platform/window_host.h"
@@ -598,9 +596,7 @@ int main(int argc, char** argv) {
   RegisterSoundLibraries();
   RegisterScreenSound();
   RegisterGameLibraries();
-  RegisterMessageWindowScreens(MakeScreenContext);
-  RegisterSystemScreens(MakeScreenContext);
-  RegisterInvestigationScreens(MakeScreenContext);
+  RegisterGameScreens(MakeScreenContext);
   RegisterMessageWindowParts(MakeScreenContext, GameScreenLayerState());
   RegisterEmoteParts();
   // Each run's document lets go of the sound channels its script made, as the program's does.

@@ -10,7 +10,6 @@
 #include "frame/talvir_app.h"
 #include "frame/view.h"
 #include "game/func_exec.h"
-#include "game/register_investigation_screens.h"
 #include "game/stand_char_manager.h"
 #include "graphics/direct3d_app.h"
 #include "media/background_voice.h"
@@ -20,16 +19,33 @@
 #include "media/movie_player.h"
 #include "media/screen_sound.h"
 #include "media/wave_manager.h"
-#include "meswnd/mes_wnd.h"
 #include "meswnd/meswnd_parts.h"
 #include "platform/exit_guard.h"
 #include "platform/folders.h"
-#include "platform/message_box.h"
 #include "platform/window_host.h"
 #include "screens/register_screens.h"
 #include "script/document.h"
 #include "script/ifunc.h"
+#include "script/screen_registry.h"
 #include "ui/screen_context.h"
+
+namespace {
+
+// A screen id without a maker is a fault of the program's build: it is told on standard error
+// before the game starts rather than when a player first opens that screen. True when every id
+// has its maker.
+bool ReportScreensWithoutMaker() {
+  const std::vector<ScreenId> missing = ScreensWithoutMaker();
+  if (missing.empty()) return true;
+  std::string ids;
+  for (ScreenId id : missing) ids += (ids.empty() ? "" : ", ") + std::to_string(static_cast<int>(id));
+  std::fprintf(stderr,
+               "vorlent: cannot start: no screen maker is registered for ScreenId %s (script/screen_registry.h)\n",
+               ids.c_str());
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   platform::EnableExitGuard();
@@ -46,13 +62,15 @@ int main(int argc, char** argv) {
   RegisterScriptLibraries();
   RegisterSoundLibraries();
   RegisterScreenSound();
-  RegisterMessageWindowScreens(MakeScreenContext);
-  RegisterSystemScreens(MakeScreenContext);
-  RegisterInvestigationScreens(MakeScreenContext);
+  RegisterGameScreens(MakeScreenContext);
   RegisterGameLibraries();
   RegisterMessageWindowParts(MakeScreenContext, GameScreenLayerState());
   RegisterEmoteParts();
   RegisterStandingCharacterParts(MakeScreenContext);
+  if (!ReportScreensWithoutMaker()) {
+    platform::StopVideo();
+    return 1;
+  }
   DocumentParts parts;
   // The primary format: 16-bit stereo at 44,100 Hz, as the music channels play.
   parts.startSound = [] {

@@ -38,12 +38,10 @@
 #include "script/script_engine.h"
 #include "script/script_flags.h"
 #include "script/slot_saves.h"
-#include "script/unbuilt_screens.h"
 #include "ui/screen_context.h"
 
 namespace {
 
-// The script value that is 1 while an auto save runs (a value of the store, not a system value).
 // The largest empty picture command 1010 writes: a whole 4096 x 4096 screen.
 constexpr int64_t kMaxEmptyImageBytes = int64_t{4096} * 4096 * 4;
 // The click wait's rectangle, its string's two parameters and its time-out.
@@ -362,7 +360,8 @@ void CFuncExec::AutoSave() {
     CGameParts* parts = FindGameParts();
     ISaveScreen* saveScreen = parts ? parts->GetSaveScreen() : nullptr;
     if (!saveScreen) {
-      ShowScriptError(platform::Sjis("オートセーブはまだ用意されていません"));
+      // Before the game parts are made (or after they are gone) there is nothing to save with.
+      NoteAutoSaveSkipped("no save screen");
     } else {
       parts->SetGameStatus(CGameParts::kCaptureAllowed);
       setRunning(1);
@@ -423,7 +422,7 @@ void CFuncExec::Title() {
   const ScreenContext context = MakeScreenContext();
   if (context.settings->IsSceneSkip()) scene_skip::Stop(context);
   PushValue(RunCommandScreen(
-      MakeScreen<ScreenId::kTitle>(), "タイトル画面", [](ITitleScreen& title) { return title.CreateParts() != 0; },
+      MakeScreen<ScreenId::kTitle>(), [](ITitleScreen& title) { return title.CreateParts() != 0; },
       [menu](ITitleScreen& title) { return title.Run(menu); }));
 }
 
@@ -457,8 +456,7 @@ void CFuncExec::StaffRoll() {
   // The roll runs also while the scene is skipped: the game ends with it.
   const int32_t kind = PopInt();
   PushValue(RunCommandScreen(
-      MakeScreen<ScreenId::kStaffRoll>(), "スタッフロール",
-      [kind](IStaffRoll& roll) { return roll.CreateParts(kind) != 0; },
+      MakeScreen<ScreenId::kStaffRoll>(), [kind](IStaffRoll& roll) { return roll.CreateParts(kind) != 0; },
       [](IStaffRoll& roll) { return roll.DoModal(); }));
 }
 

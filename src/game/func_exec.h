@@ -8,9 +8,7 @@
 // or the value that stands for it), so the script's stack stays as the script expects; most of
 // them change nothing that would be seen or waited for.
 //
-// Commands whose screens and parts are not built yet take the arguments they will take, report
-// through the script-error path that they are not there, and push -1 where a result is due
-// (pending_commands.cpp). Any number that is no command does nothing and pops nothing more.
+// Any number that is no command does nothing and pops nothing more.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -89,7 +87,7 @@ class CFuncExec final : public IFunc {
   // Command 40's lip-sync rule for the voice name.
   void PrepareLipSync(EmoteManager& manager, const std::string& voice);
 
-  // The commands not built yet (pending_commands.cpp); any other number does nothing.
+  // Pops a command's arguments unread (a command that does nothing while scenes are skipped).
   void DropArguments(int32_t count);
   // How far from the screen's origin a script may place a picture or a rectangle: within it the
   // drawing's arithmetic cannot overflow.

@@ -20,7 +20,6 @@
 #include "script/extras_mode.h"
 #include "script/library_catalog.h"
 #include "script/screen_registry.h"
-#include "script/unbuilt_screens.h"
 #include "ui/screen_context.h"
 
 namespace {
@@ -29,16 +28,14 @@ struct ExtrasSection {
   ScreenId screen;
   const char* background;
   const char* sound;           // played as the screen opens; null for none
-  const char* failureMessage;  // shown when its parts cannot be made; null: the screen says why
-  const char* unbuiltName;     // how it is named when no subsystem built it
+  const char* failureMessage;  // shown when it cannot be made; null: the screen says why
 };
 
 constexpr ExtrasSection kSections[] = {
-    {ScreenId::kCGGallery, "cgmode_bg.akb", "quor_21.wav", nullptr, "CGモード"},
-    {ScreenId::kSceneReplay, "scenemode_bg.akb", "quor_21.wav", "シーンモードの作成に失敗しました", "シーンモード"},
-    {ScreenId::kMusicRoom, "music_bg.akb", nullptr, "音楽モードの作成に失敗しました", "音楽モード"},
-    {ScreenId::kHeroineViewer, "bg004.akb", "quor_07.wav", "ヴェイルビューワーの作成に失敗しました",
-     "ヴェイルビューワー"},
+    {ScreenId::kCGGallery, "cgmode_bg.akb", "quor_21.wav", nullptr},
+    {ScreenId::kSceneReplay, "scenemode_bg.akb", "quor_21.wav", "シーンモードの作成に失敗しました"},
+    {ScreenId::kMusicRoom, "music_bg.akb", nullptr, "音楽モードの作成に失敗しました"},
+    {ScreenId::kHeroineViewer, "bg004.akb", "quor_07.wav", "ヴェイルビューワーの作成に失敗しました"},
 };
 constexpr int32_t kSectionCount = static_cast<int32_t>(std::size(kSections));
 
@@ -91,14 +88,8 @@ void CFuncExec::OmakeMode(int32_t mode) {
   const ScreenContext context = MakeScreenContext();
   if (context.settings->IsSceneSkip()) scene_skip::Stop(context);
   int32_t result = kLeave;
-  bool handedOver = false;
   while (mode >= 0 && mode < kSectionCount) {
     const ExtrasSection& section = kSections[mode];
-    // A hand-over to a section no subsystem built comes back to the gallery.
-    if (handedOver && mode != extras_mode::kCGGallery && !IsScreenRegistered(section.screen)) {
-      mode = extras_mode::kCGGallery;
-      continue;
-    }
     if (mode == extras_mode::kCGGallery || mode == extras_mode::kMusicRoom) extras_mode::SetCurrent(mode);
     if (section.sound && context.sound) context.sound->PlayEffect(section.sound, kEntrySoundChannel);
     {
@@ -107,12 +98,7 @@ void CFuncExec::OmakeMode(int32_t mode) {
       LoadBackground(context, section.background);
     }
     std::unique_ptr<IExtrasScreen> screen = MakeSectionScreen(section.screen);
-    if (!screen) {
-      ReportUnbuiltScreen(section.unbuiltName);
-      result = kLeave;
-      break;
-    }
-    if (screen->CreateParts() == 0) {
+    if (!screen || screen->CreateParts() == 0) {
       if (section.failureMessage) context.host->ShowError(platform::Sjis(section.failureMessage), 0);
       result = kLeave;
       break;
@@ -121,7 +107,6 @@ void CFuncExec::OmakeMode(int32_t mode) {
     screen.reset();
     if (result >= kHandOver && result < kHandOver + kSectionCount) {
       mode = result - kHandOver;
-      handedOver = true;
       continue;
     }
     break;

@@ -20,33 +20,33 @@ CScriptValue Noted(GameCommand command, const CScriptValue& result) {
 void CFuncExec::AreaSelect() {
   const std::string map = PopValue().text;
   const int32_t number = PopInt();
-  PushValue(Noted(GameCommand::kAreaSelect, RunCommandScreen(
-                                                MakeScreen<ScreenId::kAreaSelect>(), "探索画面",
-                                                [](IAreaSelect& screen) { return screen.Create() != 0; },
-                                                [&](IAreaSelect& screen) { return screen.Run(map, number); })));
+  PushValue(Noted(GameCommand::kAreaSelect,
+                  RunCommandScreen(
+                      MakeScreen<ScreenId::kAreaSelect>(), [](IAreaSelect& screen) { return screen.Create() != 0; },
+                      [&](IAreaSelect& screen) { return screen.Run(map, number); })));
 }
 
 void CFuncExec::ActSelect() {
   const int32_t skip = PopInt();
-  PushValue(Noted(GameCommand::kActSelect, RunCommandScreen(
-                                               MakeScreen<ScreenId::kActSelect>(), "行動選択画面",
-                                               [](IActSelect& screen) { return screen.Create() != 0; },
-                                               [skip](IActSelect& screen) { return screen.Run(skip); })));
+  PushValue(Noted(GameCommand::kActSelect,
+                  RunCommandScreen(
+                      MakeScreen<ScreenId::kActSelect>(), [](IActSelect& screen) { return screen.Create() != 0; },
+                      [skip](IActSelect& screen) { return screen.Run(skip); })));
 }
 
 void CFuncExec::MapSelect() {
   const int32_t back = PopInt();
-  PushValue(Noted(GameCommand::kMapSelect, RunCommandScreen(
-                                               MakeScreen<ScreenId::kMapSelect>(), "移動画面",
-                                               [](IMapSelect& screen) { return screen.Create() != 0; },
-                                               [back](IMapSelect& screen) { return screen.Run(back); })));
+  PushValue(Noted(GameCommand::kMapSelect,
+                  RunCommandScreen(
+                      MakeScreen<ScreenId::kMapSelect>(), [](IMapSelect& screen) { return screen.Create() != 0; },
+                      [back](IMapSelect& screen) { return screen.Run(back); })));
 }
 
 void CFuncExec::ItemSelect() {
-  PushValue(Noted(GameCommand::kItemSelect, RunCommandScreen(
-                                                MakeScreen<ScreenId::kItemSelect>(), "証拠品選択画面",
-                                                [](IItemSelect& screen) { return screen.Create() != 0; },
-                                                [](IItemSelect& screen) { return screen.DoModal(); })));
+  PushValue(Noted(GameCommand::kItemSelect,
+                  RunCommandScreen(
+                      MakeScreen<ScreenId::kItemSelect>(), [](IItemSelect& screen) { return screen.Create() != 0; },
+                      [](IItemSelect& screen) { return screen.DoModal(); })));
 }
 
 void CFuncExec::ExSelect() {
@@ -56,8 +56,8 @@ void CFuncExec::ExSelect() {
   CGameParts* parts = FindGameParts();
   if (auto* window = dynamic_cast<CMesWnd*>(parts ? parts->GetMessageWindow() : nullptr)) window->CreateParts();
   CSpriteLayer* bars = SharedMesButtonParts().Get().sheet.get();
-  PushValue(Noted(GameCommand::kExSelect, RunCommandScreen(
-                                              MakeScreen<ScreenId::kExSelect>(), "行動選択画面",
-                                              [bars](IExSelect& screen) { return screen.Create(bars) != 0; },
-                                              [](IExSelect& screen) { return screen.DoModal(); })));
+  PushValue(Noted(GameCommand::kExSelect,
+                  RunCommandScreen(
+                      MakeScreen<ScreenId::kExSelect>(), [bars](IExSelect& screen) { return screen.Create(bars) != 0; },
+                      [](IExSelect& screen) { return screen.DoModal(); })));
 }

@@ -21,7 +21,6 @@
 #include "script/read_buffer.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
-#include "script/unbuilt_screens.h"
 #include "ui/screen_animation.h"
 
 CMesButton::CMesButton(const ScreenContext& context, bool advanceAllowed)
@@ -327,13 +326,12 @@ void CMesButton::HandleButtons(int32_t& id, bool fromChoice) {
         context_.gameParts->CaptureScreen();
       }
       // The quick save and load are the save screen's; a load that happens does not return.
-      ISaveScreen* saveScreen = context_.gameParts ? context_.gameParts->GetSaveScreen() : nullptr;
-      if (!saveScreen) {
-        ReportUnbuiltScreen(id == kQuickSave ? "クイックセーブ" : "クイックロード");
-      } else if (id == kQuickSave) {
-        saveScreen->QuickSave(1);
-      } else {
-        saveScreen->QuickLoad();
+      if (ISaveScreen* saveScreen = context_.gameParts ? context_.gameParts->GetSaveScreen() : nullptr) {
+        if (id == kQuickSave) {
+          saveScreen->QuickSave(1);
+        } else {
+          saveScreen->QuickLoad();
+        }
       }
       if (id == kQuickSave) DrawAllButtons(fromChoice);
       return;

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "frame/interrupted_writes.h"
+#include "game/register_investigation_screens.h"
+#include "meswnd/mes_wnd.h"
 #include "screens/backlog_screen.h"
 #include "screens/cg_mode.h"
 #include "screens/config_screen.h"
@@ -53,4 +55,10 @@ void RegisterSystemScreens(const ScreenContextMaker& makeContext) {
       [makeContext] { return std::unique_ptr<IExtrasScreen>(std::make_unique<CMusicMode>(makeContext())); });
   RegisterScreen<ScreenId::kSceneReplay>(
       [makeContext] { return std::unique_ptr<IExtrasScreen>(std::make_unique<CHScMode>(makeContext())); });
+}
+
+void RegisterGameScreens(ScreenContext (*makeContext)()) {
+  RegisterMessageWindowScreens(makeContext);
+  RegisterSystemScreens(makeContext);
+  RegisterInvestigationScreens(makeContext);
 }

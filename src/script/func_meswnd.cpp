@@ -1,26 +1,20 @@
 #include "script/func_meswnd.h"
 
 #include "script/game_parts.h"
-#include "script/unbuilt_screens.h"
 
 void CFuncMesWnd::Execute(CScript*) {
   const int32_t function = PopInt();
-  // Before the game parts are made there is no window: the stand-in says so.
-  std::unique_ptr<IMesWnd> missing;
   IMesWnd* window = GetGameParts()->GetMessageWindow();
-  if (!window) {
-    missing = MakeUnbuiltMessageWindow();
-    window = missing.get();
-  }
   switch (static_cast<MessageWindowFunction>(function)) {
     case MessageWindowFunction::kApplyColour:
-      window->ApplyWindowColor();
+      if (window) window->ApplyWindowColor();
       break;
     case MessageWindowFunction::kReset:
-      window->ResetWindow();
+      if (window) window->ResetWindow();
       break;
     case MessageWindowFunction::kShow: {
       const int32_t flag = PopInt();
+      if (!window) break;
       if (flag == 1) {
         window->Show();
       } else {
@@ -31,7 +25,7 @@ void CFuncMesWnd::Execute(CScript*) {
     case MessageWindowFunction::kWaitClick: {
       const CScriptValue messageId = PopValue();
       const CScriptValue argument = PopValue();
-      PushValue(window->WaitClick(messageId, argument));
+      PushValue(window ? window->WaitClick(messageId, argument) : CScriptValue(-1));
       break;
     }
     default:

@@ -3,8 +3,9 @@
 // and the click wait after a message (3, pushing the value that ended the wait). The library
 // keeps no state of its own.
 //
-// The window is the game parts' message window; while it is not built, its stand-in reports each
-// use as a script error and its click wait gives -1, so the script's stack stays whole.
+// The window is the game parts' message window. Before the parts are made there is none: each
+// function takes its arguments and does nothing, and the click wait gives -1, so the script's
+// stack stays whole.
 #pragma once
 
 #include "script/ifunc.h"

@@ -14,7 +14,6 @@
 #include "script/script_flags.h"
 #include "script/shared_flags.h"
 #include "script/slot_saves.h"
-#include "script/unbuilt_screens.h"
 
 namespace {
 
@@ -42,14 +41,9 @@ void CFuncSelect::Execute(CScript* script) {
       if (choices_) choices_->Clear();
       break;
     case SelectFunction::kMenu: {
-      // A game without the choice menu says so and gives -1, as a menu left without a choice.
+      // Before the game parts are made there is no menu: -1, as a menu left without a choice.
       IChoiceMenu* menu = GetGameParts()->GetChoiceMenu();
-      if (!menu) {
-        ReportUnbuiltScreen("選択肢画面");
-        PushValue(CScriptValue(-1));
-        break;
-      }
-      PushValue(menu->DoModal());
+      PushValue(menu ? menu->DoModal() : CScriptValue(-1));
       break;
     }
     case SelectFunction::kBack:

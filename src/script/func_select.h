@@ -6,8 +6,8 @@
 // Moving to a snapshot restores the variable store (but its raw bytes) and both save-data tables
 // from it and throws kRestoreScriptStack, so that the document rebuilds the script call stack there.
 // A current index that names no snapshot (after a clear or a file read) is refused with a script
-// error. The choice menu belongs to the game's screens; a game without one reports a script
-// error at function 2, which pushes -1.
+// error. The choice menu is the game parts'; before they are made function 2 pushes -1, as a
+// menu left without a choice.
 #pragma once
 #include <cstdint>
 

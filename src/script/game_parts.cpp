@@ -27,7 +27,6 @@
 #include "script/script.h"
 #include "script/script_document.h"
 #include "script/script_flags.h"
-#include "script/unbuilt_screens.h"
 
 namespace {
 
@@ -67,16 +66,10 @@ std::unique_ptr<T> MakePart(const Maker& maker, const char* failureUtf8) {
   return maker ? Counted<T>(maker(), failureUtf8) : nullptr;
 }
 
-// The screen the registry gives (its stand-in when no subsystem registered one).
+// The screen the registry makes, counted by the test seam; its step fails when it is not made.
 template <ScreenId id>
 std::unique_ptr<ScreenOf<id>> MakeScreenPart(const char* failureUtf8) {
   return Counted<ScreenOf<id>>(MakeScreen<id>(), failureUtf8);
-}
-
-// A screen that only a registered maker gives: absent without one; failed when the maker fails.
-template <ScreenId id>
-std::unique_ptr<ScreenOf<id>> MakeRegisteredScreenPart(const char* failureUtf8) {
-  return IsScreenRegistered(id) ? MakeScreenPart<id>(failureUtf8) : nullptr;
 }
 
 template <typename T>
@@ -86,8 +79,6 @@ std::unique_ptr<T> MakePlain(const char* failureUtf8) {
 
 // The main view's status bit that asks for the full-screen menu strip to be hidden.
 constexpr uint32_t kViewHidePopUp = 8;
-// The script value (of the store's values, not a system value) that is 1 when the message window
-// hidden for a menu comes back at once rather than animated.
 
 // What a confirmed return goes back to.
 struct ReturnTarget {
@@ -160,7 +151,7 @@ void CGameParts::MakeEachPart() {
   lockStatus_ = MakePlain<uint32_t>("ロックステータスの作成に失敗しました。");
   letter_ = MakePart<ILetter>(makers.letter, "全画面テキストスプライトの作成に失敗しました。");
   messageWindow_ = MakeScreenPart<ScreenId::kMessageWindow>("メッセージ枠オブジェクトの作成に失敗しました。");
-  choiceMenu_ = MakeRegisteredScreenPart<ScreenId::kChoiceMenu>("選択肢オブジェクトの作成に失敗しました。");
+  choiceMenu_ = MakeScreenPart<ScreenId::kChoiceMenu>("選択肢オブジェクトの作成に失敗しました。");
   messageFadeSprite_ = MakePart<IFunc>(makers.messageFadeSprite, "メッセージスプライトの作成に失敗しました。");
   backlog_ = MakeScreenPart<ScreenId::kBacklog>("履歴オブジェクトの作成に失敗しました。");
   configuration_ = MakeScreenPart<ScreenId::kConfiguration>("環境設定オブジェクトの作成に失敗しました。");

@@ -6,11 +6,9 @@
 // loop of screens in which each screen's result names the next one, and the confirmations for
 // quitting and for returning to the title.
 //
-// The screens come from the subsystems that build them, through the screen registry. A screen no
-// subsystem provides yet is a stand-in that says so through the script-error path when it is
-// used, and closes the menu; the choice menu has none and is absent instead. The parts that are
-// not screens come from makers the subsystems register; a part without a maker is absent, and its
-// users do without it.
+// The screens come from the subsystems that build them, through the screen registry. The parts
+// that are not screens come from makers the subsystems register; a part without a maker is
+// absent, and its users do without it.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,7 @@
 // The screens of the game by id. The subsystem that builds a screen registers its maker once,
 // from its registration function, which the program's entry calls; the game parts and the
-// commands make screens through MakeScreen. An id nobody registered gives its stand-in, which
-// says through the script-error path that the screen is not built yet; the confirmation box and
-// the choice menu have none.
+// commands make screens through MakeScreen. The program does not start while an id has no maker
+// (ScreensWithoutMaker), so a null screen only ever means one its maker could not make.
 //
 // Each id has the interface its users call (ScreenInterface); RegisterScreen takes a maker of
 // that interface, so what MakeScreen returns is always of it.
@@ -10,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "script/called_screens.h"
 #include "script/game_parts.h"
@@ -130,13 +130,15 @@ template <ScreenId id>
 using ScreenMaker = std::function<std::unique_ptr<ScreenOf<id>>()>;
 using AnyScreenMaker = std::function<std::unique_ptr<IScreen>()>;
 
-// The untyped core of the registry; an empty maker brings the stand-in back.
+// The untyped core of the registry; an empty maker takes the id's maker away.
 void RegisterScreenMaker(ScreenId id, AnyScreenMaker maker);
-// The registered maker's screen (null when it could not be made), or the stand-in.
+// The registered maker's screen; null when it could not be made or the id has no maker.
 std::unique_ptr<IScreen> MakeRegisteredScreen(ScreenId id);
 // Whether a subsystem registered a maker for the id.
 bool IsScreenRegistered(ScreenId id);
-// Every id back to its stand-in.
+// The ids no subsystem registered a maker for, in order.
+std::vector<ScreenId> ScreensWithoutMaker();
+// Every id without its maker.
 void ClearScreenRegistry();
 
 template <ScreenId id>

@@ -1,6 +1,6 @@
 // Commands 30-33 run the extras screens in turn as they hand over to one another and push what the
-// last one ended with; each opens over its background, a hand-over to a section not built comes
-// back to the gallery, and a screen that cannot be made ends the command.
+// last one ended with; each opens over its background, and a screen that cannot be made ends the
+// command.
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +19,8 @@ namespace {
 constexpr int32_t kBelow = 99;
 constexpr uint32_t kGalleryBackground = 0xFF203040;
 constexpr uint32_t kMusicBackground = 0xFF405060;
+constexpr uint32_t kReplayBackground = 0xFF506070;
+constexpr uint32_t kViewerBackground = 0xFF607080;
 
 // An extras screen that notes its run, the running section and the background shown, and ends
 // with the next of its results.
@@ -51,7 +53,9 @@ class ExtrasCommandTest : public GameCommandTest {
     GameCommandTest::SetUp();
     document_.reset();
     Start({{"start.mes", "end\n"}}, {FlatPicture("cgmode_bg.akb", 1280, 720, kGalleryBackground),
-                                     FlatPicture("music_bg.akb", 1280, 720, kMusicBackground)});
+                                     FlatPicture("music_bg.akb", 1280, 720, kMusicBackground),
+                                     FlatPicture("scenemode_bg.akb", 1280, 720, kReplayBackground),
+                                     FlatPicture("bg004.akb", 1280, 720, kViewerBackground)});
     for (int32_t number : {0, 1, 2}) {
       std::unique_ptr<CSpriteLayer> layer(CreateSpriteLayer(ILayer::kDib));
       ASSERT_TRUE(layer->Create(0, 0, 1280, 720, CSprite::kNoPriority));
@@ -99,18 +103,22 @@ TEST_F(ExtrasCommandTest, ScreensHandOverUntilOneEndsAndItsResultIsPushed) {
   EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
-TEST_F(ExtrasCommandTest, AHandOverToASectionNotBuiltComesBackToTheGallery) {
+TEST_F(ExtrasCommandTest, EachSectionHandedOverToOpensWithItsSoundAndBackground) {
   Register(ScreenId::kCGGallery, "gallery");
+  Register(ScreenId::kSceneReplay, "replay");
+  Register(ScreenId::kHeroineViewer, "viewer");
   results_ = {0x101, 0x103, 7};
   Command(30);
   EXPECT_EQ(Stack(), (std::vector<int32_t>{7}));
-  ASSERT_EQ(journal_.size(), 6u);  // each round its sound and its run
+  EXPECT_EQ(journal_, (std::vector<std::string>{
+                          "sound quor_21.wav",
+                          "gallery mode 0 background 1 " + std::to_string(kGalleryBackground & 0xFFFFFF),
+                          "sound quor_21.wav",
+                          "replay mode 0 background 1 " + std::to_string(kReplayBackground & 0xFFFFFF),
+                          "sound quor_07.wav",
+                          "viewer mode 0 background 1 " + std::to_string(kViewerBackground & 0xFFFFFF),
+                      }));
   EXPECT_TRUE(messages_.empty()) << messages_.front();
-  // Opened directly, such a section says it is not there and the script finds -1.
-  Command(32);
-  EXPECT_EQ(Stack(), (std::vector<int32_t>{7, -1}));
-  ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_NE(messages_[0].find("音楽モードはまだ用意されていません"), std::string::npos) << messages_[0];
 }
 
 TEST_F(ExtrasCommandTest, AScreenThatCannotBeMadeSaysSoAndEndsTheCommand) {

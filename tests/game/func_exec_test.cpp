@@ -143,11 +143,16 @@ TEST_F(GameCommandTest, AutoSaveCapturesTheScreenAndSavesOnceAtATime) {
   EXPECT_EQ(values[54].integer, 0);
   EXPECT_TRUE(Stack().empty());
 
-  // Without the game parts there is no save screen to do it: said so.
+  // Without the game parts there is no save screen to do it: nothing is saved, and the skip is
+  // noted.
   DeleteGameParts();
-  Command(14);
-  ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_NE(messages_[0].find("オートセーブはまだ用意されていません"), std::string::npos) << messages_[0];
+  {
+    NotedStates noted;
+    Command(14);
+    EXPECT_EQ(noted.Details("auto-save-skipped"), std::vector<std::string>{"no save screen"});
+  }
+  EXPECT_EQ(log_.statusAtAutoSave.size(), 1u);
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
 TEST_F(GameCommandTest, MovieVolumeSetsAndClearsTheOverride) {

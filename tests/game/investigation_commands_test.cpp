@@ -1,9 +1,10 @@
 // Commands 41, 42, 43, 45 and 46 run the investigation screens the registry makes: each pops what its
 // screen runs with, and pushes the screen's result; a screen whose parts cannot be made is not
-// run and the script finds -1, as it does when no screen is there.
+// run and the script finds -1, as it does when the screen itself cannot be made.
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/game_command_fixture.h"
@@ -124,19 +125,18 @@ TEST_F(GameCommandTest, TheInvestigationCommandsRunTheirScreensAndPushTheResult)
   ClearScreenRegistry();
 }
 
-TEST_F(GameCommandTest, AnInvestigationScreenNobodyBuiltIsReported) {
-  ClearScreenRegistry();
-  for (const auto& [command, popped, name] :
-       std::vector<std::tuple<int32_t, std::vector<CScriptValue>, std::string>>{{42, {Int(0)}, "行動選択画面"},
-                                                                                {41, {Text("m"), Int(0)}, "探索画面"},
-                                                                                {45, {}, "行動選択画面"},
-                                                                                {43, {Int(0)}, "移動画面"},
-                                                                                {46, {}, "証拠品選択画面"}}) {
-    messages_.clear();
+TEST_F(GameCommandTest, AnInvestigationScreenThatCannotBeMadeLeavesMinusOne) {
+  RegisterScreen<ScreenId::kActSelect>([] { return std::unique_ptr<IActSelect>(); });
+  RegisterScreen<ScreenId::kAreaSelect>([] { return std::unique_ptr<IAreaSelect>(); });
+  RegisterScreen<ScreenId::kExSelect>([] { return std::unique_ptr<IExSelect>(); });
+  RegisterScreen<ScreenId::kMapSelect>([] { return std::unique_ptr<IMapSelect>(); });
+  RegisterScreen<ScreenId::kItemSelect>([] { return std::unique_ptr<IItemSelect>(); });
+  for (const auto& [command, popped] : std::vector<std::pair<int32_t, std::vector<CScriptValue>>>{
+           {42, {Int(0)}}, {41, {Text("m"), Int(0)}}, {45, {}}, {43, {Int(0)}}, {46, {}}}) {
+    SCOPED_TRACE(command);
     Command(command, popped);
     EXPECT_EQ(Stack(), std::vector<int32_t>{-1});
-    ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_NE(messages_[0].find(name + "はまだ用意されていません"), std::string::npos) << messages_[0];
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
     while (document_->GetScriptEngine().GetStackSize() > 0) document_->GetScriptEngine().Pop();
   }
 }

@@ -55,12 +55,12 @@ TEST_F(GameCommandTest, StaffRollRunsTheRegisteredRollWithItsKindAndLeavesItsRes
   }
 }
 
-TEST_F(GameCommandTest, StaffRollWithoutARegisteredRollSaysSoAndLeavesMinusOne) {
+TEST_F(GameCommandTest, AStaffRollThatCannotBeMadeLeavesMinusOne) {
+  RegisterScreen<ScreenId::kStaffRoll>([] { return std::unique_ptr<IStaffRoll>(); });
   document_->GetScriptEngine().Push(CScriptValue(kBelow));
   Command(ToInt(GameCommand::kStaffRoll), {Int(0)});
   EXPECT_EQ(Stack(), (std::vector<int32_t>{kBelow, -1}));
-  ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_NE(messages_[0].find("スタッフロールはまだ用意されていません"), std::string::npos) << messages_[0];
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
 }  // namespace

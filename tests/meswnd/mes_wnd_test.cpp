@@ -288,13 +288,15 @@ TEST_F(MesWndTest, RightClickFollowsTheSystemSetting) {
     SetConfigInt("/Config/OneMes", 0);
     SetConfigInt("/Config/MesWnd/Speed", 100);
     messages_.clear();
+    gamePartScreens_.clear();
     Record(4);
     Wait({Idle(), InputFrame::At({100, 50}, {CInput::kRightButton}), Idle(), Idle()});
     const std::string what = c.what;
     EXPECT_EQ(window_->IsShown(), what != "hidden") << c.system;
     EXPECT_EQ(GetConfigInt("/Config/AutoRead", 0), what == "auto" ? 1 : 0) << c.system;
     EXPECT_EQ(GetConfigInt("/Config/OneMes", 0), what == "read-skip" ? 1 : 0) << c.system;
-    EXPECT_EQ(!messages_.empty(), what == "menu") << c.system << ": the system menu's screens are stand-ins";
+    EXPECT_EQ(!gamePartScreens_.empty(), what == "menu") << c.system << ": the system menu ran one of its pages";
+    EXPECT_TRUE(messages_.empty()) << c.system << ": " << messages_.front();
     if (!window_->IsShown()) window_->ShowWindowAnimated(false);
   }
 }
@@ -440,7 +442,7 @@ TEST_F(MesWndTest, WheelBackspaceAndCtrlOpenTheBacklogOrAdvance) {
     const char* what;
     InputFrame input;
     bool advances;
-    bool backlog;  // the backlog (a stand-in here) was asked for
+    bool backlog;  // the backlog was asked for
   } cases[] = {
       {"wheel down advances", InputFrame({}, -1), true, false},
       {"wheel up opens the backlog", InputFrame({}, 1), false, true},
@@ -451,11 +453,13 @@ TEST_F(MesWndTest, WheelBackspaceAndCtrlOpenTheBacklogOrAdvance) {
     NewPage();
     Record(4);
     messages_.clear();
+    gamePartScreens_.clear();
     std::vector<InputFrame> frames = {Idle(), c.input};
     frames.insert(frames.end(), 6, Idle());
     Wait(frames);
     EXPECT_EQ(FramesLeft() > 0, c.advances) << c.what;
-    EXPECT_EQ(!messages_.empty(), c.backlog) << c.what;
+    EXPECT_EQ(gamePartScreens_, c.backlog ? std::vector<std::string>{"backlog"} : std::vector<std::string>{}) << c.what;
+    EXPECT_TRUE(messages_.empty()) << c.what << ": " << messages_.front();
   }
 }
 
@@ -465,12 +469,14 @@ TEST_F(MesWndTest, ADecidedButtonActsOnce) {
   SetConfigInt("/Config/MesWnd/Speed", 100);
   Record(4);
   messages_.clear();
+  gamePartScreens_.clear();
   const platform::Point onBacklog = {kRowX + kRowStep * kBacklog + 10, kRowY + 10};
   std::vector<InputFrame> frames = {InputFrame::At(onBacklog), InputFrame::At(onBacklog, {CInput::kLeftButton}),
                                     InputFrame::At(onBacklog)};
   frames.insert(frames.end(), 6, InputFrame::At(onBacklog));
   Wait(frames);
-  EXPECT_EQ(messages_.size(), 1u) << "the backlog (a stand-in here) was asked for once";
+  EXPECT_EQ(gamePartScreens_, std::vector<std::string>{"backlog"}) << "the backlog was asked for once";
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
   EXPECT_EQ(FramesLeft(), 0u) << "the window went on waiting";
 }
 

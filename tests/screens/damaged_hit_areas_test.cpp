@@ -19,6 +19,7 @@
 
 #include "frame/hit_area.h"
 #include "frame/scan_codes.h"
+#include "meswnd/mes_wnd.h"
 #include "screen_conformance.h"
 #include "screens/dialog.h"
 #include "screens/save_note.h"

@@ -9,8 +9,6 @@
 #include "frame/input.h"
 #include "game/func_exec.h"
 #include "game/investigation_frame.h"
-#include "game/register_investigation_screens.h"
-#include "meswnd/mes_wnd.h"
 #include "screens/register_screens.h"
 #include "script/document.h"
 #include "script/game_parts.h"
@@ -37,9 +35,7 @@ class PagedActionsBeforeAnyPageTest : public ScreenFixture {
 TEST_F(PagedActionsBeforeAnyPageTest, TheMessageWindowsPartsAreMadeForIt) {
   RegisterGameLibraries();
   ClearScreenRegistry();
-  RegisterMessageWindowScreens(MakeScreenContext);
-  RegisterSystemScreens(MakeScreenContext);
-  RegisterInvestigationScreens(MakeScreenContext);
+  RegisterGameScreens(MakeScreenContext);
   SetScreenSound(&sound_);
   for (const char* area : {"mes_o.area", "mes_c.area", "areaselect.area"}) {
     dataMembers_.push_back({area, SampleGameMember("data.arc", area)});

@@ -13,10 +13,8 @@
 #include <vector>
 
 #include "frame/win_app.h"
-#include "game/register_investigation_screens.h"
 #include "graphics/sprite.h"
 #include "graphics/sprite_manager.h"
-#include "meswnd/mes_wnd.h"
 #include "platform/random_source.h"
 #include "screens/register_screens.h"
 #include "script/game_parts.h"
@@ -114,9 +112,7 @@ class ScreenConformanceTest : public ScreenFixture, public ::testing::WithParamI
     platform::SetRandomSeedSource([] { return 7u; });
     // The document makes the game parts from the screens registered.
     ClearScreenRegistry();
-    RegisterMessageWindowScreens(MakeScreenContext);
-    RegisterSystemScreens(MakeScreenContext);
-    RegisterInvestigationScreens(MakeScreenContext);
+    RegisterGameScreens(MakeScreenContext);
     // Every screen but the confirmation itself asks the journal's box, which answers yes.
     if (row.id != ScreenId::kConfirmDialog && row.id != ScreenId::kConfirmDialogEx) {
       screen_fakes::RegisterJournalConfirm(&journal_, 0);

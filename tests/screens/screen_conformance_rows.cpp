@@ -20,6 +20,7 @@
 #include "graphics/sprite_layer.h"
 #include "meswnd/mes_button_parts.h"
 #include "meswnd/mes_button_table.h"
+#include "meswnd/mes_wnd.h"
 #include "meswnd/normal_select.h"
 #include "meswnd/screen_layers.h"
 #include "screen_conformance.h"

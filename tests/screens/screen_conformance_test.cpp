@@ -174,9 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Registered, ScreenConformanceTest, ::testing::ValuesIn(
 // Every screen a subsystem registers runs the table: a screen added later needs its row.
 TEST(ScreenConformanceTable, EveryRegisteredScreenHasARow) {
   ClearScreenRegistry();
-  RegisterMessageWindowScreens(MakeScreenContext);
-  RegisterSystemScreens(MakeScreenContext);
-  RegisterInvestigationScreens(MakeScreenContext);
+  RegisterGameScreens(MakeScreenContext);
   std::set<ScreenId> rows;
   for (const Row& row : Rows()) rows.insert(row.id);
   for (int id = static_cast<int>(ScreenId::kMessageWindow); id <= static_cast<int>(ScreenId::kLastScreen); ++id) {

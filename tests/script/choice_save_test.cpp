@@ -9,6 +9,7 @@
 #include "fake_script_document.h"
 #include "script/document_fixture.h"
 #include "script/func_select.h"
+#include "script/game_parts.h"
 #include "script/ifunc.h"
 #include "support/test_support.h"
 
@@ -444,24 +445,22 @@ TEST_F(ChoiceLibraryTest, JumpToChoiceGoesToTheRestoreLabelThenTheChoiceTarget) 
   }
 }
 
-TEST_F(ChoiceLibraryTest, FunctionsOfScreensNotYetThereAreScriptErrors) {
+TEST_F(ChoiceLibraryTest, BeforeTheGamePartsTheMenuAndWindowFunctionsKeepTheStackWhole) {
+  // Without the game parts there is no choice menu and no message window: each function takes
+  // its arguments and does nothing; the menu and the click wait give -1.
   const struct {
     const char* call;
-    const char* message;
     std::vector<int32_t> stack;
   } cases[] = {
-      {"call 1 2", "選択肢画面はまだ用意されていません", {-1}},
-      {"call 2 0", "メッセージウィンドウはまだ用意されていません (色の設定)", {}},
-      {"call 2 1", "メッセージウィンドウはまだ用意されていません (リセット)", {}},
-      {"call 2 2 1", "メッセージウィンドウはまだ用意されていません (表示)", {}},
-      {"call 2 2 2", "メッセージウィンドウはまだ用意されていません (非表示)", {}},
-      {"call 2 3 5 6", "メッセージウィンドウはまだ用意されていません (クリック待ち)", {-1}},
+      {"call 1 2", {-1}}, {"call 2 0", {}},   {"call 2 1", {}},
+      {"call 2 2 1", {}}, {"call 2 2 2", {}}, {"call 2 3 5 6", {-1}},
   };
   for (const auto& c : cases) {
     Start({{"start.mes", std::string(c.call) + "\nend"}});
+    DeleteGameParts();
     RunToEnd();
-    ASSERT_EQ(messages_.size(), 1u) << c.call;
-    EXPECT_TRUE(MessageContains(c.message)) << messages_[0];
+    EXPECT_TRUE(messages_.empty()) << c.call << ": " << messages_.front();
+    EXPECT_TRUE(gamePartScreens_.empty()) << c.call << ": " << gamePartScreens_.front();
     EXPECT_EQ(Stack(), c.stack) << c.call;
   }
 }

@@ -1,6 +1,7 @@
 // A real document on a temporary game: the application object, a drawing object on the fake
-// render system, and archives written for the test (scripts assembled from source text, pictures
-// and other layer-archive members as given).
+// render system, archives written for the test (scripts assembled from source text, pictures
+// and other layer-archive members as given), and the game parts' screens as fakes that note what
+// they are asked (support/game_part_screens.h).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "script/ifunc.h"
 #include "script/script_engine.h"
 #include "support/app_fixture.h"
+#include "support/game_part_screens.h"
 
 inline std::vector<uint8_t> Assemble(const std::string& source) {
   std::vector<uint8_t> bytes;
@@ -56,10 +58,12 @@ class DocumentFixture : public AppFixture {
     SetRenderSystemFactory([config = config_] { return std::make_unique<testing_support::FakeRenderSystem>(config); });
     ASSERT_EQ(GetDirect3DApp()->Create(), 1);
     RegisterScriptLibraries();
+    game_part_screens::Register(&gamePartScreens_);
   }
   void TearDown() override {
     SetConfigInt("/Config/SceneSkip", 0);
     document_.reset();
+    ClearScreenRegistry();
     DeleteDirect3DApp();
     SetRenderSystemFactory(nullptr);
     // The documents' fonts filled fontconfig's cache: let it go with the test.
@@ -103,4 +107,6 @@ class DocumentFixture : public AppFixture {
   std::vector<ArchiveMember> dataMembers_;
   std::shared_ptr<testing_support::FakeSystemConfig> config_;
   std::unique_ptr<CTalvirDoc> document_;
+  // What the game parts' screens that the test did not register itself were asked.
+  game_part_screens::Journal gamePartScreens_;
 };

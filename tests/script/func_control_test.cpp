@@ -24,6 +24,7 @@
 #include "script/document.h"
 #include "script/script.h"
 #include "support/app_fixture.h"
+#include "support/game_part_screens.h"
 
 namespace {
 
@@ -70,10 +71,12 @@ class ControlLibraryTest : public AppFixture {
     GetInput()->Create(window_, hooks_);
     SetScreenMapping({0.5f, 0.5f, 40.0f, 20.0f});
     RegisterControlLibraries();
+    game_part_screens::Register(&gamePartScreens_);
   }
 
   void TearDown() override {
     document_.reset();
+    ClearScreenRegistry();
     platform::SetKeyDownNow(VK_LCONTROL, false);
     GetInput()->GetMouse()->ShowCursor(1);
     GetInput()->Destroy(hooks_);
@@ -128,6 +131,7 @@ class ControlLibraryTest : public AppFixture {
   PumpingApp* pumping_ = nullptr;
   CWinHookList hooks_;
   WindowHandle window_ = 0;
+  game_part_screens::Journal gamePartScreens_;  // the document's game parts need their screens
 };
 
 TEST_F(ControlLibraryTest, ScriptLibraryJumpsCallsAndCallsResident) {

@@ -1,5 +1,5 @@
 // The game parts: their creation order and messages, the system-menu loop over its screens, the
-// confirmations for quitting and returning to the title, and the stand-ins of screens not built.
+// confirmations for quitting and returning to the title.
 #include "script/game_parts.h"
 
 #include <gtest/gtest.h>
@@ -197,12 +197,6 @@ class GamePartsTest : public DocumentFixture {
 };
 
 TEST_F(GamePartsTest, EachCreationStepThatFailsGivesItsMessage) {
-  // The choice menu is made only by a registered maker.
-  struct NoChoices final : IChoiceMenu {
-    CScriptValue DoModal() override { return CScriptValue(-1); }
-    void HideForMenu() override {}
-  };
-  RegisterScreen<ScreenId::kChoiceMenu>([] { return std::make_unique<NoChoices>(); });
   const char* const messages[] = {
       "ゲームステータスの作成に失敗しました。",
       "ロックステータスの作成に失敗しました。",
@@ -570,19 +564,15 @@ TEST_F(GamePartsTest, ReturnToAScriptTheGameLacksIsAScriptError) {
   EXPECT_EQ(document_->GetCurrentScript()->GetName(), "start.mes") << "the story stays where it was";
 }
 
-TEST_F(GamePartsTest, ScreensNotBuiltSayTheyAreNotAvailable) {
+TEST_F(GamePartsTest, TheMenuTheBacklogAndTheWindowSettingsLeaveNothingLocked) {
   CGameParts& parts = StartWith();
+  gamePartScreens_.clear();
   parts.RunSystemMenu(CGameParts::kPageConfiguration);
   parts.OpenBacklog();
   parts.ShowWindowSettings();
-  const char* const expected[] = {
-      "環境設定画面はまだ用意されていません",
-      "メッセージウィンドウはまだ用意されていません (色の設定)",  // the configuration's recolouring
-      "履歴画面はまだ用意されていません",
-  };  // the window settings are built: their dialog needs a shown window, and says nothing here
-  ASSERT_EQ(messages_.size(), std::size(expected));
-  for (size_t i = 0; i < std::size(expected); ++i)
-    EXPECT_NE(messages_[i].find(expected[i]), std::string::npos) << messages_[i];
+  // The window settings' dialog needs a shown window, and does nothing here.
+  EXPECT_EQ(gamePartScreens_, (std::vector<std::string>{"configuration", "message window colour", "backlog"}));
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
   EXPECT_EQ(parts.GetLockStatus(), 0u);
   EXPECT_EQ(parts.GetMenuNesting(), 0);
 }

@@ -7,23 +7,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "sample_sounds.h"
 
 namespace {
 
 constexpr double kRate = 44100;
 
 // The mono mix of a 16-bit stereo WAV file's data chunk.
-std::vector<float> ReadWavMono(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+std::vector<float> ReadWavMono(const std::vector<uint8_t>& bytes) {
   std::vector<float> mono;
   for (size_t at = 12; at + 8 <= bytes.size();) {
     const uint32_t size = bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 | uint32_t{bytes[at + 7]} << 24;
@@ -112,36 +109,24 @@ Summary Summarise(const std::vector<float>& samples) {
 }
 
 TEST(SampleMusic, EveryTrackHasMelodyHarmonyAndRhythm) {
-  const std::filesystem::path recipes = std::filesystem::path(VORLENT_SOURCE_DIR) / "demo/sounds/music";
-  const std::filesystem::path work = std::filesystem::temp_directory_path() / "vorlent_sample_music_test";
-  std::filesystem::create_directories(work);
   size_t tracks = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(recipes)) {
-    if (entry.path().extension() != ".args") continue;
-    std::ifstream file(entry.path());
-    std::string kind;
-    file >> kind;
-    const std::string arguments((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(kind, "wav") << entry.path();
-    const std::string made = (work / entry.path().stem()).string();
-    // The recipe's words as the build passes them (split as a shell splits them).
-    const std::string command = std::string(VORLENT_BIN_DIR) + "/soundmaker wav '" + made + "' " + arguments;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const std::vector<float> samples = ReadWavMono(made);
-    ASSERT_GE(samples.size(), static_cast<size_t>(3 * kRate)) << entry.path();
-    const Summary summary = Summarise(samples);
-    const std::string name = entry.path().filename().string();
-    SCOPED_TRACE(name + ": highest strong note of each quarter second: " + summary.notes);
-    EXPECT_GE(summary.medianPeaks, 3) << "notes sounding together";
-    EXPECT_GE(summary.melodyNotes, 4u) << "different notes on top";
-    // At least once in five quarter seconds on average: long notes and held chords allowed.
-    EXPECT_GE(summary.melodyChanges * 5, static_cast<size_t>(std::count(summary.notes.begin(), summary.notes.end(), ' ')))
-        << "the top note changed in too few quarter seconds";
-    EXPECT_GE(summary.loudnessSwing, 1.5) << "the loudness hardly moves";
-    ++tracks;
-  }
+  ForEachMadeSampleSound("music", "wav",
+                         [&tracks](const std::filesystem::path& recipe, const std::vector<uint8_t>& made) {
+                           const std::vector<float> samples = ReadWavMono(made);
+                           ASSERT_GE(samples.size(), static_cast<size_t>(3 * kRate)) << recipe;
+                           const Summary summary = Summarise(samples);
+                           const std::string name = recipe.filename().string();
+                           SCOPED_TRACE(name + ": highest strong note of each quarter second: " + summary.notes);
+                           EXPECT_GE(summary.medianPeaks, 3) << "notes sounding together";
+                           EXPECT_GE(summary.melodyNotes, 4u) << "different notes on top";
+                           // At least once in five quarter seconds on average: long notes and held chords allowed.
+                           EXPECT_GE(summary.melodyChanges * 5,
+                                     static_cast<size_t>(std::count(summary.notes.begin(), summary.notes.end(), ' ')))
+                               << "the top note changed in too few quarter seconds";
+                           EXPECT_GE(summary.loudnessSwing, 1.5) << "the loudness hardly moves";
+                           ++tracks;
+                         });
   EXPECT_GE(tracks, 26u);  // the title, the scenes, the investigation, the ending, the music room and the sample
-  std::filesystem::remove_all(work);
 }
 
 }  // namespace

@@ -9,26 +9,22 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "lipsync/mouth_values.h"
+#include "sample_sounds.h"
 
 namespace {
 
 constexpr double kRate = 44100;
 
-lipsync::Sound ReadSound(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+lipsync::Sound ReadSound(const std::filesystem::path& recipe, const std::vector<uint8_t>& bytes) {
   lipsync::Sound sound;
   std::string error;
-  EXPECT_TRUE(lipsync::DecodeSound(bytes, &sound, &error)) << path << ": " << error;
+  EXPECT_TRUE(lipsync::DecodeSound(bytes, &sound, &error)) << recipe << ": " << error;
   return sound;
 }
 
@@ -139,38 +135,25 @@ Summary Summarise(const lipsync::Sound& sound) {
 }
 
 TEST(SampleVoices, EveryVoiceSoundsLikeSpeech) {
-  const std::filesystem::path recipes = std::filesystem::path(VORLENT_SOURCE_DIR) / "demo/sounds/voice";
-  const std::filesystem::path work = std::filesystem::temp_directory_path() / "vorlent_sample_voices_test";
-  std::filesystem::create_directories(work);
   size_t voices = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(recipes)) {
-    if (entry.path().extension() != ".args") continue;
-    std::ifstream file(entry.path());
-    std::string kind;
-    file >> kind;
-    const std::string arguments((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(kind, "ogg") << entry.path();
-    const std::string made = (work / entry.path().stem()).string();
-    // The recipe's words as the build passes them (split as a shell splits them).
-    const std::string command = std::string(VORLENT_BIN_DIR) + "/soundmaker ogg '" + made + "' " + arguments;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const lipsync::Sound sound = ReadSound(made);
-    ASSERT_EQ(sound.rate, kRate) << entry.path();
-    const Summary summary = Summarise(sound);
-    SCOPED_TRACE(entry.path().filename().string() + ": pitches " + summary.pitches + "| bands " +
-                 std::to_string(summary.bandShares[0]) + " " + std::to_string(summary.bandShares[1]) + " " +
-                 std::to_string(summary.bandShares[2]));
-    EXPECT_GE(summary.voicedShare, 0.5) << "a pitch in too few of the loud stretches";
-    EXPECT_GE(summary.pitchSpan, 1.15) << "the pitch hardly moves";
-    EXPECT_GE(summary.mouthOpenings, 3) << "the loudness does not rise and fall in syllables";
-    EXPECT_GE(summary.bandShares[0], 0.05) << "little energy about the first formant";
-    EXPECT_GE(summary.bandShares[1], 0.015) << "little energy about the second formant";
-    EXPECT_GE(summary.bandShares[2], 0.001) << "little energy about the higher formants";
-    ++voices;
-  }
+  ForEachMadeSampleSound(
+      "voice", "ogg", [&voices](const std::filesystem::path& recipe, const std::vector<uint8_t>& made) {
+        const lipsync::Sound sound = ReadSound(recipe, made);
+        ASSERT_EQ(sound.rate, kRate) << recipe;
+        const Summary summary = Summarise(sound);
+        SCOPED_TRACE(recipe.filename().string() + ": pitches " + summary.pitches + "| bands " +
+                     std::to_string(summary.bandShares[0]) + " " + std::to_string(summary.bandShares[1]) + " " +
+                     std::to_string(summary.bandShares[2]));
+        EXPECT_GE(summary.voicedShare, 0.5) << "a pitch in too few of the loud stretches";
+        EXPECT_GE(summary.pitchSpan, 1.15) << "the pitch hardly moves";
+        EXPECT_GE(summary.mouthOpenings, 3) << "the loudness does not rise and fall in syllables";
+        EXPECT_GE(summary.bandShares[0], 0.05) << "little energy about the first formant";
+        EXPECT_GE(summary.bandShares[1], 0.015) << "little energy about the second formant";
+        EXPECT_GE(summary.bandShares[2], 0.001) << "little energy about the higher formants";
+        ++voices;
+      });
   // The lines of the scenes, the settings screen's speaker samples and the notebook's recordings.
   EXPECT_GE(voices, 18u);
-  std::filesystem::remove_all(work);
 }
 
 }  // namespace

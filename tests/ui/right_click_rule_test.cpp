@@ -61,7 +61,6 @@ class RightClickRuleTest : public ScreenFixture {
   void SetUp() override {
     ScreenFixture::SetUp();
     Start({{"start.mes", "end\n"}});
-    ClearScreenRegistry();
     RegisterScreen<ScreenId::kConfiguration>(
         [this] { return std::make_unique<JournalPage>(&journal_, "configuration"); });
     RegisterScreen<ScreenId::kLoad>([this] { return std::make_unique<JournalPage>(&journal_, "load"); });
