@@ -283,8 +283,14 @@ class Player:
         self._xdotool('mouseup', button)
 
     def focus(self):
-        """The keyboard back to the window (from another window, or after a window manager came)."""
-        self._xdotool('windowfocus', '--sync', self.window)
+        """The keyboard back to the window (from another window, or after a window manager came).
+        A window manager that has just come unmaps the window while it puts its frame around it,
+        and the X server refuses the focus to a window not shown (BadMatch): asked again until the
+        window takes it."""
+        def taken():
+            return subprocess.run(['xdotool', 'windowfocus', '--sync', self.window],
+                                  stderr=subprocess.DEVNULL).returncode == 0
+        until(taken, 'the keyboard on the window')
 
     def _next_line(self):
         record = frame_record.record(self.record)
