@@ -19,6 +19,7 @@
 #include "script/script.h"
 #include "script/script_engine.h"
 #include "support/fuzz_host.h"
+#include "support/game_part_screens.h"
 #include "ui/screen_context.h"
 
 namespace fuzz {
@@ -103,6 +104,12 @@ std::vector<uint8_t> AreaFile() {
   return bytes;
 }
 
+// What the game parts' fake screens were asked during one document's session; emptied for each.
+game_part_screens::Journal& ScreenJournal() {
+  static game_part_screens::Journal journal;
+  return journal;
+}
+
 }  // namespace
 
 void MakeGameFiles() {
@@ -116,6 +123,9 @@ void MakeGameFiles() {
     RegisterGameLibraries();
     // The game parts the commands reach without a screen of their own.
     RegisterStandingCharacterParts(MakeScreenContext);
+    // The game parts' screens (the message window, the menus, the system screens) close at once:
+    // the targets read the game's data and saved state, not what a player does on a screen.
+    game_part_screens::Register(&ScreenJournal());
     const uint32_t seed = kScriptSeed;
     CScriptEngine::SetSeedOverride(&seed);
     return true;
@@ -156,6 +166,7 @@ DocumentSession::DocumentSession(std::chrono::milliseconds budget) {
     return true;
   }();
   (void)drawing;
+  ScreenJournal().clear();
   document_ = std::make_unique<CTalvirDoc>();
   document_->Create();
   // The script's time counts from here: the process's first document also loads the font tables
