@@ -41,6 +41,7 @@
 #include "ui/select.h"
 #include "ui/sheet_cut.h"
 #include "ui/text_table.h"
+#include "ui/arrow_keys.h"
 
 class CGlyphFont;
 class CSprite;
@@ -163,7 +164,7 @@ constexpr int32_t kMessageFontCell = 28;
 
 class CInvestigationFrame : public ISelect, private IRightClickScreen {
  public:
-  enum class Arrow { kUp, kDown, kLeft, kRight };
+  using Arrow = ::Arrow;
 
   explicit CInvestigationFrame(const ScreenContext& context);
   // Frees the font, the sheet and the layers; the screen frees its own sprites first.

@@ -4,9 +4,11 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/arrow_keys.h"
+
 namespace arrow_keys {
 
-enum class Arrow { kUp, kDown, kLeft, kRight };
+using ::Arrow;
 
 // The window point, from the window body's area origin.
 constexpr int32_t kWindowPointX = 1196;

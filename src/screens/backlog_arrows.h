@@ -7,10 +7,11 @@
 #include <optional>
 
 #include "screens/backlog_layout.h"
+#include "ui/arrow_keys.h"
 
 namespace backlog {
 
-enum class ArrowKey { kUp, kDown, kLeft, kRight };
+using ArrowKey = ::Arrow;
 
 // Which rows (0 top) show an entry with voices.
 using VoicedRows = std::array<bool, kPageSize>;

@@ -12,6 +12,7 @@
 #include "script/document.h"
 #include "script/script_flags.h"
 #include "ui/button_row.h"
+#include "ui/hover.h"
 #include "ui/screen_animation.h"
 
 using namespace cg_mode;
@@ -275,23 +276,18 @@ void CCGMode::Update() {
     // A selection the page has no cell for is dropped.
     SetSystemValue(kScriptSelects, 0);
   }
-  const std::optional<HoverTracker::Change> change = hover_.Track(HitTestCursor());
-  if (!change) return;
-  DrawItem(change->from, ButtonRow::kNormal, false);
-  if (HitId::IsNone(change->to)) {
-    DrawHelp(HitId::kNone);
-  } else {
-    DrawItem(change->to, ButtonRow::kPointed, true);
-  }
+  StepHover(
+      hover_, HitTestCursor(), [this](int32_t id, ItemState state) { DrawItem(id, ColumnOf(state), false); },
+      [this](int32_t id) { DrawHelp(id); });
 }
 
-void CCGMode::OnArrow(Arrow arrow, uint32_t key) {
+void CCGMode::OnArrow(Arrow arrow) {
   const int32_t current = hover_.Current();
   const std::optional<int32_t> target =
       ArrowTarget(arrow, HitId::IsNone(current) ? std::nullopt : std::optional<int32_t>(current), present_);
   if (target) MovePointerToArea(*target);
   Update();
-  WaitKeyRelease(key);
+  WaitKeyRelease(ScanCodeOf(arrow));
 }
 
 void CCGMode::OnWheel(int32_t value) {

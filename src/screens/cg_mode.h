@@ -34,10 +34,7 @@ class CCGMode final : public IOmakeParts, public IExtrasScreen, public ICGGaller
   void End() override;
   void Begin() override;
   void Update() override;
-  void OnKeyUp() override { OnArrow(cg_mode::Arrow::kUp, kScanUp); }
-  void OnKeyDown() override { OnArrow(cg_mode::Arrow::kDown, kScanDown); }
-  void OnKeyLeft() override { OnArrow(cg_mode::Arrow::kLeft, kScanLeft); }
-  void OnKeyRight() override { OnArrow(cg_mode::Arrow::kRight, kScanRight); }
+  void OnArrow(Arrow arrow) override;
   void OnWheel(int32_t value) override;
   void OnDecide() override;
   void OnCancel() override;
@@ -52,12 +49,6 @@ class CCGMode final : public IOmakeParts, public IExtrasScreen, public ICGGaller
   const std::array<bool, cg_sheet::kCellsPerPage>& Available() const { return available_; }
 
  private:
-  static constexpr uint32_t kScanUp = 0xC8;
-  static constexpr uint32_t kScanDown = 0xD0;
-  static constexpr uint32_t kScanLeft = 0xCB;
-  static constexpr uint32_t kScanRight = 0xCD;
-
-  void OnArrow(cg_mode::Arrow arrow, uint32_t key);
   // The item in the state (0 normal, 1 pointed, 2 pressed); with help, its help line too.
   void DrawItem(int32_t id, int32_t state, bool help);
   void DrawCell(int32_t k, const cg_table::CGListEntry& entry);

@@ -81,35 +81,18 @@ std::optional<int32_t> ArrowTarget(Arrow arrow, std::optional<int32_t> from,
   if (hit.group == kCellGroup && hit.index < static_cast<uint32_t>(kCellsPerPage)) {
     return FromCell(arrow, static_cast<int32_t>(hit.index), present);
   }
-  struct Move {
-    int32_t from;
-    std::optional<int32_t> up, down, left, right;
+  static constexpr ArrowMoves kMoves[] = {
+      {kPreviousPage, {Cell(9), kArrowStays, kMusicRoomTab, PageTab(0)}},
+      {kNextPage, {Cell(10), kArrowStays, PageTab(2), kReturn}},
+      {PageTab(0), {Cell(9), kArrowStays, kPreviousPage, PageTab(1)}},
+      {PageTab(1), {Cell(10), kArrowStays, PageTab(0), PageTab(2)}},
+      {PageTab(2), {Cell(10), kArrowStays, PageTab(1), kNextPage}},
+      {kReturn, {Cell(11), kArrowStays, kNextPage, kArrowStays}},
+      {kUnlockAll, {kArrowStays, Cell(3), Cell(3), kArrowStays}},
+      {kSceneReplayTab, {kArrowStays, kMusicRoomTab, kArrowStays, Cell(0)}},
+      {kMusicRoomTab, {kSceneReplayTab, kArrowStays, kArrowStays, Cell(0)}},
   };
-  static const Move kMoves[] = {
-      {kPreviousPage, Cell(9), std::nullopt, kMusicRoomTab, PageTab(0)},
-      {kNextPage, Cell(10), std::nullopt, PageTab(2), kReturn},
-      {PageTab(0), Cell(9), std::nullopt, kPreviousPage, PageTab(1)},
-      {PageTab(1), Cell(10), std::nullopt, PageTab(0), PageTab(2)},
-      {PageTab(2), Cell(10), std::nullopt, PageTab(1), kNextPage},
-      {kReturn, Cell(11), std::nullopt, kNextPage, std::nullopt},
-      {kUnlockAll, std::nullopt, Cell(3), Cell(3), std::nullopt},
-      {kSceneReplayTab, std::nullopt, kMusicRoomTab, std::nullopt, Cell(0)},
-      {kMusicRoomTab, kSceneReplayTab, std::nullopt, std::nullopt, Cell(0)},
-  };
-  for (const Move& move : kMoves) {
-    if (move.from != id) continue;
-    switch (arrow) {
-      case Arrow::kUp:
-        return move.up;
-      case Arrow::kDown:
-        return move.down;
-      case Arrow::kLeft:
-        return move.left;
-      case Arrow::kRight:
-        return move.right;
-    }
-  }
-  return std::nullopt;
+  return LookUpArrow(kMoves, id, arrow);
 }
 
 }  // namespace cg_mode

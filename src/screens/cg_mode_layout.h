@@ -9,6 +9,7 @@
 #include "platform/window_host.h"
 #include "screens/cg_sheet.h"
 #include "screens/omake_parts.h"
+#include "ui/arrow_keys.h"
 #include "ui/hit_id.h"
 #include "ui/sheet_cut.h"
 
@@ -77,7 +78,6 @@ std::string HelpText(int32_t id, int32_t page);
 
 // Where an arrow key leads from the item under the pointer (none: every key goes to cell 0);
 // present says which cells the page has. None: the pointer stays.
-enum class Arrow { kUp, kDown, kLeft, kRight };
 std::optional<int32_t> ArrowTarget(Arrow arrow, std::optional<int32_t> from,
                                    const std::array<bool, cg_sheet::kCellsPerPage>& present);
 

@@ -438,12 +438,8 @@ void CCGView::OnKeyBackspace() {
   WaitKeyRepeat(kScanBackspace);
 }
 
-void CCGView::OnKeyUp() { OnArrow(Arrow::kUp, kScanUp); }
-void CCGView::OnKeyDown() { OnArrow(Arrow::kDown, kScanDown); }
-void CCGView::OnKeyLeft() { OnArrow(Arrow::kLeft, kScanLeft); }
-void CCGView::OnKeyRight() { OnArrow(Arrow::kRight, kScanRight); }
-
-void CCGView::OnArrow(Arrow arrow, uint32_t key) {
+void CCGView::OnArrow(Arrow arrow) {
+  const uint32_t key = ScanCodeOf(arrow);
   if (mode_ == Mode::kViewing) {
     if (arrow != Arrow::kLeft && arrow != Arrow::kRight) return;
     StepCG(arrow == Arrow::kRight ? 1 : -1);

@@ -20,6 +20,7 @@
 #include "screens/cg_sheet.h"
 #include "screens/omake_parts.h"
 #include "script/cg_table.h"
+#include "ui/arrow_keys.h"
 #include "ui/hit_id.h"
 #include "ui/hover.h"
 #include "ui/select.h"
@@ -111,7 +112,6 @@ constexpr uint32_t kOpaqueBlack = 0xFF000000;
 constexpr size_t kOverlays = 4;
 constexpr uint32_t kOverlayKey = 0xFF00FF00;
 
-enum class Arrow { kUp, kDown, kLeft, kRight };
 // Where an arrow key moves the pointer from the id under it on a grid page of `cells` cells:
 // none to stay. With nothing under the pointer every key goes to cell 0; only items on the page
 // are offered (the arrows and the counter only with several pages).
@@ -138,10 +138,7 @@ class CCGView final : public ISelect {
   void Update() override;
   void OnCtrl() override;
   void OnKeyBackspace() override;
-  void OnKeyUp() override;
-  void OnKeyDown() override;
-  void OnKeyLeft() override;
-  void OnKeyRight() override;
+  void OnArrow(Arrow arrow) override;
   void OnWheel(int32_t value) override;
   void OnDecide() override;
   void OnCancel() override;
@@ -177,7 +174,6 @@ class CCGView final : public ISelect {
   void ForgetHover();
 
   void DecideOnGrid(int32_t id);
-  void OnArrow(cg_view::Arrow arrow, uint32_t key);
 
   // The next seen CG after the place (direction 1) or before it (-1), across the entries.
   std::optional<Place> FindSeen(Place from, int32_t direction) const;

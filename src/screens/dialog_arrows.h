@@ -5,10 +5,11 @@
 #include <cstdint>
 
 #include "ui/hit_id.h"
+#include "ui/arrow_keys.h"
 
 namespace dialog_arrows {
 
-enum class Arrow { kUp, kDown, kLeft, kRight };
+using ::Arrow;
 
 // The items' hit ids in "dialog.area": the buttons in group 0, the mark alone in group 1.
 constexpr int32_t kYes = HitId{0, 0}.Value();

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "ui/arrow_keys.h"
+
 namespace music_room {
 
-enum class Arrow { kUp, kDown, kLeft, kRight };
+using ::Arrow;
 
 // The item the arrow leads to from the focus (HitId::kNone for none), or none when the focus
 // stays where it is.

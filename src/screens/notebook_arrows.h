@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "ui/arrow_keys.h"
+
 namespace notebook {
 
-enum class Arrow { kUp, kDown, kLeft, kRight };
+using ::Arrow;
 
 // The hit id the pointer moves to, or nothing. Without an item under the pointer it goes to the
 // first list row; unlock-all is a target only while the notebook offers it (outside a game).

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "ui/arrow_keys.h"
+
 namespace save_load {
 
-enum class ArrowKey { kUp, kDown, kLeft, kRight };
+using ArrowKey = ::Arrow;
 
 // The hit id the pointer moves to, or nothing when the key does not move it from there.
 std::optional<int32_t> ArrowTarget(int32_t highlighted, ArrowKey key);

@@ -11,6 +11,7 @@
 #include "screens/omake_parts.h"
 #include "ui/hit_id.h"
 #include "ui/sheet_cut.h"
+#include "ui/arrow_keys.h"
 
 namespace scene_mode {
 
@@ -126,7 +127,7 @@ std::string HelpText(int32_t id, int32_t page);
 
 // Where an arrow key leads from the item under the pointer (none: every key goes to cell 0);
 // used says which cells of the page hold a scene. None: the pointer stays.
-enum class Arrow { kUp, kDown, kLeft, kRight };
+using ::Arrow;
 std::optional<int32_t> ArrowTarget(Arrow arrow, std::optional<int32_t> from,
                                    const std::array<bool, kCellsPerPage>& used);
 

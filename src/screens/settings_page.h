@@ -37,6 +37,7 @@
 #include "ui/button_row.h"
 #include "ui/help_line.h"
 #include "ui/hover.h"
+#include "ui/arrow_keys.h"
 
 class CSpriteLayer;
 class IUserAnime;
@@ -86,7 +87,7 @@ struct ArrowTarget {
            (kind != Kind::kPoint || (point.x == other.point.x && point.y == other.point.y));
   }
 };
-enum class Arrow { kUp, kDown, kLeft, kRight };
+using ::Arrow;
 
 }  // namespace settings_page
 

@@ -24,6 +24,7 @@
 #include "script/title_screen.h"
 #include "ui/hover.h"
 #include "ui/select.h"
+#include "ui/arrow_keys.h"
 
 class CPrismEffect;
 class CSpriteLayer;
@@ -83,7 +84,7 @@ class CTitle final : public ISelect, public ITitleScreen, public IAppTask {
     CSectionLock state_;
   };
 
-  enum class Arrow { kUp, kDown, kLeft, kRight };
+  using Arrow = ::Arrow;
   void MoveByArrow(Arrow arrow, uint32_t scanCode);
   // The decide sound and the item in its chosen state.
   void Choose(int32_t number);

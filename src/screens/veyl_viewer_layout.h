@@ -11,6 +11,7 @@
 #include "platform/window_host.h"
 #include "ui/hit_id.h"
 #include "ui/sheet_cut.h"
+#include "ui/arrow_keys.h"
 
 namespace veyl_viewer {
 
@@ -176,7 +177,7 @@ std::string HelpText(int32_t id, int32_t variant);
 
 // Where an arrow key leads from the item under the pointer (none: every key leads to costume 0).
 // kZoom stands for the zoom knob (MoveCursorToZoom); none: the pointer stays.
-enum class Arrow { kUp, kDown, kLeft, kRight };
+using ::Arrow;
 std::optional<int32_t> ArrowTarget(Arrow arrow, std::optional<int32_t> from);
 
 }  // namespace veyl_viewer

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "ui/hit_id.h"
+#include "ui/item_state.h"
 
 class HoverTracker {
  public:
@@ -29,3 +30,24 @@ class HoverTracker {
  private:
   int32_t current_ = HitId::kNone;
 };
+
+// One step of the pointer over a screen's items, the same on every screen: when the id under the
+// pointer differs from the one held, the item left is drawn at rest and the item reached lit
+// (neither for none), then the help line follows the item reached (HitId::kNone: the pointer left
+// every item). drawItem(id, ItemState) and showHelp(id) ask for the frame themselves. True when the
+// pointer passed to another item.
+template <class DrawItem, class ShowHelp>
+bool StepHover(HoverTracker& hover, int32_t hit, DrawItem&& drawItem, ShowHelp&& showHelp) {
+  const std::optional<HoverTracker::Change> change = hover.Track(hit);
+  if (!change) return false;
+  if (!HitId::IsNone(change->from)) drawItem(change->from, ItemState::kNormal);
+  if (!HitId::IsNone(change->to)) drawItem(change->to, ItemState::kLit);
+  showHelp(change->to);
+  return true;
+}
+
+// The same for a screen without a help line.
+template <class DrawItem>
+bool StepHover(HoverTracker& hover, int32_t hit, DrawItem&& drawItem) {
+  return StepHover(hover, hit, drawItem, [](int32_t) {});
+}

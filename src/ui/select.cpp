@@ -157,10 +157,7 @@ int ISelect::PumpFrame() {
 
 // --- Default handlers --------------------------------------------------------------------------
 
-void ISelect::OnKeyUp() { WaitKeyRepeat(kScanUp); }
-void ISelect::OnKeyDown() { WaitKeyRepeat(kScanDown); }
-void ISelect::OnKeyLeft() { WaitKeyRepeat(kScanLeft); }
-void ISelect::OnKeyRight() { WaitKeyRepeat(kScanRight); }
+void ISelect::OnArrow(Arrow arrow) { WaitKeyRepeat(ScanCodeOf(arrow)); }
 
 void ISelect::OnWheel(int32_t) { SetWheel(0); }
 

@@ -28,6 +28,7 @@
 #include "frame/hit_area.h"
 #include "platform/window_host.h"
 #include "script/screen.h"
+#include "ui/arrow_keys.h"
 #include "ui/screen_context.h"
 
 class CSprite;
@@ -77,11 +78,14 @@ class ISelect : public virtual IScreen {
   virtual void OnKeyEnd() {}
   virtual void OnKeyPageUp() {}
   virtual void OnKeyPageDown() {}
-  // The arrows wait for their key's release or the repeat delay.
-  virtual void OnKeyUp();
-  virtual void OnKeyDown();
-  virtual void OnKeyLeft();
-  virtual void OnKeyRight();
+  // The four arrow keys come to one handler; the base waits for the key's release or the repeat
+  // delay. A screen that moves the pointer by an arrow table (ui/arrow_keys.h) overrides OnArrow.
+  virtual void OnArrow(Arrow arrow);
+  // The key table's entries for the four keys (each gives its arrow to OnArrow).
+  virtual void OnKeyUp() { OnArrow(Arrow::kUp); }
+  virtual void OnKeyDown() { OnArrow(Arrow::kDown); }
+  virtual void OnKeyLeft() { OnArrow(Arrow::kLeft); }
+  virtual void OnKeyRight() { OnArrow(Arrow::kRight); }
   virtual void OnLeftClick() { OnDecide(); }
   virtual void OnRightClick() { OnCancel(); }
   virtual void OnMiddleClick() {}

@@ -33,7 +33,6 @@
 namespace {
 
 using Journal = std::vector<std::string>;
-using cg_view::Arrow;
 using cg_view::CellId;
 using cg_view::kNextPage;
 using cg_view::kPreviousPage;
