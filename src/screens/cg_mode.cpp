@@ -8,11 +8,8 @@
 #include "platform/text_codec.h"
 #include "screens/cg_view.h"
 #include "script/cg_table.h"
-#include "script/confirmation.h"
 #include "script/document.h"
 #include "script/script_flags.h"
-#include "ui/button_row.h"
-#include "ui/hover.h"
 #include "ui/screen_animation.h"
 
 using namespace cg_mode;
@@ -32,17 +29,13 @@ constexpr int32_t kWholePixels = 1;
 constexpr int32_t kBackgroundLayer = 0;
 constexpr int32_t kBackgroundCopyLayer = 1;
 constexpr int32_t kScratchLayer = 5;
-// Unlock-all asks through the extras' box: its question 0, over the gallery.
+// Unlock-all asks through the extras' box: its question 0.
 constexpr int32_t kUnlockQuestion = 0;
-constexpr int32_t kUnlockQuestionDepth = 3;
 // A script-driven selection: system value 16 set, 18 the item (page * 16 + cell); the gallery
-// clears 17, the viewer's first variant page, for a selection of the player's.
+// clears the viewer's first variant page for a selection of the player's.
 constexpr size_t kScriptSelects = 16;
-constexpr size_t kViewerStart = 17;
 constexpr size_t kScriptItem = 18;
-constexpr size_t kModeAsked = 19;
 constexpr int32_t kScriptItemsPerPage = 16;
-constexpr int32_t kResultToMode = 256;
 
 const cg_table::CGListEntry* EntryAt(int32_t position) {
   const auto& list = cg_table::CGList();
@@ -53,7 +46,7 @@ const cg_table::CGListEntry* EntryAt(int32_t position) {
 
 }  // namespace
 
-CCGMode::CCGMode(const ScreenContext& context) : IOmakeParts(context) {}
+CCGMode::CCGMode(const ScreenContext& context) : ExtrasFrame(context, omake_parts::kCGGallery) {}
 
 CCGMode::~CCGMode() { CCGMode::ReleaseParts(); }
 
@@ -165,7 +158,7 @@ void CCGMode::DrawPage(int32_t page, bool redraw) {
       DrawCell(k, *entry);
     }
   }
-  for (const SheetCut& cut : kItemCuts) DrawItem(cut.item, ButtonRow::kNormal, false);
+  for (const SheetCut& cut : kItemCuts) DrawItem(cut.item, ItemState::kNormal);
   if (redraw) RequestFrame();
 }
 
@@ -221,38 +214,37 @@ bool CCGMode::IsAvailable(int32_t id) {
     case kPageArrowGroup:
       return hit.index == 0 ? page_ != 0 : page_ != kPages - 1;
     case kModeTabGroup:
-      return IsModeAvailable(static_cast<int32_t>(hit.index));
+      return IsSectionOpen(id);
     default:
       return FindSheetCut(kItemCuts, id) != nullptr;
   }
 }
 
-void CCGMode::DrawItem(int32_t id, int32_t state, bool help) {
+void CCGMode::DrawItem(int32_t id, ItemState state) {
   if (HitId::IsNone(id) || !partsReady_) return;
   const HitId hit = HitId::Of(id);
   {
     ScreenRenderLock lock(*this);
     if (hit.group == kCellGroup) {
       if (hit.index < static_cast<uint32_t>(kCellsPerPage) && available_[hit.index]) {
-        if (state == ButtonRow::kNormal) {
+        if (state == ItemState::kNormal) {
           cursor_->SetVisible(false);
         } else {
           const platform::Point at = CellPlace(static_cast<int32_t>(hit.index));
           const platform::Point piece =
-              state == ButtonRow::kPressed ? cg_sheet::kCursorPressed : cg_sheet::kCursorHover;
+              state == ItemState::kPressed ? cg_sheet::kCursorPressed : cg_sheet::kCursorHover;
           cursor_->SetPosition(at.x, at.y);
           cursor_->Copy(0, 0, kCellWidth, kCellHeight, sheet_.get(), piece.x, piece.y, kWholePixels);
           cursor_->SetVisible(true);
         }
       }
     } else if (const SheetCut* cut = FindSheetCut(kItemCuts, id)) {
-      int32_t shown = state;
+      int32_t shown = ColumnOf(state);
       if (hit.group == kPageTabGroup && static_cast<int32_t>(hit.index) == page_) shown = kCurrentTabState;
-      if (!IsAvailable(id)) shown = ButtonRow::kUnavailable;
+      if (!IsAvailable(id)) shown = ColumnOf(ItemState::kOff);
       DrawSheetCut(*pageSprite_, *sheet_, *cut, shown);
     }
   }
-  if (help) DrawHelp(id);
   RequestFrame();
 }
 
@@ -276,29 +268,18 @@ void CCGMode::Update() {
     // A selection the page has no cell for is dropped.
     SetSystemValue(kScriptSelects, 0);
   }
-  StepHover(
-      hover_, HitTestCursor(), [this](int32_t id, ItemState state) { DrawItem(id, ColumnOf(state), false); },
-      [this](int32_t id) { DrawHelp(id); });
+  TrackPointer();
 }
 
-void CCGMode::OnArrow(Arrow arrow) {
-  const int32_t current = hover_.Current();
-  const std::optional<int32_t> target =
-      ArrowTarget(arrow, HitId::IsNone(current) ? std::nullopt : std::optional<int32_t>(current), present_);
-  if (target) MovePointerToArea(*target);
-  Update();
-  WaitKeyRelease(ScanCodeOf(arrow));
+std::optional<int32_t> CCGMode::ArrowTarget(Arrow arrow, int32_t from) {
+  return cg_mode::ArrowTarget(arrow, HitId::IsNone(from) ? std::nullopt : std::optional<int32_t>(from), present_);
 }
 
-void CCGMode::OnWheel(int32_t value) {
-  if (value > 0 && page_ > 0) {
-    DrawPage(page_ - 1, true);
-    hover_.Forget();
-  } else if (value < 0 && page_ < kPages - 1) {
-    DrawPage(page_ + 1, true);
-    hover_.Forget();
-  }
-  ISelect::OnWheel(value);
+void CCGMode::PageBy(int32_t step) {
+  const int32_t page = page_ + step;
+  if (page < 0 || page >= kPages) return;
+  DrawPage(page, true);
+  hover_.Forget();
 }
 
 void CCGMode::OnCancel() {
@@ -307,18 +288,6 @@ void CCGMode::OnCancel() {
   running_ = 0;
   WaitCancelRelease();
   ISelect::OnWheel(0);
-}
-
-void CCGMode::Press(int32_t id) {
-  PlayDecideSound(omake_parts::kSoundChannel);
-  DrawItem(id, ButtonRow::kPressed, false);
-  Host().RedrawAtOnce();
-}
-
-void CCGMode::OnDecide() {
-  const int32_t id = hover_.Current();
-  if (!HitId::IsNone(id)) Decide(id);
-  WaitDecideRelease();
 }
 
 void CCGMode::Decide(int32_t id) {
@@ -341,17 +310,10 @@ void CCGMode::Decide(int32_t id) {
       running_ = 0;
       return;
     case kUnlockGroup:
-      Press(id);
-      DrawItem(id, ButtonRow::kNormal, false);
-      UnlockAll();
+      DecideUnlockAll(id, kUnlockQuestion);
       return;
     case kModeTabGroup:
-      if (!IsModeAvailable(static_cast<int32_t>(hit.index))) return;
-      Press(id);
-      SetSystemValue(kViewerStart, 0);
-      SetSystemValue(kModeAsked, static_cast<int32_t>(hit.index));
-      result_ = CScriptValue(kResultToMode + static_cast<int32_t>(hit.index));
-      running_ = 0;
+      DecideSectionTab(id);
       return;
     default:
       return;
@@ -370,7 +332,7 @@ void CCGMode::OpenViewer(int32_t cell, bool byScript) {
   } else {
     Press(Cell(cell));
     if (cursor_) cursor_->SetVisible(false);
-    SetSystemValue(kViewerStart, 0);
+    SetSystemValue(extras_frame::kOpeningPageValue, 0);
   }
   int32_t result = -1;
   {
@@ -382,8 +344,7 @@ void CCGMode::OpenViewer(int32_t cell, bool byScript) {
   hover_.Forget();
 }
 
-void CCGMode::UnlockAll() {
-  if (AskExConfirmation(kUnlockQuestion, kUnlockQuestionDepth) != ConfirmAnswer::kYes) return;
+void CCGMode::UnlockEverything() {
   if (!context_.flags) return;
   for (const cg_table::CGListEntry& entry : cg_table::CGList()) {
     if (entry.first == cg_table::kEnd || !entry.row) continue;

@@ -12,14 +12,13 @@
 
 #include "screens/cg_mode_layout.h"
 #include "screens/cg_sheet.h"
-#include "screens/omake_parts.h"
+#include "screens/extras_frame.h"
 #include "script/called_screens.h"
 #include "script/cg_table.h"
-#include "ui/hover.h"
 
 class CSpriteLayer;
 
-class CCGMode final : public IOmakeParts, public IExtrasScreen, public ICGGalleryPages {
+class CCGMode final : public ExtrasFrame, public IExtrasScreen, public ICGGalleryPages {
  public:
   explicit CCGMode(const ScreenContext& context);
   ~CCGMode() override;
@@ -34,9 +33,6 @@ class CCGMode final : public IOmakeParts, public IExtrasScreen, public ICGGaller
   void End() override;
   void Begin() override;
   void Update() override;
-  void OnArrow(Arrow arrow) override;
-  void OnWheel(int32_t value) override;
-  void OnDecide() override;
   void OnCancel() override;
 
   // Stores the page and draws its cells and items; redraw asks for a frame.
@@ -49,22 +45,21 @@ class CCGMode final : public IOmakeParts, public IExtrasScreen, public ICGGaller
   const std::array<bool, cg_sheet::kCellsPerPage>& Available() const { return available_; }
 
  private:
-  // The item in the state (0 normal, 1 pointed, 2 pressed); with help, its help line too.
-  void DrawItem(int32_t id, int32_t state, bool help);
+  void DrawItem(int32_t id, ItemState state) override;
+  void DrawHelp(int32_t id) override;
+  void Decide(int32_t id) override;
+  std::optional<int32_t> ArrowTarget(Arrow arrow, int32_t from) override;
+  void PageBy(int32_t step) override;
+  void UnlockEverything() override;
+
   void DrawCell(int32_t k, const cg_table::CGListEntry& entry);
-  void DrawHelp(int32_t id);
-  // The item pressed and shown so, as a decide does before it acts.
-  void Press(int32_t id);
-  void Decide(int32_t id);
   void OpenViewer(int32_t cell, bool byScript);
   void TurnTo(int32_t page, int32_t pressed);
-  void UnlockAll();
   // The background as it opened: the help bar and the completion on it.
   void DrawBackground();
   // Whether the cut's item may be decided (a mode tab only where its section may be entered).
   bool IsAvailable(int32_t id);
 
-  HoverTracker hover_;
   int32_t page_ = -1;
   std::unique_ptr<CSpriteLayer> sheet_;
   std::unique_ptr<CSpriteLayer> positionThumbnails_;

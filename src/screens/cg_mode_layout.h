@@ -8,7 +8,7 @@
 
 #include "platform/window_host.h"
 #include "screens/cg_sheet.h"
-#include "screens/omake_parts.h"
+#include "screens/extras_frame.h"
 #include "ui/arrow_keys.h"
 #include "ui/hit_id.h"
 #include "ui/sheet_cut.h"
@@ -27,7 +27,7 @@ enum Group : uint32_t {
   kPageTabGroup = 2,    // pages 0-2
   kReturnGroup = 3,
   kUnlockGroup = 4,
-  kModeTabGroup = 0xA,  // the index is the extras mode the tab leads to
+  kModeTabGroup = extras_frame::kSectionTabGroup,
 };
 // What "cgmode.area" may hold; the section tabs lead to the three sections of the extras.
 constexpr HitAreaGroup kKnownAreas[] = {{kCellGroup, 12}, {kPageArrowGroup, 2}, {kPageTabGroup, kPages},
@@ -37,9 +37,8 @@ constexpr int32_t kNextPage = HitId{kPageArrowGroup, 1}.Value();
 constexpr int32_t PageTab(int32_t page) { return HitId{kPageTabGroup, static_cast<uint32_t>(page)}.Value(); }
 constexpr int32_t kReturn = HitId{kReturnGroup, 0}.Value();
 constexpr int32_t kUnlockAll = HitId{kUnlockGroup, 0}.Value();
-constexpr int32_t ModeTab(int32_t mode) { return HitId{kModeTabGroup, static_cast<uint32_t>(mode)}.Value(); }
-constexpr int32_t kSceneReplayTab = ModeTab(omake_parts::kSceneReplay);
-constexpr int32_t kMusicRoomTab = ModeTab(omake_parts::kMusicRoom);
+constexpr int32_t kSceneReplayTab = extras_frame::SectionTab(omake_parts::kSceneReplay);
+constexpr int32_t kMusicRoomTab = extras_frame::SectionTab(omake_parts::kMusicRoom);
 constexpr int32_t Cell(int32_t index) { return HitId{kCellGroup, static_cast<uint32_t>(index)}.Value(); }
 
 // Cell k of the page on the screen.
@@ -61,8 +60,8 @@ constexpr SheetCut kItemCuts[] = {
     {kReturn, 1191, 651, cg_sheet::kReturnWidth, cg_sheet::kReturnHeight, cg_sheet::kReturnInSheet.x,
      cg_sheet::kReturnInSheet.y, 0, cg_sheet::kReturnHeight},
     {kUnlockAll, 1203, 9, 71, 64, 708, 536, 0, 64},
-    {kSceneReplayTab, 8, 300, 210, 164, 210, 0, 0, 164},
-    {kMusicRoomTab, 38, 479, 210, 164, 420, 0, 0, 164},
+    extras_frame::SectionTabCut(omake_parts::kSceneReplay),
+    extras_frame::SectionTabCut(omake_parts::kMusicRoom),
 };
 constexpr int32_t kCurrentTabState = 2;
 

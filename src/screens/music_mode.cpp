@@ -10,7 +10,6 @@
 #include "screens/music_room_layout.h"
 #include "screens/sound_config_layout.h"
 #include "screens/sound_volume.h"
-#include "script/confirmation.h"
 #include "script/document.h"
 #include "ui/screen_animation.h"
 #include "ui/slider.h"
@@ -30,9 +29,8 @@ constexpr int32_t kBackgroundLayer = 0;
 constexpr int32_t kMusicChannel = 0;
 constexpr int32_t kFadeOutSteps = 32;
 constexpr uint32_t kTrackEndCheckMs = 100;
-// Unlock-all asks through the extras' box: its question 2, over the room.
+// Unlock-all asks through the extras' box: its question 2.
 constexpr int32_t kUnlockQuestion = 2;
-constexpr int32_t kUnlockQuestionDepth = 3;
 // The volume knob's drag: the pointer's x from the track's start over its travel, and where the
 // keyboard puts the pointer for a volume.
 constexpr SliderTrack kVolumeTrackSpan = {817, kKnobTravel};
@@ -42,7 +40,7 @@ using SoundList = IScreenSound::List;
 
 }  // namespace
 
-CMusicMode::CMusicMode(const ScreenContext& context) : IOmakeParts(context) { static_cast<ConfigFields&>(*this) = {}; }
+CMusicMode::CMusicMode(const ScreenContext& context) : ExtrasFrame(context, omake_parts::kMusicRoom) { static_cast<ConfigFields&>(*this) = {}; }
 
 CMusicMode::~CMusicMode() { CMusicMode::ReleaseParts(); }
 
@@ -119,11 +117,11 @@ void CMusicMode::DrawDecorations() {
 
 void CMusicMode::DrawWholeScreen() {
   DrawDecorations();
-  DrawVolume(musicVolume, kNormal);
+  DrawVolume(musicVolume, ItemState::kNormal);
   for (int32_t id : {kCGGalleryTab, kSceneReplayTab, kReturn, kScrollUp, kScrollDown, kUnlockAll}) {
-    DrawItem(id, kNormal);
+    DrawItem(id, ItemState::kNormal);
   }
-  DrawItem(kScrollThumb, kNormal);
+  DrawItem(kScrollThumb, ItemState::kNormal);
   DrawList();
 }
 
@@ -141,39 +139,39 @@ void CMusicMode::DrawList() {
   }
   for (int32_t row = 0; row < kVisibleRows; ++row) {
     rowOpen_[static_cast<size_t>(row)] = IsUnlocked(TrackOfRow(row));
-    DrawRow(row, kNormal);
+    DrawRow(row, ItemState::kNormal);
   }
   hover_.Forget();
 }
 
-void CMusicMode::DrawRow(int32_t row, int32_t state) {
+void CMusicMode::DrawRow(int32_t row, ItemState state) {
   if (!listLayer_ || !listSheet_ || row < 0 || row >= kVisibleRows) return;
   const int32_t track = TrackOfRow(row);
   if (track < 0 || track >= kTrackCount) return;
   const bool open = rowOpen_[static_cast<size_t>(row)];
   // A locked row does not react; an open one rests in its playing or normal look.
-  const int32_t shown = !open || state == kNormal ? RowState(open, track == playing_) : state;
+  const ItemState shown = !open || state == ItemState::kNormal ? RowState(open, track == playing_) : state;
   ScreenRenderLock lock(*this);
-  DrawSheetCut(*listLayer_, *listSheet_, RowCut(row, track), shown);
+  DrawSheetCut(*listLayer_, *listSheet_, RowCut(row, track), ColumnOf(shown));
 }
 
 void CMusicMode::DrawScrollParts() {
-  DrawItem(kScrollUp, kNormal);
-  DrawItem(kScrollDown, kNormal);
-  DrawItem(kScrollThumb, kNormal);
+  DrawItem(kScrollUp, ItemState::kNormal);
+  DrawItem(kScrollDown, ItemState::kNormal);
+  DrawItem(kScrollThumb, ItemState::kNormal);
 }
 
-void CMusicMode::DrawVolume(float volume, int32_t state) {
+void CMusicMode::DrawVolume(float volume, ItemState state) {
   if (!listLayer_ || !screenSheet_) return;
   ScreenRenderLock lock(*this);
   listLayer_->ClearRect(kVolumeArea.left, kVolumeArea.top, kVolumeArea.Width(), kVolumeArea.Height());
   DrawSheetCut(*listLayer_, *screenSheet_, kVolumeTrack, 0);
   if (musicEnable == 0) return;
   DrawSheetCut(*listLayer_, *screenSheet_, VolumeFillCut(volume), 0, CutBlend::kOver);
-  DrawSheetCut(*listLayer_, *screenSheet_, KnobCut(volume), state, CutBlend::kOver);
+  DrawSheetCut(*listLayer_, *screenSheet_, KnobCut(volume), ColumnOf(state), CutBlend::kOver);
 }
 
-void CMusicMode::DrawItem(int32_t id, int32_t state) {
+void CMusicMode::DrawItem(int32_t id, ItemState state) {
   if (HitId::IsNone(id) || !listLayer_ || !screenSheet_) return;
   const HitId hit = HitId::Of(id);
   if (hit.group == kRowGroup) {
@@ -185,13 +183,15 @@ void CMusicMode::DrawItem(int32_t id, int32_t state) {
     ScreenRenderLock lock(*this);
     const SheetCut thumb = ThumbCut(firstRow_);
     listLayer_->ClearRect(thumb.x, kThumbTop, thumb.width, kThumbTravel + kThumbHeight);
-    DrawSheetCut(*listLayer_, *screenSheet_, thumb, state);
+    DrawSheetCut(*listLayer_, *screenSheet_, thumb, ColumnOf(state));
   } else if (const SheetCut* cut = FindSheetCut(kItemCuts, id)) {
-    int32_t shown = state;
-    if ((id == kScrollUp && firstRow_ == 0) || (id == kScrollDown && firstRow_ == kLastFirstRow)) shown = kUnavailable;
-    if (hit.group == kModeTabGroup && !IsModeAvailable(static_cast<int32_t>(hit.index))) shown = kUnavailable;
+    ItemState shown = state;
+    if ((id == kScrollUp && firstRow_ == 0) || (id == kScrollDown && firstRow_ == kLastFirstRow)) {
+      shown = ItemState::kOff;
+    }
+    if (hit.group == kModeTabGroup && !IsSectionOpen(id)) shown = ItemState::kOff;
     ScreenRenderLock lock(*this);
-    DrawSheetCut(*listLayer_, *screenSheet_, *cut, shown);
+    DrawSheetCut(*listLayer_, *screenSheet_, *cut, ColumnOf(shown));
   }
 }
 
@@ -216,17 +216,12 @@ void CMusicMode::Update() {
   // The volume may change elsewhere (the sound settings over the extras): the slider follows.
   CONFIG_STATE::Read();
   if (musicVolume != shownVolume_ || musicEnable != shownMusicOn_) {
-    DrawVolume(musicVolume, kNormal);
+    DrawVolume(musicVolume, ItemState::kNormal);
     shownVolume_ = musicVolume;
     shownMusicOn_ = musicEnable;
     RequestFrame();
   }
-  if (const std::optional<HoverTracker::Change> change = hover_.Track(HitTestCursor())) {
-    DrawItem(change->from, kNormal);
-    DrawItem(change->to, kPointed);
-    DrawHelp(change->to);
-    RequestFrame();
-  }
+  if (TrackPointer()) RequestFrame();
   // A track that came to its end by itself gives its row back.
   if (playing_ != -1 && !(context_.sound && context_.sound->IsChannelPlaying(SoundList::kMusic, kMusicChannel))) {
     StopTrack();
@@ -242,24 +237,18 @@ std::optional<uint32_t> CMusicMode::GetNextDeadline() {
 
 // --- Input ----------------------------------------------------------------------------------------
 
-void CMusicMode::OnArrow(Arrow arrow, uint32_t key) {
-  if (const std::optional<int32_t> target = ArrowTarget(arrow, hover_.Current())) {
-    MovePointerToArea(*target);
-    if (*target == kVolumeKnob) {
-      MovePointerTo({kVolumeTrackSpan.origin + kVolumeTrackSpan.KnobOffset(musicVolume), kKnobPointerY});
-    }
-  }
-  Update();
-  WaitKeyRelease(key);
+std::optional<int32_t> CMusicMode::ArrowTarget(Arrow arrow, int32_t from) {
+  return music_room::ArrowTarget(arrow, from);
 }
 
-void CMusicMode::OnWheel(int32_t value) {
-  if (value > 0 && firstRow_ > 0) {
-    Scroll(firstRow_ - 1);
-  } else if (value < 0 && firstRow_ < kLastFirstRow) {
-    Scroll(firstRow_ + 1);
-  }
-  ISelect::OnWheel(0);
+void CMusicMode::MovePointerOnto(int32_t id) {
+  MovePointerToArea(id);
+  if (id == kVolumeKnob) MovePointerTo({kVolumeTrackSpan.origin + kVolumeTrackSpan.KnobOffset(musicVolume), kKnobPointerY});
+}
+
+void CMusicMode::PageBy(int32_t step) {
+  const int32_t firstRow = firstRow_ + step;
+  if (firstRow >= 0 && firstRow <= kLastFirstRow) Scroll(firstRow);
 }
 
 void CMusicMode::OnMouseDrag() {
@@ -281,18 +270,6 @@ void CMusicMode::OnCancel() {
     PlayCancelSound(omake_parts::kSoundChannel);
   }
   WaitCancelRelease();
-}
-
-void CMusicMode::OnDecide() {
-  const int32_t id = hover_.Current();
-  if (!HitId::IsNone(id)) Decide(id);
-  WaitDecideRelease();
-}
-
-void CMusicMode::Press(int32_t id) {
-  PlayDecideSound(omake_parts::kSoundChannel);
-  DrawItem(id, kPressed);
-  Host().RedrawAtOnce();
 }
 
 void CMusicMode::Decide(int32_t id) {
@@ -330,29 +307,14 @@ void CMusicMode::Decide(int32_t id) {
       running_ = 0;
       return;
     case kUnlockGroup:
-      Press(id);
-      WaitDecideRelease();
-      DrawItem(id, kNormal);
-      UnlockAll();
+      DecideUnlockAll(id, kUnlockQuestion);
       return;
     case kModeTabGroup:
-      DrawItem(id, kPressed);
-      RequestFrame();
-      WaitDecideRelease();
-      if (!IsModeAvailable(static_cast<int32_t>(hit.index))) return;
-      Press(id);
-      SetSystemValue(kHandOverStart, kHandOverStartValue);
-      SetSystemValue(kHandOverMode, static_cast<int32_t>(hit.index));
-      LeaveFor(kResultToMode + static_cast<int32_t>(hit.index));
+      DecideSectionTab(id);
       return;
     default:
       return;
   }
-}
-
-void CMusicMode::LeaveFor(int32_t result) {
-  result_ = CScriptValue(result);
-  running_ = 0;
 }
 
 void CMusicMode::Scroll(int32_t firstRow) {
@@ -389,8 +351,7 @@ void CMusicMode::StopTrack() {
   RequestFrame();
 }
 
-void CMusicMode::UnlockAll() {
-  if (AskExConfirmation(kUnlockQuestion, kUnlockQuestionDepth) != ConfirmAnswer::kYes) return;
+void CMusicMode::UnlockEverything() {
   for (int32_t track = 0; track < kTrackCount; ++track) SetFlagByte(UnlockFlag(track), 1);
   DrawList();
   RequestFrame();
@@ -408,7 +369,7 @@ void CMusicMode::DragVolume() {
   const std::optional<float> volume = DragSlider(
       *this, kVolumeTrackSpan, musicEnable != 0,
       [this](float value) {
-        DrawVolume(value, kPointed);
+        DrawVolume(value, ItemState::kLit);
         ApplyMusicVolume(value);
         RequestFrame();
       },
@@ -437,7 +398,7 @@ platform::Rect CMusicMode::ThumbRect() {
 void CMusicMode::JumpTo(int32_t y) {
   firstRow_ = FirstRowAt(y);
   DrawList();
-  DrawItem(kScrollThumb, kPressed);
+  DrawItem(kScrollThumb, ItemState::kPressed);
   RequestFrame();
 }
 
@@ -452,6 +413,6 @@ void CMusicMode::DragTo(int32_t y) {
   if (firstRow == firstRow_) return;
   firstRow_ = firstRow;
   DrawList();
-  DrawItem(kScrollThumb, kPressed);
+  DrawItem(kScrollThumb, ItemState::kPressed);
   RequestFrame();
 }

@@ -16,14 +16,13 @@
 #include "frame/settings.h"
 #include "screens/music_mode_arrows.h"
 #include "screens/music_room_layout.h"
-#include "screens/omake_parts.h"
+#include "screens/extras_frame.h"
 #include "script/called_screens.h"
-#include "ui/hover.h"
 #include "ui/scroll_bar.h"
 
 class CSpriteLayer;
 
-class CMusicMode final : public IOmakeParts, public CONFIG_STATE, public IExtrasScreen, private IScrollBarOwner {
+class CMusicMode final : public ExtrasFrame, public CONFIG_STATE, public IExtrasScreen, private IScrollBarOwner {
  public:
   explicit CMusicMode(const ScreenContext& context);
   ~CMusicMode() override;
@@ -41,13 +40,7 @@ class CMusicMode final : public IOmakeParts, public CONFIG_STATE, public IExtras
   void Update() override;
   // While a track plays, the moment to look again whether it came to its end.
   std::optional<uint32_t> GetNextDeadline() override;
-  void OnKeyUp() override { OnArrow(music_room::Arrow::kUp, kScanUp); }
-  void OnKeyDown() override { OnArrow(music_room::Arrow::kDown, kScanDown); }
-  void OnKeyLeft() override { OnArrow(music_room::Arrow::kLeft, kScanLeft); }
-  void OnKeyRight() override { OnArrow(music_room::Arrow::kRight, kScanRight); }
   void OnMouseDrag() override;
-  void OnWheel(int32_t value) override;
-  void OnDecide() override;
   void OnCancel() override;
 
   int32_t GetFirstRow() const { return firstRow_; }
@@ -59,11 +52,6 @@ class CMusicMode final : public IOmakeParts, public CONFIG_STATE, public IExtras
   const std::string& GetHelpText() const { return helpText_; }
 
  private:
-  static constexpr uint32_t kScanUp = 0xC8;
-  static constexpr uint32_t kScanDown = 0xD0;
-  static constexpr uint32_t kScanLeft = 0xCB;
-  static constexpr uint32_t kScanRight = 0xCD;
-
   // Whether the track is one the player has heard (or unlocked); false for a number outside the
   // list.
   bool IsUnlocked(int32_t track);
@@ -74,24 +62,24 @@ class CMusicMode final : public IOmakeParts, public CONFIG_STATE, public IExtras
   void DrawWholeScreen();
   // The list's rows from the first row, each in the state it rests in; the focus is forgotten.
   void DrawList();
-  void DrawRow(int32_t row, int32_t state);
+  void DrawRow(int32_t row, ItemState state);
   // The scroll buttons (unavailable at their ends) and the thumb.
   void DrawScrollParts();
-  // The volume slider at the volume, the knob in the state (unavailable while music is off).
-  void DrawVolume(float volume, int32_t state);
-  // Any item in the state asked for, or the state its rule holds it in.
-  void DrawItem(int32_t id, int32_t state);
-  void DrawHelp(int32_t id);
+  // The volume slider at the volume, the knob in the look (off while music is off).
+  void DrawVolume(float volume, ItemState state);
+  // Any item in the look asked for, or the look its rule holds it in; asks for no frame.
+  void DrawItem(int32_t id, ItemState state) override;
+  void DrawHelp(int32_t id) override;
+  void Decide(int32_t id) override;
+  std::optional<int32_t> ArrowTarget(Arrow arrow, int32_t from) override;
+  // The knob's own spot for the volume knob.
+  void MovePointerOnto(int32_t id) override;
+  void PageBy(int32_t step) override;
+  void UnlockEverything() override;
 
-  void OnArrow(music_room::Arrow arrow, uint32_t key);
-  void Decide(int32_t id);
-  // The decide sound and the item shown pressed at once.
-  void Press(int32_t id);
   void Scroll(int32_t firstRow);
   void PlayTrack(int32_t track);
   void StopTrack();
-  void UnlockAll();
-  void LeaveFor(int32_t result);
   // Every music channel at the volume v of 0-1, with the master switch and volume of the record.
   void ApplyMusicVolume(float volume);
   void DragVolume();
@@ -104,7 +92,6 @@ class CMusicMode final : public IOmakeParts, public CONFIG_STATE, public IExtras
   void DragTo(int32_t y) override;
   void LetGo() override {}
 
-  HoverTracker hover_;
   int32_t playing_ = -1;
   std::array<bool, music_room::kVisibleRows> rowOpen_{};
   std::unique_ptr<CSpriteLayer> screenSheet_;

@@ -9,8 +9,6 @@
 
 namespace music_room {
 
-using ::Arrow;
-
 // The item the arrow leads to from the focus (HitId::kNone for none), or none when the focus
 // stays where it is.
 std::optional<int32_t> ArrowTarget(Arrow arrow, int32_t focus);

@@ -9,8 +9,9 @@
 #include <string_view>
 
 #include "platform/window_host.h"
-#include "script/extras_mode.h"
+#include "screens/extras_frame.h"
 #include "ui/hit_id.h"
+#include "ui/item_state.h"
 #include "ui/sheet_cut.h"
 
 namespace music_room {
@@ -40,7 +41,7 @@ enum Group : uint32_t {
   kVolumeGroup = 2,
   kReturnGroup = 3,
   kUnlockGroup = 4,
-  kModeTabGroup = 0xA,  // the index is the extras section the tab leads to
+  kModeTabGroup = extras_frame::kSectionTabGroup,
 };
 // What "soundmode.area" may hold; the section tabs lead to the three sections of the extras.
 constexpr HitAreaGroup kKnownAreas[] = {{kRowGroup, kVisibleRows}, {kScrollGroup, 3}, {kVolumeGroup, 1},
@@ -52,12 +53,8 @@ constexpr int32_t kScrollThumb = HitId{kScrollGroup, 2}.Value();
 constexpr int32_t kVolumeKnob = HitId{kVolumeGroup, 0}.Value();
 constexpr int32_t kReturn = HitId{kReturnGroup, 0}.Value();
 constexpr int32_t kUnlockAll = HitId{kUnlockGroup, 0}.Value();
-constexpr int32_t ModeTab(int32_t mode) { return HitId{kModeTabGroup, static_cast<uint32_t>(mode)}.Value(); }
-constexpr int32_t kCGGalleryTab = ModeTab(extras_mode::kCGGallery);
-constexpr int32_t kSceneReplayTab = ModeTab(extras_mode::kSceneReplay);
-
-// The looks of an item, a step apart on its sheet.
-enum State : int32_t { kNormal = 0, kPointed = 1, kPressed = 2, kUnavailable = 3 };
+constexpr int32_t kCGGalleryTab = extras_frame::SectionTab(extras_mode::kCGGallery);
+constexpr int32_t kSceneReplayTab = extras_frame::SectionTab(extras_mode::kSceneReplay);
 
 // List row r on the list layer, showing a track's image from the list sheet. The sheet holds two
 // tracks side by side per band of four states, so a track's states run down its own column.
@@ -76,11 +73,11 @@ constexpr SheetCut RowCut(int32_t row, int32_t track) {
           0,
           kRowHeight};
 }
-// The state a row rests in: a locked track shows its unavailable look, the playing one its pressed
-// look. Only an unlocked track's row reacts to the pointer.
-constexpr int32_t RowState(bool unlocked, bool playing) {
-  if (!unlocked) return kUnavailable;
-  return playing ? kPressed : kNormal;
+// The look a row rests in: a locked track shows its off look, the playing one its pressed look.
+// Only an unlocked track's row reacts to the pointer.
+constexpr ItemState RowState(bool unlocked, bool playing) {
+  if (!unlocked) return ItemState::kOff;
+  return playing ? ItemState::kPressed : ItemState::kNormal;
 }
 // The area the list is cleared over before its rows are drawn again.
 constexpr platform::Rect kListArea = {kRowX, kRowY, kRowX + kRowWidth, kRowY + kRowHeight* kVisibleRows};
@@ -102,7 +99,7 @@ int32_t FirstRowAt(int32_t y);
 constexpr SheetCut kItemCuts[] = {
     {kScrollUp, 1063, 76, 49, 44, 679, 0, 0, 44},     {kScrollDown, 1063, 629, 49, 44, 728, 0, 0, 44},
     {kReturn, 1191, 651, 78, 57, 820, 60, 0, 57},     {kUnlockAll, 1203, 9, 71, 64, 1047, 0, 0, 64},
-    {kCGGalleryTab, 38, 121, 210, 164, 0, 0, 0, 164}, {kSceneReplayTab, 8, 300, 210, 164, 210, 0, 0, 164},
+    extras_frame::SectionTabCut(extras_mode::kCGGallery), extras_frame::SectionTabCut(extras_mode::kSceneReplay),
 };
 
 // The decorations blended into the background once, when the screen is drawn: the scroll track,
@@ -134,14 +131,7 @@ std::string HelpText(int32_t id, std::optional<std::string_view> rowTitle = std:
 
 // What the room tells the extras command: back to the title, or on to another section.
 constexpr int32_t kResultToTitle = -1;
-constexpr int32_t kResultToMode = 256;
-constexpr int32_t kResultToCGGallery = kResultToMode + extras_mode::kCGGallery;
-constexpr int32_t kResultToSceneReplay = kResultToMode + extras_mode::kSceneReplay;
-// Handing over to another section also goes through the variable store's system values: 19 says
-// which section was asked for (the tab's index: 0 the CG gallery, 1 the scene replay), and 17, the
-// CG viewer's first variant page, is cleared so that no selection of a script's carries over.
-constexpr size_t kHandOverStart = 17;
-constexpr int32_t kHandOverStartValue = 0;
-constexpr size_t kHandOverMode = 19;
+constexpr int32_t kResultToCGGallery = extras_frame::kResultToSection + extras_mode::kCGGallery;
+constexpr int32_t kResultToSceneReplay = extras_frame::kResultToSection + extras_mode::kSceneReplay;
 
 }  // namespace music_room

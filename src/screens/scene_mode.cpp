@@ -8,9 +8,7 @@
 #include "graphics/sprite_layer.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
-#include "script/confirmation.h"
 #include "script/document.h"
-#include "ui/button_row.h"
 #include "ui/screen_animation.h"
 
 using namespace scene_mode;
@@ -25,15 +23,14 @@ constexpr int32_t kWholePixels = 1;
 // The document's layers: the background shown, and the copy it is restored from.
 constexpr int32_t kBackgroundLayer = 0;
 constexpr int32_t kBackgroundCopyLayer = 1;
-// Unlock-all asks through the extras' box: its question 1, over the screen.
+// Unlock-all asks through the extras' box: its question 1.
 constexpr int32_t kUnlockQuestion = 1;
-constexpr int32_t kUnlockQuestionDepth = 3;
 // The page leaves in one longer step than the other extras pages take.
 constexpr int32_t kHideTicks = 16;
 
 }  // namespace
 
-CHScMode::CHScMode(const ScreenContext& context) : IOmakeParts(context) { SetCurrentMode(omake_parts::kSceneReplay); }
+CHScMode::CHScMode(const ScreenContext& context) : ExtrasFrame(context, omake_parts::kSceneReplay) { SetCurrentMode(omake_parts::kSceneReplay); }
 
 CHScMode::~CHScMode() {
   if (CAppTask* tasks = Host().GetTaskList()) tasks->RemoveTask(this);
@@ -149,7 +146,7 @@ void CHScMode::DrawPage(int32_t page, bool redraw) {
     for (int32_t cell = 0; cell < kCellsPerPage; ++cell) DrawCell(cell);
     DrawSheetCut(*pageSprite_, *sheet_, kSidePanel, 0);
   }
-  for (const SheetCut& cut : kItemCuts) DrawItem(cut.item, ButtonRow::kNormal, false);
+  for (const SheetCut& cut : kItemCuts) DrawItem(cut.item, ItemState::kNormal);
   if (redraw) RequestFrame();
 }
 
@@ -180,30 +177,29 @@ bool CHScMode::IsAvailable(int32_t id) {
     case kPageTabGroup:
       return hit.index < static_cast<uint32_t>(kPages);
     case kSectionGroup:
-      return IsModeAvailable(static_cast<int32_t>(hit.index));
+      return IsSectionOpen(id);
     default:
       return FindSheetCut(kItemCuts, id) != nullptr;
   }
 }
 
-void CHScMode::DrawItem(int32_t id, int32_t state, bool help) {
+void CHScMode::DrawItem(int32_t id, ItemState state) {
   if (HitId::IsNone(id) || !partsReady_) return;
   const HitId hit = HitId::Of(id);
   if (hit.group == kCellGroup) {
     // Only a seen scene shows its preview: a locked one keeps its pictures to itself.
-    if (state == ButtonRow::kNormal) {
+    if (state == ItemState::kNormal) {
       HidePreview();
     } else if (IsAvailable(id)) {
       ShowPreview(static_cast<int32_t>(hit.index));
     }
   } else if (const SheetCut* cut = FindSheetCut(kItemCuts, id)) {
-    int32_t shown = state;
+    int32_t shown = ColumnOf(state);
     if (hit.group == kPageTabGroup && static_cast<int32_t>(hit.index) == page_) shown = kCurrentTabState;
-    if (!IsAvailable(id)) shown = ButtonRow::kUnavailable;
+    if (!IsAvailable(id)) shown = ColumnOf(ItemState::kOff);
     ScreenRenderLock lock(*this);
     DrawSheetCut(*pageSprite_, *sheet_, *cut, shown);
   }
-  if (help) DrawHelp(id);
   RequestFrame();
 }
 
@@ -260,45 +256,14 @@ void CHScMode::Execute() {
 
 // --- Input ----------------------------------------------------------------------------------------
 
-void CHScMode::Update() {
-  const std::optional<HoverTracker::Change> change = hover_.Track(HitTestCursor());
-  if (!change) return;
-  DrawItem(change->from, ButtonRow::kNormal, false);
-  if (HitId::IsNone(change->to)) {
-    DrawHelp(HitId::kNone);
-  } else {
-    DrawItem(change->to, ButtonRow::kPointed, true);
-  }
+void CHScMode::Update() { TrackPointer(); }
+
+std::optional<int32_t> CHScMode::ArrowTarget(Arrow arrow, int32_t from) {
+  return scene_mode::ArrowTarget(arrow, HitId::IsNone(from) ? std::nullopt : std::optional<int32_t>(from), used_);
 }
 
-void CHScMode::OnArrow(Arrow arrow, uint32_t key) {
-  const int32_t current = hover_.Current();
-  const std::optional<int32_t> target =
-      ArrowTarget(arrow, HitId::IsNone(current) ? std::nullopt : std::optional<int32_t>(current), used_);
-  if (target) MovePointerToArea(*target);
-  Update();
-  WaitKeyRelease(key);
-}
-
-void CHScMode::OnWheel(int32_t value) {
-  if (value > 0 && IsAvailable(kPreviousPage)) {
-    TurnTo(page_ - 1);
-  } else if (value < 0 && IsAvailable(kNextPage)) {
-    TurnTo(page_ + 1);
-  }
-  ISelect::OnWheel(value);
-}
-
-void CHScMode::Press(int32_t id) {
-  PlayDecideSound(omake_parts::kSoundChannel);
-  DrawItem(id, ButtonRow::kPressed, false);
-  Host().RedrawAtOnce();
-}
-
-void CHScMode::OnDecide() {
-  const int32_t id = hover_.Current();
-  if (!HitId::IsNone(id)) Decide(id);
-  WaitDecideRelease();
+void CHScMode::PageBy(int32_t step) {
+  if (IsAvailable(step < 0 ? kPreviousPage : kNextPage)) TurnTo(page_ + step);
 }
 
 void CHScMode::Decide(int32_t id) {
@@ -332,18 +297,10 @@ void CHScMode::Decide(int32_t id) {
       running_ = 0;
       return;
     case kUnlockGroup:
-      Press(id);
-      DrawItem(id, ButtonRow::kNormal, false);
-      UnlockAll();
+      DecideUnlockAll(id, kUnlockQuestion);
       return;
     case kSectionGroup:
-      // Only the sections the screen has a button for, whatever the area file says.
-      if (!FindSheetCut(kItemCuts, id) || !IsModeAvailable(index)) return;
-      Press(id);
-      result_ = CScriptValue(kResultToSection + index);
-      running_ = 0;
-      SetSystemValue(kRememberedPage, 0);
-      SetSystemValue(kSectionAsked, index);
+      DecideSectionTab(id);
       return;
     default:
       return;
@@ -355,9 +312,7 @@ void CHScMode::TurnTo(int32_t page) {
   hover_.Forget();
 }
 
-void CHScMode::UnlockAll() {
-  // A box that could not be made is no yes: it has said so itself.
-  if (AskExConfirmation(kUnlockQuestion, kUnlockQuestionDepth) != ConfirmAnswer::kYes) return;
+void CHScMode::UnlockEverything() {
   for (const auto& page : kSceneFlags) {
     for (int32_t flag : page) {
       if (flag != kNoScene) SetFlagByte(flag, 1);

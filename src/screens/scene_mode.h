@@ -13,15 +13,14 @@
 #include <memory>
 
 #include "frame/app_task.h"
-#include "screens/omake_parts.h"
+#include "screens/extras_frame.h"
 #include "screens/scene_mode_layout.h"
 #include "screens/scene_mode_preview.h"
 #include "script/called_screens.h"
-#include "ui/hover.h"
 
 class CSpriteLayer;
 
-class CHScMode final : public IOmakeParts, public IExtrasScreen, public IAppTask {
+class CHScMode final : public ExtrasFrame, public IExtrasScreen, public IAppTask {
  public:
   // Marks the scene replay as the extras section running.
   explicit CHScMode(const ScreenContext& context);
@@ -39,12 +38,6 @@ class CHScMode final : public IOmakeParts, public IExtrasScreen, public IAppTask
   void End() override;
   void Begin() override;
   void Update() override;
-  void OnKeyUp() override { OnArrow(scene_mode::Arrow::kUp, kScanUp); }
-  void OnKeyDown() override { OnArrow(scene_mode::Arrow::kDown, kScanDown); }
-  void OnKeyLeft() override { OnArrow(scene_mode::Arrow::kLeft, kScanLeft); }
-  void OnKeyRight() override { OnArrow(scene_mode::Arrow::kRight, kScanRight); }
-  void OnWheel(int32_t value) override;
-  void OnDecide() override;
   // The preview's step; a frame only when it drew, and otherwise a quiet run that wakes no wait.
   // The task is listed only while a preview shows, and sleeps through a held picture.
   void Execute() override;
@@ -59,31 +52,24 @@ class CHScMode final : public IOmakeParts, public IExtrasScreen, public IAppTask
   const std::array<bool, scene_mode::kCellsPerPage>& Playable() const { return playable_; }
 
  private:
-  static constexpr uint32_t kScanUp = 0xC8;
-  static constexpr uint32_t kScanDown = 0xD0;
-  static constexpr uint32_t kScanLeft = 0xCB;
-  static constexpr uint32_t kScanRight = 0xCD;
+  // The item in the look; a cell lit or pressed shows its preview.
+  void DrawItem(int32_t id, ItemState state) override;
+  void DrawHelp(int32_t id) override;
+  void Decide(int32_t id) override;
+  std::optional<int32_t> ArrowTarget(Arrow arrow, int32_t from) override;
+  void PageBy(int32_t step) override;
+  void UnlockEverything() override;
 
-  void OnArrow(scene_mode::Arrow arrow, uint32_t key);
-  // The item in the state (0 normal, 1 pointed, 2 pressed); a cell above 0 shows its preview.
-  // With help, its help line too.
-  void DrawItem(int32_t id, int32_t state, bool help);
   void DrawCell(int32_t cell);
-  void DrawHelp(int32_t id);
   void ShowPreview(int32_t cell);
   void HidePreview();
-  // The decide sound and the item pressed, shown at once.
-  void Press(int32_t id);
-  void Decide(int32_t id);
   void TurnTo(int32_t page);
-  void UnlockAll();
   // The background as it opened: the help bar and the completion on it.
   void DrawBackground();
   // Whether the item may be decided: a seen scene's cell, a page arrow with a page to go to, a
   // section open from here.
   bool IsAvailable(int32_t id);
 
-  HoverTracker hover_;
   int32_t page_ = -1;
   std::unique_ptr<CSpriteLayer> sheet_;
   std::unique_ptr<CSpriteLayer> thumbnails_;

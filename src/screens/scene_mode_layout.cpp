@@ -94,32 +94,15 @@ std::optional<int32_t> ArrowTarget(Arrow arrow, std::optional<int32_t> from,
   if (hit.group == kPageTabGroup && hit.index < static_cast<uint32_t>(kPages)) {
     return FromTab(arrow, static_cast<int32_t>(hit.index), used);
   }
-  struct Move {
-    int32_t from;
-    std::optional<int32_t> up, down, left, right;
+  const ArrowMoves moves[] = {
+      {kPreviousPage, {kArrowStays, PageTab(0), IntoTheGrid(used), kArrowStays}},
+      {kNextPage, {PageTab(kPages - 1), kBack, IntoTheGrid(used), kArrowStays}},
+      {kBack, {kUnlockAll, kArrowStays, Cell(7), kArrowStays}},
+      {kUnlockAll, {kArrowStays, kBack, Cell(2), kArrowStays}},
+      {kCGGalleryButton, {kArrowStays, kMusicRoomButton, kArrowStays, Cell(0)}},
+      {kMusicRoomButton, {kCGGalleryButton, kArrowStays, kArrowStays, Cell(0)}},
   };
-  const Move moves[] = {
-      {kPreviousPage, std::nullopt, PageTab(0), IntoTheGrid(used), std::nullopt},
-      {kNextPage, PageTab(kPages - 1), kBack, IntoTheGrid(used), std::nullopt},
-      {kBack, kUnlockAll, std::nullopt, Cell(7), std::nullopt},
-      {kUnlockAll, std::nullopt, kBack, Cell(2), std::nullopt},
-      {kCGGalleryButton, std::nullopt, kMusicRoomButton, std::nullopt, Cell(0)},
-      {kMusicRoomButton, kCGGalleryButton, std::nullopt, std::nullopt, Cell(0)},
-  };
-  for (const Move& move : moves) {
-    if (move.from != id) continue;
-    switch (arrow) {
-      case Arrow::kUp:
-        return move.up;
-      case Arrow::kDown:
-        return move.down;
-      case Arrow::kLeft:
-        return move.left;
-      case Arrow::kRight:
-        return move.right;
-    }
-  }
-  return std::nullopt;
+  return LookUpArrow(moves, id, arrow);
 }
 
 }  // namespace scene_mode

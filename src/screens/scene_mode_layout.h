@@ -8,10 +8,9 @@
 #include <string>
 
 #include "platform/window_host.h"
-#include "screens/omake_parts.h"
+#include "screens/extras_frame.h"
 #include "ui/hit_id.h"
 #include "ui/sheet_cut.h"
-#include "ui/arrow_keys.h"
 
 namespace scene_mode {
 
@@ -74,7 +73,7 @@ enum Group : uint32_t {
   kPageTabGroup = 2,    // one per page
   kBackGroup = 3,
   kUnlockGroup = 4,
-  kSectionGroup = 0xA,  // the index is the extras section the button leads to
+  kSectionGroup = extras_frame::kSectionTabGroup,
 };
 // What "scmode.area" may hold; the section buttons lead to the three sections of the extras.
 constexpr HitAreaGroup kKnownAreas[] = {{kCellGroup, kCellsPerPage}, {kPageArrowGroup, 2}, {kPageTabGroup, kPages},
@@ -85,9 +84,8 @@ constexpr int32_t kNextPage = HitId{kPageArrowGroup, 1}.Value();
 constexpr int32_t PageTab(int32_t page) { return HitId{kPageTabGroup, static_cast<uint32_t>(page)}.Value(); }
 constexpr int32_t kBack = HitId{kBackGroup, 0}.Value();
 constexpr int32_t kUnlockAll = HitId{kUnlockGroup, 0}.Value();
-constexpr int32_t Section(int32_t mode) { return HitId{kSectionGroup, static_cast<uint32_t>(mode)}.Value(); }
-constexpr int32_t kCGGalleryButton = Section(omake_parts::kCGGallery);
-constexpr int32_t kMusicRoomButton = Section(omake_parts::kMusicRoom);
+constexpr int32_t kCGGalleryButton = extras_frame::SectionTab(omake_parts::kCGGallery);
+constexpr int32_t kMusicRoomButton = extras_frame::SectionTab(omake_parts::kMusicRoom);
 
 // The first page tab's pictures in the sheet, clear of the cell pieces (630-892 across, 0-600
 // down) and left of the page arrows' (from 1186 across); a page's tab would stand 80 to the right.
@@ -101,8 +99,8 @@ constexpr SheetCut kItemCuts[] = {
     {PageTab(0), 1148, 336, 80, 42, kFirstTabInSheet.x, kFirstTabInSheet.y, 0, 42},
     {kBack, 1191, 651, 78, 57, 630, 600, 0, 57},
     {kUnlockAll, 1203, 9, 71, 64, 708, 600, 0, 64},
-    {kCGGalleryButton, 38, 121, 210, 164, 0, 0, 0, 164},
-    {kMusicRoomButton, 38, 479, 210, 164, 420, 0, 0, 164},
+    extras_frame::SectionTabCut(omake_parts::kCGGallery),
+    extras_frame::SectionTabCut(omake_parts::kMusicRoom),
 };
 static_assert(kPages == 1, "a page tab per page in kItemCuts (46 down the screen per page)");
 constexpr int32_t kCurrentTabState = 2;
@@ -113,21 +111,19 @@ constexpr SheetCut kSidePanel = {-1, 8, 300, 210, 164, 210, 328, 0, 0};
 constexpr SheetCut kHelpBar = {-1, 664, 690, 513, 30, 0, 656, 0, 0};
 constexpr platform::Rect kHelpBox = {782, 700, 1166, 716};
 
-// What the screen tells the extras command: a scene (0-7) to replay, back to the title, or on to
-// another section.
+// What the screen tells the extras command besides a scene (0-7) to replay or a hand-over: back
+// to the title.
 constexpr int32_t kResultBack = -1;
-constexpr int32_t kResultToSection = 256;
-// The extras record in the variable store's system values: the page the scene replay opens at
-// (left at 0 for a hand-over), and the section a hand-over asked for.
-constexpr size_t kRememberedPage = 17;
-constexpr size_t kSectionAsked = 19;
+// The page the scene replay opens at (left at 0 by a hand-over), and the section a hand-over
+// asked for.
+constexpr size_t kRememberedPage = extras_frame::kOpeningPageValue;
+constexpr size_t kSectionAsked = extras_frame::kAskedSectionValue;
 
 // The help line of an item (UTF-8; "" for none); a cell's names its scene.
 std::string HelpText(int32_t id, int32_t page);
 
 // Where an arrow key leads from the item under the pointer (none: every key goes to cell 0);
 // used says which cells of the page hold a scene. None: the pointer stays.
-using ::Arrow;
 std::optional<int32_t> ArrowTarget(Arrow arrow, std::optional<int32_t> from,
                                    const std::array<bool, kCellsPerPage>& used);
 

@@ -235,7 +235,7 @@ TEST_F(MusicModeTest, LockedTracksShowTheirLockHideTheirTitleAndDoNothingWhenCho
   Run(Join({Click(Row(2)), ScreenFixture::Rest(Middle(Row(2)), 3)}));
   EXPECT_EQ(journal_, (std::vector<std::string>{"fade out 0 32"})) << "no sound, no track";
   EXPECT_EQ(room_->GetPlaying(), -1);
-  for (int32_t r = 0; r < kVisibleRows; ++r) EXPECT_EQ(RowPixel(r), TrackColour(r, kUnavailable)) << "row " << r;
+  for (int32_t r = 0; r < kVisibleRows; ++r) EXPECT_EQ(RowPixel(r), TrackColour(r, ColumnOf(ItemState::kOff))) << "row " << r;
   EXPECT_EQ(room_->GetHelpText(), "「？？？」を再生します");
 }
 
@@ -249,9 +249,9 @@ TEST_F(MusicModeTest, HeardTrackPlaysChosenAgainStopsAndAnotherSwitches) {
   EXPECT_EQ(Heard(), (std::vector<std::string>{kDecide, "play quor_01.wav", kDecide, "stop", kDecide,
                                                "play quor_01.wav", kDecide, "stop", "play quor_02.wav"}));
   EXPECT_EQ(room_->GetPlaying(), 1);
-  EXPECT_EQ(RowPixel(0), TrackColour(0, kNormal));
-  EXPECT_EQ(RowPixel(1), TrackColour(1, kPressed)) << "the playing row";
-  EXPECT_EQ(RowPixel(2), TrackColour(2, kUnavailable));
+  EXPECT_EQ(RowPixel(0), TrackColour(0, ColumnOf(ItemState::kNormal)));
+  EXPECT_EQ(RowPixel(1), TrackColour(1, ColumnOf(ItemState::kPressed))) << "the playing row";
+  EXPECT_EQ(RowPixel(2), TrackColour(2, ColumnOf(ItemState::kOff)));
   EXPECT_NE(std::find(helps.begin(), helps.end(), "「霧の朝」を再生します"), helps.end());
   EXPECT_NE(std::find(helps.begin(), helps.end(), "「遠い灯」を再生します"), helps.end());
 }
@@ -287,7 +287,7 @@ TEST_F(MusicModeTest, TrackThatEndsByItselfGivesItsRowBackOnTheNextLook) {
     EXPECT_LE(block.timeoutMs, 100u) << "a block at " << block.at;
   }
   EXPECT_GT(looks, 0);
-  EXPECT_EQ(RowPixel(3), TrackColour(3, kNormal));
+  EXPECT_EQ(RowPixel(3), TrackColour(3, ColumnOf(ItemState::kNormal)));
 }
 
 TEST_F(MusicModeTest, ListScrollsOnlyFromTrackZeroToFirstRowSixteen) {
@@ -315,16 +315,16 @@ TEST_F(MusicModeTest, ListScrollsOnlyFromTrackZeroToFirstRowSixteen) {
     journal_.clear();
     Run(Join({c.frames, ScreenFixture::Rest(kAway, 2)}));
     EXPECT_EQ(room_->GetFirstRow(), c.firstRow);
-    EXPECT_EQ(RowPixel(0), TrackColour(c.firstRow, kUnavailable));
-    EXPECT_EQ(RowPixel(7), TrackColour(c.firstRow + 7, kUnavailable));
+    EXPECT_EQ(RowPixel(0), TrackColour(c.firstRow, ColumnOf(ItemState::kOff)));
+    EXPECT_EQ(RowPixel(7), TrackColour(c.firstRow + 7, ColumnOf(ItemState::kOff)));
     // The thumb stands for the row, and a scroll button at its end shows so.
     EXPECT_EQ(List(1070, ThumbY(c.firstRow) + 2) >> 24, 0xFFu);
     if (c.firstRow != 0) {
       EXPECT_EQ(List(1070, ThumbY(0) + 2), 0u) << "the thumb's old place is cleared";
     }
     const bool atBottom = c.firstRow == kLastFirstRow;
-    EXPECT_EQ(List(1065, 631), ScreenColour(CutIndex(kScrollDown), atBottom ? kUnavailable : kNormal));
-    EXPECT_EQ(List(1065, 78), ScreenColour(CutIndex(kScrollUp), c.firstRow == 0 ? kUnavailable : kNormal));
+    EXPECT_EQ(List(1065, 631), ScreenColour(CutIndex(kScrollDown), atBottom ? ColumnOf(ItemState::kOff) : ColumnOf(ItemState::kNormal)));
+    EXPECT_EQ(List(1065, 78), ScreenColour(CutIndex(kScrollUp), c.firstRow == 0 ? ColumnOf(ItemState::kOff) : ColumnOf(ItemState::kNormal)));
   }
 }
 
@@ -348,7 +348,7 @@ TEST_F(MusicModeTest, UnlockAllAsksAndOpensEveryTrackOnlyOnYes) {
     }
     for (int32_t t : {0, 11, 23}) EXPECT_EQ(Flags().byteFlags[static_cast<size_t>(UnlockFlag(t))], c.opens ? 1 : 0);
     EXPECT_EQ(Flags().byteFlags[static_cast<size_t>(UnlockFlag(kTrackCount))], 0) << "the flag after the last";
-    EXPECT_EQ(RowPixel(4), TrackColour(4, c.opens ? kNormal : kUnavailable));
+    EXPECT_EQ(RowPixel(4), TrackColour(4, c.opens ? ColumnOf(ItemState::kNormal) : ColumnOf(ItemState::kOff)));
   }
 }
 

@@ -27,33 +27,34 @@ TEST(MusicRoomLayout, FirstAndLastTracksPlayTheirSoundAndReadTheirFlag) {
 
 TEST(MusicRoomLayout, RowShowsItsTrackInItsStateFromTheListSheet) {
   struct Case {
-    int32_t row, track, state;
+    int32_t row, track;
+    ItemState state;
     int32_t x, y, sheetX, sheetY;
   };
   for (const Case& c : {
-           Case{0, 0, kNormal, 291, 114, 0, 0},
-           Case{1, 1, kNormal, 291, 178, 768, 0},
-           Case{7, 2, kPointed, 291, 562, 0, (1 + 4) * 64},
-           Case{3, 5, kUnavailable, 291, 306, 768, (3 + 8) * 64},
-           Case{7, 23, kPressed, 291, 562, 768, (2 + 44) * 64},
+           Case{0, 0, ItemState::kNormal, 291, 114, 0, 0},
+           Case{1, 1, ItemState::kNormal, 291, 178, 768, 0},
+           Case{7, 2, ItemState::kLit, 291, 562, 0, (1 + 4) * 64},
+           Case{3, 5, ItemState::kOff, 291, 306, 768, (3 + 8) * 64},
+           Case{7, 23, ItemState::kPressed, 291, 562, 768, (2 + 44) * 64},
        }) {
-    SCOPED_TRACE(testing::Message() << "row " << c.row << " track " << c.track << " state " << c.state);
+    SCOPED_TRACE(testing::Message() << "row " << c.row << " track " << c.track << " state " << ColumnOf(c.state));
     const SheetCut cut = RowCut(c.row, c.track);
     EXPECT_EQ(cut.item, HitId({kRowGroup, static_cast<uint32_t>(c.row)}).Value());
     EXPECT_EQ(cut.x, c.x);
     EXPECT_EQ(cut.y, c.y);
     EXPECT_EQ(cut.width, 768);
     EXPECT_EQ(cut.height, 64);
-    EXPECT_EQ(cut.sheetX + c.state * cut.stepX, c.sheetX);
-    EXPECT_EQ(cut.sheetY + c.state * cut.stepY, c.sheetY);
+    EXPECT_EQ(cut.sheetX + ColumnOf(c.state) * cut.stepX, c.sheetX);
+    EXPECT_EQ(cut.sheetY + ColumnOf(c.state) * cut.stepY, c.sheetY);
   }
 }
 
 TEST(MusicRoomLayout, RowRestsLockedPlayingOrNormal) {
-  EXPECT_EQ(RowState(false, false), kUnavailable);
-  EXPECT_EQ(RowState(false, true), kUnavailable);
-  EXPECT_EQ(RowState(true, true), kPressed);
-  EXPECT_EQ(RowState(true, false), kNormal);
+  EXPECT_EQ(RowState(false, false), ItemState::kOff);
+  EXPECT_EQ(RowState(false, true), ItemState::kOff);
+  EXPECT_EQ(RowState(true, true), ItemState::kPressed);
+  EXPECT_EQ(RowState(true, false), ItemState::kNormal);
 }
 
 TEST(MusicRoomLayout, ThumbStandsAtTopMiddleAndBottomOfItsTrack) {
@@ -122,7 +123,7 @@ TEST(MusicRoomLayout, HandOverResultsLeadToTheTabsSections) {
   EXPECT_EQ(kResultToTitle, -1);
   EXPECT_EQ(kResultToCGGallery, 256);
   EXPECT_EQ(kResultToSceneReplay, 257);
-  EXPECT_EQ(kResultToMode + static_cast<int32_t>(HitId::Of(kSceneReplayTab).index), kResultToSceneReplay);
+  EXPECT_EQ(extras_frame::kResultToSection + static_cast<int32_t>(HitId::Of(kSceneReplayTab).index), kResultToSceneReplay);
 }
 
 }  // namespace
