@@ -14,9 +14,7 @@
 #include "media/emote_stage.h"
 #include "platform/critical_section.h"
 #include "platform/text_codec.h"
-#include "screens/omake_parts.h"
 #include "screens/veyl_viewer_text.h"
-#include "script/confirmation.h"
 #include "script/document.h"
 #include "script/game_parts.h"
 #include "script/script_document.h"
@@ -33,7 +31,6 @@ constexpr uint32_t kButtonPriority = 9;
 constexpr int32_t kWholePixels = 1;
 constexpr uint32_t kClear = 0;
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kBlack = 0;
 constexpr int32_t kScreenFadeTicks = 12;
 constexpr int32_t kPartsFadeTicks = 16;
 // The heroine: the stage's character 0, changing costume over 12 frames at full alpha.
@@ -56,7 +53,7 @@ const char* const kCostumeFailure = "この衣装のデータを読み込めま�
 
 }  // namespace
 
-CVeylViewer::CVeylViewer(const ScreenContext& context) : ISelect(context) {}
+CVeylViewer::CVeylViewer(const ScreenContext& context) : ExtrasFrame(context, omake_parts::kNoMode) {}
 
 CVeylViewer::~CVeylViewer() { ReleaseParts(); }
 
@@ -138,8 +135,7 @@ void CVeylViewer::Show() {
 
 void CVeylViewer::End() {
   ISelect::OnWheel(0);
-  CFadeSprite* fade = context_.document ? context_.document->GetEffectSprite() : nullptr;
-  if (fade && !Settings().IsSceneSkip()) fade->FadeOut(kBlack, kScreenFadeTicks);
+  FadeOutScreen();
   PutAway();
 }
 
@@ -158,7 +154,7 @@ void CVeylViewer::PutAway() {
 }
 
 void CVeylViewer::Begin() {
-  hovered_ = HitId::kNone;
+  hover_.Forget();
   hitAreas_.Clear();
   try {
     LoadHitAreas(kAreaName, kKnownAreas);
@@ -183,10 +179,6 @@ void CVeylViewer::Begin() {
   Show();
 }
 
-void CVeylViewer::RequestFrame() {
-  if (Host().IsDrawingReady()) Host().Redraw();
-}
-
 // --- Drawing --------------------------------------------------------------------------------------
 
 void CVeylViewer::DrawAll() {
@@ -208,16 +200,16 @@ void CVeylViewer::DrawAll() {
     // Only exactly 1 unlocks: any other value a flag may hold (2 included) leaves the costume locked.
     unlocked_[static_cast<size_t>(c)] = true;
     if (GetFlagByte(kCostumeFlag + c) == 1) {
-      DrawItem(Costume(c), kNormal, false);
+      DrawItem(Costume(c), ItemState::kNormal, false);
     } else {
       DrawLockedCostume(c);
       unlocked_[static_cast<size_t>(c)] = false;
     }
   }
-  for (int32_t e = 0; e < kExpressions; ++e) DrawItem(Expression(e), kNormal, false);
-  for (int32_t id : {kPoseButton, kReturn, kHideButtons, kBlush, kUnlockAll}) DrawItem(id, kNormal, false);
-  DrawZoomControl(kNormal, zoom_);
-  DrawScrollThumb(firstRow_, kNormal, false);
+  for (int32_t e = 0; e < kExpressions; ++e) DrawItem(Expression(e), ItemState::kNormal, false);
+  for (int32_t id : {kPoseButton, kReturn, kHideButtons, kBlush, kUnlockAll}) DrawItem(id, ItemState::kNormal, false);
+  DrawZoomControl(ItemState::kNormal, zoom_);
+  DrawScrollThumb(firstRow_, ItemState::kNormal, false);
   DrawActionList(firstRow_, false);
 }
 
@@ -240,7 +232,7 @@ void CVeylViewer::DrawLockedCostume(int32_t costume) {
                  kWholePixels);
 }
 
-void CVeylViewer::DrawItem(int32_t id, int32_t state, bool redraw) {
+void CVeylViewer::DrawItem(int32_t id, ItemState state, bool redraw) {
   if (HitId::IsNone(id) || !buttons_ || !viewerSheet_) return;
   const HitId hit = HitId::Of(id);
   const auto index = static_cast<int32_t>(hit.index);
@@ -250,26 +242,27 @@ void CVeylViewer::DrawItem(int32_t id, int32_t state, bool redraw) {
     ScreenRenderLock lock(*this);
     switch (hit.group) {
       case kCostumeGroup:
-        DrawSheetCut(*buttons_, *viewerSheet_, CostumeCut(index, variant_), index == costume_ ? kChosen : state);
+        DrawSheetCut(*buttons_, *viewerSheet_, CostumeCut(index, variant_),
+                     ColumnOf(index == costume_ ? kChosen : state));
         break;
       case kExpressionGroup: {
         if (index >= kExpressions) break;
         const SheetCut cut = ExpressionCut(index);
-        const int32_t shown = index == expression_ ? kChosen : state;
-        if (shown == kNormal) {
+        const ItemState shown = index == expression_ ? kChosen : state;
+        if (shown == ItemState::kNormal) {
           buttons_->FillRect(cut.x, cut.y, cut.width, cut.height, kClear, kWholePixels);
         } else {
-          DrawSheetCut(*buttons_, *viewerSheet_, cut, shown);
+          DrawSheetCut(*buttons_, *viewerSheet_, cut, ColumnOf(shown));
         }
         break;
       }
       case kPoseGroup:
-        DrawSheetCut(*buttons_, *viewerSheet_, PoseCut(variant_), state);
+        DrawSheetCut(*buttons_, *viewerSheet_, PoseCut(variant_), ColumnOf(state));
         break;
       case kActionRowGroup: {
         CSpriteLayer* labels = FindSpriteLayer(kLabelLayer);
         if (index >= kShownRows || !labels) break;
-        const int32_t shown = firstRow_ + index == action_ ? kChosen : std::clamp(state, 0, 2);
+        const int32_t shown = ColumnOf(firstRow_ + index == action_ ? kChosen : std::min(state, kChosen));
         const int32_t y = kRowTop + kRowHeight * index;
         buttons_->Copy(kRowX, y, kRowWidth, kRowHeight, labels, kRowWidth * shown, y, kWholePixels);
         break;
@@ -281,10 +274,10 @@ void CVeylViewer::DrawItem(int32_t id, int32_t state, bool redraw) {
         DrawScrollThumb(firstRow_, state, false);
         break;
       case kBlushGroup:
-        DrawSheetItem(*buttons_, *viewerSheet_, kButtonCuts, id, blush_ != 0 ? kSpecial : state);
+        DrawSheetItem(*buttons_, *viewerSheet_, kButtonCuts, id, ColumnOf(blush_ != 0 ? kBlushOn : state));
         break;
       default:
-        DrawSheetItem(*buttons_, *viewerSheet_, kButtonCuts, id, state);
+        DrawSheetItem(*buttons_, *viewerSheet_, kButtonCuts, id, ColumnOf(state));
         break;
     }
   }
@@ -293,24 +286,24 @@ void CVeylViewer::DrawItem(int32_t id, int32_t state, bool redraw) {
   RequestFrame();
 }
 
-void CVeylViewer::DrawZoomControl(int32_t state, float zoom) {
+void CVeylViewer::DrawZoomControl(ItemState state, float zoom) {
   if (!buttons_ || !viewerSheet_) return;
   {
     ScreenRenderLock lock(*this);
     // zoom x 256 to the nearest whole number, halves up, in single precision.
     const auto knob = static_cast<int32_t>((zoom * static_cast<float>(kZoomRange) * 10.0f + 5.0f) / 10.0f);
     buttons_->SetAlphaRect(kZoomStrip.left, kZoomStrip.top, kZoomStrip.Width(), kZoomStrip.Height(), 0);
-    if (state != kSpecial) DrawSheetCut(*buttons_, *viewerSheet_, KnobCut(knob), state);
+    if (state != ItemState::kOff) DrawSheetCut(*buttons_, *viewerSheet_, KnobCut(knob), ColumnOf(state));
   }
   RequestFrame();
 }
 
-void CVeylViewer::DrawScrollThumb(int32_t firstRow, int32_t state, bool redraw) {
+void CVeylViewer::DrawScrollThumb(int32_t firstRow, ItemState state, bool redraw) {
   if (!buttons_ || !viewerSheet_) return;
   {
     ScreenRenderLock lock(*this);
     buttons_->ClearRect(kThumbColumn.left, kThumbColumn.top, kThumbColumn.Width(), kThumbColumn.Height());
-    DrawSheetCut(*buttons_, *viewerSheet_, ThumbCut(firstRow), state);
+    DrawSheetCut(*buttons_, *viewerSheet_, ThumbCut(firstRow), ColumnOf(state));
   }
   if (redraw) RequestFrame();
 }
@@ -330,7 +323,8 @@ void CVeylViewer::DrawActionList(int32_t firstRow, bool redraw) {
       for (int32_t s = 0; s < 3; ++s) {
         DrawText(label, labels, kRowColours[s], kRowTextSize, {kRowWidth * s, y, kRowWidth * (s + 1), y + kRowHeight});
       }
-      list->Copy(kRowX, y, kRowWidth, kRowHeight, labels, action == action_ ? kRowWidth * kChosen : 0, y, kWholePixels);
+      list->Copy(kRowX, y, kRowWidth, kRowHeight, labels, action == action_ ? kRowWidth * ColumnOf(kChosen) : 0, y,
+                 kWholePixels);
     }
     buttons_->Copy(kRowX, kRowTop, kRowWidth, kListHeight, list, kRowX, kRowTop, kWholePixels);
   }
@@ -375,31 +369,26 @@ void CVeylViewer::FadeParts(bool in) {
 
 void CVeylViewer::Update() {
   // Hidden parts answer only decide and cancel.
-  if (!partsShown_) return;
-  const int32_t hit = HitTestCursor();
-  if (hit == hovered_) return;
-  DrawItem(hovered_, kNormal, true);
-  hovered_ = hit;
-  if (HitId::IsNone(hit)) {
-    DrawHelpText(HitId::kNone);
-    RequestFrame();
-  } else {
-    DrawItem(hit, kPointed, true);
-  }
+  if (partsShown_) TrackPointer();
 }
 
-void CVeylViewer::OnArrow(Arrow arrow, uint32_t key) {
-  if (partsShown_) {
-    const std::optional<int32_t> target =
-        ArrowTarget(arrow, HitId::IsNone(hovered_) ? std::nullopt : std::optional<int32_t>(hovered_));
-    if (target == kZoom) {
-      MoveCursorToZoom(static_cast<int32_t>(zoom_ * static_cast<float>(kZoomRange)));
-    } else if (target) {
-      MovePointerToArea(*target);
-    }
-    Update();
+void CVeylViewer::DrawHelp(int32_t id) {
+  if (!HitId::IsNone(id)) return;
+  DrawHelpText(HitId::kNone);
+  RequestFrame();
+}
+
+std::optional<int32_t> CVeylViewer::ArrowTarget(Arrow arrow, int32_t from) {
+  if (!partsShown_) return std::nullopt;
+  return veyl_viewer::ArrowTarget(arrow, HitId::IsNone(from) ? std::nullopt : std::optional<int32_t>(from));
+}
+
+void CVeylViewer::MovePointerOnto(int32_t id) {
+  if (id == kZoom) {
+    MoveCursorToZoom(static_cast<int32_t>(zoom_ * static_cast<float>(kZoomRange)));
+  } else {
+    MovePointerToArea(id);
   }
-  WaitKeyRelease(key);
 }
 
 void CVeylViewer::MoveCursorToZoom(int32_t knob) { MovePointerTo({kZoomOrigin + knob, kZoomKnobY}); }
@@ -409,23 +398,18 @@ int32_t CVeylViewer::RowFromPoint(platform::Point point) const {
   return (4 * p + 5) / 10;
 }
 
-void CVeylViewer::OnWheel(int32_t value) {
-  int32_t row = firstRow_;
-  if (partsShown_) {
-    if (value > 0 && firstRow_ > 0) row = std::max(0, firstRow_ - kWheelRows);
-    if (value < 0 && firstRow_ < kLastFirstRow) row = std::min(kLastFirstRow, firstRow_ + kWheelRows);
-  }
-  if (row != firstRow_) {
-    firstRow_ = row;
-    DrawActionList(firstRow_, false);
-    DrawScrollThumb(firstRow_, kNormal, true);
-  }
-  ISelect::OnWheel(value);
+void CVeylViewer::PageBy(int32_t step) {
+  if (!partsShown_) return;
+  const int32_t row = std::clamp(firstRow_ + step * kWheelRows, 0, kLastFirstRow);
+  if (row == firstRow_) return;
+  firstRow_ = row;
+  DrawActionList(firstRow_, false);
+  DrawScrollThumb(firstRow_, ItemState::kNormal, true);
 }
 
 void CVeylViewer::OnMouseDrag() {
-  if (!partsShown_ || HitId::IsNone(hovered_)) return;
-  const uint32_t group = HitId::Of(hovered_).group;
+  if (!partsShown_ || HitId::IsNone(hover_.Current())) return;
+  const uint32_t group = HitId::Of(hover_.Current()).group;
   if (group == kZoomGroup) DragZoom();
   if (group == kScrollBarGroup) DragScrollBar();
 }
@@ -436,47 +420,49 @@ void CVeylViewer::OnDecide() {
     FadeParts(true);
     return;
   }
-  if (!HitId::IsNone(hovered_)) {
-    const HitId hit = HitId::Of(hovered_);
-    const auto index = static_cast<int32_t>(hit.index);
-    switch (hit.group) {
-      case kCostumeGroup:
-        if (IsUnlocked(index)) DecideCostume(index);
-        break;
-      case kExpressionGroup:
-        if (index < kExpressions) DecideExpression(index);
-        break;
-      case kPoseGroup:
-        DecidePose();
-        break;
-      case kActionRowGroup:
-        if (index < kShownRows) DecideActionRow(index);
-        break;
-      case kZoomGroup:
-        DragZoom();
-        break;
-      case kReturnGroup:
-        DecideReturn();
-        break;
-      case kScrollBarGroup:
-        DragScrollBar();
-        DrawScrollThumb(firstRow_, kNormal, true);
-        hovered_ = HitId::kNone;
-        break;
-      case kHideGroup:
-        DecideHide();
-        break;
-      case kBlushGroup:
-        DecideBlush();
-        break;
-      case kUnlockGroup:
-        DecideUnlockAll();
-        break;
-      default:
-        break;
-    }
-  }
+  if (!HitId::IsNone(hover_.Current())) Decide(hover_.Current());
   ISelect::OnDecide();
+}
+
+void CVeylViewer::Decide(int32_t id) {
+  const HitId hit = HitId::Of(id);
+  const auto index = static_cast<int32_t>(hit.index);
+  switch (hit.group) {
+    case kCostumeGroup:
+      if (IsUnlocked(index)) DecideCostume(index);
+      break;
+    case kExpressionGroup:
+      if (index < kExpressions) DecideExpression(index);
+      break;
+    case kPoseGroup:
+      DecidePose();
+      break;
+    case kActionRowGroup:
+      if (index < kShownRows) DecideActionRow(index);
+      break;
+    case kZoomGroup:
+      DragZoom();
+      break;
+    case kReturnGroup:
+      DecideReturn();
+      break;
+    case kScrollBarGroup:
+      DragScrollBar();
+      DrawScrollThumb(firstRow_, ItemState::kNormal, true);
+      hover_.Forget();
+      break;
+    case kHideGroup:
+      DecideHide();
+      break;
+    case kBlushGroup:
+      DecideBlush();
+      break;
+    case kUnlockGroup:
+      DecideUnlockAll(kUnlockAll, kUnlockQuestion, kUnlockQuestionDepth);
+      break;
+    default:
+      break;
+  }
 }
 
 void CVeylViewer::OnCancel() {
@@ -501,12 +487,12 @@ void CVeylViewer::DecideCostume(int32_t costume) {
   Press(Costume(costume), true);
   if (!CanShowCostume(costume, variant_)) {
     // She stays in the costume she wears, which stays the chosen one.
-    DrawItem(Costume(costume), hovered_ == Costume(costume) ? kPointed : kNormal, true);
+    DrawItem(Costume(costume), hover_.Current() == Costume(costume) ? ItemState::kLit : ItemState::kNormal, true);
     return;
   }
   const int32_t old = costume_;
   costume_ = costume;
-  DrawItem(Costume(old), kNormal, false);
+  DrawItem(Costume(old), ItemState::kNormal, false);
   DrawItem(Costume(costume_), kChosen, false);
   DrawCostumePicture();
   ChangeCostume();
@@ -516,7 +502,7 @@ void CVeylViewer::DecideExpression(int32_t expression) {
   Press(Expression(expression), true);
   const int32_t old = expression_;
   expression_ = expression;
-  DrawItem(Expression(old), kNormal, false);
+  DrawItem(Expression(old), ItemState::kNormal, false);
   DrawItem(Expression(expression_), kChosen, true);
   if (EmoteManager* stage = Stage()) stage->SetFace(expression_, blush_, kHeroine);
 }
@@ -544,11 +530,11 @@ void CVeylViewer::SwitchVariant(int32_t variant) {
   if (CanShowCostume(costume_, variant)) {
     variant_ = variant;
     subTimeline_ = 0;
-    for (int32_t c = 0; c < kCostumes; ++c) DrawItem(Costume(c), kNormal, false);
+    for (int32_t c = 0; c < kCostumes; ++c) DrawItem(Costume(c), ItemState::kNormal, false);
     DrawCostumePicture();
     ChangeCostume();
   }
-  DrawItem(kPoseButton, kNormal, true);
+  DrawItem(kPoseButton, ItemState::kNormal, true);
 }
 
 void CVeylViewer::DecideActionRow(int32_t row) {
@@ -561,7 +547,7 @@ void CVeylViewer::DecideReturn() {
   PlayCancelSound(omake_parts::kSoundChannel);
   DrawItem(kReturn, kChosen, true);
   ISelect::OnDecide();
-  DrawItem(kReturn, kNormal, true);
+  DrawItem(kReturn, ItemState::kNormal, true);
   ISelect::OnWheel(0);
   running_ = 0;
   result_ = CScriptValue(-1);
@@ -569,7 +555,7 @@ void CVeylViewer::DecideReturn() {
 
 void CVeylViewer::DecideHide() {
   Press(kHideButtons, true);
-  DrawItem(kHideButtons, kNormal, true);
+  DrawItem(kHideButtons, ItemState::kNormal, true);
   FadeParts(false);
 }
 
@@ -577,14 +563,10 @@ void CVeylViewer::DecideBlush() {
   Press(kBlush, true);
   blush_ = blush_ != 0 ? 0 : 1;
   if (EmoteManager* stage = Stage()) stage->SetFace(expression_, blush_, kHeroine);
-  DrawItem(kBlush, kPointed, true);
+  DrawItem(kBlush, ItemState::kLit, true);
 }
 
-void CVeylViewer::DecideUnlockAll() {
-  Press(kUnlockAll, true);
-  DrawItem(kUnlockAll, kNormal, true);
-  // A box that could not be made has told the player so; nothing is unlocked without a yes.
-  if (AskExConfirmation(kUnlockQuestion, kUnlockQuestionDepth) != ConfirmAnswer::kYes) return;
+void CVeylViewer::UnlockEverything() {
   for (int32_t c = 0; c < kCostumes; ++c) SetFlagByte(kCostumeFlag + c, 1);
   if (base_) {
     ScreenRenderLock lock(*this);
@@ -607,7 +589,7 @@ void CVeylViewer::DragZoom() {
       stage->SetScale(scalePercent_);
       stage->MoveCharacter(kHeroine, 0, ZoomDrop());
     }
-    DrawZoomControl(kPointed, zoom_);
+    DrawZoomControl(ItemState::kLit, zoom_);
     RequestFrame();
   };
   pass();
@@ -622,7 +604,7 @@ void CVeylViewer::DragScrollBar() {
     shown = row;
     firstRow_ = row;
     DrawActionList(firstRow_, false);
-    DrawScrollThumb(firstRow_, kPointed, true);
+    DrawScrollThumb(firstRow_, ItemState::kLit, true);
   };
   pass();
   DragWhileHeld(pass);

@@ -12,9 +12,9 @@
 #include <memory>
 #include <string_view>
 
+#include "screens/extras_frame.h"
 #include "screens/veyl_viewer_layout.h"
 #include "script/called_screens.h"
-#include "ui/select.h"
 
 class CEmoteCharSprite;
 class CGlyphFont;
@@ -22,7 +22,7 @@ class CSpriteLayer;
 class EmoteManager;
 class ILayer;
 
-class CVeylViewer final : public ISelect, public IExtrasScreen {
+class CVeylViewer final : public ExtrasFrame, public IExtrasScreen {
  public:
   explicit CVeylViewer(const ScreenContext& context);
   ~CVeylViewer() override;
@@ -30,7 +30,7 @@ class CVeylViewer final : public ISelect, public IExtrasScreen {
   // The two sheets and the two layers (1; 0 after telling the player when any is missing), then
   // the screen's font (0 without a word when it cannot be made).
   int CreateParts() override;
-  void ReleaseParts();
+  void ReleaseParts() override;
   // The loop and End, without clearing the input first; a document code thrown from inside puts
   // the screen away (without End's fade to black) and goes on.
   CScriptValue Run();
@@ -41,16 +41,12 @@ class CVeylViewer final : public ISelect, public IExtrasScreen {
   void End() override;
   void Begin() override;
   void Update() override;
-  void OnKeyUp() override { OnArrow(veyl_viewer::Arrow::kUp, kScanUp); }
-  void OnKeyDown() override { OnArrow(veyl_viewer::Arrow::kDown, kScanDown); }
-  void OnKeyLeft() override { OnArrow(veyl_viewer::Arrow::kLeft, kScanLeft); }
-  void OnKeyRight() override { OnArrow(veyl_viewer::Arrow::kRight, kScanRight); }
   void OnMouseDrag() override;
-  void OnWheel(int32_t value) override;
+  // Hidden parts come back; otherwise the item under the pointer is decided.
   void OnDecide() override;
   void OnCancel() override;
 
-  int32_t GetHovered() const { return hovered_; }
+  int32_t GetHovered() const { return hover_.Current(); }
   int32_t GetFirstRow() const { return firstRow_; }
   float GetZoom() const { return zoom_; }
   int32_t GetScalePercent() const { return scalePercent_; }
@@ -65,30 +61,34 @@ class CVeylViewer final : public ISelect, public IExtrasScreen {
   CSpriteLayer* GetButtonLayer() const { return buttons_.get(); }
 
  private:
-  static constexpr uint32_t kScanUp = 0xC8;
-  static constexpr uint32_t kScanDown = 0xD0;
-  static constexpr uint32_t kScanLeft = 0xCB;
-  static constexpr uint32_t kScanRight = 0xCD;
-
   // --- Drawing ---
-  // The item in the state onto the button layer; with redraw its help line follows and a frame.
-  void DrawItem(int32_t id, int32_t state, bool redraw);
+  // The item in the look onto the button layer; with redraw its help line follows and a frame.
+  void DrawItem(int32_t id, ItemState state, bool redraw);
+  void DrawItem(int32_t id, ItemState state) override { DrawItem(id, state, true); }
+  // The help line of an item comes with the item (DrawItem): only leaving every item clears it.
+  void DrawHelp(int32_t id) override;
   void DrawLockedCostume(int32_t costume);
   void DrawAll();
   void DrawCostumePicture();
-  void DrawZoomControl(int32_t state, float zoom);
+  void DrawZoomControl(ItemState state, float zoom);
   void DrawActionList(int32_t firstRow, bool redraw);
-  void DrawScrollThumb(int32_t firstRow, int32_t state, bool redraw);
+  void DrawScrollThumb(int32_t firstRow, ItemState state, bool redraw);
   void DrawHelpText(int32_t id);
   void DrawText(std::string_view sjis, ILayer* target, uint32_t colour, int32_t size, const platform::Rect& box);
-  void RequestFrame();
   // Both layers hidden and the heroine taken off the stage.
   void PutAway();
   // Both layers faded out (or in) over kPartsFadeTicks, blocking.
   void FadeParts(bool in);
 
   // --- Input ---
-  void OnArrow(veyl_viewer::Arrow arrow, uint32_t key);
+  // Only while the parts show; none while they are hidden.
+  std::optional<int32_t> ArrowTarget(Arrow arrow, int32_t from) override;
+  // The zoom knob's own spot for the zoom.
+  void MovePointerOnto(int32_t id) override;
+  // The action list a few rows up or down, while the parts show.
+  void PageBy(int32_t step) override;
+  void Decide(int32_t id) override;
+  void UnlockEverything() override;
   void MoveCursorToZoom(int32_t knob);
   int32_t RowFromPoint(platform::Point point) const;
   // The item's decide sound, its chosen look with a frame and the wait for the decide keys.
@@ -100,7 +100,6 @@ class CVeylViewer final : public ISelect, public IExtrasScreen {
   void DecideReturn();
   void DecideHide();
   void DecideBlush();
-  void DecideUnlockAll();
   void DragZoom();
   void DragScrollBar();
 
@@ -117,7 +116,6 @@ class CVeylViewer final : public ISelect, public IExtrasScreen {
   void SwitchVariant(int32_t variant);
   void PlayAction(int32_t action);
 
-  int32_t hovered_ = HitId::kNone;
   std::unique_ptr<CSpriteLayer> viewerSheet_;
   std::unique_ptr<CSpriteLayer> tabSheet_;
   std::unique_ptr<CSpriteLayer> buttons_;

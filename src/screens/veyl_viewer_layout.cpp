@@ -150,33 +150,16 @@ std::optional<int32_t> ArrowTarget(Arrow arrow, std::optional<int32_t> from) {
   if (hit.group == kCostumeGroup && index < kCostumes) return FromCostume(arrow, index);
   if (hit.group == kExpressionGroup && index < kExpressions) return FromExpression(arrow, index);
   if (hit.group == kActionRowGroup && index < kShownRows) return FromActionRow(arrow, index);
-  struct Move {
-    int32_t from;
-    std::optional<int32_t> up, down, left, right;
+  static constexpr ArrowMoves kMoves[] = {
+      {kPoseButton, {kBlush, kArrowStays, Costume(9), kZoom}},
+      {kZoom, {ActionRow(17), kArrowStays, kPoseButton, kUnlockAll}},
+      {kReturn, {ActionRow(17), kArrowStays, kHideButtons, kArrowStays}},
+      {kScrollBar, {kArrowStays, kHideButtons, ActionRow(0), kArrowStays}},
+      {kHideButtons, {ActionRow(17), kArrowStays, kUnlockAll, kReturn}},
+      {kBlush, {Expression(12), kPoseButton, Costume(5), ActionRow(0)}},
+      {kUnlockAll, {ActionRow(17), kArrowStays, kZoom, kHideButtons}},
   };
-  static const Move kMoves[] = {
-      {kPoseButton, kBlush, std::nullopt, Costume(9), kZoom},
-      {kZoom, ActionRow(17), std::nullopt, kPoseButton, kUnlockAll},
-      {kReturn, ActionRow(17), std::nullopt, kHideButtons, std::nullopt},
-      {kScrollBar, std::nullopt, kHideButtons, ActionRow(0), std::nullopt},
-      {kHideButtons, ActionRow(17), std::nullopt, kUnlockAll, kReturn},
-      {kBlush, Expression(12), kPoseButton, Costume(5), ActionRow(0)},
-      {kUnlockAll, ActionRow(17), std::nullopt, kZoom, kHideButtons},
-  };
-  for (const Move& move : kMoves) {
-    if (move.from != *from) continue;
-    switch (arrow) {
-      case Arrow::kUp:
-        return move.up;
-      case Arrow::kDown:
-        return move.down;
-      case Arrow::kLeft:
-        return move.left;
-      case Arrow::kRight:
-        return move.right;
-    }
-  }
-  return std::nullopt;
+  return LookUpArrow(kMoves, *from, arrow);
 }
 
 }  // namespace veyl_viewer

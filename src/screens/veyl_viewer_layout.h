@@ -10,8 +10,9 @@
 
 #include "platform/window_host.h"
 #include "ui/hit_id.h"
-#include "ui/sheet_cut.h"
 #include "ui/arrow_keys.h"
+#include "ui/item_state.h"
+#include "ui/sheet_cut.h"
 
 namespace veyl_viewer {
 
@@ -58,8 +59,10 @@ constexpr int32_t kHideButtons = HitId{kHideGroup, 0}.Value();
 constexpr int32_t kBlush = HitId{kBlushGroup, 0}.Value();
 constexpr int32_t kUnlockAll = HitId{kUnlockGroup, 0}.Value();
 
-// Item states.
-enum State : int32_t { kNormal = 0, kPointed = 1, kChosen = 2, kSpecial = 3 };
+// The looks of the items the viewer names: the chosen costume, expression and action show their
+// pressed look, the blush button its fourth look while the blush is on.
+constexpr ItemState kChosen = ItemState::kPressed;
+constexpr ItemState kBlushOn = ItemState::kOff;
 
 // --- The base layer ---------------------------------------------------------------------------
 
@@ -136,7 +139,7 @@ constexpr int32_t kRowHeight = 24;
 constexpr int32_t kListHeight = 443;
 constexpr int32_t kLabelLayer = 1;
 constexpr int32_t kListLayer = 3;
-constexpr uint32_t kRowColours[] = {0xFFFFFF, 0xFF0000, 0xFFFF00};  // by state 0, 1, 2
+constexpr uint32_t kRowColours[] = {0xFFFFFF, 0xFF0000, 0xFFFF00};  // normal, lit, chosen
 // "アクション%03d" for the action counted from 1.
 std::string ActionLabel(int32_t action);
 
@@ -177,7 +180,6 @@ std::string HelpText(int32_t id, int32_t variant);
 
 // Where an arrow key leads from the item under the pointer (none: every key leads to costume 0).
 // kZoom stands for the zoom knob (MoveCursorToZoom); none: the pointer stays.
-using ::Arrow;
 std::optional<int32_t> ArrowTarget(Arrow arrow, std::optional<int32_t> from);
 
 }  // namespace veyl_viewer
