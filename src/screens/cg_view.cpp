@@ -9,7 +9,6 @@
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
 #include "platform/frame_record.h"
-#include "ui/button_row.h"
 #include "ui/screen_animation.h"
 
 using namespace cg_view;
@@ -247,37 +246,37 @@ void CCGView::DrawPage(int32_t page) {
     galleryPage_ = galleryPage;
   }
   if (severalPages) {
-    DrawItem(kPreviousPage, ButtonRow::kNormal);
+    DrawItem(kPreviousPage, ItemState::kNormal);
     ScreenRenderLock lock(*this);
     cg_sheet::DrawCounter(*bar_, *sheet_, {0, 0}, kPageCounter, static_cast<uint32_t>(page + 1),
                           static_cast<uint32_t>(PageCount()));
   }
-  if (severalPages) DrawItem(kNextPage, ButtonRow::kNormal);
-  DrawItem(kReturn, ButtonRow::kNormal);
+  if (severalPages) DrawItem(kNextPage, ItemState::kNormal);
+  DrawItem(kReturn, ItemState::kNormal);
   RequestFrame();
 }
 
-void CCGView::DrawCell(int32_t k, int32_t state) {
+void CCGView::DrawCell(int32_t k, ItemState state) {
   if (k < 0 || k >= cg_sheet::kCellsPerPage) return;
-  if (state == ButtonRow::kNormal) {
+  if (state == ItemState::kNormal) {
     cursor_->SetVisible(0);
     return;
   }
   if (!available_[static_cast<size_t>(k)]) return;
-  if (state == ButtonRow::kPointed) {
+  if (state == ItemState::kLit) {
     const platform::Point at = CellPlace(CellsOnPage(VariantCount(), variantPage_), k);
     cursor_->SetPosition(at.x, at.y);
     cursor_->Copy(0, 0, cg_sheet::kCellWidth, cg_sheet::kCellHeight, sheet_, cg_sheet::kCursorHover.x,
                   cg_sheet::kCursorHover.y, kWholePixels);
     cursor_->SetAlpha(255);
     cursor_->SetVisible(1);
-  } else if (state == ButtonRow::kPressed) {
+  } else if (state == ItemState::kPressed) {
     cursor_->Copy(0, 0, cg_sheet::kCellWidth, cg_sheet::kCellHeight, sheet_, cg_sheet::kCursorPressed.x,
                   cg_sheet::kCursorPressed.y, kWholePixels);
   }
 }
 
-void CCGView::DrawItem(int32_t id, int32_t state) {
+void CCGView::DrawItem(int32_t id, ItemState state) {
   if (HitId::IsNone(id)) return;
   ScreenRenderLock lock(*this);
   const HitId hit = HitId::Of(id);
@@ -287,20 +286,16 @@ void CCGView::DrawItem(int32_t id, int32_t state) {
   }
   // The arrow that would turn past the first or the last page is always drawn unavailable.
   if ((id == kPreviousPage && variantPage_ == 0) || (id == kNextPage && variantPage_ >= PageCount() - 1)) {
-    state = ButtonRow::kUnavailable;
+    state = ItemState::kOff;
   }
-  DrawSheetItem(*bar_, *sheet_, kBarCuts, id, state);
+  DrawSheetItem(*bar_, *sheet_, kBarCuts, id, ColumnOf(state));
 }
 
 void CCGView::ForgetHover() { hover_.Forget(); }
 
 void CCGView::Update() {
   if (mode_ != Mode::kChoosing) return;
-  const std::optional<HoverTracker::Change> change = hover_.Track(HitTestCursor());
-  if (!change) return;
-  DrawItem(change->from, ButtonRow::kNormal);
-  DrawItem(change->to, ButtonRow::kPointed);
-  RequestFrame();
+  if (StepHover(hover_, HitTestCursor(), [this](int32_t id, ItemState state) { DrawItem(id, state); })) RequestFrame();
 }
 
 // --- Decide and cancel ------------------------------------------------------------------------------
@@ -321,7 +316,7 @@ void CCGView::DecideOnGrid(int32_t id) {
     const auto k = static_cast<int32_t>(hit.index);
     if (k >= cg_sheet::kCellsPerPage || !available_[static_cast<size_t>(k)]) return;
     PlayDecideSound(omake_parts::kSoundChannel);
-    DrawItem(id, ButtonRow::kPressed);
+    DrawItem(id, ItemState::kPressed);
     // The pressed cell is seen before the CG comes in over it.
     if (Host().IsDrawingReady()) Host().RedrawAtOnce();
     {
@@ -338,7 +333,7 @@ void CCGView::DecideOnGrid(int32_t id) {
   const bool turnOn = id == kNextPage && variantPage_ < PageCount() - 1;
   if (turnBack || turnOn) {
     PlayDecideSound(omake_parts::kSoundChannel);
-    DrawItem(id, ButtonRow::kPressed);
+    DrawItem(id, ItemState::kPressed);
     RequestFrame();
     DrawPage(variantPage_ + (turnBack ? -1 : 1));
     ForgetHover();
@@ -346,7 +341,7 @@ void CCGView::DecideOnGrid(int32_t id) {
   }
   if (id == kReturn) {
     PlayDecideSound(omake_parts::kSoundChannel);
-    DrawItem(id, ButtonRow::kPressed);
+    DrawItem(id, ItemState::kPressed);
     RequestFrame();
     EndWithEntry();
   }

@@ -168,8 +168,8 @@ class CCGView final : public ISelect {
   CSpriteLayer* Thumbnails();
 
   void DrawPage(int32_t page);
-  void DrawItem(int32_t id, int32_t state);
-  void DrawCell(int32_t k, int32_t state);
+  void DrawItem(int32_t id, ItemState state);
+  void DrawCell(int32_t k, ItemState state);
   void RequestFrame();
   void ForgetHover();
 
