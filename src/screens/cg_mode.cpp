@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "frame/exceptions.h"
-#include "graphics/fade_sprite.h"
 #include "graphics/sprite_layer.h"
-#include "platform/text_codec.h"
 #include "screens/cg_view.h"
 #include "script/cg_table.h"
 #include "script/document.h"
@@ -24,10 +22,9 @@ constexpr uint32_t kPagePriority = 0;
 constexpr int32_t kScreenWidth = 1280;
 constexpr int32_t kScreenHeight = 720;
 constexpr int32_t kWholePixels = 1;
-// The document's layers the gallery draws on: the background (shown), the copy it is restored
-// from, and a scratch layer the page's thumbnails are loaded into.
+// The document's layers the gallery draws on: the background (its help line), and a scratch layer
+// the page's thumbnails are loaded into.
 constexpr int32_t kBackgroundLayer = 0;
-constexpr int32_t kBackgroundCopyLayer = 1;
 constexpr int32_t kScratchLayer = 5;
 // Unlock-all asks through the extras' box: its question 0.
 constexpr int32_t kUnlockQuestion = 0;
@@ -100,15 +97,8 @@ void CCGMode::End() {
 }
 
 void CCGMode::Begin() {
-  ISelect::OnWheel(0);
-  hitAreas_.Clear();
-  try {
-    LoadHitAreas(kAreaName, kKnownAreas);
-  } catch (const CString& missing) {
-    Host().ShowScriptError(missing.GetText());
-  }
-  running_ = 1;
-  hover_.Forget();
+  // Without its areas the gallery runs all the same: cancel leaves it.
+  BeginRun(kAreaName, kKnownAreas);
   int32_t page = 0;
   if (SystemValue(kScriptSelects) == 1) {
     // A page the gallery has not is the first page.
@@ -121,15 +111,9 @@ void CCGMode::Begin() {
 }
 
 void CCGMode::DrawBackground() {
-  CSpriteLayer* background = FindSpriteLayer(kBackgroundLayer);
-  CSpriteLayer* copy = FindSpriteLayer(kBackgroundCopyLayer);
-  if (background && sheet_) {
-    ScreenRenderLock lock(*this);
-    if (copy) background->Copy(0, 0, kScreenWidth, kScreenHeight, copy, 0, 0, kWholePixels);
-    DrawSheetCut(*background, *sheet_, kHelpBar, 0);
-  }
-  ForgetHelpText();
-  if (context_.flags) DrawPercent(sheet_.get(), static_cast<uint32_t>(GetCGCompletion(*context_.flags)));
+  std::optional<uint32_t> percent;
+  if (context_.flags) percent = static_cast<uint32_t>(GetCGCompletion(*context_.flags));
+  RestoreBackground(sheet_.get(), kHelpBar, CutBlend::kCopy, percent);
 }
 
 // --- The page -------------------------------------------------------------------------------------
@@ -249,11 +233,9 @@ void CCGMode::DrawItem(int32_t id, ItemState state) {
 }
 
 void CCGMode::DrawHelp(int32_t id) {
-  CSpriteLayer* background = FindSpriteLayer(kBackgroundLayer);
-  if (!background) return;
   std::string text;
   if (!HitId::IsNone(id) && (HitId::Of(id).group != kCellGroup || IsAvailable(id))) text = HelpText(id, page_);
-  if (DrawHelpText(platform::Sjis(text), background, kHelpBox)) RequestFrame();
+  ShowHelpLine(text, FindSpriteLayer(kBackgroundLayer), kHelpBox);
 }
 
 // --- Input ----------------------------------------------------------------------------------------

@@ -1,11 +1,58 @@
 #include "screens/extras_frame.h"
 
+#include "frame/exceptions.h"
+#include "graphics/sprite_layer.h"
+#include "platform/text_codec.h"
 #include "script/confirmation.h"
 
 using namespace extras_frame;
 
+namespace {
+
+constexpr int32_t kScreenWidth = 1280;
+constexpr int32_t kScreenHeight = 720;
+constexpr int32_t kWholePixels = 1;
+// The document's layers: the background shown, and the copy it is restored from.
+constexpr int32_t kBackgroundLayer = 0;
+constexpr int32_t kBackgroundCopyLayer = 1;
+
+}  // namespace
+
 ExtrasFrame::ExtrasFrame(const ScreenContext& context, omake_parts::Mode section)
     : IOmakeParts(context), section_(section) {}
+
+// --- The run and the background -----------------------------------------------------------------
+
+bool ExtrasFrame::BeginRun(const std::string& areaName, std::span<const HitAreaGroup> known) {
+  ISelect::OnWheel(0);
+  hover_.Forget();
+  hitAreas_.Clear();
+  running_ = 1;
+  try {
+    LoadHitAreas(areaName, known);
+  } catch (const CString& missing) {
+    Host().ShowScriptError(missing.GetText());
+    return false;
+  }
+  return true;
+}
+
+void ExtrasFrame::RestoreBackground(CSpriteLayer* sheet, const SheetCut& helpBar, CutBlend blend,
+                                    std::optional<uint32_t> percent) {
+  CSpriteLayer* background = FindSpriteLayer(kBackgroundLayer);
+  CSpriteLayer* copy = FindSpriteLayer(kBackgroundCopyLayer);
+  if (background && sheet) {
+    ScreenRenderLock lock(*this);
+    if (copy) background->Copy(0, 0, kScreenWidth, kScreenHeight, copy, 0, 0, kWholePixels);
+    DrawSheetCut(*background, *sheet, helpBar, 0, blend);
+  }
+  ForgetHelpText();
+  if (percent) DrawPercent(sheet, *percent);
+}
+
+void ExtrasFrame::ShowHelpLine(const std::string& text, ILayer* target, const platform::Rect& box) {
+  if (target && DrawHelpText(platform::Sjis(text), target, box)) RequestFrame();
+}
 
 // --- Input ----------------------------------------------------------------------------------------
 
@@ -52,10 +99,6 @@ bool ExtrasFrame::IsSectionTab(int32_t id) {
 
 bool ExtrasFrame::IsSectionOpen(int32_t id) {
   return IsSectionTab(id) && IsModeAvailable(static_cast<int32_t>(HitId::Of(id).index));
-}
-
-std::string ExtrasFrame::SectionTabHelp(int32_t id) const {
-  return omake_parts::SectionButtonHelp(section_, HitId::Of(id).index);
 }
 
 void ExtrasFrame::DecideSectionTab(int32_t id) {

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "screens/omake_parts.h"
@@ -92,6 +93,16 @@ class ExtrasFrame : public IOmakeParts {
   virtual void UnlockEverything() {}
 
   // --- What the frame gives the screen ---
+  // The start of a run: the wheel and the pointer forgotten, the screen's hit areas read afresh and
+  // the run on. An area file that cannot be read is told to the player: false.
+  bool BeginRun(const std::string& areaName, std::span<const HitAreaGroup> known);
+  // The background (sprite layer 0) as the section opened, from its copy (layer 1): the help bar
+  // cut from the sheet onto it and the completion in large digits; the help line drawn afresh.
+  // Without a percent none is drawn.
+  void RestoreBackground(CSpriteLayer* sheet, const SheetCut& helpBar, CutBlend blend,
+                         std::optional<uint32_t> percent);
+  // The help line (UTF-8) in the box of the target, with a frame when it changed.
+  void ShowHelpLine(const std::string& text, ILayer* target, const platform::Rect& box);
   // The item under the pointer drawn at rest and the one reached lit, with its help line, when the
   // pointer passed to another item; true then.
   bool TrackPointer();
@@ -100,8 +111,6 @@ class ExtrasFrame : public IOmakeParts {
   // Whether the id is a section tab, and whether its section may be entered from here.
   static bool IsSectionTab(int32_t id);
   bool IsSectionOpen(int32_t id);
-  // The help line of a section tab (UTF-8; "" for the screen's own section).
-  std::string SectionTabHelp(int32_t id) const;
   // A tab whose section is open: pressed, and the screen ends handing over to the section.
   // Nothing for a closed one or the section running.
   void DecideSectionTab(int32_t id);

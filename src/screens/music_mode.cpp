@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "frame/exceptions.h"
-#include "graphics/fade_sprite.h"
 #include "graphics/sprite_layer.h"
-#include "platform/text_codec.h"
 #include "screens/music_mode_titles.h"
 #include "screens/music_room_layout.h"
 #include "screens/sound_config_layout.h"
@@ -94,16 +92,9 @@ void CMusicMode::End() {
 void CMusicMode::Begin() {
   // What played before the room (the title's music) gives way to the tracks the player picks.
   if (context_.sound) context_.sound->FadeOutMusic(kMusicChannel, kFadeOutSteps);
-  running_ = 1;
-  hover_.Forget();
-  hitAreas_.Clear();
-  try {
-    LoadHitAreas(kAreaName, kKnownAreas);
-  } catch (const CString& missing) {
-    Host().ShowScriptError(missing.GetText());
-  }
+  // Without its areas the room runs all the same: cancel leaves it.
+  BeginRun(kAreaName, kKnownAreas);
   playing_ = -1;
-  ISelect::OnWheel(0);
   DrawWholeScreen();
   Show();
 }
@@ -207,7 +198,7 @@ void CMusicMode::DrawHelp(int32_t id) {
     text = HelpText(id, title);
   }
   helpText_ = text;
-  if (DrawHelpText(platform::Sjis(text), listLayer_.get(), kHelpBox)) RequestFrame();
+  ShowHelpLine(text, listLayer_.get(), kHelpBox);
 }
 
 // --- Every frame ----------------------------------------------------------------------------------

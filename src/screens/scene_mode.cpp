@@ -4,10 +4,8 @@
 #include <optional>
 
 #include "frame/exceptions.h"
-#include "graphics/fade_sprite.h"
 #include "graphics/sprite_layer.h"
 #include "platform/clock.h"
-#include "platform/text_codec.h"
 #include "script/document.h"
 #include "ui/screen_animation.h"
 
@@ -20,9 +18,8 @@ constexpr uint32_t kPagePriority = 0;
 constexpr int32_t kScreenWidth = 1280;
 constexpr int32_t kScreenHeight = 720;
 constexpr int32_t kWholePixels = 1;
-// The document's layers: the background shown, and the copy it is restored from.
+// The document's layer the help line is drawn on: the background.
 constexpr int32_t kBackgroundLayer = 0;
-constexpr int32_t kBackgroundCopyLayer = 1;
 // Unlock-all asks through the extras' box: its question 1.
 constexpr int32_t kUnlockQuestion = 1;
 // The page leaves in one longer step than the other extras pages take.
@@ -97,20 +94,10 @@ void CHScMode::End() {
 }
 
 void CHScMode::Begin() {
-  ISelect::OnWheel(0);
-  hitAreas_.Clear();
-  bool areasRead = true;
-  try {
-    LoadHitAreas(kAreaName, kKnownAreas);
-  } catch (const CString& missing) {
-    Host().ShowScriptError(missing.GetText());
-    areasRead = false;
-  }
   // Without its areas nothing could be chosen, back included, and no key leaves the screen: it
   // goes back at once.
-  running_ = areasRead ? 1 : 0;
+  running_ = BeginRun(kAreaName, kKnownAreas) ? 1 : 0;
   result_ = CScriptValue(kResultBack);
-  hover_.Forget();
   // A page the screen has not is the first page.
   const int32_t remembered = SystemValue(kRememberedPage);
   DrawBackground();
@@ -121,15 +108,7 @@ void CHScMode::Begin() {
 }
 
 void CHScMode::DrawBackground() {
-  CSpriteLayer* background = FindSpriteLayer(kBackgroundLayer);
-  CSpriteLayer* copy = FindSpriteLayer(kBackgroundCopyLayer);
-  if (background && sheet_) {
-    ScreenRenderLock lock(*this);
-    if (copy) background->Copy(0, 0, kScreenWidth, kScreenHeight, copy, 0, 0, kWholePixels);
-    DrawSheetCut(*background, *sheet_, kHelpBar, 0, CutBlend::kAlphaBlend);
-  }
-  ForgetHelpText();
-  DrawPercent(sheet_.get(), static_cast<uint32_t>(GetSceneCompletion()));
+  RestoreBackground(sheet_.get(), kHelpBar, CutBlend::kAlphaBlend, static_cast<uint32_t>(GetSceneCompletion()));
 }
 
 // --- The page -------------------------------------------------------------------------------------
@@ -204,11 +183,9 @@ void CHScMode::DrawItem(int32_t id, ItemState state) {
 }
 
 void CHScMode::DrawHelp(int32_t id) {
-  CSpriteLayer* background = FindSpriteLayer(kBackgroundLayer);
-  if (!background) return;
   std::string text;
   if (!HitId::IsNone(id) && (HitId::Of(id).group != kCellGroup || IsAvailable(id))) text = HelpText(id, page_);
-  if (DrawHelpText(platform::Sjis(text), background, kHelpBox)) RequestFrame();
+  ShowHelpLine(text, FindSpriteLayer(kBackgroundLayer), kHelpBox);
 }
 
 void CHScMode::ShowPreview(int32_t cell) {

@@ -154,13 +154,7 @@ void CVeylViewer::PutAway() {
 }
 
 void CVeylViewer::Begin() {
-  hover_.Forget();
-  hitAreas_.Clear();
-  try {
-    LoadHitAreas(kAreaName, kKnownAreas);
-    running_ = 1;
-  } catch (const CString& missing) {
-    Host().ShowScriptError(missing.GetText());
+  if (!BeginRun(kAreaName, kKnownAreas)) {
     // Without its areas the return could never be chosen, and cancel only hides the buttons: the
     // viewer goes back at once.
     running_ = 0;
@@ -173,7 +167,6 @@ void CVeylViewer::Begin() {
   variant_ = 0;
   poseCycle_ = 0;
   action_ = -1;
-  ISelect::OnWheel(0);
   if (CanShowCostume(costume_, variant_)) ShowCostume();
   DrawAll();
   Show();
