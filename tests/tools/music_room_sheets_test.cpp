@@ -77,7 +77,7 @@ TEST(MusicRoomSheets, EveryRowReadsItsTrackAndHidesTheTitleUntilHeard) {
       char number[16];
       std::snprintf(number, sizeof number, "No.%02d  ", track + 1);
       const std::string title(*TrackTitle(track));
-      const std::string expected = number + (state == kUnavailable ? std::string("？？？") : title);
+      const std::string expected = number + (state == ColumnOf(ItemState::kOff) ? std::string("？？？") : title);
       EXPECT_EQ(texts, std::vector<std::string>{platform::Sjis(expected)});
     }
   }
