@@ -26,8 +26,6 @@ constexpr int32_t kWholePixels = 1;
 // the page's thumbnails are loaded into.
 constexpr int32_t kBackgroundLayer = 0;
 constexpr int32_t kScratchLayer = 5;
-// Unlock-all asks through the extras' box: its question 0.
-constexpr int32_t kUnlockQuestion = 0;
 // A script-driven selection: system value 16 set, 18 the item (page * 16 + cell); the gallery
 // clears the viewer's first variant page for a selection of the player's.
 constexpr size_t kScriptSelects = 16;
@@ -43,7 +41,7 @@ const cg_table::CGListEntry* EntryAt(int32_t position) {
 
 }  // namespace
 
-CCGMode::CCGMode(const ScreenContext& context) : ExtrasFrame(context, omake_parts::kCGGallery) {}
+CCGMode::CCGMode(const ScreenContext& context) : ExtrasFrame(context, omake_parts::kCGGallery, kUnlockQuestion) {}
 
 CCGMode::~CCGMode() { CCGMode::ReleaseParts(); }
 
@@ -285,17 +283,6 @@ void CCGMode::Decide(int32_t id) {
       if (hit.index < static_cast<uint32_t>(kPages) && static_cast<int32_t>(hit.index) != page_) {
         TurnTo(static_cast<int32_t>(hit.index), id);
       }
-      return;
-    case kReturnGroup:
-      Press(id);
-      result_ = CScriptValue(-1);
-      running_ = 0;
-      return;
-    case kUnlockGroup:
-      DecideUnlockAll(id, kUnlockQuestion);
-      return;
-    case kModeTabGroup:
-      DecideSectionTab(id);
       return;
     default:
       return;

@@ -25,8 +25,8 @@ enum Group : uint32_t {
   kCellGroup = 0,       // positions 0-11 of the page
   kPageArrowGroup = 1,  // 0 previous, 1 next
   kPageTabGroup = 2,    // pages 0-2
-  kReturnGroup = 3,
-  kUnlockGroup = 4,
+  kReturnGroup = extras_frame::kReturnGroup,
+  kUnlockGroup = extras_frame::kUnlockGroup,
   kModeTabGroup = extras_frame::kSectionTabGroup,
 };
 // What "cgmode.area" may hold; the section tabs lead to the three sections of the extras.
@@ -64,6 +64,8 @@ constexpr SheetCut kItemCuts[] = {
     extras_frame::SectionTabCut(omake_parts::kMusicRoom),
 };
 constexpr int32_t kCurrentTabState = 2;
+// Unlock-all asks the extras' question box its question 0.
+constexpr int32_t kUnlockQuestion = 0;
 
 // The help bar, on the background, and the help line's box in it.
 constexpr SheetCut kHelpBar = {0, 664, 690, 513, 30, 0, 656, 0, 0};

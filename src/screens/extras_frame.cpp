@@ -18,8 +18,8 @@ constexpr int32_t kBackgroundCopyLayer = 1;
 
 }  // namespace
 
-ExtrasFrame::ExtrasFrame(const ScreenContext& context, omake_parts::Mode section)
-    : IOmakeParts(context), section_(section) {}
+ExtrasFrame::ExtrasFrame(const ScreenContext& context, omake_parts::Mode section, int32_t unlockQuestion)
+    : IOmakeParts(context), section_(section), unlockQuestion_(unlockQuestion) {}
 
 // --- The run and the background -----------------------------------------------------------------
 
@@ -75,8 +75,26 @@ void ExtrasFrame::OnWheel(int32_t value) {
 
 void ExtrasFrame::OnDecide() {
   const int32_t id = hover_.Current();
-  if (!HitId::IsNone(id)) Decide(id);
+  if (!HitId::IsNone(id) && !DecideSharedItem(id)) Decide(id);
   WaitDecideRelease();
+}
+
+bool ExtrasFrame::DecideSharedItem(int32_t id) {
+  switch (HitId::Of(id).group) {
+    case kReturnGroup:
+      Press(id);
+      result_ = CScriptValue(kResultToTitle);
+      running_ = 0;
+      return true;
+    case kUnlockGroup:
+      DecideUnlockAll(id);
+      return true;
+    case kSectionTabGroup:
+      DecideSectionTab(id);
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool ExtrasFrame::TrackPointer() {
@@ -114,11 +132,11 @@ void ExtrasFrame::DecideSectionTab(int32_t id) {
 
 // --- Unlock-all -----------------------------------------------------------------------------------
 
-void ExtrasFrame::DecideUnlockAll(int32_t id, int32_t question, int32_t depth) {
+void ExtrasFrame::DecideUnlockAll(int32_t id, int32_t depth) {
   Press(id);
   WaitDecideRelease();
   DrawItem(id, ItemState::kNormal);
   // A box that could not be made is no yes: it has told the player so itself.
-  if (AskExConfirmation(question, depth) != ConfirmAnswer::kYes) return;
+  if (AskExConfirmation(unlockQuestion_, depth) != ConfirmAnswer::kYes) return;
   UnlockEverything();
 }

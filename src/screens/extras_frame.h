@@ -5,11 +5,14 @@
 //   DrawItem and its help line by DrawHelp.
 // - The arrows move the pointer onto the item the screen's ArrowTarget names (MovePointerOnto
 //   may put it on a particular spot of the item), then the pointer is tracked at once.
-// - A decide decides the item under the pointer (Decide), then waits for the decide keys.
+// - A decide decides the item under the pointer, then waits for the decide keys: the frame decides
+//   the items every section's screen has (the way back, unlock-all and the section tabs), the
+//   screen its own (Decide).
 // - The wheel turns the screen's pages (or rows) by one step back or on (PageBy).
 // - The section tab row: a tab per extras section on every section's screen but the viewer, hit
 //   group 0xA with the section as index, each in one place and one piece of any screen's sheet.
 //   A tab hands over to its section when that is open and not the one running.
+// - The way back to the title: pressed, and the run ends with kResultToTitle.
 // - The unlock-all button: pressed, the question of the screen asked, and a yes unlocks.
 //
 // The hand-over: the screen ends with kResultToSection + the section, having cleared the page the
@@ -38,6 +41,14 @@ constexpr int32_t kResultToSection = 256;
 // the CG viewer's first variant page), cleared by a hand-over; and the section a hand-over asked for.
 constexpr size_t kOpeningPageValue = 17;
 constexpr size_t kAskedSectionValue = 19;
+
+// What the screen of a section gives the extras command when the player goes back to the title.
+constexpr int32_t kResultToTitle = -1;
+
+// The hit-id groups every section's screen has: the way back to the title and the unlock-all
+// button, one of each.
+constexpr uint32_t kReturnGroup = 3;
+constexpr uint32_t kUnlockGroup = 4;
 
 // The section tabs: group 0xA of each section's hit areas, the index the section.
 constexpr uint32_t kSectionTabGroup = 0xA;
@@ -68,8 +79,9 @@ constexpr int32_t kQuestionDepth = 3;
 
 class ExtrasFrame : public IOmakeParts {
  public:
-  // section: the screen's own section (omake_parts::kNoMode for the viewer, which has no tabs).
-  ExtrasFrame(const ScreenContext& context, omake_parts::Mode section);
+  // section: the screen's own section (omake_parts::kNoMode for the viewer, which has no tabs);
+  // unlockQuestion: the extras question box's question unlock-all asks on the screen.
+  ExtrasFrame(const ScreenContext& context, omake_parts::Mode section, int32_t unlockQuestion);
 
   void OnArrow(Arrow arrow) override;
   void OnWheel(int32_t value) override;
@@ -81,7 +93,7 @@ class ExtrasFrame : public IOmakeParts {
   virtual void DrawItem(int32_t id, ItemState state) = 0;
   // The help line of the item (HitId::kNone: the pointer is on none).
   virtual void DrawHelp(int32_t id) = 0;
-  // A decide on the item under the pointer (never HitId::kNone).
+  // A decide on one of the screen's own items under the pointer (never HitId::kNone).
   virtual void Decide(int32_t id) = 0;
   // Where an arrow leads from the item under the pointer (HitId::kNone for none); none: it stays.
   virtual std::optional<int32_t> ArrowTarget(Arrow arrow, int32_t from) = 0;
@@ -111,14 +123,18 @@ class ExtrasFrame : public IOmakeParts {
   // Whether the id is a section tab, and whether its section may be entered from here.
   static bool IsSectionTab(int32_t id);
   bool IsSectionOpen(int32_t id);
-  // A tab whose section is open: pressed, and the screen ends handing over to the section.
-  // Nothing for a closed one or the section running.
-  void DecideSectionTab(int32_t id);
   // The unlock-all button pressed and let go, then the question; a yes unlocks everything.
-  void DecideUnlockAll(int32_t id, int32_t question, int32_t depth = extras_frame::kQuestionDepth);
+  void DecideUnlockAll(int32_t id, int32_t depth = extras_frame::kQuestionDepth);
 
   HoverTracker hover_;
 
  private:
+  // A decide on an item of a group every section's screen has; false for any other item.
+  bool DecideSharedItem(int32_t id);
+  // A tab whose section is open: pressed, and the screen ends handing over to the section.
+  // Nothing for a closed one or the section running.
+  void DecideSectionTab(int32_t id);
+
   omake_parts::Mode section_;
+  int32_t unlockQuestion_;
 };

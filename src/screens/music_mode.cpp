@@ -27,8 +27,6 @@ constexpr int32_t kBackgroundLayer = 0;
 constexpr int32_t kMusicChannel = 0;
 constexpr int32_t kFadeOutSteps = 32;
 constexpr uint32_t kTrackEndCheckMs = 100;
-// Unlock-all asks through the extras' box: its question 2.
-constexpr int32_t kUnlockQuestion = 2;
 // The volume knob's drag: the pointer's x from the track's start over its travel, and where the
 // keyboard puts the pointer for a volume.
 constexpr SliderTrack kVolumeTrackSpan = {817, kKnobTravel};
@@ -38,7 +36,7 @@ using SoundList = IScreenSound::List;
 
 }  // namespace
 
-CMusicMode::CMusicMode(const ScreenContext& context) : ExtrasFrame(context, omake_parts::kMusicRoom) { static_cast<ConfigFields&>(*this) = {}; }
+CMusicMode::CMusicMode(const ScreenContext& context) : ExtrasFrame(context, omake_parts::kMusicRoom, kUnlockQuestion) { static_cast<ConfigFields&>(*this) = {}; }
 
 CMusicMode::~CMusicMode() { CMusicMode::ReleaseParts(); }
 
@@ -291,17 +289,6 @@ void CMusicMode::Decide(int32_t id) {
       return;
     case kVolumeGroup:
       DragVolume();
-      return;
-    case kReturnGroup:
-      Press(id);
-      result_ = CScriptValue(kResultToTitle);
-      running_ = 0;
-      return;
-    case kUnlockGroup:
-      DecideUnlockAll(id, kUnlockQuestion);
-      return;
-    case kModeTabGroup:
-      DecideSectionTab(id);
       return;
     default:
       return;

@@ -39,8 +39,8 @@ enum Group : uint32_t {
   kRowGroup = 0,     // list rows 0-7
   kScrollGroup = 1,  // 0 up, 1 down, 2 the thumb
   kVolumeGroup = 2,
-  kReturnGroup = 3,
-  kUnlockGroup = 4,
+  kReturnGroup = extras_frame::kReturnGroup,
+  kUnlockGroup = extras_frame::kUnlockGroup,
   kModeTabGroup = extras_frame::kSectionTabGroup,
 };
 // What "soundmode.area" may hold; the section tabs lead to the three sections of the extras.
@@ -130,7 +130,9 @@ constexpr platform::Rect kHelpBox = {782, 700, 1166, 716};
 std::string HelpText(int32_t id, std::optional<std::string_view> rowTitle = std::nullopt);
 
 // What the room tells the extras command: back to the title, or on to another section.
-constexpr int32_t kResultToTitle = -1;
+constexpr int32_t kResultToTitle = extras_frame::kResultToTitle;
+// Unlock-all asks the extras' question box its question 2.
+constexpr int32_t kUnlockQuestion = 2;
 constexpr int32_t kResultToCGGallery = extras_frame::kResultToSection + extras_mode::kCGGallery;
 constexpr int32_t kResultToSceneReplay = extras_frame::kResultToSection + extras_mode::kSceneReplay;
 

@@ -20,14 +20,12 @@ constexpr int32_t kScreenHeight = 720;
 constexpr int32_t kWholePixels = 1;
 // The document's layer the help line is drawn on: the background.
 constexpr int32_t kBackgroundLayer = 0;
-// Unlock-all asks through the extras' box: its question 1.
-constexpr int32_t kUnlockQuestion = 1;
 // The page leaves in one longer step than the other extras pages take.
 constexpr int32_t kHideTicks = 16;
 
 }  // namespace
 
-CHScMode::CHScMode(const ScreenContext& context) : ExtrasFrame(context, omake_parts::kSceneReplay) { SetCurrentMode(omake_parts::kSceneReplay); }
+CHScMode::CHScMode(const ScreenContext& context) : ExtrasFrame(context, omake_parts::kSceneReplay, kUnlockQuestion) { SetCurrentMode(omake_parts::kSceneReplay); }
 
 CHScMode::~CHScMode() {
   if (CAppTask* tasks = Host().GetTaskList()) tasks->RemoveTask(this);
@@ -267,17 +265,6 @@ void CHScMode::Decide(int32_t id) {
       if (!IsAvailable(id) || index == page_) return;
       Press(id);
       TurnTo(index);
-      return;
-    case kBackGroup:
-      Press(id);
-      result_ = CScriptValue(kResultBack);
-      running_ = 0;
-      return;
-    case kUnlockGroup:
-      DecideUnlockAll(id, kUnlockQuestion);
-      return;
-    case kSectionGroup:
-      DecideSectionTab(id);
       return;
     default:
       return;

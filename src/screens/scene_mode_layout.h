@@ -71,8 +71,8 @@ enum Group : uint32_t {
   kCellGroup = 0,       // cells 0-8 of the page
   kPageArrowGroup = 1,  // 0 previous, 1 next
   kPageTabGroup = 2,    // one per page
-  kBackGroup = 3,
-  kUnlockGroup = 4,
+  kBackGroup = extras_frame::kReturnGroup,
+  kUnlockGroup = extras_frame::kUnlockGroup,
   kSectionGroup = extras_frame::kSectionTabGroup,
 };
 // What "scmode.area" may hold; the section buttons lead to the three sections of the extras.
@@ -113,7 +113,9 @@ constexpr platform::Rect kHelpBox = {782, 700, 1166, 716};
 
 // What the screen tells the extras command besides a scene (0-7) to replay or a hand-over: back
 // to the title.
-constexpr int32_t kResultBack = -1;
+constexpr int32_t kResultBack = extras_frame::kResultToTitle;
+// Unlock-all asks the extras' question box its question 1.
+constexpr int32_t kUnlockQuestion = 1;
 // The page the scene replay opens at (left at 0 by a hand-over), and the section a hand-over
 // asked for.
 constexpr size_t kRememberedPage = extras_frame::kOpeningPageValue;

@@ -53,7 +53,7 @@ const char* const kCostumeFailure = "この衣装のデータを読み込めま�
 
 }  // namespace
 
-CVeylViewer::CVeylViewer(const ScreenContext& context) : ExtrasFrame(context, omake_parts::kNoMode) {}
+CVeylViewer::CVeylViewer(const ScreenContext& context) : ExtrasFrame(context, omake_parts::kNoMode, kUnlockQuestion) {}
 
 CVeylViewer::~CVeylViewer() { ReleaseParts(); }
 
@@ -451,7 +451,7 @@ void CVeylViewer::Decide(int32_t id) {
       DecideBlush();
       break;
     case kUnlockGroup:
-      DecideUnlockAll(kUnlockAll, kUnlockQuestion, kUnlockQuestionDepth);
+      DecideUnlockAll(kUnlockAll, kUnlockQuestionDepth);
       break;
     default:
       break;
