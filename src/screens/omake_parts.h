@@ -1,7 +1,6 @@
-// The base of the extras screens (the CG gallery, the scene replay and the music room), between the
-// screen base and each screen: the glyph font the extras screens share, which section is running
-// and whether another may be entered from it, the gallery's and the scene replay's completion, a
-// percentage drawn in large digits, and the help line.
+// The parts the extras screens share, under their frame (extras_frame.h): the glyph font, which
+// section is running and whether another may be entered from it, the gallery's and the scene
+// replay's completion, a percentage drawn in large digits, the help line and the page's fades.
 //
 // The font is built by the first screen that creates its parts and freed when the last one lets it
 // go, so an extras screen opened over another keeps it; a build that fails leaves nothing held and
