@@ -81,12 +81,6 @@ void CCGMode::ReleaseParts() {
 
 // --- Showing --------------------------------------------------------------------------------------
 
-void CCGMode::Show() { ShowPage(pageSprite_.get()); }
-
-void CCGMode::Hide() { HidePage(pageSprite_.get()); }
-
-bool CCGMode::IsShown() { return IsPageShown(pageSprite_.get()); }
-
 void CCGMode::End() {
   FadeOutScreen();
   if (cursor_) cursor_->SetVisible(false);

@@ -27,9 +27,6 @@ class CCGMode final : public ExtrasFrame, public IExtrasScreen, public ICGGaller
   int CreateParts() override;
   void ReleaseParts() override;
 
-  void Show() override;
-  void Hide() override;
-  bool IsShown() override;
   void End() override;
   void Begin() override;
   void Update() override;
@@ -45,6 +42,7 @@ class CCGMode final : public ExtrasFrame, public IExtrasScreen, public ICGGaller
   const std::array<bool, cg_sheet::kCellsPerPage>& Available() const { return available_; }
 
  private:
+  CSpriteLayer* PageLayer() override { return pageSprite_.get(); }
   void DrawItem(int32_t id, ItemState state) override;
   void DrawHelp(int32_t id) override;
   void Decide(int32_t id) override;

@@ -1,6 +1,7 @@
 // The frame every extras screen stands in (the CG gallery, the scene replay, the music room and
 // the heroine viewer), between the shared parts (omake_parts.h) and each screen's own tables:
 //
+// - Showing: the screen's page layer shows with a fade in from the cover, and hides faded out.
 // - The pointer: the item under it is tracked by StepHover, each screen drawing its items by
 //   DrawItem and its help line by DrawHelp.
 // - The arrows move the pointer onto the item the screen's ArrowTarget names (MovePointerOnto
@@ -83,12 +84,19 @@ class ExtrasFrame : public IOmakeParts {
   // unlockQuestion: the extras question box's question unlock-all asks on the screen.
   ExtrasFrame(const ScreenContext& context, omake_parts::Mode section, int32_t unlockQuestion);
 
+  void Show() override { ShowPage(PageLayer()); }
+  void Hide() override { HidePage(PageLayer(), PageHideTicks()); }
+  bool IsShown() override { return IsPageShown(PageLayer()); }
   void OnArrow(Arrow arrow) override;
   void OnWheel(int32_t value) override;
   void OnDecide() override;
 
  protected:
   // --- What each screen gives ---
+  // The layer its page is drawn on, which shows and hides with the screen (none: the screen shows
+  // its layers itself), and the ticks the page takes to fade out as the screen hides.
+  virtual CSpriteLayer* PageLayer() { return nullptr; }
+  virtual int32_t PageHideTicks() { return kScreenStepTicks; }
   // Draws one of its items in a look, asking for the frame itself.
   virtual void DrawItem(int32_t id, ItemState state) = 0;
   // The help line of the item (HitId::kNone: the pointer is on none).

@@ -74,12 +74,6 @@ void CMusicMode::ReleaseParts() {
 
 // --- Showing --------------------------------------------------------------------------------------
 
-void CMusicMode::Show() { ShowPage(listLayer_.get()); }
-
-void CMusicMode::Hide() { HidePage(listLayer_.get()); }
-
-bool CMusicMode::IsShown() { return IsPageShown(listLayer_.get()); }
-
 void CMusicMode::End() {
   ISelect::OnWheel(0);
   FadeOutScreen();

@@ -32,9 +32,6 @@ class CMusicMode final : public ExtrasFrame, public CONFIG_STATE, public IExtras
   int CreateParts() override;
   void ReleaseParts() override;
 
-  void Show() override;
-  void Hide() override;
-  bool IsShown() override;
   void End() override;
   void Begin() override;
   void Update() override;
@@ -67,6 +64,7 @@ class CMusicMode final : public ExtrasFrame, public CONFIG_STATE, public IExtras
   void DrawScrollParts();
   // The volume slider at the volume, the knob in the look (off while music is off).
   void DrawVolume(float volume, ItemState state);
+  CSpriteLayer* PageLayer() override { return listLayer_.get(); }
   // Any item in the look asked for, or the look its rule holds it in; asks for no frame.
   void DrawItem(int32_t id, ItemState state) override;
   void DrawHelp(int32_t id) override;

@@ -20,8 +20,6 @@ constexpr int32_t kScreenHeight = 720;
 constexpr int32_t kWholePixels = 1;
 // The document's layer the help line is drawn on: the background.
 constexpr int32_t kBackgroundLayer = 0;
-// The page leaves in one longer step than the other extras pages take.
-constexpr int32_t kHideTicks = 16;
 
 }  // namespace
 
@@ -76,12 +74,6 @@ void CHScMode::ReleaseParts() {
 }
 
 // --- Showing --------------------------------------------------------------------------------------
-
-void CHScMode::Show() { ShowPage(pageSprite_.get()); }
-
-void CHScMode::Hide() { HidePage(pageSprite_.get(), kHideTicks); }
-
-bool CHScMode::IsShown() { return IsPageShown(pageSprite_.get()); }
 
 void CHScMode::End() {
   if (CAppTask* tasks = Host().GetTaskList()) tasks->RemoveTask(this);

@@ -32,9 +32,6 @@ class CHScMode final : public ExtrasFrame, public IExtrasScreen, public IAppTask
   int CreateParts() override;
   void ReleaseParts() override;
 
-  void Show() override;
-  void Hide() override;
-  bool IsShown() override;
   void End() override;
   void Begin() override;
   void Update() override;
@@ -52,6 +49,8 @@ class CHScMode final : public ExtrasFrame, public IExtrasScreen, public IAppTask
   const std::array<bool, scene_mode::kCellsPerPage>& Playable() const { return playable_; }
 
  private:
+  CSpriteLayer* PageLayer() override { return pageSprite_.get(); }
+  int32_t PageHideTicks() override { return scene_mode::kPageHideTicks; }
   // The item in the look; a cell lit or pressed shows its preview.
   void DrawItem(int32_t id, ItemState state) override;
   void DrawHelp(int32_t id) override;

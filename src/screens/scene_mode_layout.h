@@ -107,6 +107,9 @@ constexpr int32_t kCurrentTabState = 2;
 // The scene replay's own section button, shown as the section running, between the other two.
 constexpr SheetCut kSidePanel = {-1, 8, 300, 210, 164, 210, 328, 0, 0};
 
+// The page leaves in one longer step than the other extras pages take.
+constexpr int32_t kPageHideTicks = 16;
+
 // The help bar, blended onto the background, and the help line's box in it.
 constexpr SheetCut kHelpBar = {-1, 664, 690, 513, 30, 0, 656, 0, 0};
 constexpr platform::Rect kHelpBox = {782, 700, 1166, 716};
