@@ -37,10 +37,8 @@ class CEffectWait {
   uint32_t GetFlags() const { return flags_; }
   void SetFlags(uint32_t flags) { flags_ = flags; }
   // The request bits that flag 1 watches.
-  uint32_t GetParameter() const { return parameter_; }
   void SetParameter(uint32_t parameter) { parameter_ = parameter; }
   // Engine clock milliseconds where the wait's time starts.
-  uint32_t GetStartTime() const { return startTime_; }
   void SetStartTime(uint32_t time) { startTime_ = time; }
 
  private:

@@ -92,8 +92,6 @@ int CTalvirApp::InitInstance() {
     SetAsideDamagedUserConfig();
     SetMainThread();
     DisableScreenSaver();
-    // The host's timer has a 1 ms period: the fine clock is used and nothing needs raising.
-    timerFlag_ = 0;
     tasks_.reset(new (std::nothrow) CAppTask());
     if (!tasks_) throw CExecException(platform::Sjis("アプリケーションタスクリストの構築に失敗しました"));
     CTalvirView* view = GetView();

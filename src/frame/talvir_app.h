@@ -7,7 +7,6 @@
 
 #include "frame/app_services.h"
 #include "frame/app_task.h"
-#include "frame/progress_dialog.h"
 #include "frame/win_app.h"
 #include "platform/event.h"
 #include "platform/instance_lock.h"
@@ -50,7 +49,6 @@ class CTalvirApp : public CWinApp {
 
   CAppTask* GetTaskList() { return tasks_.get(); }
   IAppDocument* GetDocument() { return document_.get(); }
-  CProgress& GetProgress() { return progress_; }
 
  private:
   DocumentFactory makeDocument_;
@@ -63,7 +61,6 @@ class CTalvirApp : public CWinApp {
   platform::InstanceLock instanceLock_;
   bool screenSaverOff_ = false;
   bool startFailed_ = false;
-  CProgress progress_;
 };
 
 // The task list of the running application, or null.

@@ -49,7 +49,6 @@ class CFilePath {
   explicit CFilePath(std::string path) : path_(std::move(path)) {}
 
   const std::string& GetPath() const { return path_; }
-  void SetPath(std::string path) { path_ = std::move(path); }
   std::string GetFolder() const { return GetPathDrive(path_) + GetPathDir(path_); }
 
   // Fills the element list with the names of the path's folders.

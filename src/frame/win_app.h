@@ -60,7 +60,6 @@ class CWinApp {
   std::string GetGameFileString(std::string_view key, const char* defaultValue = nullptr);
 
   void SetCommandLine(std::string commandLine) { commandLine_ = std::move(commandLine); }
-  const std::string& GetCommandLine() const { return commandLine_; }
   // The author's preview start the arguments asked for (program_arguments.h), if any.
   void SetPreviewStart(std::optional<PreviewStart> preview) { preview_ = std::move(preview); }
   const std::optional<PreviewStart>& GetPreviewStart() const { return preview_; }
@@ -68,12 +67,10 @@ class CWinApp {
   const std::string& GetExecutableName() const { return executableName_; }
   const std::string& GetExecutableFolder() const { return executableFolder_; }
   const std::string& GetMakerFolder() const { return makerFolder_; }
-  const std::string& GetGameFolder() const { return gameFolder_; }
   std::string GetSaveFolder() const { return saveFolder_; }
   uint32_t GetXmlVersion() const { return xmlVersion_; }
   const std::string& GetArchiveHash(int kind, int number) const { return archiveHashes_[kind][number]; }
   bool IsNoUpdate() const { return noUpdate_ != 0; }
-  uint32_t GetTimerFlag() const { return timerFlag_; }
 
   // Whether FileInfo.xml was read: without it the program's folder holds no game.
   bool IsGameFileInfoLoaded() const { return gameFileInfoLoaded_; }
@@ -90,7 +87,6 @@ class CWinApp {
   std::string makerFolder_;
   std::string gameFolder_;
   std::string saveFolder_;
-  uint32_t timerFlag_ = 0;  // both engine clocks are the same monotonic clock here
   std::unique_ptr<CXMLDocument> userConfig_;
   std::unique_ptr<CXMLDocument> gameFileInfo_;
   bool gameFileInfoLoaded_ = false;

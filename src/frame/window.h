@@ -40,16 +40,13 @@ class CWindow : public IWinHook {
   virtual void Attach(WindowHandle window) { window_ = window; }
   virtual bool IsVisible() { return platform::IsWindowVisible(window_); }
   virtual bool IsIconic() { return platform::IsWindowIconic(window_); }
-  virtual bool IsZoomed() { return platform::IsWindowZoomed(window_); }
   virtual bool HasMenu() { return GetMenu() != 0; }
   // Sizes the window for the client size of the description (the stored one when null) and
   // centres it on the desktop work area.
   virtual void ResizeClient(const WindowCreateInfo* info = nullptr);
   virtual bool SetPos(int32_t x, int32_t y, int32_t width, int32_t height, bool move = true, bool size = true);
   virtual bool Show(int command) { return platform::ShowHostWindow(window_, command); }
-  virtual bool SetMenu(MenuHandle menu) { return platform::SetWindowMenu(window_, menu); }
   virtual void SetForeground() { platform::SetForegroundWindow(window_); }
-  virtual void SetStyle(uint32_t style) { platform::SetWindowStyle(window_, style); }
   virtual Rect GetClientRect() { return platform::GetClientRect(window_); }
   virtual Rect GetWindowRect() { return platform::GetWindowRect(window_); }
   virtual Point ClientToScreen(Point point) { return platform::ClientToScreen(window_, point); }

@@ -50,7 +50,6 @@ class CShakeThread final : public IUserAnime {
   int32_t GetStep() const { return step_; }
   // The document's transition layer, put back in place when the shake is freed.
   void KeepTransitionLayer(CSpriteLayer* layer) { transition_ = layer; }
-  CSpriteLayer* GetTransitionLayer() const { return transition_; }
   CSpriteLayer* GetLayer() const { return layer_.get(); }
 
  private:

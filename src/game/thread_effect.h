@@ -31,8 +31,6 @@ class CThreadEffect : public IUserAnime {
   int Begin() override { return 0; }
   int End() override { return 0; }
   int Step(int32_t, int32_t) override { return 0; }
-  // Takes a number and does nothing, in every effect.
-  virtual void Signal(int32_t) {}
   // Builds the effect's sprites and loads its pictures: non-zero when the effect can run. On 0
   // Failure says why (the missing picture's name, or that a sprite could not be made), and
   // nothing may run it.

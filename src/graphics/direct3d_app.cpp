@@ -521,10 +521,6 @@ int32_t CDirect3DApp::SetViewport() {
   return device_->SetViewport(ViewportRect());
 }
 
-void CDirect3DApp::RemoveDeviceObject(IRenderDeviceObject* object) {
-  deviceObjects_.erase(std::remove(deviceObjects_.begin(), deviceObjects_.end(), object), deviceObjects_.end());
-}
-
 // --- Frames ------------------------------------------------------------------------------------
 
 int32_t CDirect3DApp::RenderScene(const platform::Rect& target) {

@@ -142,14 +142,11 @@ class CDirect3DApp : public IDeviceObject, public IDrawingDevice {
   // a full screen that fits it to the display).
   bool DrawsScaled() const { return destination_.width != logicalWidth_ || destination_.height != logicalHeight_; }
   float GetCaptureScaleX() const { return captureScaleX_; }
-  float GetCaptureScaleY() const { return captureScaleY_; }
   const Matrix4& GetViewMatrix() const { return view_; }
   const Matrix4& GetProjectionMatrix() const { return projection_; }
   void AddDeviceObject(IRenderDeviceObject* object) { deviceObjects_.push_back(object); }
-  void RemoveDeviceObject(IRenderDeviceObject* object);
   uint32_t GetState() const { return state_; }
   uint32_t GetActive() const { return active_; }
-  const Direct3DStruct* GetSettings() const { return d3d_.get(); }
   const platform::PresentParameters& GetPresentParameters() const { return present_; }
   int32_t GetLogicalWidth() const { return logicalWidth_; }
   int32_t GetLogicalHeight() const { return logicalHeight_; }

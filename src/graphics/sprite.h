@@ -64,7 +64,6 @@ class CSprite : public IRenderDeviceObject {
   // The alpha truncated to an integer.
   virtual int32_t GetAlpha() { return static_cast<int32_t>(alpha_); }
 
-  virtual void SetRect(const platform::Rect& rect) { rect_ = rect; }
   virtual platform::Rect* GetRect() { return &rect_; }
 
   // True while a step runs.
@@ -136,14 +135,12 @@ class CSprite : public IRenderDeviceObject {
 
   // Playing state set by the animation task.
   void SetReverse(uint8_t reverse) { reverse_ = reverse; }
-  uint8_t GetReverse() const { return reverse_; }
   void SetSpeedSetting(uint8_t setting) { speedSetting_ = setting; }
   uint8_t GetSpeedSetting() const { return speedSetting_; }
   void SetStepIndex(int32_t index) { stepIndex_ = index; }
   void SetStopMode(uint32_t mode) { stopMode_ = mode; }
   uint32_t GetStopMode() const { return stopMode_; }
   uint32_t GetCurrentKinds() const { return kinds_; }
-  int32_t GetElapsed() const { return elapsed_; }
   int32_t GetDuration() const { return duration_; }
   int32_t GetDelayCount() const { return delayCount_; }
   CCriticalSection& GetLock() { return lock_; }

@@ -75,8 +75,6 @@ uint8_t* AlphaAt(ILayer* layer, int32_t x, int32_t y) { return layer->GetPixelAd
 
 void SetPatternArchive(CArchiveManager* archive) { g_patternArchive = archive; }
 
-CArchiveManager* GetPatternArchive() { return g_patternArchive; }
-
 CSpriteLayer::CSpriteLayer(int layerType) : layerType_(layerType) {}
 
 CSpriteLayer::~CSpriteLayer() { CSpriteLayer::Release(); }

@@ -162,4 +162,3 @@ class CSpriteLayer : public CSprite, public ILayer {
 // The data archive pattern files are read from; null (the default) while there is none, when a
 // pattern cannot be loaded. Not owned.
 void SetPatternArchive(CArchiveManager* archive);
-CArchiveManager* GetPatternArchive();

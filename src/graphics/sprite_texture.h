@@ -49,8 +49,6 @@ class CSpriteTexture : public CSpriteLayer {
 
   void SetPosition(int32_t x, int32_t y) override { SetPositionFloat(static_cast<float>(x), static_cast<float>(y)); }
   void SetPositionF(float x, float y) override { SetPositionFloat(x, y); }
-  void SetPositionInt(int32_t x, int32_t y) { SetPosition(x, y); }
-  void MovePosition(int32_t x, int32_t y) { SetPosition(x, y); }
   // Stores the floats; the rectangle moves to the truncated position keeping its size.
   void SetPositionFloat(float x, float y);
   platform::Point GetPosition() override;
@@ -73,7 +71,6 @@ class CSpriteTexture : public CSpriteLayer {
   void SetScalingCenter(int32_t x, int32_t y) override {
     SetScalingCenter(static_cast<float>(x), static_cast<float>(y));
   }
-  void SetScalingCenterInt(int32_t x, int32_t y) { SetScalingCenter(x, y); }
   void SetScale(float x, float y) {
     scaleX_ = x;
     scaleY_ = y;
@@ -83,7 +80,6 @@ class CSpriteTexture : public CSpriteLayer {
   FloatPair GetScalingCenter() const { return {scalingCenterX_, scalingCenterY_}; }
   void SetAdditive(uint32_t additive) { additive_ = additive; }
   uint32_t GetAdditive() const { return additive_; }
-  const platform::Rect& GetSourceRect() const { return source_; }
   bool IsSharedLayer() const { return shared_ != 0; }
 
   // Takes the layer as the picture (its info header's size is drawn) at (x, y) with the

@@ -106,7 +106,6 @@ class CDirectSound : public CMemBase {
   // Sets the stop event and waits for the worker; nothing when none runs. Not under the lock:
   // the worker takes it for each step.
   void StopWorker();
-  bool WorkerRunning() const { return thread_.joinable(); }
 
   std::thread thread_;
   uint32_t threadId_ = 0;

@@ -476,8 +476,3 @@ std::vector<double> CEmote::GetLipSyncTable() {
   CSectionLock hold(lock_);
   return lipSync_;
 }
-
-float CEmote::GetLipSyncPosition() {
-  CSectionLock hold(lock_);
-  return lipSyncPosition_;
-}

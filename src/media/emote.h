@@ -128,11 +128,9 @@ class CEmote {
   bool IsLipSyncActive();
   bool HasLipSyncTable();
   std::vector<double> GetLipSyncTable();
-  float GetLipSyncPosition();
   uint32_t GetAfterLoadValue() const { return afterLoad_; }
   const std::vector<std::string>& GetMainLabels() const { return mainLabels_; }
   const std::vector<std::string>& GetDiffLabels() const { return diffLabels_; }
-  const Matrix4& GetWorldMatrix() const { return world_; }
   const platform::Rect& GetRect() const { return rect_; }
   platform::IEmotePlayer* GetPlayer() { return player_; }
   CCriticalSection& GetLock() { return lock_; }

@@ -125,7 +125,6 @@ void CEmoteCharSprite::Setup(const EmoteCharParam& param, platform::IEmoteDevice
       SetVisible(1);
     }
   }
-  order_ = param.order;
   files_ = param.files;
   id_ = param.id;
   x_ = param.x;
@@ -255,8 +254,6 @@ void CEmoteCharSprite::SetStoredPosition(int32_t x, int32_t y) {
   x_ = x;
   y_ = y;
 }
-
-void CEmoteCharSprite::SetCharScale(float scale) { scale_ = scale; }
 
 void CEmoteCharSprite::SetPlayersScale(float x, float y) {
   for (auto& player : players_) player->SetScale(x, y);

@@ -95,14 +95,11 @@ class CEmoteCharSprite : public CSpriteTexture, public IAppTask {
   std::vector<std::string> GetFiles() const { return files_; }
   int32_t GetId() const { return id_; }
   int32_t GetCode() const { return code_; }
-  int32_t GetOrder() const { return order_; }
   float GetCharScale() const { return scale_; }
-  int32_t GetCharAlpha() const { return charAlpha_; }
   int32_t GetX() const { return x_; }
   int32_t GetY() const { return y_; }
   // The stored position (MoveCharacter, SetScale of the manager).
   void SetStoredPosition(int32_t x, int32_t y);
-  void SetCharScale(float scale);
   int32_t GetFace() const { return face_; }
   int32_t GetFaceSubIndex() const { return faceSub_; }
   int32_t GetPose() const { return pose_; }
@@ -171,7 +168,6 @@ class CEmoteCharSprite : public CSpriteTexture, public IAppTask {
   uint32_t lastTick_ = 0;
   uint32_t lipSyncStart_ = 0;
   uint32_t lipSyncPending_ = 0;
-  int32_t order_ = 0;
   std::vector<std::string> files_;
   int32_t id_ = -1;
   int32_t code_ = -1;

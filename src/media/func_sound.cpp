@@ -187,11 +187,6 @@ int IFuncMusic::IsReserved(int32_t ch) {
   return channel && channel->IsNameSet() != 0 ? 1 : 0;
 }
 
-std::string IFuncMusic::GetChannelName(int32_t ch) {
-  IWaveManager* channel = GetChannel(ch);
-  return channel ? channel->GetName() : std::string();
-}
-
 bool IFuncMusic::IsEnabled() { return GetConfigInt(Traits(library_).enableKey, 1) != 0; }
 
 int32_t IFuncMusic::GetVolume(int32_t) {

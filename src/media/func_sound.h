@@ -47,7 +47,6 @@ class IFuncMusic : public IFunc {
   virtual void Replay(int32_t ch);
   virtual int IsPlaying(int32_t ch);
   virtual int IsReserved(int32_t ch);
-  virtual std::string GetChannelName(int32_t ch);
   // The library's "/Config/<kind>/Enable" (default 1) is not 0.
   virtual bool IsEnabled();
   // The library's volume in hundredths of a decibel.

@@ -94,9 +94,7 @@ class CMediaStream final : public IWinHook {
   void SetEffectFlag() { flags_ |= kEffectFlag; }
   CVideoRender& GetRenderer() { return *render_; }
   CSpriteLayer* GetLayer() { return layer_.get(); }
-  platform::IMovieGraph* GetGraph() { return graph_.get(); }
   CMovieEffect* GetEffect() { return effect_.get(); }
-  uint32_t GetCommandIndex() const { return index_; }
   void SetCopyMode(CVideoRender::CopyMode mode, uint32_t key);
 
   // Frame to the graph's unit: frames, or 100 ns at 30 frames a second (rounded down).

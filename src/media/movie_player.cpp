@@ -194,8 +194,6 @@ void CMoviePlayer::RunCurrent() {
   if (HasCurrent()) streams_[current_]->Run();
 }
 
-CMoviePlayer* GetMoviePlayer() { return DocumentPlayer().get(); }
-
 void CreateDocumentMoviePlayer() {
   auto player = std::make_unique<CMoviePlayer>();
   player->Create();

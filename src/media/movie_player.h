@@ -38,7 +38,6 @@ class CMoviePlayer final : public IMovieControl {
   CMediaStream* GetStream(int index) { return streams_[index & 1].get(); }
   CSpriteLayer* GetLayer() { return layer_.get(); }
   int GetCurrent() const { return current_; }
-  int GetNext() const { return next_; }
 
  private:
   void Switch(int outgoing, int incoming, const std::string& name, int32_t segment);
@@ -51,8 +50,6 @@ class CMoviePlayer final : public IMovieControl {
   int next_ = -1;
 };
 
-// The player the document made (null before).
-CMoviePlayer* GetMoviePlayer();
 // The document's start-up hook: makes the player and registers it for the script library;
 // throws CExecException with the player's failure message.
 void CreateDocumentMoviePlayer();

@@ -360,10 +360,6 @@ uint32_t COggDecodeBase::OneSecond() const {
   return second - second % format_.blockAlign;
 }
 
-uint32_t COggDecodeBase::BytesToSamples(uint32_t bytes) {
-  return format_.channels && format_.bitsPerSample >= 8 ? bytes / format_.channels / (format_.bitsPerSample / 8u) : 0;
-}
-
 uint32_t COggDecodeBase::SamplesToBytes(uint32_t samples) {
   return samples * format_.channels * (format_.bitsPerSample / 8u);
 }

@@ -54,7 +54,6 @@ class COggDecodeBase {
   virtual int Decode(uint32_t* bytes);
   virtual int DrainCarry(uint32_t* bytes);
   virtual int FlushEnd(uint32_t* bytes);
-  virtual uint32_t BytesToSamples(uint32_t bytes);
   virtual uint32_t SamplesToBytes(uint32_t samples);
   // Writes `samples` frames of the format's channels (one float array per channel) at dest,
   // interleaved, and adds the bytes written to *bytes.

@@ -50,14 +50,7 @@ void CVideoRender::RenderFrame(const platform::MovieFrame& frame) {
   if (IsMinimised() || !(flags_ & kDrawing)) return;
   CSpriteLayer* target = target_ ? target_ : DocumentLayerZero();
   if (!target) return;
-  if (!(flags_ & kShown)) {
-    if (still_ && !(flags_ & kHidden)) {
-      target->Copy(0, 0, target->GetWidth(), target->GetHeight(), still_, 0, 0, 1);
-      flags_ |= kHidden;
-      Redraw();
-    }
-    return;
-  }
+  if (!(flags_ & kShown)) return;
   CopyFrame(frame, *target, mode_, key_);
   // Off the main thread this only marks the frame changed and wakes the main thread.
   Redraw();
@@ -131,10 +124,6 @@ void CVideoRender::AddFlags(uint32_t flags) {
   CSectionLock lock(GetRenderLock());
   flags_ |= flags;
 }
-void CVideoRender::ClearFlags(uint32_t flags) {
-  CSectionLock lock(GetRenderLock());
-  flags_ &= ~flags;
-}
 uint32_t CVideoRender::GetFlags() {
   CSectionLock lock(GetRenderLock());
   return flags_;
@@ -161,10 +150,6 @@ void CVideoRender::SetNextTarget(CSpriteLayer* layer, int32_t fadeStep) {
 CSpriteLayer* CVideoRender::GetTarget() {
   CSectionLock lock(GetRenderLock());
   return target_;
-}
-void CVideoRender::SetStillLayer(CSpriteLayer* layer) {
-  CSectionLock lock(GetRenderLock());
-  still_ = layer;
 }
 void CVideoRender::SetMinimisedQuery(std::function<bool()> query) { minimised_ = std::move(query); }
 

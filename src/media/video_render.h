@@ -16,7 +16,7 @@ class CVideoRender final : public platform::IMovieFrameSink {
  public:
   enum : uint32_t {
     kShown = 1u << 0,        // "/Config/Movie/Play" is 1
-    kHidden = 1u << 1,       // "/Config/Movie/Play" is 0 (or the still picture has been shown)
+    kHidden = 1u << 1,       // "/Config/Movie/Play" is 0
     kDrawing = 1u << 2,      // drawing enabled
     kSwapPending = 1u << 3,  // the next target takes over at the next picture
   };
@@ -30,7 +30,6 @@ class CVideoRender final : public platform::IMovieFrameSink {
 
   void SetFlags(uint32_t flags);
   void AddFlags(uint32_t flags);
-  void ClearFlags(uint32_t flags);
   uint32_t GetFlags();
   // key: blue, green, red of the key colour in its low three bytes, the threshold in its high byte.
   void SetCopyMode(CopyMode mode, uint32_t key);
@@ -40,8 +39,6 @@ class CVideoRender final : public platform::IMovieFrameSink {
   // The layer (and fade step) that becomes the target at the next picture.
   void SetNextTarget(CSpriteLayer* layer, int32_t fadeStep);
   CSpriteLayer* GetTarget();
-  // A picture blitted once in place of the movie while it is not shown.
-  void SetStillLayer(CSpriteLayer* layer);
   // Test seam: whether the main window is minimised (the view's state by default).
   void SetMinimisedQuery(std::function<bool()> query);
 
@@ -58,6 +55,5 @@ class CVideoRender final : public platform::IMovieFrameSink {
   uint32_t flags_ = 0;
   CopyMode mode_ = CopyMode::kOpaque;
   uint32_t key_ = 0;
-  CSpriteLayer* still_ = nullptr;
   std::function<bool()> minimised_;
 };

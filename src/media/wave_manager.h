@@ -54,13 +54,11 @@ class IWaveManager {
   // Opens the member: its size and position in the archive file, and a handle of its own at
   // that position (0 when the archive cannot give one).
   virtual platform::FileHandle FindEntry(const std::string& name, uint32_t* size, uint32_t* position);
-  virtual void Discard(std::string) {}
   virtual void SetName(const std::string& text);
 
   // The channel owns the player.
   void SetPlayer(CWaveSoundThread* player) { player_.reset(player); }
   CWaveSoundThread* GetPlayer() { return player_.get(); }
-  CArchiveManager* GetArchive() { return archive_.get(); }
 
  protected:
   uint8_t nameSet_ = 0;

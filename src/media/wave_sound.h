@@ -113,8 +113,6 @@ class CWaveSoundThread : public CDirectSound {
   // notification players clear theirs.
   virtual void ForgetNotifications() {}
 
-  uint32_t GetWorkBytes() const { return workBytes_; }
-
  protected:
   uint32_t BytesPerQuarter() const { return format_.avgBytesPerSec; }
   // Reads up to n bytes of the data file; the bytes it got (0 when the read failed).

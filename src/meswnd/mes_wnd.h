@@ -70,7 +70,6 @@ class CMesWnd : public CMesButton, private IRightClickScreen {
   int32_t GetWindowTop() const { return windowTop_; }
   CSpriteLayer* GetWindowSprite() { return windowSprite_.get(); }
   CSpriteLayer* GetTextSprite() { return textSprite_.get(); }
-  CSpriteLayer* GetPromptSprite() { return promptSprite_.get(); }
   CPronptAnm& GetPrompt() { return prompt_; }
 
  protected:

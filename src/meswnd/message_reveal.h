@@ -48,9 +48,6 @@ class MessageReveal {
   StepResult Step(const RevealLayout& layout, ILayer& page, ILayer& text, uint32_t now);
 
   int32_t GetIndex() const { return index_; }
-  void SetIndex(int32_t index) { index_ = index; }
-  int32_t GetPenX() const { return penX_; }
-  int32_t GetPenY() const { return penY_; }
   uint32_t NextTime() const { return nextTime_; }
 
  private:

@@ -34,9 +34,6 @@ class CStringAnime final : public IUserAnime {
   int End() override;
   int Step(int32_t elapsed, int32_t duration) override;
 
-  // The step count after the display-effect speed setting (known from Begin on).
-  int32_t GetSteps() const { return steps_; }
-
  private:
   struct Reveal;
 

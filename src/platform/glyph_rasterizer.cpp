@@ -173,8 +173,6 @@ GlyphRasterFont::~GlyphRasterFont() {
   face_.reset();
 }
 
-int32_t GlyphRasterFont::Ascent() const { return face_->ascent; }
-
 std::string GlyphRasterFont::FamilyName() const {
   return face_->ft->family_name ? face_->ft->family_name : std::string();
 }

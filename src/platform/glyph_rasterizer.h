@@ -42,7 +42,6 @@ class GlyphRasterFont {
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
   int32_t Weight() const { return weight_; }
-  int32_t Ascent() const;
   // The family of the font file in use, as the file names it (UTF-8).
   std::string FamilyName() const;
 

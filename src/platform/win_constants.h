@@ -162,5 +162,4 @@ inline intptr_t MakeLParam(int32_t low, int32_t high) {
       static_cast<uint32_t>((static_cast<uint32_t>(high) & 0xFFFF) << 16 | (static_cast<uint32_t>(low) & 0xFFFF)));
 }
 // Signed coordinates packed in a message's lParam.
-inline int32_t GetXParam(intptr_t lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
 inline int32_t GetYParam(intptr_t lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF); }

@@ -357,11 +357,6 @@ bool IsWindowIconic(WindowHandle window) {
   return found && found->iconic;
 }
 
-bool IsWindowZoomed(WindowHandle window) {
-  const host::HostWindow* found = Find(window);
-  return found && found->zoomed;
-}
-
 bool SetWindowPosition(WindowHandle handle, int32_t x, int32_t y, int32_t width, int32_t height, bool move, bool size) {
   host::HostWindow* window = Find(handle);
   if (!window) return false;
@@ -413,13 +408,6 @@ Point ScreenToClient(WindowHandle handle, Point point) {
   if (!window) return point;
   const Rect rect = GetWindowRect(handle);
   return Point{point.x - rect.left, point.y - rect.top - host::BandHeight(*window)};
-}
-
-void SetWindowTitle(WindowHandle handle, const std::string& titleUtf8) {
-  if (host::HostWindow* window = Find(handle)) {
-    window->title = titleUtf8;
-    if (window->sdl) SDL_SetWindowTitle(window->sdl, titleUtf8.c_str());
-  }
 }
 
 void SetWindowUserData(WindowHandle handle, void* data) {

@@ -93,13 +93,11 @@ bool IsWindowAlive(WindowHandle window);
 bool ShowHostWindow(WindowHandle window, int command);
 bool IsWindowVisible(WindowHandle window);
 bool IsWindowIconic(WindowHandle window);
-bool IsWindowZoomed(WindowHandle window);
 bool SetWindowPosition(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height, bool move, bool size);
 Rect GetClientRect(WindowHandle window);  // (0, 0, client width, client height): below the menu band
 Rect GetWindowRect(WindowHandle window);  // screen
 Point ClientToScreen(WindowHandle window, Point point);
 Point ScreenToClient(WindowHandle window, Point point);
-void SetWindowTitle(WindowHandle window, const std::string& titleUtf8);
 void SetWindowUserData(WindowHandle window, void* data);
 void* GetWindowUserData(WindowHandle window);
 uint32_t GetWindowStyle(WindowHandle window);

@@ -63,10 +63,8 @@ class IBackLogBase : public ISystemParts, public IBackLog {
   // One run of text at the pen in the layer of system value 53, laid out by the text registers.
   void DrawEntryText(const std::string& text);
 
-  int32_t GetMaximumScroll() const { return maximumScroll_; }
   int32_t GetEntryCount() const { return entryCount_; }
   int32_t GetHovered() const { return hover_.Current(); }
-  const CScriptFlags& GetSnapshot() const { return snapshot_; }
 
  protected:
   void Begin() override;

@@ -66,7 +66,6 @@ class CNoteBook final : public ISystemParts {
   int32_t GetPageHeight() const { return pageHeight_; }
   bool IsScrollEnabled() const { return scrollEnabled_; }
   bool IsVoicePlaying() const { return voicePlaying_; }
-  int32_t GetVoiceIndex() const { return voiceIndex_; }
   int32_t GetHover() const { return hover_.Current(); }
   CSpriteLayer* GetPagePicture() const { return page_.get(); }
   CSpriteLayer* GetBackground() const { return background_.get(); }

@@ -106,10 +106,8 @@ class ISaveLoad : public ISystemParts {
   void DeleteAll();
 
   int32_t GetTopRow() const { return topRow_; }
-  int32_t GetHighlighted() const { return hover_.Current(); }
   bool IsDeleteMode() const { return deleteMode_ != 0; }
   int32_t GetSelectedSlot() const { return selectedSlot_; }
-  save_load::ScreenKind GetKind() const { return kind_; }
   CSpriteLayer* GetCardLayer() const;
   // The delete buttons' sprites.
   CSpriteLayer* GetDeleteButton(uint32_t index) const;

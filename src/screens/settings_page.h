@@ -119,7 +119,6 @@ class ISettingsPage : public ISystemParts, public CONFIG_STATE {
   // The item under the pointer (or moved to by a key); HitId::kNone for none.
   int32_t GetFocus() const { return hover_.Current(); }
   CSpriteLayer* GetSheet() const { return sheet_.get(); }
-  CSpriteLayer* GetHelpLayer() const { return helpLayer_.get(); }
 
  protected:
   // --- What each page gives ---

@@ -28,9 +28,6 @@ class CSoundConfig final : public ISettingsPage {
   // value, with the switch given, to every channel of the list it concerns.
   void ApplyVolume(bool on, int32_t target, float value);
 
-  // Whether the drag under way started a sample.
-  bool HasStartedSample() const { return sampleStarted_ != 0; }
-
  protected:
   void DrawItem(int32_t id, int32_t state, bool redraw) override;
   void DrawPage() override;

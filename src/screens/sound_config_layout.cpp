@@ -104,11 +104,6 @@ std::vector<Digit> VolumeDigits(int32_t c, float volume) {
 
 platform::Point SpeakerOrigin(int32_t i) { return kSpeakerOrigins[std::clamp(i, 0, kSpeakers - 1)]; }
 
-platform::Point SpeakerSwitchAt(int32_t i) {
-  const SheetCut* cut = SwitchCut(SpeakerSwitch(i), true);
-  return cut ? platform::Point{cut->x, cut->y} : platform::Point{};
-}
-
 platform::Rect SpeakerSliderArea(int32_t i) {
   const platform::Point origin = SpeakerOrigin(i);
   return {origin.x, origin.y, origin.x + kSpeakerTrackWidth, origin.y + kSpeakerKnobHeight};

@@ -111,7 +111,6 @@ constexpr platform::Point kSpeakerFilledActiveSheet = {480, 192};
 constexpr platform::Point kSpeakerKnobSheet = {660, 152};  // state s at y + 40 s
 
 platform::Point SpeakerOrigin(int32_t i);
-platform::Point SpeakerSwitchAt(int32_t i);
 platform::Rect SpeakerSliderArea(int32_t i);
 // The speaker's slider for the pointer: the knob's centre follows it.
 SliderTrack SpeakerTrack(int32_t i);

@@ -92,8 +92,6 @@ int ISystemParts::CreateParts() {
   }
 }
 
-bool ISystemParts::HoldsParts() const { return hold_->IsHeld(); }
-
 int ISystemParts::AttachSheet(CSpriteLayer* sheet, int32_t tabX, int32_t tabY, int32_t, int32_t, int32_t helpX,
                               int32_t helpY) {
   Parts& parts = Frame();

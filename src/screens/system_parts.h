@@ -33,7 +33,6 @@ class ISystemParts : public ISelect {
                           int32_t helpX, int32_t helpY);
   // Lets go of the frame; again and again is the same as once.
   virtual void ReleaseParts();
-  bool HoldsParts() const;
 
   // With close mode 0, hides the tabs, the base picture and the help bar at once; with a close
   // mode the close animation has done so and the frame stays for the next screen.
@@ -74,7 +73,6 @@ class ISystemParts : public ISelect {
 
   uint32_t GetCloseMode() const { return closeMode_; }
   void SetCloseMode(uint32_t mode) { closeMode_ = mode; }
-  int32_t GetOwnTab() const { return ownTab_; }
   void SetOwnTab(int32_t tab) { ownTab_ = tab; }
 
  protected:

@@ -51,7 +51,6 @@ class CTutorial : public ISelect, public ITutorial {
   void OnKeyRight() override;
 
   CSpriteLayer* GetPicture() const { return picture_.get(); }
-  int32_t GetPointed() const { return hover_.Current(); }
 
  private:
   // The fade of the picture, played to its end before the screen goes on.

@@ -52,7 +52,6 @@ class CVeylViewer final : public ExtrasFrame, public IExtrasScreen {
   int32_t GetScalePercent() const { return scalePercent_; }
   int32_t GetCostume() const { return costume_; }
   int32_t GetExpression() const { return expression_; }
-  int32_t GetSubTimeline() const { return subTimeline_; }
   int32_t GetBlush() const { return blush_; }
   int32_t GetVariant() const { return variant_; }
   int32_t GetAction() const { return action_; }

@@ -160,8 +160,6 @@ constexpr ThumbnailRow kThumbnailRows[] = {
 
 std::span<const CGRow> CGRows() { return kCGRows; }
 
-std::span<const ThumbnailRow> ThumbnailRows() { return kThumbnailRows; }
-
 const std::vector<CGListEntry>& CGList() {
   static const std::vector<CGListEntry> list = [] {
     std::vector<CGListEntry> entries;

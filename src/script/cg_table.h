@@ -32,9 +32,8 @@ struct ThumbnailRow {
   uint32_t reserved;
 };
 
-// Both tables with their end rows.
+// The CG table with its end row.
 std::span<const CGRow> CGRows();
-std::span<const ThumbnailRow> ThumbnailRows();
 
 // A gallery position: variant v is the CG row at row + v.
 struct CGListEntry {

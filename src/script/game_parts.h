@@ -252,9 +252,7 @@ class CGameParts {
 
   IMesWnd* GetMessageWindow() { return messageWindow_.get(); }
   IChoiceMenu* GetChoiceMenu() { return choiceMenu_.get(); }
-  IBackLog* GetBacklog() { return backlog_.get(); }
   ISaveScreen* GetSaveScreen() { return saveScreen_.get(); }
-  IScreen* GetLoadScreen() { return loadScreen_.get(); }
   IInfoManager* GetInfoManager() { return infoManager_.get(); }
   IFunc* GetMessageFadeSprite() { return messageFadeSprite_.get(); }
   IFaceVoice* GetFaceVoice() { return faceVoice_.get(); }

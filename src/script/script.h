@@ -55,8 +55,6 @@ class CScript {
   uint8_t* GetCodeNotes();
 
   uint32_t GetCodeSize() const { return codeSize_; }
-  uint32_t GetLabelCount() const { return labelCount_; }
-  uint32_t GetChoiceCount() const { return choiceCount_; }
   uint32_t GetLine() const { return line_; }
   void SetLine(uint32_t line) { line_ = line; }
 

@@ -87,16 +87,13 @@ class CScriptEngine {
   int32_t GetCurrentSelectGroup() const { return currentGroup_; }
   void SetCurrentSelectGroup(int32_t group) { currentGroup_ = group; }
   std::vector<SelectItem>* GetSelectGroup(int32_t group);
-  void RemoveSelectGroup(int32_t group) { groups_.erase(group); }
 
   CHistoryBuffer* GetHistory() { return history_.get(); }
   CReadBuffer* GetReadBuffer() { return readBuffer_.get(); }
   // The game command library, kept for the engine's life (null until its library exists).
   IFunc* GetExecLibrary() { return exec_.get(); }
 
-  bool GetLineStartFlag() const { return lineStartFlag_; }
   bool* LineStartFlag() { return &lineStartFlag_; }
-  uint32_t GetSeed() const { return seed_; }
 
   // The first output of MT19937 seeded with the engine's seed (made afresh each time).
   uint32_t FirstRandom() const;

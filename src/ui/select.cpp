@@ -169,13 +169,6 @@ void ISelect::WaitCancelRelease() {
   for (uint32_t code : cancelKeys_) WaitKeyRelease(code);
 }
 
-int ISelect::IsDecideHeld() {
-  for (uint32_t code : decideKeys_) {
-    if (WaitKeyRepeat(code) == 1) return 1;
-  }
-  return 0;
-}
-
 void ISelect::PlayDecideSound(int32_t channel) {
   if (context_.sound) context_.sound->PlayEffect(context_.settings->GetDecideSoundName(), channel);
 }

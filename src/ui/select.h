@@ -95,8 +95,6 @@ class ISelect : public virtual IScreen {
   virtual void ModalLoop();
   // Waits until each decide key is released, in the list's order.
   virtual void OnDecide() { WaitDecideRelease(); }
-  // 1 as soon as a decide key is held through the repeat delay, else 0.
-  virtual int IsDecideHeld();
   // Waits until each cancel key is released.
   virtual void OnCancel() { WaitCancelRelease(); }
   virtual void PlayDecideSound(int32_t channel);
