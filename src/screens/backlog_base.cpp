@@ -91,10 +91,7 @@ void IBackLogBase::WriteBackRegisters() {
 // --- Input ----------------------------------------------------------------------------------------
 
 void IBackLogBase::Update() {
-  const std::optional<HoverTracker::Change> change = hover_.Track(HitTestCursor());
-  if (!change) return;
-  if (!HitId::IsNone(change->from)) SetHighlight(change->from, backlog::kNormal, true);
-  if (!HitId::IsNone(change->to)) SetHighlight(change->to, backlog::kHighlighted, true);
+  StepHover(hover_, HitTestCursor(), [this](int32_t id, ItemState state) { SetHighlight(id, state, true); });
 }
 
 void IBackLogBase::OnKeyBackspace() {
@@ -112,7 +109,7 @@ void IBackLogBase::OnWheel(int32_t value) {
   const int32_t moved = std::clamp(position_ + value, 0, maximumScroll_);
   if (moved != position_) {
     position_ = moved;
-    DrawPage(backlog::kNormal, true);
+    DrawPage(ItemState::kNormal, true);
   }
   ClearWheel();
 }

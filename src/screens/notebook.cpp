@@ -183,9 +183,9 @@ void CNoteBook::DrawFrame() {
     work->SetAlphaRect(0, 0, kScreenWidth, kScreenHeight, 0);
   }
   helpLine_.Forget();
-  for (const SheetCut& cut : kButtonCuts) DrawItem(cut.item, kNormal);
-  for (const system_frame::TabPlace& place : system_frame::kTabPlaces) DrawItem(Tab(place.tab), kNormal);
-  DrawScrollBar(kNormal);
+  for (const SheetCut& cut : kButtonCuts) DrawItem(cut.item, ItemState::kNormal);
+  for (const system_frame::TabPlace& place : system_frame::kTabPlaces) DrawItem(Tab(place.tab), ItemState::kNormal);
+  DrawScrollBar(ItemState::kNormal);
   DrawList(listPage_);
   DrawPageView();
   if (shownEntry_ >= 0 && Upper() && titleSheet_) {
@@ -198,8 +198,8 @@ void CNoteBook::DrawFrame() {
 void CNoteBook::DrawList(int32_t listPage) {
   listPage_ = std::clamp(listPage, 0, kListPages - 1);
   for (int32_t row = 0; row < kRowsPerPage; ++row) DrawRow(row);
-  DrawItem(kPreviousPage, kNormal);
-  DrawItem(kNextPage, kNormal);
+  DrawItem(kPreviousPage, ItemState::kNormal);
+  DrawItem(kNextPage, ItemState::kNormal);
 }
 
 void CNoteBook::DrawRow(int32_t row) {
@@ -221,7 +221,7 @@ bool CNoteBook::IsOffered(int32_t id) const {
   return true;
 }
 
-void CNoteBook::DrawItem(int32_t id, int32_t state) {
+void CNoteBook::DrawItem(int32_t id, ItemState state) {
   if (HitId::IsNone(id)) return;
   const HitId hit = HitId::Of(id);
   if (hit.group == kRows) {
@@ -244,11 +244,12 @@ void CNoteBook::DrawItem(int32_t id, int32_t state) {
     upper->SetAlphaRect(cut->x, cut->y, cut->width, cut->height, 0);
     return;
   }
-  if ((id == kScrollUp || id == kScrollDown) && !scrollEnabled_) state = kUnavailable;
+  if ((id == kScrollUp || id == kScrollDown) && !scrollEnabled_) state = ItemState::kOff;
   // A page button at the end of the list leads nowhere and looks so.
-  if ((id == kPreviousPage && listPage_ == 0) || (id == kNextPage && listPage_ == kListPages - 1)) state = kUnavailable;
-  if (id == kVoice && voicePlaying_) state = kPressed;
-  DrawSheetCut(*upper, *sheet_, *cut, state);
+  if ((id == kPreviousPage && listPage_ == 0) || (id == kNextPage && listPage_ == kListPages - 1))
+    state = ItemState::kOff;
+  if (id == kVoice && voicePlaying_) state = ItemState::kPressed;
+  DrawSheetCut(*upper, *sheet_, *cut, ColumnOf(state));
 }
 
 void CNoteBook::DrawHelpLine(int32_t id) {
@@ -262,14 +263,14 @@ void CNoteBook::DrawHelpLine(int32_t id) {
   helpLine_.Show(*this, Frame().font.get(), help_.get(), Upper(), text);
 }
 
-void CNoteBook::DrawScrollBar(int32_t thumbState) {
+void CNoteBook::DrawScrollBar(ItemState thumbState) {
   ILayer* upper = Upper();
   if (!upper || !sheet_) return;
   ScreenRenderLock lock(*this);
   upper->SetAlphaRect(kScrollBarArea.left, kScrollBarArea.top, kScrollBarArea.Width(), kScrollBarArea.Height(), 0);
   if (!scrollEnabled_) return;
   upper->Copy(kScrollBarArea.left, ThumbY(scroll_, largestScroll_), kThumbWidth, kThumbHeight, sheet_.get(),
-              kThumbPiece.x, kThumbPiece.y + kThumbHeight * thumbState, kWholePixels);
+              kThumbPiece.x, kThumbPiece.y + kThumbHeight * ColumnOf(thumbState), kWholePixels);
 }
 
 void CNoteBook::DrawPageView() {
@@ -311,10 +312,10 @@ void CNoteBook::ShowEntry(int32_t entry) {
   scroll_ = 0;
   largestScroll_ = pageHeight_ - kPageView.Height();
   scrollEnabled_ = largestScroll_ >= 1;
-  DrawItem(kScrollUp, kNormal);
-  DrawItem(kScrollDown, kNormal);
-  DrawItem(kVoice, kNormal);
-  DrawScrollBar(kNormal);
+  DrawItem(kScrollUp, ItemState::kNormal);
+  DrawItem(kScrollDown, ItemState::kNormal);
+  DrawItem(kVoice, ItemState::kNormal);
+  DrawScrollBar(ItemState::kNormal);
   if (ILayer* upper = Upper(); upper && titleSheet_) {
     const platform::Point title = TitlePiece(entry);
     ScreenRenderLock lock(*this);

@@ -40,10 +40,7 @@ class CNoteBook final : public ISystemParts {
   void End() override;
   void Update() override;
   std::optional<uint32_t> GetNextDeadline() override;
-  void OnKeyUp() override { OnArrow(notebook::Arrow::kUp, kScanUp); }
-  void OnKeyDown() override { OnArrow(notebook::Arrow::kDown, kScanDown); }
-  void OnKeyLeft() override { OnArrow(notebook::Arrow::kLeft, kScanLeft); }
-  void OnKeyRight() override { OnArrow(notebook::Arrow::kRight, kScanRight); }
+  void OnArrow(Arrow arrow) override;
   void OnMouseDrag() override;
   void OnWheel(int32_t value) override;
   void OnDecide() override;
@@ -72,31 +69,25 @@ class CNoteBook final : public ISystemParts {
   CSpriteLayer* GetBackground() const { return background_.get(); }
 
  private:
-  static constexpr uint32_t kScanUp = 0xC8;
-  static constexpr uint32_t kScanDown = 0xD0;
-  static constexpr uint32_t kScanLeft = 0xCB;
-  static constexpr uint32_t kScanRight = 0xCD;
-
   void ChooseFlagBase();
   void DrawBackground(const char* name);
   void DrawFrame();
   void DrawList(int32_t listPage);
   void DrawRow(int32_t row);
   // An item (hit id) in a state; rows, the bar and the buttons not offered have their own rules.
-  void DrawItem(int32_t id, int32_t state);
+  void DrawItem(int32_t id, ItemState state);
   void DrawHelpLine(int32_t id);
-  void DrawScrollBar(int32_t thumbState);
+  void DrawScrollBar(ItemState thumbState);
   void DrawPageView();
   // Applies the entry's stages to its page picture, just loaded.
   void ApplyStages(int32_t entry);
   // The page moved to a new scroll position: the view and the bar drawn again.
-  void ScrollTo(int32_t position, int32_t thumbState);
+  void ScrollTo(int32_t position, ItemState thumbState);
   void DragBar();
   void Decide(int32_t id);
   void DecideRow(int32_t row);
   void Press(int32_t id);
   void ToggleVoices();
-  void OnArrow(notebook::Arrow arrow, uint32_t scanCode);
   void Present();
   bool IsOffered(int32_t id) const;
 

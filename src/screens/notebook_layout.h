@@ -11,6 +11,7 @@
 #include "screens/system_frame.h"
 #include "ui/help_line.h"
 #include "ui/hit_id.h"
+#include "ui/item_state.h"
 #include "ui/sheet_cut.h"
 
 namespace notebook {
@@ -78,9 +79,6 @@ constexpr int32_t kNextPage = HitId{kListPageGroup, 1}.Value();
 constexpr int32_t kVoice = HitId{kVoiceGroup, 0}.Value();
 constexpr int32_t kUnlockAll = HitId{kUnlockGroup, 0}.Value();
 constexpr int32_t Tab(int32_t n) { return HitId{kTabs, static_cast<uint32_t>(n)}.Value(); }
-
-// Item states, also the image rows of the buttons.
-enum State : int32_t { kNormal = 0, kHighlighted = 1, kPressed = 2, kUnavailable = 3 };
 
 // --- The list -------------------------------------------------------------------------------------
 constexpr int32_t kRowWidth = 302;

@@ -4,7 +4,6 @@
 
 #include "frame/exceptions.h"
 #include "frame/input.h"
-#include "frame/scan_codes.h"
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_step.h"
@@ -129,15 +128,15 @@ void ISettingsPage::LoadBackground() {
 }
 
 void ISettingsPage::Update() {
-  const std::optional<HoverTracker::Change> change = hover_.Track(HitTestCursor());
-  if (!change) return;
-  DrawItem(change->from, kNormal, true);
-  DrawItem(change->to, kHighlighted, true);
-  if (HitId::IsNone(change->to)) {
-    ScreenRenderLock lock(*this);
-    DrawHelpLine(HitId::kNone);
-    Host().RedrawAtOnce();
-  }
+  // An item draws its own help line; the pointer leaving every item empties it at once.
+  StepHover(
+      hover_, HitTestCursor(), [this](int32_t id, ItemState state) { DrawItem(id, state, true); },
+      [this](int32_t id) {
+        if (!HitId::IsNone(id)) return;
+        ScreenRenderLock lock(*this);
+        DrawHelpLine(HitId::kNone);
+        Host().RedrawAtOnce();
+      });
 }
 
 void ISettingsPage::Show() { PlayAnimation(true); }
@@ -209,7 +208,8 @@ void ISettingsPage::DecideButton(uint32_t n) {
   if (n == static_cast<uint32_t>(system_frame::kTabLeave)) StoreTopPage();
 }
 
-void ISettingsPage::FollowArrow(const ArrowTarget& target, uint32_t scanCode) {
+void ISettingsPage::OnArrow(Arrow arrow) {
+  const ArrowTarget target = ArrowTargetOf(arrow);
   switch (target.kind) {
     case ArrowTarget::Kind::kItem:
       hitAreas_.MoveCursorToArea(static_cast<uint32_t>(target.item));
@@ -221,13 +221,8 @@ void ISettingsPage::FollowArrow(const ArrowTarget& target, uint32_t scanCode) {
       break;
   }
   Update();
-  WaitKeyRelease(scanCode);
+  WaitKeyRelease(ScanCodeOf(arrow));
 }
-
-void ISettingsPage::OnKeyUp() { FollowArrow(ArrowTargetOf(Arrow::kUp), kScanUp); }
-void ISettingsPage::OnKeyDown() { FollowArrow(ArrowTargetOf(Arrow::kDown), kScanDown); }
-void ISettingsPage::OnKeyLeft() { FollowArrow(ArrowTargetOf(Arrow::kLeft), kScanLeft); }
-void ISettingsPage::OnKeyRight() { FollowArrow(ArrowTargetOf(Arrow::kRight), kScanRight); }
 
 // --- Drawing ------------------------------------------------------------------------------------------
 
@@ -236,9 +231,9 @@ void ISettingsPage::DrawHelpLine(int32_t id) {
   helpLine_.Show(*this, Frame().font.get(), helpLayer_.get(), Frame().upperWork.get(), text);
 }
 
-void ISettingsPage::DrawButton(int32_t id, int32_t state) {
+void ISettingsPage::DrawButton(int32_t id, ItemState state) {
   if (HitId::Of(id).index == static_cast<uint32_t>(system_frame::kTabDefaults)) {
-    defaultsButton_.Draw(*this, HitId::Of(id).index, state);
+    defaultsButton_.Draw(*this, HitId::Of(id).index, ColumnOf(state));
     return;
   }
   DrawTabItem(id, state);
@@ -264,8 +259,8 @@ void ISettingsPage::ClearUpperWork() {
 }
 
 void ISettingsPage::DrawTabs() {
-  DrawItem(HitId{system_frame::kTabGroup, system_frame::kTabNotebook}.Value(), kNormal, false);
-  for (uint32_t n = 0; n <= 10; ++n) DrawItem(HitId{system_frame::kTabGroup, n}.Value(), kNormal, false);
+  DrawItem(HitId{system_frame::kTabGroup, system_frame::kTabNotebook}.Value(), ItemState::kNormal, false);
+  for (uint32_t n = 0; n <= 10; ++n) DrawItem(HitId{system_frame::kTabGroup, n}.Value(), ItemState::kNormal, false);
 }
 
 void ISettingsPage::StoreTopPage() { Settings().SetTopPage(ownTab_); }

@@ -93,9 +93,6 @@ extern const std::array<SheetCut, kTabCount> kTabCuts;
 // the title and quitting); "" for the defaults and leave tabs, whose lines each screen words itself.
 std::string TabHelpText(int32_t tab);
 
-// Tab states, also the image row (kTabHeight apart) in the sheet.
-enum TabState : int32_t { kAvailable = 0, kHighlighted = 1, kCurrent = 2, kUnavailable = 3 };
-
 // The hit-area group of the tabs in every system screen's ".area" file.
 constexpr uint32_t kTabGroup = 15;
 constexpr HitAreaGroup kTabAreas = {kTabGroup, kTabQuit + 1};  // the settings screens place tab 6 themselves

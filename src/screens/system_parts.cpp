@@ -46,7 +46,7 @@ ISystemParts::ISystemParts(const ScreenContext& context)
           {kTabGroup, kTabCuts, CutBlend::kOver, true},
           [this](uint32_t n) {
             // Current and unavailable tabs show so whatever is asked.
-            return GetTabState(HitId{kTabGroup, n}.Value());
+            return ColumnOf(GetTabState(HitId{kTabGroup, n}.Value()));
           },
           [](uint32_t n) -> ILayer* { return n < kTabSprites ? FrameParts().tabs[n].get() : nullptr; }) {}
 
@@ -144,11 +144,11 @@ void ISystemParts::AnimateClose(ScreenAnimation& animation) {
 
 // --- Tabs -----------------------------------------------------------------------------------------
 
-int32_t ISystemParts::GetTabState(int32_t id) {
+ItemState ISystemParts::GetTabState(int32_t id) {
   const int32_t tab = id % 256;
   const auto ownOr = [this, tab](bool available) {
-    if (!available) return static_cast<int32_t>(kUnavailable);
-    return ownTab_ == tab ? static_cast<int32_t>(kCurrent) : static_cast<int32_t>(kAvailable);
+    if (!available) return ItemState::kOff;
+    return ownTab_ == tab ? ItemState::kPressed : ItemState::kNormal;
   };
   const CScriptFlags* flags = context_.flags;
   const bool saving = flags && ScriptValue(*flags, CScriptFlags::kValueNoSave) == 0 &&
@@ -163,7 +163,7 @@ int32_t ISystemParts::GetTabState(int32_t id) {
     case kTabNotebook:
       return ownOr(GetFlagByte(kNotebookFlag) != 0);
     case kTabTitle:
-      return TestStatusBits(kStatusStoryRunning) ? kAvailable : kUnavailable;
+      return TestStatusBits(kStatusStoryRunning) ? ItemState::kNormal : ItemState::kOff;
     default:
       return ownOr(true);
   }
@@ -174,7 +174,7 @@ const ButtonRow& ISystemParts::TabRow() {
   return tabRow_;
 }
 
-void ISystemParts::DrawTab(int32_t id, int32_t state) {
+void ISystemParts::DrawTab(int32_t id, ItemState state) {
   const std::optional<uint32_t> tab = TabRow().IndexOf(id);
   CSpriteLayer* sheet = Frame().sheet;
   if (!tab || !sheet) return;
@@ -185,11 +185,11 @@ void ISystemParts::DrawTab(int32_t id, int32_t state) {
   placed.sheetX += tabImageX_;
   placed.sheetY += tabImageY_;
   ScreenRenderLock lock(*this);
-  DrawSheetCut(*sprite, *sheet, placed, state, CutBlend::kOver);
+  DrawSheetCut(*sprite, *sheet, placed, ColumnOf(state), CutBlend::kOver);
 }
 
-void ISystemParts::DrawTabItem(int32_t id, int32_t state) {
-  if (const std::optional<uint32_t> tab = TabRow().IndexOf(id)) TabRow().Draw(*this, *tab, state);
+void ISystemParts::DrawTabItem(int32_t id, ItemState state) {
+  if (const std::optional<uint32_t> tab = TabRow().IndexOf(id)) TabRow().Draw(*this, *tab, ColumnOf(state));
 }
 
 uint32_t ISystemParts::CloseModeFor(int32_t tab) const {

@@ -14,6 +14,7 @@
 #include "screens/system_frame.h"
 #include "screens/system_text.h"
 #include "ui/button_row.h"
+#include "ui/item_state.h"
 #include "ui/select.h"
 
 class ILayer;
@@ -43,15 +44,16 @@ class ISystemParts : public ISelect {
   void AnimateOpen(ScreenAnimation& animation);
   void AnimateClose(ScreenAnimation& animation);
 
-  // The state of a tab's hit id for the game's state: available, current or unavailable (never
-  // highlighted).
-  int32_t GetTabState(int32_t id);
-  // Draws the tab of a hit id (group 15) in exactly the state into its sprite, laid over what
+  // The look of a tab's hit id for the game's state: at rest (available), pressed (the screen's
+  // own, current) or off (unavailable); never lit. The look is also the image row (kTabHeight
+  // apart) in the sheet.
+  ItemState GetTabState(int32_t id);
+  // Draws the tab of a hit id (group 15) in exactly the look into its sprite, laid over what
   // the sprite holds; other ids draw nothing.
-  void DrawTab(int32_t id, int32_t state);
-  // Draws a tab as a screen shows it: in its own state when it is current or unavailable, else
-  // in the state asked for, on a cleared sprite. Ids that are no tab of the bar draw nothing.
-  void DrawTabItem(int32_t id, int32_t state);
+  void DrawTab(int32_t id, ItemState state);
+  // Draws a tab as a screen shows it: in its own look when it is current or unavailable, else
+  // in the look asked for, on a cleared sprite. Ids that are no tab of the bar draw nothing.
+  void DrawTabItem(int32_t id, ItemState state);
   // The decide on tab n of the bar: the screen's own tab, a number the bar has not and an
   // unavailable tab do nothing (false). Else the close mode for handing over (CloseModeFor),
   // sound(), the tab drawn pressed, a wait until the decide keys are let go, and the result: the

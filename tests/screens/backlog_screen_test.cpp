@@ -417,7 +417,7 @@ TEST_F(BacklogScreenTest, TheWheelScrollsWithinTheEntriesAndTheThumbFollows) {
     if (c.thumbTop < 0) {
       EXPECT_EQ(UpperPixel({1100, 300}) >> 24, 0u) << what;
     } else {
-      EXPECT_EQ(UpperPixel({1100, c.thumbTop + 30}), Colour(kThumb, kNormal)) << what;
+      EXPECT_EQ(UpperPixel({1100, c.thumbTop + 30}), Colour(kThumb, ColumnOf(ItemState::kNormal))) << what;
       if (c.thumbTop > kTrackY) {
         EXPECT_EQ(UpperPixel({1100, c.thumbTop - 1}) >> 24, 0u) << what;
       }
@@ -662,7 +662,7 @@ TEST_F(BacklogScreenTest, ThePageShowsTheButtonsItsEntriesAllow) {
       for (int32_t id : {RowId(r), CheckId(r), ResumeId(r)}) EXPECT_EQ(shown(id) >> 24, 0u) << std::hex << id;
     }
     for (int32_t id : {kOneOlder, kOneNewer, kPageOlder, kPageNewer, kPlayCheckedId}) {
-      EXPECT_EQ(shown(id), Colour(id, kUnavailable)) << std::hex << id;
+      EXPECT_EQ(shown(id), Colour(id, ColumnOf(ItemState::kOff))) << std::hex << id;
     }
     EXPECT_EQ(UpperPixel({1100, 600}) >> 24, 0u) << "no thumb";
     screen_.reset();
@@ -674,15 +674,16 @@ TEST_F(BacklogScreenTest, ThePageShowsTheButtonsItsEntriesAllow) {
   screen.Run(0);
   // Rows show entries 3, 4 and 5; entry 4 has a voice and its box is checked.
   EXPECT_EQ(shown(RowId(0)) >> 24, 0u);
-  EXPECT_EQ(shown(RowId(1)), Colour(RowId(1), kNormal));
+  EXPECT_EQ(shown(RowId(1)), Colour(RowId(1), ColumnOf(ItemState::kNormal)));
   EXPECT_EQ(shown(CheckId(1)), CheckedColour());
   EXPECT_EQ(shown(CheckId(2)) >> 24, 0u);
-  for (int32_t r = 0; r < kPageSize; ++r) EXPECT_EQ(shown(ResumeId(r)), Colour(ResumeId(r), kNormal));
-  EXPECT_EQ(shown(kOneOlder), Colour(kOneOlder, kNormal));
-  EXPECT_EQ(shown(kPageOlder), Colour(kPageOlder, kNormal));
-  EXPECT_EQ(shown(kOneNewer), Colour(kOneNewer, kUnavailable));
-  EXPECT_EQ(shown(kPageNewer), Colour(kPageNewer, kUnavailable));
-  EXPECT_EQ(shown(kPlayCheckedId), Colour(kPlayCheckedId, kNormal));
+  for (int32_t r = 0; r < kPageSize; ++r)
+    EXPECT_EQ(shown(ResumeId(r)), Colour(ResumeId(r), ColumnOf(ItemState::kNormal)));
+  EXPECT_EQ(shown(kOneOlder), Colour(kOneOlder, ColumnOf(ItemState::kNormal)));
+  EXPECT_EQ(shown(kPageOlder), Colour(kPageOlder, ColumnOf(ItemState::kNormal)));
+  EXPECT_EQ(shown(kOneNewer), Colour(kOneNewer, ColumnOf(ItemState::kOff)));
+  EXPECT_EQ(shown(kPageNewer), Colour(kPageNewer, ColumnOf(ItemState::kOff)));
+  EXPECT_EQ(shown(kPlayCheckedId), Colour(kPlayCheckedId, ColumnOf(ItemState::kNormal)));
 }
 
 // The tabs hand over to the system screen they name; leave is -1; an unavailable tab does
@@ -713,7 +714,7 @@ TEST_F(BacklogScreenTest, TheTabsHandOverToTheirScreens) {
 
 // The arrow keys' table, where it depends on the rows' voices.
 TEST(BacklogArrows, KeysMoveBetweenTheElements) {
-  using K = ArrowKey;
+  using K = Arrow;
   const VoicedRows middle = {false, true, false};
   struct Case {
     int32_t from;

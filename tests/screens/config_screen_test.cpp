@@ -29,7 +29,6 @@ namespace {
 
 using namespace config_page;
 using F = InputFrame;
-using settings_page::Arrow;
 using Target = settings_page::ArrowTarget;
 
 constexpr const char* kDecideSound = "ses_001.wav";

@@ -274,14 +274,15 @@ TEST_F(NoteBookTest, APageButtonAtTheListsEndLooksUnavailableAndLeadsNowhere) {
   struct Case {
     int32_t nextClicks;
     int32_t page;
-    int32_t previousState;
-    int32_t nextState;
+    ItemState previousState;
+    ItemState nextState;
   };
+  using S = ItemState;
   const Case cases[] = {
-      {0, 0, kUnavailable, kNormal},
-      {1, 1, kNormal, kHighlighted},  // the pointer stays on it
-      {2, 2, kNormal, kUnavailable},
-      {3, 2, kNormal, kUnavailable},
+      {0, 0, S::kOff, S::kNormal},
+      {1, 1, S::kNormal, S::kLit},  // the pointer stays on it
+      {2, 2, S::kNormal, S::kOff},
+      {3, 2, S::kNormal, S::kOff},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.nextClicks) + " clicks on the next page");
@@ -292,7 +293,7 @@ TEST_F(NoteBookTest, APageButtonAtTheListsEndLooksUnavailableAndLeadsNowhere) {
     EXPECT_EQ(notebook_->GetListPage(), c.page);
     for (const auto& [id, state] : {std::pair{kPreviousPage, c.previousState}, std::pair{kNextPage, c.nextState}}) {
       const SheetCut* cut = FindSheetCut(kButtonCuts, id);
-      EXPECT_EQ(Upper(cut->x + 5, cut->y + 5), ButtonColour(CutIndex(id), state)) << "button " << id;
+      EXPECT_EQ(Upper(cut->x + 5, cut->y + 5), ButtonColour(CutIndex(id), ColumnOf(state))) << "button " << id;
     }
   }
 }
@@ -403,7 +404,7 @@ TEST_F(NoteBookTest, AShortPageCannotScroll) {
   EXPECT_EQ(Lower(kPageView.left + 100, kPageView.top + 480) >> 24, 0u) << "nothing below the page";
   EXPECT_EQ(Upper(1211 + 5, 119 + 5) >> 24, 0u) << "no thumb";
   const SheetCut* down = FindSheetCut(kButtonCuts, kScrollDown);
-  EXPECT_EQ(Upper(down->x + 5, down->y + 5), ButtonColour(CutIndex(kScrollDown), kUnavailable));
+  EXPECT_EQ(Upper(down->x + 5, down->y + 5), ButtonColour(CutIndex(kScrollDown), ColumnOf(ItemState::kOff)));
 }
 
 TEST_F(NoteBookTest, TheRecordedVoicesPlayInTurnOnlyWithEntry28) {

@@ -646,7 +646,7 @@ TEST_F(SaveLoadScreenTest, TheWheelLightsTheCardThatComesUnderThePointer) {
     for (int32_t card = 0; card < kShownCards; ++card) {
       const int32_t slot = card + 2 * c.topRow;
       const int32_t picture = slot < c.usedSlots ? kUsedCard : kEmptyCard;
-      const int32_t state = card == kPointed && c.lit ? kHighlighted : kNormal;
+      const int32_t state = ColumnOf(card == kPointed && c.lit ? ItemState::kLit : ItemState::kNormal);
       EXPECT_EQ(LowerPixel(OnCard(card, 2, 120)), Colour(picture, state)) << "card " << card;
     }
     EXPECT_EQ(WhiteIn(kHelpStrip).empty(), !c.named);
@@ -858,8 +858,7 @@ TEST_F(SaveLoadScreenTest, AScreenOpenedAfterAJumpBackToBeforeTheFirstSaveStillO
     EXPECT_EQ(screen->DoModal().integer, -1);
     EXPECT_EQ(flags.values[CScriptFlags::kValueSaveExists].integer, 1) << save;
     EXPECT_EQ(flags.values[CScriptFlags::kValueContinueExists].integer, 1) << save;
-    EXPECT_EQ(screen->GetTabState(Id(kTabs, system_frame::kTabLoad)),
-              save ? system_frame::kAvailable : system_frame::kCurrent)
+    EXPECT_EQ(screen->GetTabState(Id(kTabs, system_frame::kTabLoad)), save ? ItemState::kNormal : ItemState::kPressed)
         << save;
     EXPECT_EQ(screen->GetSelectedSlot(), 5) << save;
   }

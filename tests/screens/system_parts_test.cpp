@@ -165,7 +165,7 @@ TEST_F(SystemPartsTest, TabStatesFollowTheGameState) {
     auto screen = MakeScreen(c.ownTab);
     screen->SetFlagByte(899, static_cast<int8_t>(c.notebookFlag));
     std::string states;
-    for (int32_t tab = 0; tab < 10; ++tab) states += std::to_string(screen->GetTabState(0xF00 + tab));
+    for (int32_t tab = 0; tab < 10; ++tab) states += std::to_string(ColumnOf(screen->GetTabState(0xF00 + tab)));
     EXPECT_EQ(states, c.states) << c.what;
   }
 }
@@ -184,19 +184,21 @@ TEST_F(SystemPartsTest, TabsAreCutFromTheirColumnsAndOtherIdsDrawNothing) {
     return LayerPixel(parts.tabs[static_cast<size_t>(sprite)].get(), 26, 19);
   };
   // Ids that draw nothing: outside group 15, none, and tab 6, which the settings screens draw.
-  for (int32_t id : {0x306, 0x003, -1, 0xF06, 0xF0A}) screen->DrawTab(id, 1);
+  for (int32_t id : {0x306, 0x003, -1, 0xF06, 0xF0A}) screen->DrawTab(id, ItemState::kLit);
   for (int32_t sprite = 0; sprite < kTabSprites; ++sprite) EXPECT_EQ(tabPixel(sprite), 0u) << "sprite " << sprite;
 
   struct Case {
     int32_t tab;
-    int32_t state;
+    ItemState state;
     int32_t column;
   };
-  const Case cases[] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 0, 4},
-                        {5, 1, 5}, {7, 2, 8}, {8, 3, 7}, {9, 1, 9}};
+  using S = ItemState;
+  const Case cases[] = {{0, S::kNormal, 0},  {1, S::kLit, 1},    {2, S::kPressed, 2},
+                        {3, S::kOff, 3},     {4, S::kNormal, 4}, {5, S::kLit, 5},
+                        {7, S::kPressed, 8}, {8, S::kOff, 7},    {9, S::kLit, 9}};
   for (const Case& c : cases) {
     screen->DrawTab(0xF00 + c.tab, c.state);
-    EXPECT_EQ(tabPixel(c.tab), RegionColour(c.column, c.state)) << "tab " << c.tab;
+    EXPECT_EQ(tabPixel(c.tab), RegionColour(c.column, ColumnOf(c.state))) << "tab " << c.tab;
   }
 }
 
@@ -220,13 +222,13 @@ TEST_F(SystemPartsTest, ATabShowsItsOwnStateAndItsDecideHandsOverByTheScreenPair
     ASSERT_EQ(load->CreateParts(), 1);
     sheet.reset(load->LoadPictureSprite("screen_p.akb", nullptr, 0, CSprite::kNoPriority, nullptr, 0, 0));
     load->AttachSheet(sheet.get(), kTabOriginX, kTabOriginY, 0, 0, kHelpSheetX, kHelpSheetY);
-    load->DrawTabItem(0xF04, kHighlighted);
-    load->DrawTabItem(0xF03, kAvailable);
-    load->DrawTabItem(0xF00, kHighlighted);
-    load->DrawTabItem(0x304, kHighlighted);
-    EXPECT_EQ(tabPixel(kTabLoad), RegionColour(4, kCurrent));
-    EXPECT_EQ(tabPixel(kTabSave), RegionColour(3, kUnavailable)) << "no story runs";
-    EXPECT_EQ(tabPixel(kTabSettings), RegionColour(0, kHighlighted));
+    load->DrawTabItem(0xF04, ItemState::kLit);
+    load->DrawTabItem(0xF03, ItemState::kNormal);
+    load->DrawTabItem(0xF00, ItemState::kLit);
+    load->DrawTabItem(0x304, ItemState::kLit);
+    EXPECT_EQ(tabPixel(kTabLoad), RegionColour(4, ColumnOf(ItemState::kPressed)));
+    EXPECT_EQ(tabPixel(kTabSave), RegionColour(3, ColumnOf(ItemState::kOff))) << "no story runs";
+    EXPECT_EQ(tabPixel(kTabSettings), RegionColour(0, ColumnOf(ItemState::kLit)));
     load->ReleaseParts();
   }
 
@@ -258,7 +260,7 @@ TEST_F(SystemPartsTest, ATabShowsItsOwnStateAndItsDecideHandsOverByTheScreenPair
     auto screen = MakeScreen(c.ownTab);
     ASSERT_EQ(screen->CreateParts(), 1);
     screen->AttachSheet(sheet.get(), kTabOriginX, kTabOriginY, 0, 0, kHelpSheetX, kHelpSheetY);
-    for (const TabPlace& place : kTabPlaces) screen->DrawTabItem(0xF00 + place.tab, kAvailable);
+    for (const TabPlace& place : kTabPlaces) screen->DrawTabItem(0xF00 + place.tab, ItemState::kNormal);
     int sounds = 0;
     EXPECT_EQ(screen->DecideTab(c.tab, [&] { ++sounds; }), c.decided) << c.what;
     EXPECT_EQ(sounds, c.decided ? 1 : 0) << c.what;
@@ -266,8 +268,9 @@ TEST_F(SystemPartsTest, ATabShowsItsOwnStateAndItsDecideHandsOverByTheScreenPair
     EXPECT_EQ(screen->GetCloseMode(), c.closeMode) << c.what;
     if (c.decided) {
       EXPECT_EQ(screen->GetResult().integer, c.result) << c.what;
-      EXPECT_EQ(tabPixel(static_cast<int32_t>(c.tab)),
-                RegionColour(FindTabPlace(static_cast<int32_t>(c.tab))->column / kTabWidth, kCurrent))
+      EXPECT_EQ(
+          tabPixel(static_cast<int32_t>(c.tab)),
+          RegionColour(FindTabPlace(static_cast<int32_t>(c.tab))->column / kTabWidth, ColumnOf(ItemState::kPressed)))
           << c.what << ": drawn pressed";
     }
   }
