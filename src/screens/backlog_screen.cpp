@@ -10,13 +10,12 @@
 #include "ui/screen_animation.h"
 
 using namespace backlog;
-using system_frame::FrameParts;
 
 namespace {
 
 // The open or close animation: both work layers fade, the frame slides.
 void PlayOpenOrClose(ISystemParts& screen, CAppTask* tasks, bool open) {
-  system_frame::Parts& frame = FrameParts();
+  system_frame::Parts& frame = screen.Frame();
   ScreenAnimation animation(tasks);
   animation.Fade(frame.upperWork.get(), open);
   animation.Fade(frame.lowerWork.get(), open);
@@ -61,7 +60,7 @@ void CBacklogScreen::ReleaseParts() {
   partsMade_ = false;
   ISystemParts::ReleaseParts();
   ScreenRenderLock lock(*this);
-  if (FrameParts().sheet == sheet_.get()) FrameParts().sheet = nullptr;
+  if (Frame().sheet == sheet_.get()) Frame().sheet = nullptr;
   help_.reset();
   cover_.reset();
   sheet_.reset();
@@ -76,7 +75,7 @@ void CBacklogScreen::Begin() {
   } catch (const CString& missing) {
     Host().ShowError(missing.GetText(), 0);
   }
-  system_frame::Parts& frame = FrameParts();
+  system_frame::Parts& frame = Frame();
   {
     ScreenRenderLock lock(*this);
     if (frame.upperWork)
@@ -104,7 +103,7 @@ void CBacklogScreen::Show() {
 }
 
 void CBacklogScreen::CloseAnimation(bool animated) {
-  system_frame::Parts& frame = FrameParts();
+  system_frame::Parts& frame = Frame();
   if (animated) {
     PlayOpenOrClose(*this, Host().GetTaskList(), false);
     shown_ = 0;
@@ -133,7 +132,7 @@ void CBacklogScreen::DrawPage(ItemState thumbState, bool redraw) {
   hover_.Forget();
   SetRegister(CScriptFlags::kTextColour, static_cast<int32_t>(kTextColour));
   SetRegister(CScriptFlags::kEdgeColour, 0);
-  system_frame::Parts& frame = FrameParts();
+  system_frame::Parts& frame = Frame();
   if (frame.lowerWork) {
     ScreenRenderLock lock(*this);
     if (cover_) {
@@ -157,7 +156,7 @@ void CBacklogScreen::DrawPage(ItemState thumbState, bool redraw) {
 }
 
 void CBacklogScreen::DrawEntry(int32_t row, ItemState state) {
-  system_frame::Parts& frame = FrameParts();
+  system_frame::Parts& frame = Frame();
   const int32_t top = kRowTop + kRowPitch * row;
   if (frame.upperWork) {
     ScreenRenderLock lock(*this);
@@ -210,7 +209,7 @@ void CBacklogScreen::DrawEntry(int32_t row, ItemState state) {
 }
 
 void CBacklogScreen::DrawThumb(ItemState state) {
-  CSpriteLayer* upper = FrameParts().upperWork.get();
+  CSpriteLayer* upper = UpperWork();
   const SheetCut* cut = FindSheetCut(SheetCuts(), kThumb);
   if (maximumScroll_ == 0 || !upper || !sheet_ || !cut) return;
   SheetCut placed = *cut;
@@ -231,7 +230,7 @@ void CBacklogScreen::DrawElement(int32_t id, ItemState state) {
     DrawThumb(state);
     return;
   }
-  CSpriteLayer* upper = FrameParts().upperWork.get();
+  CSpriteLayer* upper = UpperWork();
   const SheetCut* cut = FindSheetCut(SheetCuts(), id);
   if (!upper || !cut) return;
   ScreenRenderLock lock(*this);
@@ -279,5 +278,5 @@ void CBacklogScreen::SetHighlight(int32_t id, ItemState state, bool redraw) {
 }
 
 void CBacklogScreen::DrawHelpLine(const std::string& text) {
-  helpLine_.Show(*this, FrameParts().font.get(), help_.get(), FrameParts().upperWork.get(), text);
+  helpLine_.Show(*this, Frame().font.get(), help_.get(), UpperWork(), text);
 }

@@ -19,9 +19,6 @@ namespace {
 
 constexpr int32_t kWholePixels = 1;
 
-ILayer* Upper() { return system_frame::FrameParts().upperWork.get(); }
-ILayer* Lower() { return system_frame::FrameParts().lowerWork.get(); }
-
 }  // namespace
 
 CNoteBook::CNoteBook(const ScreenContext& context) : ISystemParts(context), helpLine_(kHelpLook) {
@@ -177,7 +174,7 @@ void CNoteBook::DrawFrame() {
   // The notebook's background is a sprite of its own under the shared work layers, on which the
   // screen it was opened from may have left its whole page: both are cleared, not only the parts
   // the notebook draws again.
-  for (ILayer* work : {Upper(), Lower()}) {
+  for (ILayer* work : {UpperWork(), LowerWork()}) {
     if (!work) continue;
     ScreenRenderLock lock(*this);
     work->SetAlphaRect(0, 0, kScreenWidth, kScreenHeight, 0);
@@ -188,10 +185,11 @@ void CNoteBook::DrawFrame() {
   DrawScrollBar(ItemState::kNormal);
   DrawList(listPage_);
   DrawPageView();
-  if (shownEntry_ >= 0 && Upper() && titleSheet_) {
+  if (shownEntry_ >= 0 && UpperWork() && titleSheet_) {
     const platform::Point title = TitlePiece(shownEntry_);
     ScreenRenderLock lock(*this);
-    Upper()->Copy(kTitleAt.x, kTitleAt.y, kTitleWidth, kTitleHeight, titleSheet_.get(), title.x, title.y, kWholePixels);
+    UpperWork()->Copy(kTitleAt.x, kTitleAt.y, kTitleWidth, kTitleHeight, titleSheet_.get(), title.x, title.y,
+                      kWholePixels);
   }
 }
 
@@ -203,7 +201,7 @@ void CNoteBook::DrawList(int32_t listPage) {
 }
 
 void CNoteBook::DrawRow(int32_t row) {
-  ILayer* upper = Upper();
+  ILayer* upper = UpperWork();
   if (!upper || !listSheet_ || row < 0 || row >= kRowsPerPage) return;
   const platform::Point at = RowPlace(row);
   const std::optional<int32_t> entry = EntryOfRow(listPage_, row);
@@ -236,7 +234,7 @@ void CNoteBook::DrawItem(int32_t id, ItemState state) {
     DrawScrollBar(state);
     return;
   }
-  ILayer* upper = Upper();
+  ILayer* upper = UpperWork();
   const SheetCut* cut = FindSheetCut(kButtonCuts, id);
   if (!upper || !sheet_ || !cut) return;
   ScreenRenderLock lock(*this);
@@ -260,11 +258,11 @@ void CNoteBook::DrawHelpLine(int32_t id) {
     }
   }
   const std::string text = IsOffered(id) ? HelpText(id, listPage_, value) : std::string();
-  helpLine_.Show(*this, Frame().font.get(), help_.get(), Upper(), text);
+  helpLine_.Show(*this, Frame().font.get(), help_.get(), UpperWork(), text);
 }
 
 void CNoteBook::DrawScrollBar(ItemState thumbState) {
-  ILayer* upper = Upper();
+  ILayer* upper = UpperWork();
   if (!upper || !sheet_) return;
   ScreenRenderLock lock(*this);
   upper->SetAlphaRect(kScrollBarArea.left, kScrollBarArea.top, kScrollBarArea.Width(), kScrollBarArea.Height(), 0);
@@ -274,7 +272,7 @@ void CNoteBook::DrawScrollBar(ItemState thumbState) {
 }
 
 void CNoteBook::DrawPageView() {
-  ILayer* lower = Lower();
+  ILayer* lower = LowerWork();
   if (!lower) return;
   ScreenRenderLock lock(*this);
   lower->SetAlphaRect(kPageView.left, kPageView.top, kPageView.Width(), kPageView.Height(), 0);
@@ -316,7 +314,7 @@ void CNoteBook::ShowEntry(int32_t entry) {
   DrawItem(kScrollDown, ItemState::kNormal);
   DrawItem(kVoice, ItemState::kNormal);
   DrawScrollBar(ItemState::kNormal);
-  if (ILayer* upper = Upper(); upper && titleSheet_) {
+  if (ILayer* upper = UpperWork(); upper && titleSheet_) {
     const platform::Point title = TitlePiece(entry);
     ScreenRenderLock lock(*this);
     upper->Copy(kTitleAt.x, kTitleAt.y, kTitleWidth, kTitleHeight, titleSheet_.get(), title.x, title.y, kWholePixels);

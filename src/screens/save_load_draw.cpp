@@ -31,13 +31,10 @@ constexpr uint32_t kLastTabNumber = 10;
 int32_t Width(const platform::Rect& r) { return r.right - r.left; }
 int32_t Height(const platform::Rect& r) { return r.bottom - r.top; }
 
-CSpriteLayer* UpperWork() { return system_frame::FrameParts().upperWork.get(); }
-CSpriteLayer* LowerWork() { return system_frame::FrameParts().lowerWork.get(); }
-
 }  // namespace
 
 bool ISaveLoad::DrawHelpLine(int32_t id) {
-  return helpLine_.Show(*this, system_frame::FrameParts().font.get(), parts_.Get().help.get(), UpperWork(),
+  return helpLine_.Show(*this, Frame().font.get(), parts_.Get().help.get(), UpperWork(),
                         HelpText(kind_, id, deleteMode_ != 0, topRow_));
 }
 

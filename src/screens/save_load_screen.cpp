@@ -56,7 +56,8 @@ SharedSaveLoadParts::SharedSaveLoadParts() = default;
 SharedSaveLoadParts::~SharedSaveLoadParts() = default;
 
 void SharedSaveLoadParts::Free() {
-  if (system_frame::FrameParts().sheet == sheet.get()) system_frame::FrameParts().sheet = nullptr;
+  if (frame && frame->sheet == sheet.get()) frame->sheet = nullptr;
+  frame = nullptr;
   thumbnail.reset();
   help.reset();
   shade.reset();
@@ -74,6 +75,7 @@ int ISaveLoad::CreateParts() {
   if (ISystemParts::CreateParts() == 0) return 0;
   const bool first = SharedSaveLoad().CountHolders() == 0;
   const auto build = [this](SharedSaveLoadParts& parts) {
+    parts.frame = &Frame();
     parts.sheet.reset(LoadPictureSprite(kSheetName, nullptr, ILayer::kTexture, CSprite::kNoPriority, nullptr, 0, 0));
     const auto make = [this](int32_t w, int32_t h) {
       return std::unique_ptr<CSpriteLayer>(CreateSprite(0, 0, w, h, CSprite::kNoPriority, ILayer::kTexture));
@@ -116,7 +118,7 @@ CScriptValue ISaveLoad::DoModal() {
 CSpriteLayer* ISaveLoad::GetCardLayer() const { return SharedSaveLoad().Get().cards.get(); }
 
 CSpriteLayer* ISaveLoad::GetDeleteButton(uint32_t index) const {
-  return index < 2 ? system_frame::FrameParts().tabs[kDeleteSprites[index]].get() : nullptr;
+  return index < 2 ? Frame().tabs[kDeleteSprites[index]].get() : nullptr;
 }
 
 SaveSlotEntry ISaveLoad::Slot(int32_t slot) const {
@@ -176,7 +178,7 @@ void ISaveLoad::Begin() {
 }
 
 void ISaveLoad::Show() {
-  system_frame::Parts& frame = system_frame::FrameParts();
+  system_frame::Parts& frame = Frame();
   ScreenAnimation animation(Host().GetTaskList());
   animation.Fade(frame.upperWork.get(), true);
   animation.Fade(frame.lowerWork.get(), true);
@@ -190,7 +192,7 @@ void ISaveLoad::Show() {
 }
 
 void ISaveLoad::End() {
-  system_frame::Parts& frame = system_frame::FrameParts();
+  system_frame::Parts& frame = Frame();
   if (closeMode_ != 0) {
     ScreenAnimation animation(Host().GetTaskList());
     animation.Fade(frame.upperWork.get(), false);
@@ -398,7 +400,7 @@ class ISaveLoad::ThumbDrag final : public IScrollBarOwner {
     lastY_ = y;
     const int32_t row = RowFromDragOffset(screen_.kind_, offset_);
     if (row == screen_.topRow_) return;
-    CSpriteLayer* lower = system_frame::FrameParts().lowerWork.get();
+    CSpriteLayer* lower = screen_.LowerWork();
     CSpriteLayer* cards = screen_.GetCardLayer();
     if (lower && cards) {
       ScreenRenderLock lock(screen_);

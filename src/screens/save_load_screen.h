@@ -60,6 +60,9 @@ struct SharedSaveLoadParts {
   std::unique_ptr<CSpriteLayer> help;
   std::unique_ptr<CSpriteLayer> thumbnail;
 
+  // The frame the sheet is attached to (set by the build).
+  system_frame::Parts* frame = nullptr;
+
   SharedSaveLoadParts();
   ~SharedSaveLoadParts();
   // Frees every part, and takes the sheet off the frame when it stands there.

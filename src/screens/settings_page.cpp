@@ -37,8 +37,6 @@ constexpr SheetCut kDefaultsCut = {system_frame::kTabDefaults,
                                    0,
                                    system_frame::kTabHeight};
 
-CSpriteLayer* DefaultsSprite() { return system_frame::FrameParts().tabs[system_frame::kTabDefaults].get(); }
-
 }  // namespace
 
 ISettingsPage::ISettingsPage(const ScreenContext& context, int32_t ownTab, std::string sheetName)
@@ -46,11 +44,13 @@ ISettingsPage::ISettingsPage(const ScreenContext& context, int32_t ownTab, std::
       sheetName_(std::move(sheetName)),
       helpLine_(kHelpLook),
       defaultsButton_({system_frame::kTabGroup, {&kDefaultsCut, 1}, CutBlend::kCopy, false}, nullptr,
-                      [](uint32_t) -> ILayer* { return DefaultsSprite(); }) {
+                      [this](uint32_t) -> ILayer* { return DefaultsSprite(); }) {
   ownTab_ = ownTab;
 }
 
 ISettingsPage::~ISettingsPage() { ISettingsPage::ReleaseParts(); }
+
+CSpriteLayer* ISettingsPage::DefaultsSprite() const { return Frame().tabs[system_frame::kTabDefaults].get(); }
 
 // --- Parts ------------------------------------------------------------------------------------------
 

@@ -172,6 +172,8 @@ class ISettingsPage : public ISystemParts, public CONFIG_STATE {
 
  private:
   void FreeOwnParts();
+  // The defaults button rides on tab sprite 6 of the frame.
+  CSpriteLayer* DefaultsSprite() const;
   void PlayAnimation(bool open);
 
   std::string sheetName_;

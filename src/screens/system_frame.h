@@ -117,10 +117,9 @@ struct Parts {
   CSpriteLayer* sheet = nullptr;  // the current screen's sheet, owned by the screen
 };
 
-// The one frame of the program.
-Parts& FrameParts();
-// A screen's hold on the frame (ui/shared_parts.h): the first hold taken builds it, the last one
-// let go frees it.
+// A screen's hold on the one frame of the program (ui/shared_parts.h): the first hold taken
+// builds it, the last one let go frees it. The screens reach the frame through their base
+// (ISystemParts::Frame).
 std::unique_ptr<PartsHold<Parts>> MakeFrameHold();
 // The screens that hold the frame now.
 uint32_t CountFrameHolders();

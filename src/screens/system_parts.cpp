@@ -48,7 +48,7 @@ ISystemParts::ISystemParts(const ScreenContext& context)
             // Current and unavailable tabs show so whatever is asked.
             return ColumnOf(GetTabState(HitId{kTabGroup, n}.Value()));
           },
-          [](uint32_t n) -> ILayer* { return n < kTabSprites ? FrameParts().tabs[n].get() : nullptr; }) {}
+          [this](uint32_t n) -> ILayer* { return n < kTabSprites ? Frame().tabs[n].get() : nullptr; }) {}
 
 ISystemParts::~ISystemParts() { ISystemParts::ReleaseParts(); }
 
@@ -93,6 +93,12 @@ int ISystemParts::CreateParts() {
 }
 
 bool ISystemParts::HoldsParts() const { return hold_->IsHeld(); }
+
+Parts& ISystemParts::Frame() const { return hold_->Get(); }
+
+CSpriteLayer* ISystemParts::UpperWork() const { return Frame().upperWork.get(); }
+
+CSpriteLayer* ISystemParts::LowerWork() const { return Frame().lowerWork.get(); }
 
 int ISystemParts::AttachSheet(CSpriteLayer* sheet, int32_t tabX, int32_t tabY, int32_t, int32_t, int32_t helpX,
                               int32_t helpY) {

@@ -74,15 +74,17 @@ class ISystemParts : public ISelect {
   // used: 30 and 30 more per line feed.
   int32_t DrawSampleText(std::string_view text, ILayer* target);
 
+  // The frame's parts (built or not), the same for every system screen.
+  system_frame::Parts& Frame() const;
+  CSpriteLayer* UpperWork() const;
+  CSpriteLayer* LowerWork() const;
+
   uint32_t GetCloseMode() const { return closeMode_; }
   void SetCloseMode(uint32_t mode) { closeMode_ = mode; }
   int32_t GetOwnTab() const { return ownTab_; }
   void SetOwnTab(int32_t tab) { ownTab_ = tab; }
 
  protected:
-  // The frame's parts (built or not).
-  static system_frame::Parts& Frame() { return system_frame::FrameParts(); }
-
   uint32_t closeMode_ = 0;
   int32_t ownTab_ = -1;
   int32_t tabImageX_ = 0;

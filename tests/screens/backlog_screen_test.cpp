@@ -28,6 +28,7 @@
 #include "script/script_engine.h"
 #include "script/script_flags.h"
 #include "support/screen_fixture.h"
+#include "support/system_frame_view.h"
 #include "support/test_screen_host.h"
 
 namespace {
@@ -292,12 +293,10 @@ class BacklogScreenTest : public ScreenFixture {
     return frames;
   }
 
-  static uint32_t UpperPixel(platform::Point at) {
-    return LayerPixel(system_frame::FrameParts().upperWork.get(), at.x, at.y);
-  }
+  static uint32_t UpperPixel(platform::Point at) { return LayerPixel(SharedSystemFrame().upperWork.get(), at.x, at.y); }
   // Pixels of row r's text strip on the lower work layer in exactly the colour (B, G, R).
   static int32_t TextPixels(int32_t row, uint32_t colour) {
-    CSpriteLayer* lower = system_frame::FrameParts().lowerWork.get();
+    CSpriteLayer* lower = SharedSystemFrame().lowerWork.get();
     int32_t count = 0;
     for (int32_t y = 34 + 208 * row; y < 234 + 208 * row; y += 2) {
       for (int32_t x = kTextLeft; x < kTextRight; x += 2) {
@@ -308,7 +307,7 @@ class BacklogScreenTest : public ScreenFixture {
   }
   // Row r's text strip on the lower work layer, pixel by pixel.
   static std::vector<uint32_t> TextStrip(int32_t row) {
-    CSpriteLayer* lower = system_frame::FrameParts().lowerWork.get();
+    CSpriteLayer* lower = SharedSystemFrame().lowerWork.get();
     std::vector<uint32_t> pixels;
     for (int32_t y = kRowTop + kRowPitch * row; y < kRowTop + kRowPitch * row + kStripHeight; ++y) {
       for (int32_t x = kTextLeft; x < kTextRight; ++x) pixels.push_back(LayerPixel(lower, x, y));
@@ -363,7 +362,7 @@ TEST_F(BacklogScreenTest, TheRunGivesTheWindowsRegistersBackBeforeItsCloseAnimat
         }
         return;
       }
-      if (seen.size() == 1 && system_frame::FrameParts().upperWork->IsAnimating()) {
+      if (seen.size() == 1 && SharedSystemFrame().upperWork->IsAnimating()) {
         // The close animation: the registers are back already, the listing bit still set.
         for (size_t n : IBackLogBase::kWriteBackOrder) EXPECT_TRUE(same(n)) << "register " << n;
         EXPECT_TRUE(flags.TestStatus(CScriptFlags::kStatusNoVoiceMark));
@@ -639,7 +638,7 @@ TEST_F(BacklogScreenTest, AResumeJumpsToTheLoggedStateThroughTheConfirmation) {
       EXPECT_EQ(Flags().systemValues[CScriptFlags::kPenX].integer, 222) << what;
       EXPECT_EQ(Flags().byteFlags[5], 2) << what;
     }
-    EXPECT_FALSE(system_frame::FrameParts().upperWork->IsVisible()) << what << ": the screen is put away";
+    EXPECT_FALSE(SharedSystemFrame().upperWork->IsVisible()) << what << ": the screen is put away";
     EXPECT_EQ(events_, expected) << what;
     screen_.reset();
     document_.reset();

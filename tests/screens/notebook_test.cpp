@@ -29,6 +29,7 @@
 #include "support/flat_picture.h"
 #include "support/screen_fakes.h"
 #include "support/screen_fixture.h"
+#include "support/system_frame_view.h"
 
 namespace {
 
@@ -202,8 +203,8 @@ class NoteBookTest : public ScreenFixture {
   static std::vector<F> Escape() { return ScreenFixture::KeyPress(kScanEscape); }
   static std::vector<F> Wait(size_t frames) { return std::vector<F>(frames, F::At({5, 5})); }
 
-  static uint32_t Upper(int32_t x, int32_t y) { return LayerPixel(system_frame::FrameParts().upperWork.get(), x, y); }
-  static uint32_t Lower(int32_t x, int32_t y) { return LayerPixel(system_frame::FrameParts().lowerWork.get(), x, y); }
+  static uint32_t Upper(int32_t x, int32_t y) { return LayerPixel(SharedSystemFrame().upperWork.get(), x, y); }
+  static uint32_t Lower(int32_t x, int32_t y) { return LayerPixel(SharedSystemFrame().lowerWork.get(), x, y); }
   uint32_t Picture(int32_t y) { return LayerPixel(notebook_->GetPagePicture(), 100, y); }
   // The row of the page picture the page view shows at its row y (0 for none).
   int32_t ViewRow(int32_t y) {
@@ -514,7 +515,7 @@ TEST_F(NoteBookTest, WhatTheScreenBeforeDrewOnTheSharedWorkLayersIsGone) {
   context.host = &host_;
   notebook_ = std::make_unique<CNoteBook>(context);
   ASSERT_EQ(notebook_->CreateParts(), 1);
-  for (CSpriteLayer* work : {system_frame::FrameParts().upperWork.get(), system_frame::FrameParts().lowerWork.get()}) {
+  for (CSpriteLayer* work : {SharedSystemFrame().upperWork.get(), SharedSystemFrame().lowerWork.get()}) {
     work->FillRect(0, 0, system_frame::kScreenWidth, system_frame::kScreenHeight, kOtherScreen, 1);
   }
   Run(Escape());

@@ -17,6 +17,7 @@
 #include "script/script_engine.h"
 #include "script/script_flags.h"
 #include "support/screen_fixture.h"
+#include "support/system_frame_view.h"
 #include "ui/screen_animation.h"
 
 namespace {
@@ -67,7 +68,7 @@ class SystemPartsTest : public ScreenFixture {
 TEST_F(SystemPartsTest, TheFrameIsBuiltOnceSharedAndFreedByTheLastHolder) {
   auto first = MakeScreen();
   auto second = MakeScreen();
-  Parts& parts = FrameParts();
+  Parts& parts = SharedSystemFrame();
   ASSERT_EQ(first->CreateParts(), 1);
   CSpriteLayer* base = parts.basePicture.get();
   ASSERT_NE(base, nullptr);
@@ -112,9 +113,9 @@ TEST_F(SystemPartsTest, AFailedBuildLeavesNothingAndTheNextScreenTriesAgain) {
   auto screen = MakeScreen();
   EXPECT_EQ(screen->CreateParts(), 0);
   EXPECT_EQ(CountFrameHolders(), 0u);
-  EXPECT_FALSE(FrameParts().IsBuilt());
-  EXPECT_EQ(FrameParts().font, nullptr);
-  EXPECT_EQ(FrameParts().baseCopy, nullptr) << "what was made before the failing step is freed";
+  EXPECT_FALSE(SharedSystemFrame().IsBuilt());
+  EXPECT_EQ(SharedSystemFrame().font, nullptr);
+  EXPECT_EQ(SharedSystemFrame().baseCopy, nullptr) << "what was made before the failing step is freed";
   ASSERT_FALSE(messages_.empty());
   EXPECT_NE(messages_.back().find("system_base.akb"), std::string::npos) << messages_.back();
 
@@ -123,7 +124,7 @@ TEST_F(SystemPartsTest, AFailedBuildLeavesNothingAndTheNextScreenTriesAgain) {
   Start({{"start.mes", "end\n"}}, {{"system_base.akb", MakeRegionSheet({&kBaseCut, 1}, 1, 1280, 720)}});
   auto next = MakeScreen();
   EXPECT_EQ(next->CreateParts(), 1);
-  EXPECT_TRUE(FrameParts().IsBuilt());
+  EXPECT_TRUE(SharedSystemFrame().IsBuilt());
   EXPECT_EQ(CountFrameHolders(), 1u);
 }
 
@@ -176,7 +177,7 @@ TEST_F(SystemPartsTest, TabsAreCutFromTheirColumnsAndOtherIdsDrawNothing) {
   CSpriteLayer* sheet = screen->LoadPictureSprite("screen_p.akb", nullptr, 0, CSprite::kNoPriority, nullptr, 0, 0);
   std::unique_ptr<CSpriteLayer> holder(sheet);
   ASSERT_EQ(screen->AttachSheet(sheet, kTabOriginX, kTabOriginY, 0, 0, kHelpSheetX, kHelpSheetY), 1);
-  Parts& parts = FrameParts();
+  Parts& parts = SharedSystemFrame();
   EXPECT_EQ(LayerPixel(parts.helpBar.get(), 256, 15), RegionColour(kHelpItem, 3))
       << "single cells end in the sheet's last state";
 
@@ -212,7 +213,7 @@ TEST_F(SystemPartsTest, ATabShowsItsOwnStateAndItsDecideHandsOverByTheScreenPair
   };
   std::unique_ptr<CSpriteLayer> sheet;
   const auto tabPixel = [](int32_t tab) {
-    return LayerPixel(FrameParts().tabs[static_cast<size_t>(tab)].get(), 26, 19);
+    return LayerPixel(SharedSystemFrame().tabs[static_cast<size_t>(tab)].get(), 26, 19);
   };
 
   {
@@ -279,7 +280,7 @@ TEST_F(SystemPartsTest, ATabShowsItsOwnStateAndItsDecideHandsOverByTheScreenPair
 TEST_F(SystemPartsTest, TheFrameSlidesInAndOutAndHidesByTheCloseMode) {
   auto screen = MakeScreen();
   ASSERT_EQ(screen->CreateParts(), 1);
-  Parts& parts = FrameParts();
+  Parts& parts = SharedSystemFrame();
   screen->Hide();
   CAppTask tasks;
   // Each slide started and brought to its end at once.
