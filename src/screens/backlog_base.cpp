@@ -26,10 +26,8 @@ IBackLogBase::~IBackLogBase() = default;
 // --- The run --------------------------------------------------------------------------------------
 
 CScriptValue IBackLogBase::Run(int32_t startPosition) {
-  if (!partsMade_) {
-    if (CreateParts() == 0) return CScriptValue(-1);
-    partsMade_ = true;
-  }
+  if (!MakeReady()) return CScriptValue(-1);
+  partsMade_ = true;
   CScriptFlags* flags = context_.flags;
   snapshot_ = flags ? *flags : CScriptFlags();
   recordingWasOn_ = flags && flags->TestStatus(CScriptFlags::kStatusRecording);

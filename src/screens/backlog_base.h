@@ -96,6 +96,7 @@ class IBackLogBase : public ISystemParts, public IBackLog {
 
  private:
   void WriteBackRegisters();
+  bool PartsReady() const override { return partsMade_; }
 
   CScriptFlags snapshot_;
   bool recordingWasOn_ = false;

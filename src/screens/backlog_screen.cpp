@@ -7,25 +7,10 @@
 #include "graphics/sprite_layer.h"
 #include "script/history.h"
 #include "ui/hit_id.h"
-#include "ui/screen_animation.h"
 
 using namespace backlog;
 
 namespace {
-
-// The open or close animation: both work layers fade, the frame slides.
-void PlayOpenOrClose(ISystemParts& screen, CAppTask* tasks, bool open) {
-  system_frame::Parts& frame = screen.Frame();
-  ScreenAnimation animation(tasks);
-  animation.Fade(frame.upperWork.get(), open);
-  animation.Fade(frame.lowerWork.get(), open);
-  if (open) {
-    screen.AnimateOpen(animation);
-  } else {
-    screen.AnimateClose(animation);
-  }
-  animation.Play();
-}
 
 void Clear(ILayer& layer, const SheetCut& cut) { layer.SetAlphaRect(cut.x, cut.y, cut.width, cut.height, 0); }
 
@@ -98,19 +83,13 @@ void CBacklogScreen::Begin() {
 
 void CBacklogScreen::Show() {
   if (shown_ != 0) return;
-  PlayOpenOrClose(*this, Host().GetTaskList(), true);
+  PlayOpen();
   shown_ = 1;
 }
 
 void CBacklogScreen::CloseAnimation(bool animated) {
-  system_frame::Parts& frame = Frame();
-  if (animated) {
-    PlayOpenOrClose(*this, Host().GetTaskList(), false);
-    shown_ = 0;
-  }
-  if (frame.upperWork) frame.upperWork->Hide();
-  if (frame.lowerWork) frame.lowerWork->Hide();
-  ISystemParts::Hide();
+  if (animated) PlayClose();
+  PutAway();
   shown_ = 0;
   Host().Redraw();
 }

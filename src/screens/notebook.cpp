@@ -9,7 +9,6 @@
 #include "screens/notebook_layout.h"
 #include "screens/notebook_stages.h"
 #include "ui/hit_id.h"
-#include "ui/screen_animation.h"
 
 using namespace notebook;
 using system_frame::kScreenHeight;
@@ -74,11 +73,6 @@ void CNoteBook::ReleaseParts() {
   ISystemParts::ReleaseParts();
 }
 
-CScriptValue CNoteBook::DoModal() {
-  if (!holdsParts_ && CreateParts() == 0) return CScriptValue(-1);
-  return PutAwayOnLeave([this] { return ISelect::DoModal(); });
-}
-
 // --- Flags ----------------------------------------------------------------------------------------
 
 int8_t CNoteBook::GetFlagByte(int32_t n) { return ISelect::GetFlagByte(flagBase_ + n); }
@@ -115,28 +109,13 @@ void CNoteBook::Begin() {
   if (frame.lowerWork) frame.lowerWork->SetPosition(0, 0);
   DrawBackground(kBackgroundName);
   DrawFrame();
-  ScreenAnimation animation(Host().GetTaskList());
-  animation.Fade(frame.upperWork.get(), true);
-  animation.Fade(frame.lowerWork.get(), true);
-  AnimateOpen(animation);
-  animation.Play();
+  PlayOpen();
 }
 
 void CNoteBook::End() {
   if (context_.voice && context_.voice->IsPlaying(kVoiceChannel)) context_.voice->Stop(kVoiceChannel);
   voicePlaying_ = false;
-  system_frame::Parts& frame = Frame();
-  if (closeMode_ != 0) {
-    ScreenAnimation animation(Host().GetTaskList());
-    animation.Fade(frame.upperWork.get(), false);
-    animation.Fade(frame.lowerWork.get(), false);
-    AnimateClose(animation);
-    animation.Play();
-  }
-  if (frame.upperWork) frame.upperWork->Hide();
-  if (frame.lowerWork) frame.lowerWork->Hide();
-  if (background_) background_->Hide();
-  ISystemParts::Hide();
+  CloseScreen();
   Host().Redraw();
   if (unlockedAll_) {
     for (int32_t flag : kEntryFlags) SetFlagByte(flag, kRead);
@@ -144,6 +123,10 @@ void CNoteBook::End() {
     // not unlock the game's entries.
     unlockedAll_ = false;
   }
+}
+
+void CNoteBook::HideOwnParts() {
+  if (background_) background_->Hide();
 }
 
 // --- Drawing --------------------------------------------------------------------------------------

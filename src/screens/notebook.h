@@ -33,9 +33,6 @@ class CNoteBook final : public ISystemParts {
   // them cannot be made (the player is told).
   int CreateParts() override;
   void ReleaseParts() override;
-  // Builds the parts on the first run (-1 when they cannot be built); the loop; End.
-  CScriptValue DoModal() override;
-
   void Begin() override;
   void End() override;
   void Update() override;
@@ -90,6 +87,8 @@ class CNoteBook final : public ISystemParts {
   void ToggleVoices();
   void Present();
   bool IsOffered(int32_t id) const;
+  bool PartsReady() const override { return holdsParts_; }
+  void HideOwnParts() override;
 
   std::unique_ptr<CSpriteLayer> sheet_;
   std::unique_ptr<CSpriteLayer> listSheet_;

@@ -110,11 +110,6 @@ void ISaveLoad::ReleaseParts() {
   ISystemParts::ReleaseParts();
 }
 
-CScriptValue ISaveLoad::DoModal() {
-  if (!parts_.IsHeld() && CreateParts() == 0) return CScriptValue(-1);
-  return PutAwayOnLeave([this] { return ISelect::DoModal(); });
-}
-
 CSpriteLayer* ISaveLoad::GetCardLayer() const { return SharedSaveLoad().Get().cards.get(); }
 
 CSpriteLayer* ISaveLoad::GetDeleteButton(uint32_t index) const {
@@ -177,37 +172,21 @@ void ISaveLoad::Begin() {
   Show();
 }
 
-void ISaveLoad::Show() {
-  system_frame::Parts& frame = Frame();
-  ScreenAnimation animation(Host().GetTaskList());
-  animation.Fade(frame.upperWork.get(), true);
-  animation.Fade(frame.lowerWork.get(), true);
+void ISaveLoad::AnimateOwnParts(ScreenAnimation& animation, bool open) {
   for (uint32_t i = 0; i < 2; ++i) {
     CSpriteLayer* button = GetDeleteButton(i);
-    if (button && !button->IsVisible())
+    if (!open) {
+      animation.Slide(button, kDeleteButtonX[i], system_frame::kTabShownY, system_frame::kTabHiddenY, false);
+    } else if (button && !button->IsVisible()) {
       animation.Slide(button, kDeleteButtonX[i], system_frame::kTabHiddenY, system_frame::kTabShownY, true);
+    }
   }
-  AnimateOpen(animation);
-  animation.Play();
 }
 
-void ISaveLoad::End() {
-  system_frame::Parts& frame = Frame();
-  if (closeMode_ != 0) {
-    ScreenAnimation animation(Host().GetTaskList());
-    animation.Fade(frame.upperWork.get(), false);
-    animation.Fade(frame.lowerWork.get(), false);
-    for (uint32_t i = 0; i < 2; ++i) {
-      animation.Slide(GetDeleteButton(i), kDeleteButtonX[i], system_frame::kTabShownY, system_frame::kTabHiddenY,
-                      false);
-    }
-    AnimateClose(animation);
-    animation.Play();
-  }
-  if (frame.upperWork) frame.upperWork->Hide();
-  if (frame.lowerWork) frame.lowerWork->Hide();
+void ISaveLoad::End() { CloseScreen(); }
+
+void ISaveLoad::HideOwnParts() {
   if (background_) background_->Hide();
-  ISystemParts::Hide();
 }
 
 bool ISaveLoad::FollowPointer() {

@@ -78,8 +78,6 @@ class ISaveLoad : public ISystemParts {
 
   int CreateParts() override;
   void ReleaseParts() override;
-  // Builds the parts on the first run; a screen whose parts cannot be built leaves the menu (-1).
-  CScriptValue DoModal() override;
 
   void Begin() override;
   void End() override;
@@ -135,7 +133,11 @@ class ISaveLoad : public ISystemParts {
   // The cards of the shown rows and the rows around them, copied to the list.
   void DrawRows();
   void DrawNewestButtons();
-  void Show() override;
+  void Show() override { PlayOpen(); }
+  bool PartsReady() const override { return parts_.IsHeld(); }
+  // The delete buttons slide with the tabs.
+  void AnimateOwnParts(ScreenAnimation& animation, bool open) override;
+  void HideOwnParts() override;
   // Highlights what came under the pointer and puts back what it left, without a frame; true when
   // anything was drawn.
   bool FollowPointer();

@@ -6,7 +6,6 @@
 #include "frame/input.h"
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
-#include "graphics/sprite_step.h"
 #include "ui/hit_id.h"
 #include "ui/screen_animation.h"
 
@@ -89,12 +88,6 @@ void ISettingsPage::ReleaseParts() {
   ISystemParts::ReleaseParts();
 }
 
-CScriptValue ISettingsPage::DoModal() {
-  if (!holdsParts_ && CreateParts() == 0) return CScriptValue(-1);
-  Read();
-  return PutAwayOnLeave([this] { return ISelect::DoModal(); });
-}
-
 // --- Run ----------------------------------------------------------------------------------------------
 
 void ISettingsPage::Begin() {
@@ -139,21 +132,7 @@ void ISettingsPage::Update() {
       });
 }
 
-void ISettingsPage::Show() { PlayAnimation(true); }
-
-void ISettingsPage::PlayAnimation(bool open) {
-  system_frame::Parts& frame = Frame();
-  ScreenAnimation animation(Host().GetTaskList());
-  animation.Fade(frame.upperWork.get(), open);
-  if (frame.lowerWork) {
-    CSpriteStep step = CSpriteStep::Fade(kScreenStepTicks, open);
-    if (IUserAnime* sub = open ? OpenSubAnime() : CloseSubAnime()) {
-      step.kind |= CSpriteStep::kSubAnime;
-      step.subAnime = sub;
-    }
-    frame.lowerWork->AddStep(step);
-    animation.Add(frame.lowerWork.get());
-  }
+void ISettingsPage::AnimateOwnParts(ScreenAnimation& animation, bool open) {
   CSpriteLayer* defaults = DefaultsSprite();
   if (defaults && open && !defaults->IsVisible()) {
     animation.Slide(defaults, kDefaultsX, system_frame::kTabHiddenY, system_frame::kTabShownY, true);
@@ -161,20 +140,10 @@ void ISettingsPage::PlayAnimation(bool open) {
     // Only the other settings page keeps the button.
     animation.Slide(defaults, kDefaultsX, system_frame::kTabShownY, system_frame::kTabHiddenY, false);
   }
-  if (open) {
-    AnimateOpen(animation);
-  } else {
-    AnimateClose(animation);
-  }
-  animation.Play();
 }
 
 void ISettingsPage::End() {
-  if (closeMode_ != 0) PlayAnimation(false);
-  system_frame::Parts& frame = Frame();
-  if (frame.upperWork) frame.upperWork->Hide();
-  if (frame.lowerWork) frame.lowerWork->Hide();
-  ISystemParts::Hide();
+  CloseScreen();
   Host().Redraw();
   AfterClose();
 }

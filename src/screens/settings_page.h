@@ -104,15 +104,13 @@ class ISettingsPage : public ISystemParts, public CONFIG_STATE {
   // The frame, then the sheet and the help layer: 1, or 0 when any could not be made.
   int CreateParts() override;
   void ReleaseParts() override;
-  // Builds the parts on the first run (-1 when they cannot be built); Read, the loop, End.
-  CScriptValue DoModal() override;
 
   void Begin() override;
   void Update() override;
   void End() override;
   // The open animation: the work layers fade in, the defaults button slides in, the frame
   // slides in; played to its end.
-  void Show() override;
+  void Show() override { PlayOpen(); }
   void OnCancel() override;
   // Moves the pointer where the page's table sends it from the focused item, runs Update and
   // waits for the key's release.
@@ -138,6 +136,14 @@ class ISettingsPage : public ISystemParts, public CONFIG_STATE {
   virtual settings_page::ArrowTarget ArrowTargetOf(Arrow arrow) = 0;
   // The page's background picture, loaded into the lower work layer as the page begins.
   virtual const char* BackgroundName() const = 0;
+
+  // --- The system screens' hooks ---
+  bool PartsReady() const override { return holdsParts_; }
+  // The record is read as the page runs.
+  void BeforeRun() override { Read(); }
+  // The defaults button slides with the tabs (and stays for the other settings page).
+  void AnimateOwnParts(ScreenAnimation& animation, bool open) override;
+  IUserAnime* WorkFadeSubAnime(bool open) override { return open ? OpenSubAnime() : CloseSubAnime(); }
 
   // --- Hooks with a default ---
   // Loads the background into the lower work layer.
@@ -174,7 +180,6 @@ class ISettingsPage : public ISystemParts, public CONFIG_STATE {
   void FreeOwnParts();
   // The defaults button rides on tab sprite 6 of the frame.
   CSpriteLayer* DefaultsSprite() const;
-  void PlayAnimation(bool open);
 
   std::string sheetName_;
   std::unique_ptr<CSpriteLayer> sheet_;

@@ -4,6 +4,7 @@
 #include "graphics/glyph_font.h"
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
+#include "graphics/sprite_step.h"
 #include "script/script_flags.h"
 #include "ui/hit_id.h"
 #include "ui/screen_animation.h"
@@ -126,7 +127,48 @@ void ISystemParts::Hide() {
   Host().Redraw();
 }
 
-// --- Slides ---------------------------------------------------------------------------------------
+// --- Open and close -------------------------------------------------------------------------------
+
+CScriptValue ISystemParts::DoModal() {
+  if (!MakeReady()) return CScriptValue(-1);
+  BeforeRun();
+  return PutAwayOnLeave([this] { return ISelect::DoModal(); });
+}
+
+void ISystemParts::PlayOpenOrClose(bool open) {
+  Parts& parts = Frame();
+  ScreenAnimation animation(Host().GetTaskList());
+  animation.Fade(parts.upperWork.get(), open);
+  if (parts.lowerWork) {
+    CSpriteStep step = CSpriteStep::Fade(kScreenStepTicks, open);
+    if (IUserAnime* sub = WorkFadeSubAnime(open)) {
+      step.kind |= CSpriteStep::kSubAnime;
+      step.subAnime = sub;
+    }
+    parts.lowerWork->AddStep(step);
+    animation.Add(parts.lowerWork.get());
+  }
+  AnimateOwnParts(animation, open);
+  if (open) {
+    AnimateOpen(animation);
+  } else {
+    AnimateClose(animation);
+  }
+  animation.Play();
+}
+
+void ISystemParts::CloseScreen() {
+  if (closeMode_ != 0) PlayClose();
+  PutAway();
+}
+
+void ISystemParts::PutAway() {
+  Parts& parts = Frame();
+  if (parts.upperWork) parts.upperWork->Hide();
+  if (parts.lowerWork) parts.lowerWork->Hide();
+  HideOwnParts();
+  ISystemParts::Hide();
+}
 
 void ISystemParts::AnimateOpen(ScreenAnimation& animation) {
   Parts& parts = Frame();

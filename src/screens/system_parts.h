@@ -1,6 +1,14 @@
 // The base of the in-game system screens, between the screen base and each screen: it takes or
-// shares the common frame (system_frame.h), slides it in and out, tells and draws the state of
-// each tab, decides on a tab, and draws help texts and the settings screen's sample text.
+// shares the common frame (system_frame.h), opens and closes a screen on it the same way for
+// every screen, tells and draws the state of each tab, decides on a tab, and draws help texts and
+// the settings screen's sample text.
+//
+// A screen is ready once its parts are there: DoModal builds them on the first run (a screen
+// whose parts cannot be built leaves the menu, -1) and puts the screen away when the story goes
+// on elsewhere from inside it. The open fades both work layers in, with the screen's own pieces
+// (AnimateOwnParts), while the frame slides in; the close, when the screen hands over to another
+// system screen, plays the same out; then the screen is put away (the work layers and the
+// screen's own pieces hidden, the frame as the close mode says).
 //
 // Each screen holds the frame once however often it asks (CreateParts) or lets go
 // (ReleaseParts, also once per level of a screen's destructor); the first to take it builds it
@@ -18,12 +26,16 @@
 #include "ui/select.h"
 
 class ILayer;
+class IUserAnime;
 class ScreenAnimation;
 
 class ISystemParts : public ISelect {
  public:
   explicit ISystemParts(const ScreenContext& context);
   ~ISystemParts() override;
+
+  // Builds the parts on the first run (-1 when they cannot be built); BeforeRun, the loop, End.
+  CScriptValue DoModal() override;
 
   // 1 when the frame is there, 0 when it could not be built. A failed build leaves nothing
   // behind and nothing held, so the next screen tries again.
@@ -43,6 +55,14 @@ class ISystemParts : public ISelect {
   // Queue the frame's slide into the caller's animation, which plays it.
   void AnimateOpen(ScreenAnimation& animation);
   void AnimateClose(ScreenAnimation& animation);
+  // The screen's open and close animations, played to their end.
+  void PlayOpen() { PlayOpenOrClose(true); }
+  void PlayClose() { PlayOpenOrClose(false); }
+  // The close animation when the close mode hands over to another system screen, then PutAway.
+  void CloseScreen();
+  // The work layers and the screen's own pieces hidden, and the frame as the close mode says
+  // (Hide).
+  void PutAway();
 
   // The look of a tab's hit id for the game's state: at rest (available), pressed (the screen's
   // own, current) or off (unavailable); never lit. The look is also the image row (kTabHeight
@@ -85,6 +105,22 @@ class ISystemParts : public ISelect {
   void SetOwnTab(int32_t tab) { ownTab_ = tab; }
 
  protected:
+  // --- What a screen adds to the open and close ---
+  // True once the screen's parts are there (the frame's and its own).
+  virtual bool PartsReady() const { return HoldsParts(); }
+  // The screen's step between being ready and its loop.
+  virtual void BeforeRun() {}
+  // Its own pieces in the open or close animation, queued after the work layers' fades.
+  virtual void AnimateOwnParts(ScreenAnimation& animation, bool open) { (void)animation, (void)open; }
+  // A sub-animation run with the lower work layer's fade (null: none); it must live until the
+  // animation has been played.
+  virtual IUserAnime* WorkFadeSubAnime(bool open) { return (void)open, nullptr; }
+  // Hides its own pieces as it is put away.
+  virtual void HideOwnParts() {}
+
+  // False when the parts are not there and cannot be built.
+  bool MakeReady() { return PartsReady() || CreateParts() != 0; }
+
   uint32_t closeMode_ = 0;
   int32_t ownTab_ = -1;
   int32_t tabImageX_ = 0;
@@ -92,6 +128,7 @@ class ISystemParts : public ISelect {
 
  private:
   bool BuildParts(system_frame::Parts& parts);
+  void PlayOpenOrClose(bool open);
   // The tab row on the sheet attached last.
   const ButtonRow& TabRow();
 
