@@ -94,7 +94,8 @@ void CNoteBook::Begin() {
   voicePlaying_ = false;
   shownEntry_ = -1;
   page_.reset();
-  pageHeight_ = largestScroll_ = scroll_ = 0;
+  pageHeight_ = scroll_ = 0;
+  pageBar_.SetLargest(0);
   scrollEnabled_ = false;
   ChooseFlagBase();
   hitAreas_.Clear();
@@ -250,8 +251,8 @@ void CNoteBook::DrawScrollBar(ItemState thumbState) {
   ScreenRenderLock lock(*this);
   upper->SetAlphaRect(kScrollBarArea.left, kScrollBarArea.top, kScrollBarArea.Width(), kScrollBarArea.Height(), 0);
   if (!scrollEnabled_) return;
-  upper->Copy(kScrollBarArea.left, ThumbY(scroll_, largestScroll_), kThumbWidth, kThumbHeight, sheet_.get(),
-              kThumbPiece.x, kThumbPiece.y + kThumbHeight * ColumnOf(thumbState), kWholePixels);
+  upper->Copy(kScrollBarArea.left, pageBar_.ThumbTop(scroll_), kThumbWidth, kThumbHeight, sheet_.get(), kThumbPiece.x,
+              kThumbPiece.y + kThumbHeight * ColumnOf(thumbState), kWholePixels);
 }
 
 void CNoteBook::DrawPageView() {
@@ -291,8 +292,8 @@ void CNoteBook::ShowEntry(int32_t entry) {
   pageHeight_ = page_ ? page_->GetHeight() : 0;
   ApplyStages(entry);
   scroll_ = 0;
-  largestScroll_ = pageHeight_ - kPageView.Height();
-  scrollEnabled_ = largestScroll_ >= 1;
+  pageBar_.SetLargest(pageHeight_ - kPageView.Height());
+  scrollEnabled_ = pageBar_.Largest() >= 1;
   DrawItem(kScrollUp, ItemState::kNormal);
   DrawItem(kScrollDown, ItemState::kNormal);
   DrawItem(kVoice, ItemState::kNormal);

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "screens/notebook_arrows.h"
+#include "screens/notebook_layout.h"
 #include "screens/system_parts.h"
 #include "ui/help_line.h"
 #include "ui/hover.h"
@@ -56,7 +57,7 @@ class CNoteBook final : public ISystemParts {
   int32_t GetListPage() const { return listPage_; }
   int32_t GetShownEntry() const { return shownEntry_; }
   int32_t GetScroll() const { return scroll_; }
-  int32_t GetLargestScroll() const { return largestScroll_; }
+  int32_t GetLargestScroll() const { return pageBar_.Largest(); }
   int32_t GetPageHeight() const { return pageHeight_; }
   bool IsScrollEnabled() const { return scrollEnabled_; }
   bool IsVoicePlaying() const { return voicePlaying_; }
@@ -98,7 +99,8 @@ class CNoteBook final : public ISystemParts {
   std::unique_ptr<CSpriteLayer> background_;
   int32_t listPage_ = 0;
   int32_t pageHeight_ = 0;
-  int32_t largestScroll_ = 0;
+  // The page's scroll bar: its largest position is the page's largest scroll.
+  ScrollBar pageBar_{notebook::kPageBar};
   int32_t scroll_ = 0;
   bool scrollEnabled_ = false;
   int32_t shownEntry_ = -1;

@@ -85,7 +85,7 @@ void CNoteBook::OnCancel() {
 // --- Scrolling ------------------------------------------------------------------------------------
 
 void CNoteBook::ScrollTo(int32_t position, ItemState thumbState) {
-  position = std::clamp(position, 0, std::max(largestScroll_, 0));
+  position = std::clamp(position, 0, std::max(pageBar_.Largest(), 0));
   if (position == scroll_) return;
   scroll_ = position;
   DrawPageView();
@@ -95,11 +95,9 @@ void CNoteBook::ScrollTo(int32_t position, ItemState thumbState) {
 
 void CNoteBook::DragBar() {
   if (!scrollEnabled_) return;
-  const auto follow = [this] { ScrollTo(DragPosition(GetCursorPoint().y, largestScroll_), ItemState::kPressed); };
   DrawScrollBar(ItemState::kPressed);
-  follow();
   Present();
-  DragWhileHeld(follow);
+  pageBar_.Drag(*this, [this](int32_t position) { ScrollTo(position, ItemState::kPressed); });
   DrawScrollBar(hover_.Current() == kScrollBar ? ItemState::kLit : ItemState::kNormal);
   Present();
 }
@@ -133,7 +131,7 @@ void CNoteBook::Decide(int32_t id) {
         DragBar();
       } else if (id == kScrollUp && scrollEnabled_ && scroll_ > 0) {
         ScrollTo(scroll_ - kScrollStep, ItemState::kNormal);
-      } else if (id == kScrollDown && scrollEnabled_ && scroll_ < largestScroll_) {
+      } else if (id == kScrollDown && scrollEnabled_ && scroll_ < pageBar_.Largest()) {
         ScrollTo(scroll_ + kScrollStep, ItemState::kNormal);
       }
       return;
@@ -206,7 +204,8 @@ void CNoteBook::UnlockAll() {
   ChooseFlagBase();
   shownEntry_ = -1;
   page_.reset();
-  pageHeight_ = largestScroll_ = scroll_ = 0;
+  pageHeight_ = scroll_ = 0;
+  pageBar_.SetLargest(0);
   scrollEnabled_ = false;
   DrawBackground(kBackgroundName);
   DrawFrame();

@@ -404,11 +404,6 @@ void CVeylViewer::OnArrow(Arrow arrow, uint32_t key) {
 
 void CVeylViewer::MoveCursorToZoom(int32_t knob) { MovePointerTo({kZoomOrigin + knob, kZoomKnobY}); }
 
-int32_t CVeylViewer::RowFromPoint(platform::Point point) const {
-  const int32_t p = std::clamp(point.y - kScrollOrigin, 0, kThumbTravel);
-  return (4 * p + 5) / 10;
-}
-
 void CVeylViewer::OnWheel(int32_t value) {
   int32_t row = firstRow_;
   if (partsShown_) {
@@ -615,17 +610,11 @@ void CVeylViewer::DragZoom() {
 }
 
 void CVeylViewer::DragScrollBar() {
-  int32_t shown = -1;
-  const auto pass = [this, &shown] {
-    const int32_t row = RowFromPoint(GetCursorPoint());
-    if (row == shown) return;
-    shown = row;
+  kActionBar.Drag(*this, [this](int32_t row) {
     firstRow_ = row;
     DrawActionList(firstRow_, false);
     DrawScrollThumb(firstRow_, kPointed, true);
-  };
-  pass();
-  DragWhileHeld(pass);
+  });
 }
 
 // --- The heroine ----------------------------------------------------------------------------------
