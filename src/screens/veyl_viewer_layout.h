@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/window_host.h"
-#include "ui/arrow_keys.h"
 #include "ui/hit_id.h"
 #include "ui/scroll_bar.h"
 #include "ui/sheet_cut.h"
+#include "ui/arrow_keys.h"
 
 namespace veyl_viewer {
 
