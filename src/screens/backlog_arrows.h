@@ -11,12 +11,10 @@
 
 namespace backlog {
 
-using ArrowKey = ::Arrow;
-
 // Which rows (0 top) show an entry with voices.
 using VoicedRows = std::array<bool, kPageSize>;
 
 // The hit id the pointer moves to, or nothing when the key does not move it from there.
-std::optional<int32_t> ArrowTarget(int32_t hovered, ArrowKey key, const VoicedRows& voiced);
+std::optional<int32_t> ArrowTarget(int32_t hovered, Arrow arrow, const VoicedRows& voiced);
 
 }  // namespace backlog

@@ -26,10 +26,8 @@ IBackLogBase::~IBackLogBase() = default;
 // --- The run --------------------------------------------------------------------------------------
 
 CScriptValue IBackLogBase::Run(int32_t startPosition) {
-  if (!partsMade_) {
-    if (CreateParts() == 0) return CScriptValue(-1);
-    partsMade_ = true;
-  }
+  if (!MakeReady()) return CScriptValue(-1);
+  partsMade_ = true;
   CScriptFlags* flags = context_.flags;
   snapshot_ = flags ? *flags : CScriptFlags();
   recordingWasOn_ = flags && flags->TestStatus(CScriptFlags::kStatusRecording);
@@ -91,10 +89,7 @@ void IBackLogBase::WriteBackRegisters() {
 // --- Input ----------------------------------------------------------------------------------------
 
 void IBackLogBase::Update() {
-  const std::optional<HoverTracker::Change> change = hover_.Track(HitTestCursor());
-  if (!change) return;
-  if (!HitId::IsNone(change->from)) SetHighlight(change->from, backlog::kNormal, true);
-  if (!HitId::IsNone(change->to)) SetHighlight(change->to, backlog::kHighlighted, true);
+  StepHover(hover_, HitTestCursor(), [this](int32_t id, ItemState state) { SetHighlight(id, state, true); });
 }
 
 void IBackLogBase::OnKeyBackspace() {
@@ -112,7 +107,7 @@ void IBackLogBase::OnWheel(int32_t value) {
   const int32_t moved = std::clamp(position_ + value, 0, maximumScroll_);
   if (moved != position_) {
     position_ = moved;
-    DrawPage(backlog::kNormal, true);
+    DrawPage(ItemState::kNormal, true);
   }
   ClearWheel();
 }

@@ -52,8 +52,8 @@ class IBackLogBase : public ISystemParts, public IBackLog {
   // list has no such voice or the player switched it off.
   virtual int32_t PlayVoice(int32_t i);
   // Draws an element in a state; with redraw, also its help text, and the screen is redrawn.
-  virtual void SetHighlight(int32_t id, int32_t state, bool redraw) { (void)id, (void)state, (void)redraw; }
-  virtual void DrawPage(int32_t thumbState, bool redraw) { (void)thumbState, (void)redraw; }
+  virtual void SetHighlight(int32_t id, ItemState state, bool redraw) { (void)id, (void)state, (void)redraw; }
+  virtual void DrawPage(ItemState thumbState, bool redraw) { (void)thumbState, (void)redraw; }
 
   // Stops voice channel 0 at once and forgets its voice.
   void StopVoice();
@@ -94,6 +94,7 @@ class IBackLogBase : public ISystemParts, public IBackLog {
 
  private:
   void WriteBackRegisters();
+  bool PartsReady() const override { return partsMade_; }
 
   CScriptFlags snapshot_;
   bool recordingWasOn_ = false;

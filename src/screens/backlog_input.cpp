@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "frame/input.h"
-#include "frame/scan_codes.h"
 #include "screens/backlog_screen.h"
 #include "script/confirmation.h"
 #include "script/game_parts.h"
@@ -22,9 +21,9 @@ constexpr uint32_t kVoicePollMs = 16;
 
 // --- Input ----------------------------------------------------------------------------------------
 
-void CBacklogScreen::MoveByArrow(ArrowKey key, uint32_t scanCode) {
+void CBacklogScreen::OnArrow(Arrow arrow) {
   const VoicedRows voiced = {RowHasVoice(0), RowHasVoice(1), RowHasVoice(2)};
-  if (const std::optional<int32_t> target = ArrowTarget(hover_.Current(), key, voiced)) {
+  if (const std::optional<int32_t> target = ArrowTarget(hover_.Current(), arrow, voiced)) {
     const HitAreaRecord* area = hitAreas_.Find(static_cast<uint32_t>(*target));
     if (HitId::Of(*target).group == kRows && area) {
       // Onto the row's text rather than its centre.
@@ -34,19 +33,14 @@ void CBacklogScreen::MoveByArrow(ArrowKey key, uint32_t scanCode) {
     }
   }
   Update();
-  WaitKeyRelease(scanCode);
+  WaitKeyRelease(ScanCodeOf(arrow));
 }
-
-void CBacklogScreen::OnKeyUp() { MoveByArrow(ArrowKey::kUp, kScanUp); }
-void CBacklogScreen::OnKeyDown() { MoveByArrow(ArrowKey::kDown, kScanDown); }
-void CBacklogScreen::OnKeyLeft() { MoveByArrow(ArrowKey::kLeft, kScanLeft); }
-void CBacklogScreen::OnKeyRight() { MoveByArrow(ArrowKey::kRight, kScanRight); }
 
 void CBacklogScreen::OnMouseDrag() {
   if (hover_.Current() != kThumb) return;
   DragThumb();
-  DrawElement(kOneOlder, kNormal);
-  DrawElement(kOneNewer, kNormal);
+  DrawElement(kOneOlder, ItemState::kNormal);
+  DrawElement(kOneNewer, ItemState::kNormal);
   Host().Redraw();
   hover_.Forget();
 }
@@ -96,14 +90,14 @@ void CBacklogScreen::OnDecide() {
 void CBacklogScreen::DecideRow(int32_t row) {
   PlayDecideSound(0);
   StopVoice();
-  DrawEntry(row, kPressed);
-  DrawElement(RowId(row), kPressed);
+  DrawEntry(row, ItemState::kPressed);
+  DrawElement(RowId(row), ItemState::kPressed);
   DrawHelpLine(std::string());
   Host().Redraw();
   WaitKeyRelease(CInput::kDecide);
   PlayEntryVoices();
-  DrawEntry(row, kNormal);
-  DrawElement(RowId(row), kNormal);
+  DrawEntry(row, ItemState::kNormal);
+  DrawElement(RowId(row), ItemState::kNormal);
   DrawHelpLine(std::string());
   Host().Redraw();
   hover_.Forget();
@@ -112,15 +106,15 @@ void CBacklogScreen::DecideRow(int32_t row) {
 void CBacklogScreen::DecideCheckBox(int32_t row) {
   const auto display = static_cast<size_t>(DisplayOfRow(row, position_));
   if (display < checks_.size()) checks_[display] = checks_[display] == 1 ? 0 : 1;
-  DrawElement(kPlayCheckedId, kNormal);
-  SetHighlight(CheckId(row), kHighlighted, true);
+  DrawElement(kPlayCheckedId, ItemState::kNormal);
+  SetHighlight(CheckId(row), ItemState::kLit, true);
 }
 
 void CBacklogScreen::DecideResume(int32_t row) {
   const int32_t entry = EntryOfRow(row);
   if (entry < 0) return;
   PlayDecideSound(0);
-  SetHighlight(ResumeId(row), kPressed, true);
+  SetHighlight(ResumeId(row), ItemState::kPressed, true);
   ISelect::OnDecide();
   if (!ConfirmResume()) {
     // Answered no: the backlog stays where it was, the button under the pointer drawn anew.
@@ -136,9 +130,9 @@ bool CBacklogScreen::ConfirmResume() { return AskConfirmation(kConfirmKind, kCon
 void CBacklogScreen::DecideScroll(uint32_t index, int32_t id) {
   if (index == kScrollBar) {
     DragThumb();
-    DrawElement(kOneOlder, kNormal);
-    DrawElement(kOneNewer, kNormal);
-    DrawThumb(kNormal);
+    DrawElement(kOneOlder, ItemState::kNormal);
+    DrawElement(kOneNewer, ItemState::kNormal);
+    DrawThumb(ItemState::kNormal);
     Host().Redraw();
     hover_.Forget();
     return;
@@ -147,9 +141,9 @@ void CBacklogScreen::DecideScroll(uint32_t index, int32_t id) {
   const bool older = index == kOlder;
   if (older ? position_ >= maximumScroll_ : position_ <= 0) return;
   PlayDecideSound(0);
-  SetHighlight(id, kPressed, true);
+  SetHighlight(id, ItemState::kPressed, true);
   position_ += older ? 1 : -1;
-  DrawPage(kNormal, true);
+  DrawPage(ItemState::kNormal, true);
   hover_.Forget();
 }
 
@@ -158,10 +152,10 @@ void CBacklogScreen::DecidePage(uint32_t index, int32_t id) {
   const bool older = index == kOlder;
   if (older ? position_ >= maximumScroll_ : position_ <= 0) return;
   PlayDecideSound(0);
-  SetHighlight(id, kPressed, true);
+  SetHighlight(id, ItemState::kPressed, true);
   ISelect::OnDecide();
   position_ = older ? std::min(position_ + kPageSize, maximumScroll_) : std::max(position_ - kPageSize, 0);
-  DrawPage(kNormal, true);
+  DrawPage(ItemState::kNormal, true);
   hover_.Forget();
 }
 
@@ -187,7 +181,7 @@ bool CBacklogScreen::PlayEntryVoices() {
 }
 
 void CBacklogScreen::PlayCheckedVoices() {
-  SetHighlight(kPlayCheckedId, kPressed, true);
+  SetHighlight(kPlayCheckedId, ItemState::kPressed, true);
   for (uint32_t code : decideKeys_) WaitKeyRelease(code);
   bool interrupted = false;
   for (auto display = static_cast<int32_t>(checks_.size()) - 1; display >= 0; --display) {
@@ -195,17 +189,17 @@ void CBacklogScreen::PlayCheckedVoices() {
     if (checks_[static_cast<size_t>(display)] != 1) continue;
     if (display < position_ || display > position_ + kPageSize - 1) {
       position_ = std::min(std::max(display - (kPageSize - 1), 0), maximumScroll_);
-      DrawPage(kNormal, true);
+      DrawPage(ItemState::kNormal, true);
     }
     const int32_t row = position_ - display + kPageSize - 1;
     StopVoice();
-    DrawEntry(row, kPressed);
-    SetHighlight(RowId(row), kPressed, true);
+    DrawEntry(row, ItemState::kPressed);
+    SetHighlight(RowId(row), ItemState::kPressed, true);
     interrupted = !PlayEntryVoices();
-    DrawEntry(row, kNormal);
-    SetHighlight(RowId(row), kNormal, true);
+    DrawEntry(row, ItemState::kNormal);
+    SetHighlight(RowId(row), ItemState::kNormal, true);
   }
-  SetHighlight(kPlayCheckedId, kNormal, true);
+  SetHighlight(kPlayCheckedId, ItemState::kNormal, true);
   hover_.Forget();
 }
 
@@ -224,7 +218,7 @@ class CBacklogScreen::ThumbDrag final : public IScrollBarOwner {
   void JumpTo(int32_t y) override {
     // A press on the track: the thumb's centre comes to the pointer.
     screen_.position_ = ThumbPosition(y, screen_.maximumScroll_);
-    screen_.DrawPage(kPressed, true);
+    screen_.DrawPage(ItemState::kPressed, true);
   }
   void Grab(int32_t y) override { grab_ = y - ThumbY(screen_.position_, screen_.maximumScroll_); }
   void DragTo(int32_t y) override {
@@ -232,9 +226,9 @@ class CBacklogScreen::ThumbDrag final : public IScrollBarOwner {
     const int32_t moved = ThumbPosition(top + kThumbHeight / 2, screen_.maximumScroll_);
     if (moved == screen_.position_) return;
     screen_.position_ = moved;
-    screen_.DrawPage(kPressed, true);
+    screen_.DrawPage(ItemState::kPressed, true);
   }
-  void LetGo() override { screen_.DrawThumb(kNormal); }
+  void LetGo() override { screen_.DrawThumb(ItemState::kNormal); }
 
  private:
   CBacklogScreen& screen_;

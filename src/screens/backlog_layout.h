@@ -9,6 +9,7 @@
 
 #include "screens/system_frame.h"
 #include "ui/hit_id.h"
+#include "ui/item_state.h"
 #include "ui/sheet_cut.h"
 
 namespace backlog {
@@ -44,9 +45,6 @@ constexpr int32_t kPlayCheckedId = Id(kPlayChecked, 0);
 constexpr int32_t kRightStartId = Id(kRightStart, 0);
 // The tab numbers the screen draws (those without a tab draw nothing).
 constexpr int32_t kLastTabNumber = 10;
-
-// Element states, also the image row in the sheet.
-enum State : int32_t { kNormal = 0, kHighlighted = 1, kPressed = 2, kUnavailable = 3 };
 
 constexpr int32_t kPageSize = 3;
 // What "backlog00.area" may hold.

@@ -7,26 +7,10 @@
 #include "graphics/sprite_layer.h"
 #include "script/history.h"
 #include "ui/hit_id.h"
-#include "ui/screen_animation.h"
 
 using namespace backlog;
-using system_frame::FrameParts;
 
 namespace {
-
-// The open or close animation: both work layers fade, the frame slides.
-void PlayOpenOrClose(ISystemParts& screen, CAppTask* tasks, bool open) {
-  system_frame::Parts& frame = FrameParts();
-  ScreenAnimation animation(tasks);
-  animation.Fade(frame.upperWork.get(), open);
-  animation.Fade(frame.lowerWork.get(), open);
-  if (open) {
-    screen.AnimateOpen(animation);
-  } else {
-    screen.AnimateClose(animation);
-  }
-  animation.Play();
-}
 
 void Clear(ILayer& layer, const SheetCut& cut) { layer.SetAlphaRect(cut.x, cut.y, cut.width, cut.height, 0); }
 
@@ -61,7 +45,7 @@ void CBacklogScreen::ReleaseParts() {
   partsMade_ = false;
   ISystemParts::ReleaseParts();
   ScreenRenderLock lock(*this);
-  if (FrameParts().sheet == sheet_.get()) FrameParts().sheet = nullptr;
+  if (Frame().sheet == sheet_.get()) Frame().sheet = nullptr;
   help_.reset();
   cover_.reset();
   sheet_.reset();
@@ -76,7 +60,7 @@ void CBacklogScreen::Begin() {
   } catch (const CString& missing) {
     Host().ShowError(missing.GetText(), 0);
   }
-  system_frame::Parts& frame = FrameParts();
+  system_frame::Parts& frame = Frame();
   {
     ScreenRenderLock lock(*this);
     if (frame.upperWork)
@@ -92,26 +76,20 @@ void CBacklogScreen::Begin() {
   if (frame.upperWork) frame.upperWork->SetPosition(0, 0);
   if (frame.lowerWork) frame.lowerWork->SetPosition(0, 0);
   AttachSheet(sheet_.get(), kTabSheetX, kTabSheetY, 0, 0, kHelpBarSheetX, kHelpBarSheetY);
-  DrawPage(kNormal, false);
+  DrawPage(ItemState::kNormal, false);
   Show();
   Settings().SetBackLogMode(kBackLogMode);
 }
 
 void CBacklogScreen::Show() {
   if (shown_ != 0) return;
-  PlayOpenOrClose(*this, Host().GetTaskList(), true);
+  PlayOpen();
   shown_ = 1;
 }
 
 void CBacklogScreen::CloseAnimation(bool animated) {
-  system_frame::Parts& frame = FrameParts();
-  if (animated) {
-    PlayOpenOrClose(*this, Host().GetTaskList(), false);
-    shown_ = 0;
-  }
-  if (frame.upperWork) frame.upperWork->Hide();
-  if (frame.lowerWork) frame.lowerWork->Hide();
-  ISystemParts::Hide();
+  if (animated) PlayClose();
+  PutAway();
   shown_ = 0;
   Host().Redraw();
 }
@@ -129,11 +107,11 @@ bool CBacklogScreen::AnyChecked() const {
   return std::any_of(checks_.begin(), checks_.end(), [](int32_t flag) { return flag == 1; });
 }
 
-void CBacklogScreen::DrawPage(int32_t thumbState, bool redraw) {
+void CBacklogScreen::DrawPage(ItemState thumbState, bool redraw) {
   hover_.Forget();
   SetRegister(CScriptFlags::kTextColour, static_cast<int32_t>(kTextColour));
   SetRegister(CScriptFlags::kEdgeColour, 0);
-  system_frame::Parts& frame = FrameParts();
+  system_frame::Parts& frame = Frame();
   if (frame.lowerWork) {
     ScreenRenderLock lock(*this);
     if (cover_) {
@@ -142,21 +120,22 @@ void CBacklogScreen::DrawPage(int32_t thumbState, bool redraw) {
       frame.lowerWork->SetAlphaRect(0, 0, system_frame::kScreenWidth, system_frame::kScreenHeight, 0);
     }
   }
-  for (int32_t row = 0; row < kPageSize; ++row) DrawEntry(row, kNormal);
-  for (int32_t row = 0; row < kPageSize; ++row) DrawElement(RowId(row), kNormal);
-  for (int32_t row = 0; row < kPageSize; ++row) DrawElement(ResumeId(row), kNormal);
-  for (int32_t id : {kPageOlder, kPageNewer, kPlayCheckedId, TabId(0), kOneOlder, kOneNewer}) DrawElement(id, kNormal);
+  for (int32_t row = 0; row < kPageSize; ++row) DrawEntry(row, ItemState::kNormal);
+  for (int32_t row = 0; row < kPageSize; ++row) DrawElement(RowId(row), ItemState::kNormal);
+  for (int32_t row = 0; row < kPageSize; ++row) DrawElement(ResumeId(row), ItemState::kNormal);
+  for (int32_t id : {kPageOlder, kPageNewer, kPlayCheckedId, TabId(0), kOneOlder, kOneNewer})
+    DrawElement(id, ItemState::kNormal);
   if (frame.upperWork) {
     ScreenRenderLock lock(*this);
     frame.upperWork->SetAlphaRect(kTrackX, kTrackY, kTrackWidth, kTrackHeight, 0);
   }
   DrawThumb(thumbState);
-  for (int32_t tab = 0; tab <= kLastTabNumber; ++tab) DrawElement(TabId(tab), kNormal);
+  for (int32_t tab = 0; tab <= kLastTabNumber; ++tab) DrawElement(TabId(tab), ItemState::kNormal);
   if (redraw) Host().Redraw();
 }
 
-void CBacklogScreen::DrawEntry(int32_t row, int32_t state) {
-  system_frame::Parts& frame = FrameParts();
+void CBacklogScreen::DrawEntry(int32_t row, ItemState state) {
+  system_frame::Parts& frame = Frame();
   const int32_t top = kRowTop + kRowPitch * row;
   if (frame.upperWork) {
     ScreenRenderLock lock(*this);
@@ -175,7 +154,8 @@ void CBacklogScreen::DrawEntry(int32_t row, int32_t state) {
     context_.voice->ForgetName(0);
     context_.voice->ClearListedNames();
   }
-  SetRegister(CScriptFlags::kTextColour, static_cast<int32_t>(state == kPressed ? kReplayColour : kTextColour));
+  SetRegister(CScriptFlags::kTextColour,
+              static_cast<int32_t>(state == ItemState::kPressed ? kReplayColour : kTextColour));
   int32_t y = top;
   const auto placePen = [this, &y] {
     SetRegister(CScriptFlags::kPenX, kTextLeft);
@@ -204,20 +184,20 @@ void CBacklogScreen::DrawEntry(int32_t row, int32_t state) {
     }
     frame.lowerWork->Over(kComposeLeft, top, width, kStripHeight, text, kComposeLeft, top);
   }
-  DrawElement(CheckId(row), kNormal);
+  DrawElement(CheckId(row), ItemState::kNormal);
 }
 
-void CBacklogScreen::DrawThumb(int32_t state) {
-  CSpriteLayer* upper = FrameParts().upperWork.get();
+void CBacklogScreen::DrawThumb(ItemState state) {
+  CSpriteLayer* upper = UpperWork();
   const SheetCut* cut = FindSheetCut(SheetCuts(), kThumb);
   if (maximumScroll_ == 0 || !upper || !sheet_ || !cut) return;
   SheetCut placed = *cut;
   placed.y = ThumbY(position_, maximumScroll_);
   ScreenRenderLock lock(*this);
-  DrawSheetCut(*upper, *sheet_, placed, state);
+  DrawSheetCut(*upper, *sheet_, placed, ColumnOf(state));
 }
 
-void CBacklogScreen::DrawElement(int32_t id, int32_t state) {
+void CBacklogScreen::DrawElement(int32_t id, ItemState state) {
   if (HitId::IsNone(id)) return;
   const HitId hit = HitId::Of(id);
   const auto row = static_cast<int32_t>(hit.index);
@@ -229,7 +209,7 @@ void CBacklogScreen::DrawElement(int32_t id, int32_t state) {
     DrawThumb(state);
     return;
   }
-  CSpriteLayer* upper = FrameParts().upperWork.get();
+  CSpriteLayer* upper = UpperWork();
   const SheetCut* cut = FindSheetCut(SheetCuts(), id);
   if (!upper || !cut) return;
   ScreenRenderLock lock(*this);
@@ -253,10 +233,10 @@ void CBacklogScreen::DrawElement(int32_t id, int32_t state) {
       break;
     case kScroll:
     case kPages:
-      if (hit.index == kOlder ? position_ >= maximumScroll_ : position_ <= 0) state = kUnavailable;
+      if (hit.index == kOlder ? position_ >= maximumScroll_ : position_ <= 0) state = ItemState::kOff;
       break;
     case kPlayChecked:
-      if (!AnyChecked()) state = kUnavailable;
+      if (!AnyChecked()) state = ItemState::kOff;
       break;
     default:
       break;
@@ -265,10 +245,10 @@ void CBacklogScreen::DrawElement(int32_t id, int32_t state) {
     Clear(*upper, *cut);
     return;
   }
-  DrawSheetCut(*upper, *sheet_, *cut, state);
+  DrawSheetCut(*upper, *sheet_, *cut, ColumnOf(state));
 }
 
-void CBacklogScreen::SetHighlight(int32_t id, int32_t state, bool redraw) {
+void CBacklogScreen::SetHighlight(int32_t id, ItemState state, bool redraw) {
   if (HitId::IsNone(id)) return;
   DrawElement(id, state);
   if (!redraw) return;
@@ -277,5 +257,5 @@ void CBacklogScreen::SetHighlight(int32_t id, int32_t state, bool redraw) {
 }
 
 void CBacklogScreen::DrawHelpLine(const std::string& text) {
-  helpLine_.Show(*this, FrameParts().font.get(), help_.get(), FrameParts().upperWork.get(), text);
+  helpLine_.Show(*this, Frame().font.get(), help_.get(), UpperWork(), text);
 }

@@ -33,20 +33,17 @@ class CBacklogScreen final : public IBackLogBase {
   int32_t GetPageSize() override { return backlog::kPageSize; }
   void Show() override;
   void CloseAnimation(bool animated) override;
-  void SetHighlight(int32_t id, int32_t state, bool redraw) override;
-  void DrawPage(int32_t thumbState, bool redraw) override;
+  void SetHighlight(int32_t id, ItemState state, bool redraw) override;
+  void DrawPage(ItemState thumbState, bool redraw) override;
 
   // Redraws row r's entry (state 2: the entry whose voices play), collecting its voices.
-  void DrawEntry(int32_t row, int32_t state);
+  void DrawEntry(int32_t row, ItemState state);
 
   const std::vector<int32_t>& GetCheckFlags() const { return checks_; }
 
  protected:
   void Begin() override;
-  void OnKeyUp() override;
-  void OnKeyDown() override;
-  void OnKeyLeft() override;
-  void OnKeyRight() override;
+  void OnArrow(Arrow arrow) override;
   void OnMouseDrag() override;
   void OnDecide() override;
 
@@ -55,10 +52,9 @@ class CBacklogScreen final : public IBackLogBase {
   int32_t EntryOfRow(int32_t row) const;
   bool RowHasVoice(int32_t row);
   bool AnyChecked() const;
-  void DrawElement(int32_t id, int32_t state);
-  void DrawThumb(int32_t state);
+  void DrawElement(int32_t id, ItemState state);
+  void DrawThumb(ItemState state);
   void DrawHelpLine(const std::string& text);
-  void MoveByArrow(backlog::ArrowKey key, uint32_t scanCode);
   void DecideRow(int32_t row);
   void DecideCheckBox(int32_t row);
   void DecideResume(int32_t row);

@@ -7,7 +7,6 @@
 
 namespace config_page {
 
-using settings_page::Arrow;
 using Target = settings_page::ArrowTarget;
 
 namespace {
@@ -142,17 +141,7 @@ Target ArrowTarget(int32_t focus, Arrow arrow, const PageState& state) {
   const bool down = arrow == Arrow::kDown;
   const bool left = arrow == Arrow::kLeft;
   const auto pick = [arrow](Target u, Target d, Target l, Target r) {
-    switch (arrow) {
-      case Arrow::kUp:
-        return u;
-      case Arrow::kDown:
-        return d;
-      case Arrow::kLeft:
-        return l;
-      case Arrow::kRight:
-        return r;
-    }
-    return Target::Stay();
+    return settings_page::ArrowTargets{{u, d, l, r}}.To(arrow);
   };
 
   const bool sliderRow = g == kShowSpeed || g == kReadSkip || g == kAutoRead;

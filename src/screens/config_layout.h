@@ -146,6 +146,6 @@ struct PageState {
 std::string HelpText(int32_t id, const PageState& state);
 
 // Where an arrow key sends the pointer from the focused item.
-settings_page::ArrowTarget ArrowTarget(int32_t focus, settings_page::Arrow arrow, const PageState& state);
+settings_page::ArrowTarget ArrowTarget(int32_t focus, Arrow arrow, const PageState& state);
 
 }  // namespace config_page

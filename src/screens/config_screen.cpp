@@ -7,9 +7,6 @@
 #include "ui/slider.h"
 
 using namespace config_page;
-using settings_page::kHighlighted;
-using settings_page::kNormal;
-using settings_page::kPressed;
 
 namespace {
 
@@ -193,12 +190,12 @@ void CConfig::AfterClose() {
 void CConfig::FlipSwitch(int32_t id) {
   uint32_t* field = SwitchField(id);
   if (!field) return;
-  DrawItem(id, kPressed, true);
+  DrawItem(id, ItemState::kPressed, true);
   ISelect::OnDecide();
   *field = *field != 0 ? 0 : 1;
-  DrawItem(id, kNormal, true);
+  DrawItem(id, ItemState::kNormal, true);
   const uint32_t group = HitId::Of(id).group;
-  if (float* speed = SpeedField(group)) DrawSpeedSlider(group, *speed, kNormal);
+  if (float* speed = SpeedField(group)) DrawSpeedSlider(group, *speed, ItemState::kNormal);
   if (group == kShowSpeed) {
     if (*field != 0) {
       ClearSampleRow();
@@ -226,15 +223,16 @@ void CConfig::OnDecide() {
     DragColour(index);
   } else if (hit.group == kEffectSpeed && index < kEffectSpeeds) {
     if (static_cast<uint32_t>(index) != displayEffectSpeed) {
-      DrawItem(id, kPressed, true);
+      DrawItem(id, ItemState::kPressed, true);
       displayEffectSpeed = static_cast<uint32_t>(index);
-      for (int32_t i = 0; i < kEffectSpeeds; ++i) DrawItem(Id(kEffectSpeed, static_cast<uint32_t>(i)), kNormal, true);
+      for (int32_t i = 0; i < kEffectSpeeds; ++i)
+        DrawItem(Id(kEffectSpeed, static_cast<uint32_t>(i)), ItemState::kNormal, true);
     }
   } else if (hit.group == kRightClick && index < kRightClickChoices) {
     const uint32_t old = system;
     system = static_cast<uint32_t>(index);
-    DrawItem(id, kPressed, true);
-    if (old != system) DrawItem(Id(kRightClick, old), kNormal, true);
+    DrawItem(id, ItemState::kPressed, true);
+    if (old != system) DrawItem(Id(kRightClick, old), ItemState::kNormal, true);
   } else if (hit.group == kTabs) {
     DecideButton(hit.index);
   }
@@ -257,7 +255,7 @@ void CConfig::DragSpeed(uint32_t group) {
   const std::optional<float> v = DragSlider(
       *this, kSpeedTrack, RowOn(group),
       [&](float value) {
-        DrawSpeedSlider(group, value, kPressed);
+        DrawSpeedSlider(group, value, ItemState::kPressed);
         Host().Redraw();
       },
       DragHold::kDecide,
@@ -266,7 +264,7 @@ void CConfig::DragSpeed(uint32_t group) {
       },
       [this] { return GetNextDeadline(); });
   if (!v) return;
-  DrawSpeedSlider(group, *v, kNormal);
+  DrawSpeedSlider(group, *v, ItemState::kNormal);
   Host().Redraw();
   *SpeedField(group) = *v;
 }
@@ -275,16 +273,16 @@ void CConfig::DragColour(int32_t index) {
   float* field = ColourField(index);
   if (!field) return;
   DragSlider(*this, kColourTrack, true, [&](float value) {
-    DrawColourSlider(index, value, kPressed);
+    DrawColourSlider(index, value, ItemState::kPressed);
     *field = value;
     FillSample();
     Host().Redraw();
   });
-  DrawColourSlider(index, *field, kNormal);
+  DrawColourSlider(index, *field, ItemState::kNormal);
   Host().Redraw();
 }
 
-settings_page::ArrowTarget CConfig::ArrowTargetOf(settings_page::Arrow arrow) {
+settings_page::ArrowTarget CConfig::ArrowTargetOf(Arrow arrow) {
   return config_page::ArrowTarget(GetFocus(), arrow, State());
 }
 
@@ -292,17 +290,18 @@ std::string CConfig::HelpText(int32_t id) { return config_page::HelpText(id, Sta
 
 // --- Drawing ------------------------------------------------------------------------------------------
 
-void CConfig::DrawSwitch(int32_t id, int32_t state) {
+void CConfig::DrawSwitch(int32_t id, ItemState state) {
   const std::optional<platform::Point> at = SwitchPlace(id);
   const uint32_t* field = SwitchField(id);
   CSpriteLayer* upper = Frame().upperWork.get();
   if (!at || !field || !upper || !GetSheet()) return;
   const platform::Point from = *field != 0 ? kSwitchOnSheet : kSwitchOffSheet;
   ScreenRenderLock lock(*this);
-  upper->Copy(at->x, at->y, kSwitchWidth, kSwitchHeight, GetSheet(), from.x, from.y + kSwitchHeight * state, 1);
+  upper->Copy(at->x, at->y, kSwitchWidth, kSwitchHeight, GetSheet(), from.x, from.y + kSwitchHeight * ColumnOf(state),
+              1);
 }
 
-void CConfig::DrawSpeedSlider(uint32_t group, float v, int32_t state) {
+void CConfig::DrawSpeedSlider(uint32_t group, float v, ItemState state) {
   const int32_t rowY = SliderRowY(group);
   CSpriteLayer* upper = Frame().upperWork.get();
   CSpriteLayer* lower = Frame().lowerWork.get();
@@ -311,36 +310,36 @@ void CConfig::DrawSpeedSlider(uint32_t group, float v, int32_t state) {
   upper->SetAlphaRect(kKnobLeft, rowY, kKnobTravel + kKnobWidth, kKnobHeight, 0);
   lower->Copy(kTrackX, rowY + kTrackDrop, kTrackWidth, kTrackHeight, GetSheet(), kTrackSheet.x, kTrackSheet.y, 1);
   if (!RowOn(group)) return;
-  upper->Copy(KnobLeft(v), rowY, kKnobWidth, kKnobHeight, GetSheet(), kKnobSheet.x, kKnobSheet.y + kKnobHeight * state,
-              1);
+  upper->Copy(KnobLeft(v), rowY, kKnobWidth, kKnobHeight, GetSheet(), kKnobSheet.x,
+              kKnobSheet.y + kKnobHeight * ColumnOf(state), 1);
 }
 
-void CConfig::DrawColourSlider(int32_t index, float v, int32_t state) {
+void CConfig::DrawColourSlider(int32_t index, float v, ItemState state) {
   CSpriteLayer* upper = Frame().upperWork.get();
   if (!upper || !GetSheet()) return;
   const int32_t rowY = kColourRowY + kColourKnobHeight * index;
   ScreenRenderLock lock(*this);
   upper->SetAlphaRect(kColourLeft, rowY, kColourRowWidth, kColourKnobHeight, 0);
   upper->Copy(ColourKnobLeft(v), rowY, kColourKnobWidth, kColourKnobHeight, GetSheet(), kColourKnobSheet.x,
-              kColourKnobSheet.y + kColourKnobHeight * state, 1);
+              kColourKnobSheet.y + kColourKnobHeight * ColumnOf(state), 1);
 }
 
-void CConfig::DrawEffectButton(int32_t index, int32_t state) {
+void CConfig::DrawEffectButton(int32_t index, ItemState state) {
   CSpriteLayer* upper = Frame().upperWork.get();
   if (!upper || !GetSheet()) return;
-  if (static_cast<uint32_t>(index) == displayEffectSpeed) state = kPressed;
+  if (static_cast<uint32_t>(index) == displayEffectSpeed) state = ItemState::kPressed;
   const platform::Point at = EffectPlace(index);
   ScreenRenderLock lock(*this);
   upper->Copy(at.x, at.y, kEffectWidth, kEffectHeight, GetSheet(), kEffectSheet.x,
-              kEffectSheet.y + kEffectHeight * state, 1);
+              kEffectSheet.y + kEffectHeight * ColumnOf(state), 1);
 }
 
-void CConfig::DrawChoice(int32_t index, int32_t state) {
+void CConfig::DrawChoice(int32_t index, ItemState state) {
   CSpriteLayer* upper = Frame().upperWork.get();
   if (!upper || !GetSheet()) return;
-  if (static_cast<uint32_t>(index) == system) state = kPressed;
+  if (static_cast<uint32_t>(index) == system) state = ItemState::kPressed;
   const platform::Point at = ChoicePlace(index);
-  const platform::Point from = ChoiceSheet(index, state);
+  const platform::Point from = ChoiceSheet(index, ColumnOf(state));
   ScreenRenderLock lock(*this);
   upper->Copy(at.x, at.y, kChoiceWidth, kChoiceHeight, GetSheet(), from.x, from.y, 1);
 }
@@ -377,7 +376,7 @@ bool CConfig::ShowSampleCell(int32_t cell) {
   return true;
 }
 
-void CConfig::DrawItem(int32_t id, int32_t state, bool redraw) {
+void CConfig::DrawItem(int32_t id, ItemState state, bool redraw) {
   if (HitId::IsNone(id)) return;
   const HitId hit = HitId::Of(id);
   const auto index = static_cast<int32_t>(hit.index);
@@ -416,16 +415,17 @@ void CConfig::DrawPage() {
   }
   sampleCell_ = 0;
   LoadAreas(kAreaName, kKnownAreas);
-  DrawSwitch(Id(kShowSpeed, kSwitchIndex), kNormal);
-  DrawSpeedSlider(kShowSpeed, textSpeed, kNormal);
+  DrawSwitch(Id(kShowSpeed, kSwitchIndex), ItemState::kNormal);
+  DrawSpeedSlider(kShowSpeed, textSpeed, ItemState::kNormal);
   if (!showSpeed) ShowWholeSample();
-  DrawSwitch(Id(kPunctuationWait, kSwitchIndex), kNormal);
+  DrawSwitch(Id(kPunctuationWait, kSwitchIndex), ItemState::kNormal);
   for (uint32_t group : {kReadSkip, kAutoRead}) {
-    DrawSwitch(Id(group, kSwitchIndex), kNormal);
-    DrawSpeedSlider(group, *SpeedField(group), kNormal);
+    DrawSwitch(Id(group, kSwitchIndex), ItemState::kNormal);
+    DrawSpeedSlider(group, *SpeedField(group), ItemState::kNormal);
   }
-  for (uint32_t group = kAutoContinue; group <= kWindowFixed; ++group) DrawSwitch(Id(group, kSwitchIndex), kNormal);
-  DrawSwitch(Id(kEmote, kSwitchIndex), kNormal);
+  for (uint32_t group = kAutoContinue; group <= kWindowFixed; ++group)
+    DrawSwitch(Id(group, kSwitchIndex), ItemState::kNormal);
+  DrawSwitch(Id(kEmote, kSwitchIndex), ItemState::kNormal);
   {
     ScreenRenderLock lock(*this);
     for (int32_t i = 0; i < kEffectSpeeds; ++i) {
@@ -434,11 +434,11 @@ void CConfig::DrawPage() {
     }
   }
   if (displayEffectSpeed < static_cast<uint32_t>(kEffectSpeeds)) {
-    DrawEffectButton(static_cast<int32_t>(displayEffectSpeed), kPressed);
+    DrawEffectButton(static_cast<int32_t>(displayEffectSpeed), ItemState::kPressed);
   }
-  for (uint32_t i = 0; i < kDialogSwitches; ++i) DrawSwitch(Id(kDialogs, i), kNormal);
-  for (int32_t i = 0; i < kRightClickChoices; ++i) DrawChoice(i, kNormal);
-  for (int32_t i = 0; i < kColourSliders; ++i) DrawColourSlider(i, *ColourField(i), kNormal);
+  for (uint32_t i = 0; i < kDialogSwitches; ++i) DrawSwitch(Id(kDialogs, i), ItemState::kNormal);
+  for (int32_t i = 0; i < kRightClickChoices; ++i) DrawChoice(i, ItemState::kNormal);
+  for (int32_t i = 0; i < kColourSliders; ++i) DrawColourSlider(i, *ColourField(i), ItemState::kNormal);
   FillSample();
   DrawTabs();
 }

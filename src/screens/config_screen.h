@@ -37,11 +37,11 @@ class CConfig final : public ISettingsPage {
   uint32_t GetSampleTime() const { return sampleTime_; }
 
  protected:
-  void DrawItem(int32_t id, int32_t state, bool redraw) override;
+  void DrawItem(int32_t id, ItemState state, bool redraw) override;
   void DrawPage() override;
   std::string HelpText(int32_t id) override;
   void ResetPage() override { ResetDefaults(); }
-  settings_page::ArrowTarget ArrowTargetOf(settings_page::Arrow arrow) override;
+  settings_page::ArrowTarget ArrowTargetOf(Arrow arrow) override;
   const char* BackgroundName() const override { return config_page::kBackgroundName; }
   IUserAnime* OpenSubAnime() override;
   IUserAnime* CloseSubAnime() override;
@@ -57,12 +57,12 @@ class CConfig final : public ISettingsPage {
   float* ColourField(int32_t index);
   bool RowOn(uint32_t group);
 
-  void DrawSwitch(int32_t id, int32_t state);
+  void DrawSwitch(int32_t id, ItemState state);
   // The row's track, and its knob at v in the state while the row's switch is on.
-  void DrawSpeedSlider(uint32_t group, float v, int32_t state);
-  void DrawColourSlider(int32_t index, float v, int32_t state);
-  void DrawEffectButton(int32_t index, int32_t state);
-  void DrawChoice(int32_t index, int32_t state);
+  void DrawSpeedSlider(uint32_t group, float v, ItemState state);
+  void DrawColourSlider(int32_t index, float v, ItemState state);
+  void DrawEffectButton(int32_t index, ItemState state);
+  void DrawChoice(int32_t index, ItemState state);
   void FillSample();
   void ClearSampleRow();
   void ShowWholeSample();

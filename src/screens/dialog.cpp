@@ -91,7 +91,7 @@ void ShadeAndFrame(ILayer& layer, ILayer& sheet) {
 void DrawButtons(ILayer& layer, ILayer& sheet, bool withMark) {
   for (const SheetCut& cut : kItemCuts) {
     if (cut.item == dialog_arrows::kMark && !withMark) continue;
-    DrawSheetCut(layer, sheet, cut, kNormal, CutBlend::kOver);
+    DrawSheetCut(layer, sheet, cut, ColumnOf(ItemState::kNormal), CutBlend::kOver);
   }
 }
 
@@ -143,9 +143,7 @@ int32_t CDialogBox::Build(int32_t kind, int32_t depth) {
 
 std::span<const SheetCut> CDialogBox::ItemCuts() const { return kItemCuts; }
 
-int32_t CDialogBox::ArrowTarget(int arrow, int32_t highlighted) const {
-  return dialog_arrows::Target(static_cast<dialog_arrows::Arrow>(arrow), highlighted, HasMark());
-}
+std::span<const ArrowMoves> CDialogBox::ArrowTable() const { return dialog_arrows::Moves(HasMark()); }
 
 void CDialogBox::Show() {
   if (!layer_) return;
@@ -165,13 +163,10 @@ void CDialogBox::End() {
 }
 
 void CDialogBox::Update() {
-  const std::optional<HoverTracker::Change> change = hover_.Track(HitTestCursor());
-  if (!change) return;
-  if (!HitId::IsNone(change->from)) DrawItem(change->from, kNormal);
-  if (!HitId::IsNone(change->to)) DrawItem(change->to, kHighlighted);
+  StepHover(hover_, HitTestCursor(), [this](int32_t id, ItemState state) { DrawItem(id, state); });
 }
 
-void CDialogBox::DrawItem(int32_t item, int32_t state) {
+void CDialogBox::DrawItem(int32_t item, ItemState state) {
   const SheetCut* cut = FindSheetCut(ItemCuts(), item);
   if (!cut || !layer_ || !sheet_) return;
   {
@@ -180,7 +175,7 @@ void CDialogBox::DrawItem(int32_t item, int32_t state) {
     layer_->FillRect(cut->x, cut->y, cut->width, cut->height, kShade, 1);
     layer_->Over(cut->x, cut->y, cut->width, cut->height, sheet_.get(), frame.x + cut->x - kFrameX,
                  frame.y + cut->y - kFrameY);
-    DrawSheetCut(*layer_, *sheet_, *cut, state, CutBlend::kOver);
+    DrawSheetCut(*layer_, *sheet_, *cut, ColumnOf(state), CutBlend::kOver);
   }
   Host().Redraw();
 }
@@ -197,7 +192,7 @@ bool CDialogBox::DecideButton() {
     return false;
   }
   running_ = 0;
-  DrawItem(item, kPressed);
+  DrawItem(item, ItemState::kPressed);
   ISelect::OnDecide();
   return true;
 }
@@ -207,9 +202,9 @@ bool CDialogBox::DecideMark() {
   const auto kind = static_cast<int32_t>(kind_);
   PlayDecideSound(0);
   Settings().SetDialogEnabled(Settings().IsDialogEnabled(kind) ? 0 : 1, kind);
-  DrawItem(dialog_arrows::kMark, kPressed);
+  DrawItem(dialog_arrows::kMark, ItemState::kPressed);
   ISelect::OnDecide();
-  DrawItem(dialog_arrows::kMark, kNormal);
+  DrawItem(dialog_arrows::kMark, ItemState::kNormal);
   return true;
 }
 
@@ -220,17 +215,13 @@ void CDialogBox::OnCancel() {
   ISelect::OnCancel();
 }
 
-void CDialogBox::MoveByArrow(int arrow, uint32_t scanCode) {
-  const int32_t target = ArrowTarget(arrow, Highlighted());
-  if (target != dialog_arrows::kStay) hitAreas_.MoveCursorToArea(static_cast<uint32_t>(target));
+void CDialogBox::OnArrow(Arrow arrow) {
+  if (const std::optional<int32_t> target = LookUpArrow(ArrowTable(), Highlighted(), arrow)) {
+    hitAreas_.MoveCursorToArea(static_cast<uint32_t>(*target));
+  }
   Update();
-  WaitKeyRepeat(scanCode);
+  WaitKeyRepeat(ScanCodeOf(arrow));
 }
-
-void CDialogBox::OnKeyUp() { MoveByArrow(static_cast<int>(dialog_arrows::Arrow::kUp), kScanUp); }
-void CDialogBox::OnKeyDown() { MoveByArrow(static_cast<int>(dialog_arrows::Arrow::kDown), kScanDown); }
-void CDialogBox::OnKeyLeft() { MoveByArrow(static_cast<int>(dialog_arrows::Arrow::kLeft), kScanLeft); }
-void CDialogBox::OnKeyRight() { MoveByArrow(static_cast<int>(dialog_arrows::Arrow::kRight), kScanRight); }
 
 // --- The box with a switch ---------------------------------------------------------------------------
 
@@ -248,7 +239,7 @@ void CDialog::DrawBox() {
   DrawButtons(*layer_, *sheet_, true);
 }
 
-void CDialog::DrawItem(int32_t item, int32_t state) {
+void CDialog::DrawItem(int32_t item, ItemState state) {
   const auto kind = static_cast<int32_t>(kind_);
   CDialogBox::DrawItem(item, item == dialog_arrows::kMark && !Settings().IsDialogEnabled(kind) ? kTicked : state);
 }
@@ -275,7 +266,7 @@ void CDialogEx::DrawBox() {
   DrawButtons(*layer_, *sheet_, false);
 }
 
-void CDialogEx::DrawItem(int32_t item, int32_t state) {
+void CDialogEx::DrawItem(int32_t item, ItemState state) {
   if (item == dialog_arrows::kMark) return;
   CDialogBox::DrawItem(item, state);
 }

@@ -15,7 +15,9 @@
 
 #include "platform/window_host.h"
 #include "script/game_parts.h"
+#include "ui/arrow_keys.h"
 #include "ui/hover.h"
+#include "ui/item_state.h"
 #include "ui/select.h"
 #include "ui/sheet_cut.h"
 
@@ -34,9 +36,9 @@ constexpr int32_t kFrameY = 115;
 constexpr int32_t kFrameWidth = 605;
 constexpr int32_t kFrameHeight = 276;
 
-// The items in their states: the yes and no buttons (normal, highlighted, pressed) and the mark
-// (the same, and ticked).
-enum State : int32_t { kNormal = 0, kHighlighted = 1, kPressed = 2, kTicked = 3 };
+// The items in their looks: the yes and no buttons (at rest, lit, pressed) and the mark (the
+// same, and ticked in the fourth column).
+constexpr ItemState kTicked = ItemState::kOff;
 extern const SheetCut kItemCuts[3];
 
 // The message picture of each CDialog kind: pictures 0-4 in the sheet's first column, 5-9 in the
@@ -66,10 +68,7 @@ class CDialogBox : public ISelect {
   void End() override;
   void Update() override;
   void OnCancel() override;
-  void OnKeyUp() override;
-  void OnKeyDown() override;
-  void OnKeyLeft() override;
-  void OnKeyRight() override;
+  void OnArrow(Arrow arrow) override;
 
   CSpriteLayer* GetLayer() const { return layer_.get(); }
   // The item under the pointer (dialog_arrows::kNothing for none).
@@ -88,19 +87,19 @@ class CDialogBox : public ISelect {
   // The ids its hit-area file may hold.
   virtual std::span<const HitAreaGroup> KnownAreas() const { return dialog_box::kKnownAreas; }
   virtual platform::Point FrameInSheet() const { return {0, 0}; }
-  // Where an arrow key moves the pointer from the highlighted item (dialog_arrows::kStay: nowhere).
-  virtual int32_t ArrowTarget(int arrow, int32_t highlighted) const;
+  // Where the arrow keys move the pointer from the highlighted item: the confirmations' table
+  // unless a box says otherwise.
+  virtual std::span<const ArrowMoves> ArrowTable() const;
   // The sprites the box fades in when it shows.
   virtual std::vector<CSpriteLayer*> ShownLayers() const { return {layer_.get()}; }
   // The item in the state over its place on the frame; the mark shows ticked while its kind is
   // switched off.
-  virtual void DrawItem(int32_t item, int32_t state);
+  virtual void DrawItem(int32_t item, ItemState state);
   // The yes and no buttons' part of the decide; false for any other item.
   bool DecideButton();
   // The do-not-ask mark's part: its kind's switch turned over; false for any other item.
   bool DecideMark();
   void Show() override;
-  void MoveByArrow(int arrow, uint32_t scanCode);
 
   HoverTracker hover_;
   uint32_t kind_ = 0;
@@ -118,7 +117,7 @@ class CDialog final : public CDialogBox, public IConfirmDialog {
  protected:
   void DrawBox() override;
   bool HasMark() const override { return true; }
-  void DrawItem(int32_t item, int32_t state) override;
+  void DrawItem(int32_t item, ItemState state) override;
 };
 
 class CDialogEx final : public CDialogBox, public IConfirmDialog {
@@ -131,5 +130,5 @@ class CDialogEx final : public CDialogBox, public IConfirmDialog {
  protected:
   void DrawBox() override;
   bool HasMark() const override { return false; }
-  void DrawItem(int32_t item, int32_t state) override;
+  void DrawItem(int32_t item, ItemState state) override;
 };

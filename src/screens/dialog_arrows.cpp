@@ -4,26 +4,29 @@ namespace dialog_arrows {
 
 namespace {
 
-bool IsButton(int32_t item) { return item == kYes || item == kNo; }
+// Left always goes to yes, right from a button to no; from nothing every key goes to yes.
+constexpr ArrowMoves kWithMark[] = {
+    {kNothing, {kYes, kYes, kYes, kYes}},
+    {kYes, {kArrowStays, kMark, kYes, kNo}},
+    {kNo, {kArrowStays, kMark, kYes, kNo}},
+    {kMark, {kNo, kArrowStays, kYes, kArrowStays}},
+};
+constexpr ArrowMoves kWithoutMark[] = {
+    {kNothing, {kYes, kYes, kYes, kYes}},
+    {kYes, {kArrowStays, kArrowStays, kYes, kNo}},
+    {kNo, {kArrowStays, kArrowStays, kYes, kNo}},
+    {kMark, {kYes, kArrowStays, kYes, kArrowStays}},
+};
 
 }  // namespace
 
-int32_t Target(Arrow arrow, int32_t highlighted, bool withMark) {
-  switch (arrow) {
-    case Arrow::kLeft:
-      return kYes;
-    case Arrow::kRight:
-      if (IsButton(highlighted)) return kNo;
-      return highlighted == kMark ? kStay : kYes;
-    case Arrow::kUp:
-      if (IsButton(highlighted)) return kStay;
-      return withMark && highlighted == kMark ? kNo : kYes;
-    case Arrow::kDown:
-      if (!withMark) return highlighted == kNothing ? kYes : kStay;
-      if (IsButton(highlighted)) return kMark;
-      return highlighted == kMark ? kStay : kYes;
-  }
-  return kStay;
+std::span<const ArrowMoves> Moves(bool withMark) {
+  if (withMark) return kWithMark;
+  return kWithoutMark;
+}
+
+std::optional<int32_t> Target(Arrow arrow, int32_t highlighted, bool withMark) {
+  return LookUpArrow(Moves(withMark), highlighted, arrow);
 }
 
 }  // namespace dialog_arrows

@@ -9,7 +9,6 @@
 #include "screens/notebook_layout.h"
 #include "screens/notebook_stages.h"
 #include "ui/hit_id.h"
-#include "ui/screen_animation.h"
 
 using namespace notebook;
 using system_frame::kScreenHeight;
@@ -18,9 +17,6 @@ using system_frame::kScreenWidth;
 namespace {
 
 constexpr int32_t kWholePixels = 1;
-
-ILayer* Upper() { return system_frame::FrameParts().upperWork.get(); }
-ILayer* Lower() { return system_frame::FrameParts().lowerWork.get(); }
 
 }  // namespace
 
@@ -77,11 +73,6 @@ void CNoteBook::ReleaseParts() {
   ISystemParts::ReleaseParts();
 }
 
-CScriptValue CNoteBook::DoModal() {
-  if (!holdsParts_ && CreateParts() == 0) return CScriptValue(-1);
-  return PutAwayOnLeave([this] { return ISelect::DoModal(); });
-}
-
 // --- Flags ----------------------------------------------------------------------------------------
 
 int8_t CNoteBook::GetFlagByte(int32_t n) { return ISelect::GetFlagByte(flagBase_ + n); }
@@ -103,7 +94,8 @@ void CNoteBook::Begin() {
   voicePlaying_ = false;
   shownEntry_ = -1;
   page_.reset();
-  pageHeight_ = largestScroll_ = scroll_ = 0;
+  pageHeight_ = scroll_ = 0;
+  pageBar_.SetLargest(0);
   scrollEnabled_ = false;
   ChooseFlagBase();
   hitAreas_.Clear();
@@ -118,28 +110,13 @@ void CNoteBook::Begin() {
   if (frame.lowerWork) frame.lowerWork->SetPosition(0, 0);
   DrawBackground(kBackgroundName);
   DrawFrame();
-  ScreenAnimation animation(Host().GetTaskList());
-  animation.Fade(frame.upperWork.get(), true);
-  animation.Fade(frame.lowerWork.get(), true);
-  AnimateOpen(animation);
-  animation.Play();
+  PlayOpen();
 }
 
 void CNoteBook::End() {
   if (context_.voice && context_.voice->IsPlaying(kVoiceChannel)) context_.voice->Stop(kVoiceChannel);
   voicePlaying_ = false;
-  system_frame::Parts& frame = Frame();
-  if (closeMode_ != 0) {
-    ScreenAnimation animation(Host().GetTaskList());
-    animation.Fade(frame.upperWork.get(), false);
-    animation.Fade(frame.lowerWork.get(), false);
-    AnimateClose(animation);
-    animation.Play();
-  }
-  if (frame.upperWork) frame.upperWork->Hide();
-  if (frame.lowerWork) frame.lowerWork->Hide();
-  if (background_) background_->Hide();
-  ISystemParts::Hide();
+  CloseScreen();
   Host().Redraw();
   if (unlockedAll_) {
     for (int32_t flag : kEntryFlags) SetFlagByte(flag, kRead);
@@ -147,6 +124,10 @@ void CNoteBook::End() {
     // not unlock the game's entries.
     unlockedAll_ = false;
   }
+}
+
+void CNoteBook::HideOwnParts() {
+  if (background_) background_->Hide();
 }
 
 // --- Drawing --------------------------------------------------------------------------------------
@@ -177,33 +158,34 @@ void CNoteBook::DrawFrame() {
   // The notebook's background is a sprite of its own under the shared work layers, on which the
   // screen it was opened from may have left its whole page: both are cleared, not only the parts
   // the notebook draws again.
-  for (ILayer* work : {Upper(), Lower()}) {
+  for (ILayer* work : {UpperWork(), LowerWork()}) {
     if (!work) continue;
     ScreenRenderLock lock(*this);
     work->SetAlphaRect(0, 0, kScreenWidth, kScreenHeight, 0);
   }
   helpLine_.Forget();
-  for (const SheetCut& cut : kButtonCuts) DrawItem(cut.item, kNormal);
-  for (const system_frame::TabPlace& place : system_frame::kTabPlaces) DrawItem(Tab(place.tab), kNormal);
-  DrawScrollBar(kNormal);
+  for (const SheetCut& cut : kButtonCuts) DrawItem(cut.item, ItemState::kNormal);
+  for (const system_frame::TabPlace& place : system_frame::kTabPlaces) DrawItem(Tab(place.tab), ItemState::kNormal);
+  DrawScrollBar(ItemState::kNormal);
   DrawList(listPage_);
   DrawPageView();
-  if (shownEntry_ >= 0 && Upper() && titleSheet_) {
+  if (shownEntry_ >= 0 && UpperWork() && titleSheet_) {
     const platform::Point title = TitlePiece(shownEntry_);
     ScreenRenderLock lock(*this);
-    Upper()->Copy(kTitleAt.x, kTitleAt.y, kTitleWidth, kTitleHeight, titleSheet_.get(), title.x, title.y, kWholePixels);
+    UpperWork()->Copy(kTitleAt.x, kTitleAt.y, kTitleWidth, kTitleHeight, titleSheet_.get(), title.x, title.y,
+                      kWholePixels);
   }
 }
 
 void CNoteBook::DrawList(int32_t listPage) {
   listPage_ = std::clamp(listPage, 0, kListPages - 1);
   for (int32_t row = 0; row < kRowsPerPage; ++row) DrawRow(row);
-  DrawItem(kPreviousPage, kNormal);
-  DrawItem(kNextPage, kNormal);
+  DrawItem(kPreviousPage, ItemState::kNormal);
+  DrawItem(kNextPage, ItemState::kNormal);
 }
 
 void CNoteBook::DrawRow(int32_t row) {
-  ILayer* upper = Upper();
+  ILayer* upper = UpperWork();
   if (!upper || !listSheet_ || row < 0 || row >= kRowsPerPage) return;
   const platform::Point at = RowPlace(row);
   const std::optional<int32_t> entry = EntryOfRow(listPage_, row);
@@ -221,7 +203,7 @@ bool CNoteBook::IsOffered(int32_t id) const {
   return true;
 }
 
-void CNoteBook::DrawItem(int32_t id, int32_t state) {
+void CNoteBook::DrawItem(int32_t id, ItemState state) {
   if (HitId::IsNone(id)) return;
   const HitId hit = HitId::Of(id);
   if (hit.group == kRows) {
@@ -236,7 +218,7 @@ void CNoteBook::DrawItem(int32_t id, int32_t state) {
     DrawScrollBar(state);
     return;
   }
-  ILayer* upper = Upper();
+  ILayer* upper = UpperWork();
   const SheetCut* cut = FindSheetCut(kButtonCuts, id);
   if (!upper || !sheet_ || !cut) return;
   ScreenRenderLock lock(*this);
@@ -244,11 +226,12 @@ void CNoteBook::DrawItem(int32_t id, int32_t state) {
     upper->SetAlphaRect(cut->x, cut->y, cut->width, cut->height, 0);
     return;
   }
-  if ((id == kScrollUp || id == kScrollDown) && !scrollEnabled_) state = kUnavailable;
+  if ((id == kScrollUp || id == kScrollDown) && !scrollEnabled_) state = ItemState::kOff;
   // A page button at the end of the list leads nowhere and looks so.
-  if ((id == kPreviousPage && listPage_ == 0) || (id == kNextPage && listPage_ == kListPages - 1)) state = kUnavailable;
-  if (id == kVoice && voicePlaying_) state = kPressed;
-  DrawSheetCut(*upper, *sheet_, *cut, state);
+  if ((id == kPreviousPage && listPage_ == 0) || (id == kNextPage && listPage_ == kListPages - 1))
+    state = ItemState::kOff;
+  if (id == kVoice && voicePlaying_) state = ItemState::kPressed;
+  DrawSheetCut(*upper, *sheet_, *cut, ColumnOf(state));
 }
 
 void CNoteBook::DrawHelpLine(int32_t id) {
@@ -259,21 +242,21 @@ void CNoteBook::DrawHelpLine(int32_t id) {
     }
   }
   const std::string text = IsOffered(id) ? HelpText(id, listPage_, value) : std::string();
-  helpLine_.Show(*this, Frame().font.get(), help_.get(), Upper(), text);
+  helpLine_.Show(*this, Frame().font.get(), help_.get(), UpperWork(), text);
 }
 
-void CNoteBook::DrawScrollBar(int32_t thumbState) {
-  ILayer* upper = Upper();
+void CNoteBook::DrawScrollBar(ItemState thumbState) {
+  ILayer* upper = UpperWork();
   if (!upper || !sheet_) return;
   ScreenRenderLock lock(*this);
   upper->SetAlphaRect(kScrollBarArea.left, kScrollBarArea.top, kScrollBarArea.Width(), kScrollBarArea.Height(), 0);
   if (!scrollEnabled_) return;
-  upper->Copy(kScrollBarArea.left, ThumbY(scroll_, largestScroll_), kThumbWidth, kThumbHeight, sheet_.get(),
-              kThumbPiece.x, kThumbPiece.y + kThumbHeight * thumbState, kWholePixels);
+  upper->Copy(kScrollBarArea.left, pageBar_.ThumbTop(scroll_), kThumbWidth, kThumbHeight, sheet_.get(), kThumbPiece.x,
+              kThumbPiece.y + kThumbHeight * ColumnOf(thumbState), kWholePixels);
 }
 
 void CNoteBook::DrawPageView() {
-  ILayer* lower = Lower();
+  ILayer* lower = LowerWork();
   if (!lower) return;
   ScreenRenderLock lock(*this);
   lower->SetAlphaRect(kPageView.left, kPageView.top, kPageView.Width(), kPageView.Height(), 0);
@@ -309,13 +292,13 @@ void CNoteBook::ShowEntry(int32_t entry) {
   pageHeight_ = page_ ? page_->GetHeight() : 0;
   ApplyStages(entry);
   scroll_ = 0;
-  largestScroll_ = pageHeight_ - kPageView.Height();
-  scrollEnabled_ = largestScroll_ >= 1;
-  DrawItem(kScrollUp, kNormal);
-  DrawItem(kScrollDown, kNormal);
-  DrawItem(kVoice, kNormal);
-  DrawScrollBar(kNormal);
-  if (ILayer* upper = Upper(); upper && titleSheet_) {
+  pageBar_.SetLargest(pageHeight_ - kPageView.Height());
+  scrollEnabled_ = pageBar_.Largest() >= 1;
+  DrawItem(kScrollUp, ItemState::kNormal);
+  DrawItem(kScrollDown, ItemState::kNormal);
+  DrawItem(kVoice, ItemState::kNormal);
+  DrawScrollBar(ItemState::kNormal);
+  if (ILayer* upper = UpperWork(); upper && titleSheet_) {
     const platform::Point title = TitlePiece(entry);
     ScreenRenderLock lock(*this);
     upper->Copy(kTitleAt.x, kTitleAt.y, kTitleWidth, kTitleHeight, titleSheet_.get(), title.x, title.y, kWholePixels);

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "screens/notebook_arrows.h"
+#include "screens/notebook_layout.h"
 #include "screens/system_parts.h"
 #include "ui/help_line.h"
 #include "ui/hover.h"
@@ -33,17 +34,11 @@ class CNoteBook final : public ISystemParts {
   // them cannot be made (the player is told).
   int CreateParts() override;
   void ReleaseParts() override;
-  // Builds the parts on the first run (-1 when they cannot be built); the loop; End.
-  CScriptValue DoModal() override;
-
   void Begin() override;
   void End() override;
   void Update() override;
   std::optional<uint32_t> GetNextDeadline() override;
-  void OnKeyUp() override { OnArrow(notebook::Arrow::kUp, kScanUp); }
-  void OnKeyDown() override { OnArrow(notebook::Arrow::kDown, kScanDown); }
-  void OnKeyLeft() override { OnArrow(notebook::Arrow::kLeft, kScanLeft); }
-  void OnKeyRight() override { OnArrow(notebook::Arrow::kRight, kScanRight); }
+  void OnArrow(Arrow arrow) override;
   void OnMouseDrag() override;
   void OnWheel(int32_t value) override;
   void OnDecide() override;
@@ -62,7 +57,7 @@ class CNoteBook final : public ISystemParts {
   int32_t GetListPage() const { return listPage_; }
   int32_t GetShownEntry() const { return shownEntry_; }
   int32_t GetScroll() const { return scroll_; }
-  int32_t GetLargestScroll() const { return largestScroll_; }
+  int32_t GetLargestScroll() const { return pageBar_.Largest(); }
   int32_t GetPageHeight() const { return pageHeight_; }
   bool IsScrollEnabled() const { return scrollEnabled_; }
   bool IsVoicePlaying() const { return voicePlaying_; }
@@ -71,33 +66,29 @@ class CNoteBook final : public ISystemParts {
   CSpriteLayer* GetBackground() const { return background_.get(); }
 
  private:
-  static constexpr uint32_t kScanUp = 0xC8;
-  static constexpr uint32_t kScanDown = 0xD0;
-  static constexpr uint32_t kScanLeft = 0xCB;
-  static constexpr uint32_t kScanRight = 0xCD;
-
   void ChooseFlagBase();
   void DrawBackground(const char* name);
   void DrawFrame();
   void DrawList(int32_t listPage);
   void DrawRow(int32_t row);
   // An item (hit id) in a state; rows, the bar and the buttons not offered have their own rules.
-  void DrawItem(int32_t id, int32_t state);
+  void DrawItem(int32_t id, ItemState state);
   void DrawHelpLine(int32_t id);
-  void DrawScrollBar(int32_t thumbState);
+  void DrawScrollBar(ItemState thumbState);
   void DrawPageView();
   // Applies the entry's stages to its page picture, just loaded.
   void ApplyStages(int32_t entry);
   // The page moved to a new scroll position: the view and the bar drawn again.
-  void ScrollTo(int32_t position, int32_t thumbState);
+  void ScrollTo(int32_t position, ItemState thumbState);
   void DragBar();
   void Decide(int32_t id);
   void DecideRow(int32_t row);
   void Press(int32_t id);
   void ToggleVoices();
-  void OnArrow(notebook::Arrow arrow, uint32_t scanCode);
   void Present();
   bool IsOffered(int32_t id) const;
+  bool PartsReady() const override { return holdsParts_; }
+  void HideOwnParts() override;
 
   std::unique_ptr<CSpriteLayer> sheet_;
   std::unique_ptr<CSpriteLayer> listSheet_;
@@ -107,7 +98,8 @@ class CNoteBook final : public ISystemParts {
   std::unique_ptr<CSpriteLayer> background_;
   int32_t listPage_ = 0;
   int32_t pageHeight_ = 0;
-  int32_t largestScroll_ = 0;
+  // The page's scroll bar: its largest position is the page's largest scroll.
+  ScrollBar pageBar_{notebook::kPageBar};
   int32_t scroll_ = 0;
   bool scrollEnabled_ = false;
   int32_t shownEntry_ = -1;

@@ -8,8 +8,6 @@
 
 namespace notebook {
 
-using ::Arrow;
-
 // The hit id the pointer moves to, or nothing. Without an item under the pointer it goes to the
 // first list row; unlock-all is a target only while the notebook offers it (outside a game).
 std::optional<int32_t> ArrowTarget(int32_t focus, Arrow arrow, bool unlockOffered);

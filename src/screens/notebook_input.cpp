@@ -30,16 +30,15 @@ void CNoteBook::Update() {
     } else {
       voicePlaying_ = false;
       voiceIndex_ = 0;
-      DrawItem(kVoice, hover_.Current() == kVoice ? kHighlighted : kNormal);
+      DrawItem(kVoice, hover_.Current() == kVoice ? ItemState::kLit : ItemState::kNormal);
       Present();
     }
   }
-  const std::optional<HoverTracker::Change> change = hover_.Track(HitTestCursor());
-  if (!change) return;
-  DrawItem(change->from, kNormal);
-  DrawItem(change->to, kHighlighted);
-  DrawHelpLine(change->to);
-  Present();
+  if (StepHover(
+          hover_, HitTestCursor(), [this](int32_t id, ItemState state) { DrawItem(id, state); },
+          [this](int32_t id) { DrawHelpLine(id); })) {
+    Present();
+  }
 }
 
 std::optional<uint32_t> CNoteBook::GetNextDeadline() {
@@ -57,22 +56,22 @@ void CNoteBook::ToggleVoices() {
     context_.voice->Play(kRecordedVoices[0], kVoiceChannel);
   }
   voiceIndex_ = 0;
-  DrawItem(kVoice, kHighlighted);
+  DrawItem(kVoice, ItemState::kLit);
   Present();
 }
 
 // --- Keys and the wheel ---------------------------------------------------------------------------
 
-void CNoteBook::OnArrow(Arrow arrow, uint32_t scanCode) {
+void CNoteBook::OnArrow(Arrow arrow) {
   if (const std::optional<int32_t> target = ArrowTarget(hover_.Current(), arrow, flagBase_ == kSharedFlagBase)) {
     MovePointerToArea(*target);
   }
   Update();
-  WaitKeyRepeat(scanCode);
+  WaitKeyRepeat(ScanCodeOf(arrow));
 }
 
 void CNoteBook::OnWheel(int32_t value) {
-  if (scrollEnabled_ && value != 0) ScrollTo(scroll_ + (value > 0 ? -kScrollStep : kScrollStep), kNormal);
+  if (scrollEnabled_ && value != 0) ScrollTo(scroll_ + (value > 0 ? -kScrollStep : kScrollStep), ItemState::kNormal);
   ISelect::OnWheel(value);
 }
 
@@ -85,8 +84,8 @@ void CNoteBook::OnCancel() {
 
 // --- Scrolling ------------------------------------------------------------------------------------
 
-void CNoteBook::ScrollTo(int32_t position, int32_t thumbState) {
-  position = std::clamp(position, 0, std::max(largestScroll_, 0));
+void CNoteBook::ScrollTo(int32_t position, ItemState thumbState) {
+  position = std::clamp(position, 0, std::max(pageBar_.Largest(), 0));
   if (position == scroll_) return;
   scroll_ = position;
   DrawPageView();
@@ -96,12 +95,10 @@ void CNoteBook::ScrollTo(int32_t position, int32_t thumbState) {
 
 void CNoteBook::DragBar() {
   if (!scrollEnabled_) return;
-  const auto follow = [this] { ScrollTo(DragPosition(GetCursorPoint().y, largestScroll_), kPressed); };
-  DrawScrollBar(kPressed);
-  follow();
+  DrawScrollBar(ItemState::kPressed);
   Present();
-  DragWhileHeld(follow);
-  DrawScrollBar(hover_.Current() == kScrollBar ? kHighlighted : kNormal);
+  pageBar_.Drag(*this, [this](int32_t position) { ScrollTo(position, ItemState::kPressed); });
+  DrawScrollBar(hover_.Current() == kScrollBar ? ItemState::kLit : ItemState::kNormal);
   Present();
 }
 
@@ -119,7 +116,7 @@ void CNoteBook::OnDecide() {
 
 void CNoteBook::Press(int32_t id) {
   PlayDecideSound(kEffectChannel);
-  DrawItem(id, kPressed);
+  DrawItem(id, ItemState::kPressed);
   Host().RedrawAtOnce();
 }
 
@@ -133,9 +130,9 @@ void CNoteBook::Decide(int32_t id) {
       if (id == kScrollBar) {
         DragBar();
       } else if (id == kScrollUp && scrollEnabled_ && scroll_ > 0) {
-        ScrollTo(scroll_ - kScrollStep, kNormal);
-      } else if (id == kScrollDown && scrollEnabled_ && scroll_ < largestScroll_) {
-        ScrollTo(scroll_ + kScrollStep, kNormal);
+        ScrollTo(scroll_ - kScrollStep, ItemState::kNormal);
+      } else if (id == kScrollDown && scrollEnabled_ && scroll_ < pageBar_.Largest()) {
+        ScrollTo(scroll_ + kScrollStep, ItemState::kNormal);
       }
       return;
     case kLeaveGroup:
@@ -149,7 +146,7 @@ void CNoteBook::Decide(int32_t id) {
       if ((id == kPreviousPage && listPage_ > 0) || (id == kNextPage && listPage_ < kListPages - 1)) {
         Press(id);
         DrawList(listPage_ + (id == kPreviousPage ? -1 : 1));
-        DrawItem(id, kHighlighted);
+        DrawItem(id, ItemState::kLit);
         Present();
       }
       return;
@@ -188,7 +185,7 @@ void CNoteBook::UnlockAll() {
   if (flagBase_ != kSharedFlagBase) return;
   // A box that cannot be made is no yes.
   if (AskExConfirmation(kUnlockQuestion, kUnlockQuestionDepth) != ConfirmAnswer::kYes) {
-    DrawItem(kUnlockAll, hover_.Current() == kUnlockAll ? kHighlighted : kNormal);
+    DrawItem(kUnlockAll, hover_.Current() == kUnlockAll ? ItemState::kLit : ItemState::kNormal);
     Present();
     return;
   }
@@ -207,7 +204,8 @@ void CNoteBook::UnlockAll() {
   ChooseFlagBase();
   shownEntry_ = -1;
   page_.reset();
-  pageHeight_ = largestScroll_ = scroll_ = 0;
+  pageHeight_ = scroll_ = 0;
+  pageBar_.SetLargest(0);
   scrollEnabled_ = false;
   DrawBackground(kBackgroundName);
   DrawFrame();

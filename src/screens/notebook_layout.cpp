@@ -1,6 +1,5 @@
 #include "screens/notebook_layout.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "platform/text_codec.h"
@@ -18,8 +17,6 @@ constexpr int32_t kEntriesPerGroup = 4;
 constexpr int32_t kLockedRow = 3;
 constexpr int32_t kShownRows = 2;
 constexpr int32_t kUnreadRows = 4;
-// The bar's thumb is dragged by its middle: the pointer's y from here is the track.
-constexpr int32_t kDragTop = 145;
 
 constexpr const char* kEntryTitles[kEntries] = {
     "書斎の様子", "家政婦の証言",   "夜の鐘の音", "門番の話",       "宿の女将",         "ヴォルレントの町",
@@ -85,14 +82,6 @@ platform::Point ListPiece(int32_t entry, int8_t value, bool shown, int32_t flagB
   if (value == kLocked) return {x, kRowHeight * (groupRow + kLockedRow)};
   const int32_t row = groupRow + (shown ? kShownRows : 0) + (IsUnread(value, flagBase) ? kUnreadRows : 0);
   return {x, kRowHeight * row};
-}
-
-int32_t ThumbY(int32_t scroll, int32_t largest) {
-  return kScrollBarArea.top + scroll * kThumbTravel / std::max(largest, 1);
-}
-
-int32_t DragPosition(int32_t y, int32_t largest) {
-  return ((std::clamp(y - kDragTop, 0, kThumbTravel) * largest * 10) / kThumbTravel + 5) / 10;
 }
 
 const char* EntryTitle(int32_t entry) { return entry >= 0 && entry < kEntries ? kEntryTitles[entry] : ""; }

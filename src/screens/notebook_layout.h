@@ -11,6 +11,8 @@
 #include "screens/system_frame.h"
 #include "ui/help_line.h"
 #include "ui/hit_id.h"
+#include "ui/item_state.h"
+#include "ui/scroll_bar.h"
 #include "ui/sheet_cut.h"
 
 namespace notebook {
@@ -79,9 +81,6 @@ constexpr int32_t kVoice = HitId{kVoiceGroup, 0}.Value();
 constexpr int32_t kUnlockAll = HitId{kUnlockGroup, 0}.Value();
 constexpr int32_t Tab(int32_t n) { return HitId{kTabs, static_cast<uint32_t>(n)}.Value(); }
 
-// Item states, also the image rows of the buttons.
-enum State : int32_t { kNormal = 0, kHighlighted = 1, kPressed = 2, kUnavailable = 3 };
-
 // --- The list -------------------------------------------------------------------------------------
 constexpr int32_t kRowWidth = 302;
 constexpr int32_t kRowHeight = 30;
@@ -125,10 +124,10 @@ constexpr int32_t kThumbWidth = 49;
 constexpr int32_t kThumbHeight = 51;
 constexpr int32_t kThumbTravel = 457;
 constexpr platform::Point kThumbPiece = {702, 152};  // state s at y + 51 s
-// The thumb's top for a scroll position (largest at least 1).
-int32_t ThumbY(int32_t scroll, int32_t largest);
-// The scroll position the pointer's screen y gives while the bar is dragged: the nearest step.
-int32_t DragPosition(int32_t y, int32_t largest);
+// The thumb stands for the page's scroll position; it is dragged by its middle: the pointer's y
+// from 145 is the track.
+constexpr ScrollBar::Geometry kPageBar = {kScrollBarArea.left, kScrollBarArea.top, kThumbWidth,
+                                          kThumbHeight,        kThumbTravel,       145};
 
 // --- Buttons --------------------------------------------------------------------------------------
 // Scroll up and down, leave, the list page arrows, the voices and unlock-all, a state a step down.

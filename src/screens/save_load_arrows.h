@@ -9,9 +9,7 @@
 
 namespace save_load {
 
-using ArrowKey = ::Arrow;
-
 // The hit id the pointer moves to, or nothing when the key does not move it from there.
-std::optional<int32_t> ArrowTarget(int32_t highlighted, ArrowKey key);
+std::optional<int32_t> ArrowTarget(int32_t highlighted, Arrow arrow);
 
 }  // namespace save_load

@@ -31,13 +31,10 @@ constexpr uint32_t kLastTabNumber = 10;
 int32_t Width(const platform::Rect& r) { return r.right - r.left; }
 int32_t Height(const platform::Rect& r) { return r.bottom - r.top; }
 
-CSpriteLayer* UpperWork() { return system_frame::FrameParts().upperWork.get(); }
-CSpriteLayer* LowerWork() { return system_frame::FrameParts().lowerWork.get(); }
-
 }  // namespace
 
 bool ISaveLoad::DrawHelpLine(int32_t id) {
-  return helpLine_.Show(*this, system_frame::FrameParts().font.get(), parts_.Get().help.get(), UpperWork(),
+  return helpLine_.Show(*this, Frame().font.get(), parts_.Get().help.get(), UpperWork(),
                         HelpText(kind_, id, deleteMode_ != 0, topRow_));
 }
 
@@ -50,12 +47,12 @@ void ISaveLoad::DrawDigits(ILayer* target, int32_t x, int32_t y, const std::stri
   }
 }
 
-void ISaveLoad::DrawCard(int32_t slot, int32_t place, int32_t state) {
+void ISaveLoad::DrawCard(int32_t slot, int32_t place, ItemState state) {
   SharedSaveLoadParts& parts = parts_.Get();
   const int32_t listed = kind_ == ScreenKind::kSave ? kPlayerSlots : kSlotCount;
   if (slot < 0 || slot >= listed || !parts.cards || !parts.sheet) return;
   const bool autoSlot = slot >= kFirstAutoSlot;
-  if (autoSlot && deleteMode_) state = kNormal;
+  if (autoSlot && deleteMode_) state = ItemState::kNormal;
   const SaveSlotEntry entry = Slot(slot);
   const bool selected = entry.used && slot == selectedSlot_;
   const int32_t picture = !entry.used ? kEmptyCard : selected ? kSelectedCard : kUsedCard;
@@ -67,7 +64,7 @@ void ISaveLoad::DrawCard(int32_t slot, int32_t place, int32_t state) {
     SheetCut placed = *cut;
     placed.x = at.x;
     placed.y = at.y;
-    DrawSheetCut(*cards, *parts.sheet, placed, state, CutBlend::kCopy);
+    DrawSheetCut(*cards, *parts.sheet, placed, ColumnOf(state), CutBlend::kCopy);
   }
   for (const SheetGlyph& glyph : SlotNumberGlyphs(slot)) {
     cards->Over(at.x + glyph.at.x, at.y + glyph.at.y, Width(glyph.source), Height(glyph.source), parts.sheet.get(),
@@ -107,14 +104,14 @@ bool ISaveLoad::ReadThumbnail(int32_t slot) {
   return true;
 }
 
-void ISaveLoad::DrawNewestButton(uint32_t index, int32_t state, int32_t slot, platform::Point date,
+void ISaveLoad::DrawNewestButton(uint32_t index, ItemState state, int32_t slot, platform::Point date,
                                  platform::Point time, platform::Point thumbnail) {
   SharedSaveLoadParts& parts = parts_.Get();
   CSpriteLayer* lower = LowerWork();
   const SheetCut* cut = FindSheetCut(SheetCuts(kind_), Id(kNewest, index));
   if (!lower || !parts.sheet || !cut) return;
   ScreenRenderLock lock(*this);
-  DrawSheetCut(*lower, *parts.sheet, *cut, NewestButtonState(state), CutBlend::kCopy);
+  DrawSheetCut(*lower, *parts.sheet, *cut, ColumnOf(NewestButtonState(state)), CutBlend::kCopy);
   if (slot < 0) return;
   const SaveSlotEntry entry = Slot(slot);
   DrawDigits(lower, date.x, date.y, DateText(entry.year, entry.month, entry.day));
@@ -123,7 +120,7 @@ void ISaveLoad::DrawNewestButton(uint32_t index, int32_t state, int32_t slot, pl
     lower->Copy(thumbnail.x, thumbnail.y, kThumbWidth, kThumbHeight, parts.thumbnail.get(), 0, 0, 1);
 }
 
-void ISaveLoad::DrawQuickButton(int32_t state) {
+void ISaveLoad::DrawQuickButton(ItemState state) {
   int32_t newest = -1;
   for (int32_t slot = kFirstQuickSlot; slot < kFirstAutoSlot && newest < 0; ++slot) {
     if (IsUsed(slot)) newest = slot;
@@ -131,12 +128,12 @@ void ISaveLoad::DrawQuickButton(int32_t state) {
   DrawNewestButton(kNewestQuick, state, newest, kQuickDate, kQuickTime, kQuickThumbnail);
 }
 
-void ISaveLoad::DrawAutoButton(int32_t state) {
+void ISaveLoad::DrawAutoButton(ItemState state) {
   DrawNewestButton(kNewestAuto, state, IsUsed(kFirstAutoSlot) ? kFirstAutoSlot : -1, kAutoDate, kAutoTime,
                    kAutoThumbnail);
 }
 
-void ISaveLoad::DrawScrollThumb(int32_t state, bool redraw) {
+void ISaveLoad::DrawScrollThumb(ItemState state, bool redraw) {
   CSpriteLayer* upper = UpperWork();
   CSpriteLayer* sheet = parts_.Get().sheet.get();
   const SheetCut* cut = FindSheetCut(SheetCuts(kind_), Id(kScroll, kScrollBar));
@@ -147,12 +144,12 @@ void ISaveLoad::DrawScrollThumb(int32_t state, bool redraw) {
   placed.y = at.y;
   {
     ScreenRenderLock lock(*this);
-    DrawSheetCut(*upper, *sheet, placed, state, CutBlend::kCopy);
+    DrawSheetCut(*upper, *sheet, placed, ColumnOf(state), CutBlend::kCopy);
   }
   if (redraw) Host().Redraw();
 }
 
-bool ISaveLoad::DrawItem(int32_t id, int32_t state, bool redraw) {
+bool ISaveLoad::DrawItem(int32_t id, ItemState state, bool redraw) {
   if (HitId::IsNone(id)) return false;
   const HitId hit = HitId::Of(id);
   const uint32_t index = hit.index;
@@ -164,11 +161,11 @@ bool ISaveLoad::DrawItem(int32_t id, int32_t state, bool redraw) {
     return drew;
   };
   CSpriteLayer* sheet = parts_.Get().sheet.get();
-  const auto drawCut = [&](ILayer* target, int32_t cutState) {
+  const auto drawCut = [&](ILayer* target, ItemState cutState) {
     const SheetCut* cut = FindSheetCut(SheetCuts(kind_), id);
     if (!target || !sheet || !cut) return;
     ScreenRenderLock lock(*this);
-    DrawSheetCut(*target, *sheet, *cut, cutState, CutBlend::kCopy);
+    DrawSheetCut(*target, *sheet, *cut, ColumnOf(cutState), CutBlend::kCopy);
   };
   switch (hit.group) {
     case kCards: {
@@ -199,14 +196,14 @@ bool ISaveLoad::DrawItem(int32_t id, int32_t state, bool redraw) {
     case kPages: {
       const bool noPage =
           !load && (static_cast<int32_t>(index) == kQuickPage || static_cast<int32_t>(index) == kAutoPage);
-      drawCut(UpperWork(), noPage ? kUnavailable : state);
+      drawCut(UpperWork(), noPage ? ItemState::kOff : state);
       break;
     }
     case kScroll:
       if (index == kScrollUp) {
-        drawCut(UpperWork(), topRow_ == 0 ? kUnavailable : state);
+        drawCut(UpperWork(), topRow_ == 0 ? ItemState::kOff : state);
       } else if (index == kScrollDown) {
-        drawCut(UpperWork(), topRow_ == LastTopRow(kind_) ? kUnavailable : state);
+        drawCut(UpperWork(), topRow_ == LastTopRow(kind_) ? ItemState::kOff : state);
       } else if (index == kScrollBar) {
         DrawScrollThumb(state, false);
       } else {
@@ -216,13 +213,13 @@ bool ISaveLoad::DrawItem(int32_t id, int32_t state, bool redraw) {
     case kDeleteButtons: {
       CSpriteLayer* button = GetDeleteButton(index);
       if (!button) return false;
-      int32_t shown = state;
+      ItemState shown = state;
       if (!anythingToDelete_) {
-        shown = kUnavailable;
+        shown = ItemState::kOff;
       } else if (index == kDeleteMode && deleteMode_) {
-        shown = kPressed;
+        shown = ItemState::kPressed;
       } else if (index == kDeleteAll && deleteMode_) {
-        shown = kUnavailable;
+        shown = ItemState::kOff;
       }
       {
         ScreenRenderLock lock(*this);
@@ -243,7 +240,7 @@ bool ISaveLoad::DrawItem(int32_t id, int32_t state, bool redraw) {
 }
 
 void ISaveLoad::DrawRows() {
-  for (int32_t place = 0; place < kCardPlaces; ++place) DrawCard(2 * topRow_ - 2 + place, place, kNormal);
+  for (int32_t place = 0; place < kCardPlaces; ++place) DrawCard(2 * topRow_ - 2 + place, place, ItemState::kNormal);
   CSpriteLayer* lower = LowerWork();
   CSpriteLayer* cards = GetCardLayer();
   if (!lower || !cards) return;
@@ -253,8 +250,8 @@ void ISaveLoad::DrawRows() {
 }
 
 void ISaveLoad::DrawNewestButtons() {
-  DrawQuickButton(kNormal);
-  DrawAutoButton(kind_ == ScreenKind::kSave || deleteMode_ ? kUnavailable : kNormal);
+  DrawQuickButton(ItemState::kNormal);
+  DrawAutoButton(kind_ == ScreenKind::kSave || deleteMode_ ? ItemState::kOff : ItemState::kNormal);
 }
 
 void ISaveLoad::DrawScreen(int32_t page, int32_t rowInPage) {
@@ -272,13 +269,14 @@ void ISaveLoad::DrawScreen(int32_t page, int32_t rowInPage) {
   // The help line went with the upper layer: the next one is drawn whatever it says.
   helpLine_.Forget();
   topRow_ = kRowsPerPage * page + rowInPage;
-  DrawScrollThumb(kNormal, false);
-  for (uint32_t tab = 0; tab <= kLastTabNumber; ++tab) DrawItem(Id(kTabs, tab), kNormal, false);
-  DrawItem(Id(kDeleteButtons, kDeleteMode), kNormal, false);
-  DrawItem(Id(kDeleteButtons, kDeleteAll), kNormal, false);
-  for (uint32_t pageButton = 0; pageButton < kPageCount; ++pageButton) DrawItem(Id(kPages, pageButton), kNormal, false);
-  DrawItem(Id(kScroll, kScrollUp), kNormal, false);
-  DrawItem(Id(kScroll, kScrollDown), kNormal, false);
+  DrawScrollThumb(ItemState::kNormal, false);
+  for (uint32_t tab = 0; tab <= kLastTabNumber; ++tab) DrawItem(Id(kTabs, tab), ItemState::kNormal, false);
+  DrawItem(Id(kDeleteButtons, kDeleteMode), ItemState::kNormal, false);
+  DrawItem(Id(kDeleteButtons, kDeleteAll), ItemState::kNormal, false);
+  for (uint32_t pageButton = 0; pageButton < kPageCount; ++pageButton)
+    DrawItem(Id(kPages, pageButton), ItemState::kNormal, false);
+  DrawItem(Id(kScroll, kScrollUp), ItemState::kNormal, false);
+  DrawItem(Id(kScroll, kScrollDown), ItemState::kNormal, false);
   DrawRows();
   DrawNewestButtons();
 }
@@ -294,9 +292,9 @@ void ISaveLoad::DrawList(int32_t page, int32_t rowInPage, bool withButtons) {
     if (GetCardLayer()) GetCardLayer()->SetAlphaRect(0, 0, kCardLayerWidth, kCardLayerHeight, 0);
   }
   topRow_ = kRowsPerPage * page + rowInPage;
-  DrawScrollThumb(kNormal, false);
-  DrawItem(Id(kScroll, kScrollUp), kNormal, false);
-  DrawItem(Id(kScroll, kScrollDown), kNormal, false);
+  DrawScrollThumb(ItemState::kNormal, false);
+  DrawItem(Id(kScroll, kScrollUp), ItemState::kNormal, false);
+  DrawItem(Id(kScroll, kScrollDown), ItemState::kNormal, false);
   DrawRows();
   if (withButtons) DrawNewestButtons();
 }

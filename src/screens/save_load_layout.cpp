@@ -189,6 +189,6 @@ std::span<const SheetCut> SheetCuts(ScreenKind kind) {
   return kLoadCuts;
 }
 
-int32_t NewestButtonState(int32_t state) { return state == 3 ? 0 : state; }
+ItemState NewestButtonState(ItemState state) { return state == ItemState::kOff ? ItemState::kNormal : state; }
 
 }  // namespace save_load

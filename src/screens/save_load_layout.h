@@ -13,6 +13,7 @@
 #include "screens/save_thumbnail.h"
 #include "screens/system_frame.h"
 #include "ui/hit_id.h"
+#include "ui/item_state.h"
 #include "ui/sheet_cut.h"
 
 namespace save_load {
@@ -51,9 +52,6 @@ constexpr uint32_t kDeleteMode = 0;
 constexpr uint32_t kDeleteAll = 1;
 
 constexpr int32_t Id(uint32_t group, uint32_t index) { return HitId{group, index}.Value(); }
-
-// The drawing states of every item, also the image row of its cuts.
-enum State : int32_t { kNormal = 0, kHighlighted = 1, kPressed = 2, kUnavailable = 3 };
 
 // The drawing surfaces both screens share: the card layer holds the twelve card places, the
 // caption layer one card's caption, the help canvas one help line, the thumbnail one slot's
@@ -147,7 +145,7 @@ std::string SlotCaption(int32_t slot, const std::string& comment);
 // by hit id; cuts for the card of a used, selected or empty slot use the card kinds below.
 enum CardPicture : int32_t { kUsedCard = -10, kSelectedCard = -11, kEmptyCard = -12 };
 std::span<const SheetCut> SheetCuts(ScreenKind kind);
-// The newest quick and auto buttons have three pictures: state 3 draws state 0's.
-int32_t NewestButtonState(int32_t state);
+// The newest quick and auto buttons have three pictures: off draws at rest.
+ItemState NewestButtonState(ItemState state);
 
 }  // namespace save_load

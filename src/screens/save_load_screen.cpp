@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "frame/exceptions.h"
-#include "frame/scan_codes.h"
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
 #include "screens/save_load_arrows.h"
@@ -57,7 +56,8 @@ SharedSaveLoadParts::SharedSaveLoadParts() = default;
 SharedSaveLoadParts::~SharedSaveLoadParts() = default;
 
 void SharedSaveLoadParts::Free() {
-  if (system_frame::FrameParts().sheet == sheet.get()) system_frame::FrameParts().sheet = nullptr;
+  if (frame && frame->sheet == sheet.get()) frame->sheet = nullptr;
+  frame = nullptr;
   thumbnail.reset();
   help.reset();
   shade.reset();
@@ -75,6 +75,7 @@ int ISaveLoad::CreateParts() {
   if (ISystemParts::CreateParts() == 0) return 0;
   const bool first = SharedSaveLoad().CountHolders() == 0;
   const auto build = [this](SharedSaveLoadParts& parts) {
+    parts.frame = &Frame();
     parts.sheet.reset(LoadPictureSprite(kSheetName, nullptr, ILayer::kTexture, CSprite::kNoPriority, nullptr, 0, 0));
     const auto make = [this](int32_t w, int32_t h) {
       return std::unique_ptr<CSpriteLayer>(CreateSprite(0, 0, w, h, CSprite::kNoPriority, ILayer::kTexture));
@@ -109,15 +110,10 @@ void ISaveLoad::ReleaseParts() {
   ISystemParts::ReleaseParts();
 }
 
-CScriptValue ISaveLoad::DoModal() {
-  if (!parts_.IsHeld() && CreateParts() == 0) return CScriptValue(-1);
-  return PutAwayOnLeave([this] { return ISelect::DoModal(); });
-}
-
 CSpriteLayer* ISaveLoad::GetCardLayer() const { return SharedSaveLoad().Get().cards.get(); }
 
 CSpriteLayer* ISaveLoad::GetDeleteButton(uint32_t index) const {
-  return index < 2 ? system_frame::FrameParts().tabs[kDeleteSprites[index]].get() : nullptr;
+  return index < 2 ? Frame().tabs[kDeleteSprites[index]].get() : nullptr;
 }
 
 SaveSlotEntry ISaveLoad::Slot(int32_t slot) const {
@@ -176,45 +172,31 @@ void ISaveLoad::Begin() {
   Show();
 }
 
-void ISaveLoad::Show() {
-  system_frame::Parts& frame = system_frame::FrameParts();
-  ScreenAnimation animation(Host().GetTaskList());
-  animation.Fade(frame.upperWork.get(), true);
-  animation.Fade(frame.lowerWork.get(), true);
+void ISaveLoad::AnimateOwnParts(ScreenAnimation& animation, bool open) {
   for (uint32_t i = 0; i < 2; ++i) {
     CSpriteLayer* button = GetDeleteButton(i);
-    if (button && !button->IsVisible())
+    if (!open) {
+      animation.Slide(button, kDeleteButtonX[i], system_frame::kTabShownY, system_frame::kTabHiddenY, false);
+    } else if (button && !button->IsVisible()) {
       animation.Slide(button, kDeleteButtonX[i], system_frame::kTabHiddenY, system_frame::kTabShownY, true);
+    }
   }
-  AnimateOpen(animation);
-  animation.Play();
 }
 
-void ISaveLoad::End() {
-  system_frame::Parts& frame = system_frame::FrameParts();
-  if (closeMode_ != 0) {
-    ScreenAnimation animation(Host().GetTaskList());
-    animation.Fade(frame.upperWork.get(), false);
-    animation.Fade(frame.lowerWork.get(), false);
-    for (uint32_t i = 0; i < 2; ++i) {
-      animation.Slide(GetDeleteButton(i), kDeleteButtonX[i], system_frame::kTabShownY, system_frame::kTabHiddenY,
-                      false);
-    }
-    AnimateClose(animation);
-    animation.Play();
-  }
-  if (frame.upperWork) frame.upperWork->Hide();
-  if (frame.lowerWork) frame.lowerWork->Hide();
+void ISaveLoad::End() { CloseScreen(); }
+
+void ISaveLoad::HideOwnParts() {
   if (background_) background_->Hide();
-  ISystemParts::Hide();
 }
 
 bool ISaveLoad::FollowPointer() {
-  const std::optional<HoverTracker::Change> change = hover_.Track(HitTestCursor());
-  if (!change) return false;
-  bool drew = DrawItem(change->from, kNormal, false);
-  drew = DrawItem(change->to, kHighlighted, false) || drew;
-  if (HitId::IsNone(change->to)) drew = DrawHelpLine(HitId::kNone) || drew;
+  // An item draws its own help line; only the pointer leaving every item empties the line here.
+  bool drew = false;
+  StepHover(
+      hover_, HitTestCursor(), [&](int32_t id, ItemState state) { drew = DrawItem(id, state, false) || drew; },
+      [&](int32_t id) {
+        if (HitId::IsNone(id)) drew = DrawHelpLine(HitId::kNone) || drew;
+      });
   return drew;
 }
 
@@ -250,21 +232,16 @@ void ISaveLoad::OnMouseDrag() {
   hover_.Forget();
 }
 
-void ISaveLoad::MoveByArrow(int arrow, uint32_t scanCode) {
-  const std::optional<int32_t> target = ArrowTarget(hover_.Current(), static_cast<ArrowKey>(arrow));
+void ISaveLoad::OnArrow(Arrow arrow) {
+  const std::optional<int32_t> target = ArrowTarget(hover_.Current(), arrow);
   if (target) hitAreas_.MoveCursorToArea(static_cast<uint32_t>(*target));
   Update();
-  WaitKeyRelease(scanCode);
+  WaitKeyRelease(ScanCodeOf(arrow));
 }
 
-void ISaveLoad::OnKeyUp() { MoveByArrow(static_cast<int>(ArrowKey::kUp), kScanUp); }
-void ISaveLoad::OnKeyDown() { MoveByArrow(static_cast<int>(ArrowKey::kDown), kScanDown); }
-void ISaveLoad::OnKeyLeft() { MoveByArrow(static_cast<int>(ArrowKey::kLeft), kScanLeft); }
-void ISaveLoad::OnKeyRight() { MoveByArrow(static_cast<int>(ArrowKey::kRight), kScanRight); }
-
 void ISaveLoad::DrawDeleteState() {
-  DrawItem(Id(kDeleteButtons, kDeleteMode), kNormal, false);
-  DrawItem(Id(kDeleteButtons, kDeleteAll), kNormal, false);
+  DrawItem(Id(kDeleteButtons, kDeleteMode), ItemState::kNormal, false);
+  DrawItem(Id(kDeleteButtons, kDeleteAll), ItemState::kNormal, false);
   DrawList(0, topRow_, true);
   Host().Redraw();
 }
@@ -312,7 +289,7 @@ void ISaveLoad::OnDecide() {
     case kPages: {
       if (kind_ == ScreenKind::kSave && (index == kQuickPage || index == kAutoPage)) break;
       PlayDecideSound(0);
-      DrawItem(id, kPressed, true);
+      DrawItem(id, ItemState::kPressed, true);
       ISelect::OnDecide();
       DrawList(static_cast<int32_t>(index), 0, false);
       Host().Redraw();
@@ -325,7 +302,7 @@ void ISaveLoad::OnDecide() {
       }
       const bool up = index == kScrollUp;
       if (up ? topRow_ <= 0 : topRow_ >= LastTopRow(kind_)) break;
-      DrawItem(id, kPressed, true);
+      DrawItem(id, ItemState::kPressed, true);
       ISelect::OnDecide();
       DrawList(0, topRow_ + (up ? -1 : 1), false);
       Host().Redraw();
@@ -360,7 +337,7 @@ void ISaveLoad::DeleteSlot(int32_t slot) {
     return;
   }
   PlayDecideSound(0);
-  DrawItem(hover_.Current(), kPressed, true);
+  DrawItem(hover_.Current(), ItemState::kPressed, true);
   ISelect::OnDecide();
   if (Confirm(kConfirmDelete) && Slots()) Slots()->DeleteSlot(static_cast<uint32_t>(slot));
   UpdateAnythingToDelete();
@@ -374,7 +351,7 @@ void ISaveLoad::DeleteAll() {
   if (Slots()) Slots()->DeleteAll();
   UpdateAnythingToDelete();
   deleteMode_ = 0;
-  DrawItem(Id(kTabs, static_cast<uint32_t>(ownTab_)), kNormal, false);
+  DrawItem(Id(kTabs, static_cast<uint32_t>(ownTab_)), ItemState::kNormal, false);
   DrawDeleteState();
 }
 
@@ -391,7 +368,7 @@ class ISaveLoad::ThumbDrag final : public IScrollBarOwner {
   platform::Rect ThumbRect() override { return ThumbHitRect(screen_.kind_, screen_.topRow_); }
   void JumpTo(int32_t y) override {
     screen_.DrawScreen(0, save_load::RowFromPointer(screen_.kind_, y));
-    screen_.DrawScrollThumb(kPressed, true);
+    screen_.DrawScrollThumb(ItemState::kPressed, true);
   }
   void Grab(int32_t y) override {
     offset_ = ThumbUnit(screen_.kind_) * screen_.topRow_;
@@ -402,7 +379,7 @@ class ISaveLoad::ThumbDrag final : public IScrollBarOwner {
     lastY_ = y;
     const int32_t row = RowFromDragOffset(screen_.kind_, offset_);
     if (row == screen_.topRow_) return;
-    CSpriteLayer* lower = system_frame::FrameParts().lowerWork.get();
+    CSpriteLayer* lower = screen_.LowerWork();
     CSpriteLayer* cards = screen_.GetCardLayer();
     if (lower && cards) {
       ScreenRenderLock lock(screen_);
@@ -413,7 +390,7 @@ class ISaveLoad::ThumbDrag final : public IScrollBarOwner {
     // below has already moved to the new row.
     screen_.Host().RedrawAtOnce();
     screen_.DrawList(0, row, false);
-    screen_.DrawScrollThumb(kPressed, true);
+    screen_.DrawScrollThumb(ItemState::kPressed, true);
   }
   void LetGo() override {
     screen_.DrawList(0, screen_.topRow_, false);
@@ -472,7 +449,7 @@ void CSaveDialog::DecideOwn(uint32_t group, uint32_t index) {
 void CSaveDialog::SaveCard(int32_t slot, int32_t index) {
   PlayDecideSound(0);
   const int32_t card = Id(kCards, static_cast<uint32_t>(index));
-  DrawItem(card, kPressed, true);
+  DrawItem(card, ItemState::kPressed, true);
   ISelect::OnDecide();
   const SaveSlotEntry entry = Slot(slot);
   std::unique_ptr<ISaveNote> note = noteMaker_ ? noteMaker_() : std::make_unique<SaveNoteBox>(context_);
@@ -485,7 +462,7 @@ void CSaveDialog::SaveCard(int32_t slot, int32_t index) {
     saved = Slots() && Slots()->SaveSlot(static_cast<uint32_t>(slot), &text);
   }
   if (!saved) {
-    DrawItem(card, kNormal, true);
+    DrawItem(card, ItemState::kNormal, true);
     return;
   }
   selectedSlot_ = slot;
@@ -524,8 +501,8 @@ void CLoadDialog::DecideOwn(uint32_t group, uint32_t index) {
     return;
   }
   PlayDecideSound(0);
-  DrawItem(Id(kCards, index), kPressed, true);
+  DrawItem(Id(kCards, index), ItemState::kPressed, true);
   ISelect::OnDecide();
   if (Confirm(kConfirmLoad) && Slots()) Slots()->LoadSlot(static_cast<uint32_t>(slot));
-  DrawItem(Id(kCards, index), kNormal, true);
+  DrawItem(Id(kCards, index), ItemState::kNormal, true);
 }

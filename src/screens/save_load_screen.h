@@ -60,6 +60,9 @@ struct SharedSaveLoadParts {
   std::unique_ptr<CSpriteLayer> help;
   std::unique_ptr<CSpriteLayer> thumbnail;
 
+  // The frame the sheet is attached to (set by the build).
+  system_frame::Parts* frame = nullptr;
+
   SharedSaveLoadParts();
   ~SharedSaveLoadParts();
   // Frees every part, and takes the sheet off the frame when it stands there.
@@ -75,18 +78,13 @@ class ISaveLoad : public ISystemParts {
 
   int CreateParts() override;
   void ReleaseParts() override;
-  // Builds the parts on the first run; a screen whose parts cannot be built leaves the menu (-1).
-  CScriptValue DoModal() override;
 
   void Begin() override;
   void End() override;
   void Update() override;
   void OnWheel(int32_t value) override;
   void OnMouseDrag() override;
-  void OnKeyUp() override;
-  void OnKeyDown() override;
-  void OnKeyLeft() override;
-  void OnKeyRight() override;
+  void OnArrow(Arrow arrow) override;
   void OnCancel() override;
   void OnDecide() override;
 
@@ -94,12 +92,12 @@ class ISaveLoad : public ISystemParts {
   void DrawList(int32_t page, int32_t rowInPage, bool withButtons);
   // Draws the item of a hit id in a state, and the help line for the item under the pointer;
   // true when anything was drawn (with redraw, a frame is asked for then).
-  bool DrawItem(int32_t id, int32_t state, bool redraw);
-  void DrawCard(int32_t slot, int32_t place, int32_t state);
-  void DrawQuickButton(int32_t state);
-  void DrawAutoButton(int32_t state);
+  bool DrawItem(int32_t id, ItemState state, bool redraw);
+  void DrawCard(int32_t slot, int32_t place, ItemState state);
+  void DrawQuickButton(ItemState state);
+  void DrawAutoButton(ItemState state);
   void DrawDigits(ILayer* target, int32_t x, int32_t y, const std::string& text);
-  void DrawScrollThumb(int32_t state, bool redraw);
+  void DrawScrollThumb(ItemState state, bool redraw);
   int32_t RowFromPointer();
   void DragScrollBar();
   void DeleteSlot(int32_t slot);
@@ -128,13 +126,16 @@ class ISaveLoad : public ISystemParts {
   bool DrawHelpLine(int32_t id);
   // Fills the thumbnail bitmap with the slot's picture: false when it has none.
   bool ReadThumbnail(int32_t slot);
-  void DrawNewestButton(uint32_t index, int32_t state, int32_t slot, platform::Point date, platform::Point time,
+  void DrawNewestButton(uint32_t index, ItemState state, int32_t slot, platform::Point date, platform::Point time,
                         platform::Point thumbnail);
   // The cards of the shown rows and the rows around them, copied to the list.
   void DrawRows();
   void DrawNewestButtons();
-  void Show() override;
-  void MoveByArrow(int arrow, uint32_t scanCode);
+  void Show() override { PlayOpen(); }
+  bool PartsReady() const override { return parts_.IsHeld(); }
+  // The delete buttons slide with the tabs.
+  void AnimateOwnParts(ScreenAnimation& animation, bool open) override;
+  void HideOwnParts() override;
   // Highlights what came under the pointer and puts back what it left, without a frame; true when
   // anything was drawn.
   bool FollowPointer();

@@ -54,17 +54,12 @@ constexpr SheetCut kNoteCuts[] = {
 
 // Where the arrow keys put the pointer: up and down run from the buttons to the clear button
 // and the mark; left and right between the buttons.
-struct NoteMove {
-  int32_t from;
-  int32_t to[4];  // up, down, left, right
-};
-constexpr int32_t kStay = dialog_arrows::kStay;
-constexpr NoteMove kNoteMoves[] = {
+constexpr ArrowMoves kNoteMoves[] = {
     {dialog_arrows::kNothing, {dialog_arrows::kYes, dialog_arrows::kYes, dialog_arrows::kYes, dialog_arrows::kYes}},
-    {dialog_arrows::kYes, {kClear, dialog_arrows::kMark, kStay, dialog_arrows::kNo}},
-    {dialog_arrows::kNo, {kClear, dialog_arrows::kMark, dialog_arrows::kYes, kStay}},
-    {dialog_arrows::kMark, {dialog_arrows::kNo, kStay, kStay, kStay}},
-    {kClear, {kStay, dialog_arrows::kNo, kStay, kStay}},
+    {dialog_arrows::kYes, {kClear, dialog_arrows::kMark, kArrowStays, dialog_arrows::kNo}},
+    {dialog_arrows::kNo, {kClear, dialog_arrows::kMark, dialog_arrows::kYes, kArrowStays}},
+    {dialog_arrows::kMark, {dialog_arrows::kNo, kArrowStays, kArrowStays, kArrowStays}},
+    {kClear, {kArrowStays, dialog_arrows::kNo, kArrowStays, kArrowStays}},
 };
 
 }  // namespace
@@ -97,12 +92,7 @@ std::span<const SheetCut> CSaveNote::ItemCuts() const { return kNoteCuts; }
 
 platform::Point CSaveNote::FrameInSheet() const { return kNoteFrame; }
 
-int32_t CSaveNote::ArrowTarget(int arrow, int32_t highlighted) const {
-  for (const NoteMove& move : kNoteMoves) {
-    if (move.from == highlighted) return move.to[arrow];
-  }
-  return kStay;
-}
+std::span<const ArrowMoves> CSaveNote::ArrowTable() const { return kNoteMoves; }
 
 void CSaveNote::DrawBox() {
   layer_->FillRect(0, 0, layer_->GetWidth(), layer_->GetHeight(), kShade, 1);
@@ -110,15 +100,15 @@ void CSaveNote::DrawBox() {
   layer_->FillRect(kField.left, kField.top, kField.Width(), kField.Height(), kFieldColour, 1);
   DrawSheetCut(*layer_, *sheet_, MessageCut(MessagePicture(static_cast<int32_t>(kind_))), 0, CutBlend::kAlphaBlend);
   for (const SheetCut& cut : kNoteCuts) {
-    const int32_t state = cut.item == dialog_arrows::kMark && !Settings().IsDialogEnabled(static_cast<int32_t>(kind_))
-                              ? kTicked
-                              : kNormal;
-    DrawSheetCut(*layer_, *sheet_, cut, state, CutBlend::kOver);
+    const ItemState state = cut.item == dialog_arrows::kMark && !Settings().IsDialogEnabled(static_cast<int32_t>(kind_))
+                                ? kTicked
+                                : ItemState::kNormal;
+    DrawSheetCut(*layer_, *sheet_, cut, ColumnOf(state), CutBlend::kOver);
   }
   DrawText();
 }
 
-void CSaveNote::DrawItem(int32_t item, int32_t state) {
+void CSaveNote::DrawItem(int32_t item, ItemState state) {
   const auto kind = static_cast<int32_t>(kind_);
   CDialogBox::DrawItem(item, item == dialog_arrows::kMark && !Settings().IsDialogEnabled(kind) ? kTicked : state);
 }
@@ -214,7 +204,7 @@ void CSaveNote::OnDecide() {
   if (DecideButton() || DecideMark()) return;
   if (Highlighted() == kClear) {
     PlayDecideSound(0);
-    DrawItem(kClear, kPressed);
+    DrawItem(kClear, ItemState::kPressed);
     text_.clear();
     {
       ScreenRenderLock lock(*this);
@@ -223,7 +213,7 @@ void CSaveNote::OnDecide() {
     Host().Redraw();
     RestartEntry();
     ISelect::OnDecide();
-    DrawItem(kClear, kHighlighted);
+    DrawItem(kClear, ItemState::kLit);
   }
 }
 

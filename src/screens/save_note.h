@@ -49,9 +49,9 @@ class CSaveNote final : public CDialogBox {
   const char* AreaName() const override { return "savenote.area"; }
   std::span<const HitAreaGroup> KnownAreas() const override { return kKnownAreas; }
   platform::Point FrameInSheet() const override;
-  int32_t ArrowTarget(int arrow, int32_t highlighted) const override;
+  std::span<const ArrowMoves> ArrowTable() const override;
   std::vector<CSpriteLayer*> ShownLayers() const override { return {layer_.get(), textLayer_.get()}; }
-  void DrawItem(int32_t item, int32_t state) override;
+  void DrawItem(int32_t item, ItemState state) override;
   std::optional<uint32_t> GetNextDeadline() override { return caretTime_; }
 
  private:

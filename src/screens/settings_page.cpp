@@ -4,10 +4,8 @@
 
 #include "frame/exceptions.h"
 #include "frame/input.h"
-#include "frame/scan_codes.h"
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
-#include "graphics/sprite_step.h"
 #include "ui/hit_id.h"
 #include "ui/screen_animation.h"
 
@@ -38,8 +36,6 @@ constexpr SheetCut kDefaultsCut = {system_frame::kTabDefaults,
                                    0,
                                    system_frame::kTabHeight};
 
-CSpriteLayer* DefaultsSprite() { return system_frame::FrameParts().tabs[system_frame::kTabDefaults].get(); }
-
 }  // namespace
 
 ISettingsPage::ISettingsPage(const ScreenContext& context, int32_t ownTab, std::string sheetName)
@@ -47,11 +43,13 @@ ISettingsPage::ISettingsPage(const ScreenContext& context, int32_t ownTab, std::
       sheetName_(std::move(sheetName)),
       helpLine_(kHelpLook),
       defaultsButton_({system_frame::kTabGroup, {&kDefaultsCut, 1}, CutBlend::kCopy, false}, nullptr,
-                      [](uint32_t) -> ILayer* { return DefaultsSprite(); }) {
+                      [this](uint32_t) -> ILayer* { return DefaultsSprite(); }) {
   ownTab_ = ownTab;
 }
 
 ISettingsPage::~ISettingsPage() { ISettingsPage::ReleaseParts(); }
+
+CSpriteLayer* ISettingsPage::DefaultsSprite() const { return Frame().tabs[system_frame::kTabDefaults].get(); }
 
 // --- Parts ------------------------------------------------------------------------------------------
 
@@ -90,12 +88,6 @@ void ISettingsPage::ReleaseParts() {
   ISystemParts::ReleaseParts();
 }
 
-CScriptValue ISettingsPage::DoModal() {
-  if (!holdsParts_ && CreateParts() == 0) return CScriptValue(-1);
-  Read();
-  return PutAwayOnLeave([this] { return ISelect::DoModal(); });
-}
-
 // --- Run ----------------------------------------------------------------------------------------------
 
 void ISettingsPage::Begin() {
@@ -129,32 +121,18 @@ void ISettingsPage::LoadBackground() {
 }
 
 void ISettingsPage::Update() {
-  const std::optional<HoverTracker::Change> change = hover_.Track(HitTestCursor());
-  if (!change) return;
-  DrawItem(change->from, kNormal, true);
-  DrawItem(change->to, kHighlighted, true);
-  if (HitId::IsNone(change->to)) {
-    ScreenRenderLock lock(*this);
-    DrawHelpLine(HitId::kNone);
-    Host().RedrawAtOnce();
-  }
+  // An item draws its own help line; the pointer leaving every item empties it at once.
+  StepHover(
+      hover_, HitTestCursor(), [this](int32_t id, ItemState state) { DrawItem(id, state, true); },
+      [this](int32_t id) {
+        if (!HitId::IsNone(id)) return;
+        ScreenRenderLock lock(*this);
+        DrawHelpLine(HitId::kNone);
+        Host().RedrawAtOnce();
+      });
 }
 
-void ISettingsPage::Show() { PlayAnimation(true); }
-
-void ISettingsPage::PlayAnimation(bool open) {
-  system_frame::Parts& frame = Frame();
-  ScreenAnimation animation(Host().GetTaskList());
-  animation.Fade(frame.upperWork.get(), open);
-  if (frame.lowerWork) {
-    CSpriteStep step = CSpriteStep::Fade(kScreenStepTicks, open);
-    if (IUserAnime* sub = open ? OpenSubAnime() : CloseSubAnime()) {
-      step.kind |= CSpriteStep::kSubAnime;
-      step.subAnime = sub;
-    }
-    frame.lowerWork->AddStep(step);
-    animation.Add(frame.lowerWork.get());
-  }
+void ISettingsPage::AnimateOwnParts(ScreenAnimation& animation, bool open) {
   CSpriteLayer* defaults = DefaultsSprite();
   if (defaults && open && !defaults->IsVisible()) {
     animation.Slide(defaults, kDefaultsX, system_frame::kTabHiddenY, system_frame::kTabShownY, true);
@@ -162,20 +140,10 @@ void ISettingsPage::PlayAnimation(bool open) {
     // Only the other settings page keeps the button.
     animation.Slide(defaults, kDefaultsX, system_frame::kTabShownY, system_frame::kTabHiddenY, false);
   }
-  if (open) {
-    AnimateOpen(animation);
-  } else {
-    AnimateClose(animation);
-  }
-  animation.Play();
 }
 
 void ISettingsPage::End() {
-  if (closeMode_ != 0) PlayAnimation(false);
-  system_frame::Parts& frame = Frame();
-  if (frame.upperWork) frame.upperWork->Hide();
-  if (frame.lowerWork) frame.lowerWork->Hide();
-  ISystemParts::Hide();
+  CloseScreen();
   Host().Redraw();
   AfterClose();
 }
@@ -209,7 +177,8 @@ void ISettingsPage::DecideButton(uint32_t n) {
   if (n == static_cast<uint32_t>(system_frame::kTabLeave)) StoreTopPage();
 }
 
-void ISettingsPage::FollowArrow(const ArrowTarget& target, uint32_t scanCode) {
+void ISettingsPage::OnArrow(Arrow arrow) {
+  const ArrowTarget target = ArrowTargetOf(arrow);
   switch (target.kind) {
     case ArrowTarget::Kind::kItem:
       hitAreas_.MoveCursorToArea(static_cast<uint32_t>(target.item));
@@ -221,13 +190,8 @@ void ISettingsPage::FollowArrow(const ArrowTarget& target, uint32_t scanCode) {
       break;
   }
   Update();
-  WaitKeyRelease(scanCode);
+  WaitKeyRelease(ScanCodeOf(arrow));
 }
-
-void ISettingsPage::OnKeyUp() { FollowArrow(ArrowTargetOf(Arrow::kUp), kScanUp); }
-void ISettingsPage::OnKeyDown() { FollowArrow(ArrowTargetOf(Arrow::kDown), kScanDown); }
-void ISettingsPage::OnKeyLeft() { FollowArrow(ArrowTargetOf(Arrow::kLeft), kScanLeft); }
-void ISettingsPage::OnKeyRight() { FollowArrow(ArrowTargetOf(Arrow::kRight), kScanRight); }
 
 // --- Drawing ------------------------------------------------------------------------------------------
 
@@ -236,9 +200,9 @@ void ISettingsPage::DrawHelpLine(int32_t id) {
   helpLine_.Show(*this, Frame().font.get(), helpLayer_.get(), Frame().upperWork.get(), text);
 }
 
-void ISettingsPage::DrawButton(int32_t id, int32_t state) {
+void ISettingsPage::DrawButton(int32_t id, ItemState state) {
   if (HitId::Of(id).index == static_cast<uint32_t>(system_frame::kTabDefaults)) {
-    defaultsButton_.Draw(*this, HitId::Of(id).index, state);
+    defaultsButton_.Draw(*this, HitId::Of(id).index, ColumnOf(state));
     return;
   }
   DrawTabItem(id, state);
@@ -264,8 +228,8 @@ void ISettingsPage::ClearUpperWork() {
 }
 
 void ISettingsPage::DrawTabs() {
-  DrawItem(HitId{system_frame::kTabGroup, system_frame::kTabNotebook}.Value(), kNormal, false);
-  for (uint32_t n = 0; n <= 10; ++n) DrawItem(HitId{system_frame::kTabGroup, n}.Value(), kNormal, false);
+  DrawItem(HitId{system_frame::kTabGroup, system_frame::kTabNotebook}.Value(), ItemState::kNormal, false);
+  for (uint32_t n = 0; n <= 10; ++n) DrawItem(HitId{system_frame::kTabGroup, n}.Value(), ItemState::kNormal, false);
 }
 
 void ISettingsPage::StoreTopPage() { Settings().SetTopPage(ownTab_); }

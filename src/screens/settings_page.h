@@ -26,6 +26,7 @@
 // - The open and close animations, with a hook for a page's own sub-animation of the lower work
 //   layer (OpenSubAnime / CloseSubAnime), and AfterClose, the page's last step after End.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -34,21 +35,16 @@
 
 #include "frame/settings.h"
 #include "screens/system_parts.h"
+#include "ui/arrow_keys.h"
 #include "ui/button_row.h"
 #include "ui/help_line.h"
 #include "ui/hover.h"
-#include "ui/arrow_keys.h"
+#include "ui/item_state.h"
 
 class CSpriteLayer;
 class IUserAnime;
 
 namespace settings_page {
-
-// Item states in the sheets.
-constexpr int32_t kNormal = 0;
-constexpr int32_t kHighlighted = 1;
-constexpr int32_t kPressed = 2;
-constexpr int32_t kUnavailable = 3;
 
 // The defaults button: tab sprite 6 at x 1007, its images in the sheet from (312, 38 × state).
 constexpr int32_t kDefaultsX = 1007;
@@ -87,7 +83,14 @@ struct ArrowTarget {
            (kind != Kind::kPoint || (point.x == other.point.x && point.y == other.point.y));
   }
 };
-using ::Arrow;
+
+// A row of a page's arrow table: from one item, where each key sends the pointer, in the order
+// up, down, left, right (the order of ArrowMoves, ui/arrow_keys.h).
+struct ArrowTargets {
+  std::array<ArrowTarget, 4> to;
+
+  ArrowTarget To(Arrow arrow) const { return to[static_cast<size_t>(arrow)]; }
+};
 
 }  // namespace settings_page
 
@@ -101,20 +104,17 @@ class ISettingsPage : public ISystemParts, public CONFIG_STATE {
   // The frame, then the sheet and the help layer: 1, or 0 when any could not be made.
   int CreateParts() override;
   void ReleaseParts() override;
-  // Builds the parts on the first run (-1 when they cannot be built); Read, the loop, End.
-  CScriptValue DoModal() override;
 
   void Begin() override;
   void Update() override;
   void End() override;
   // The open animation: the work layers fade in, the defaults button slides in, the frame
   // slides in; played to its end.
-  void Show() override;
+  void Show() override { PlayOpen(); }
   void OnCancel() override;
-  void OnKeyUp() override;
-  void OnKeyDown() override;
-  void OnKeyLeft() override;
-  void OnKeyRight() override;
+  // Moves the pointer where the page's table sends it from the focused item, runs Update and
+  // waits for the key's release.
+  void OnArrow(Arrow arrow) override;
 
   // The item under the pointer (or moved to by a key); HitId::kNone for none.
   int32_t GetFocus() const { return hover_.Current(); }
@@ -124,7 +124,7 @@ class ISettingsPage : public ISystemParts, public CONFIG_STATE {
   // --- What each page gives ---
   // Draws one item (a hit id) in a state; ends with DrawHelpLine(id), and with a Redraw when
   // redraw is set. Ids the page does not know draw nothing.
-  virtual void DrawItem(int32_t id, int32_t state, bool redraw) = 0;
+  virtual void DrawItem(int32_t id, ItemState state, bool redraw) = 0;
   // The whole page, as Begin and the defaults button draw it (loads the page's hit areas).
   virtual void DrawPage() = 0;
   // The help text of an item, Shift-JIS; empty for none.
@@ -132,9 +132,17 @@ class ISettingsPage : public ISystemParts, public CONFIG_STATE {
   // The defaults button: the page's fields back to their defaults (nothing is written).
   virtual void ResetPage() = 0;
   // Where the arrow key sends the pointer from the focused item.
-  virtual settings_page::ArrowTarget ArrowTargetOf(settings_page::Arrow arrow) = 0;
+  virtual settings_page::ArrowTarget ArrowTargetOf(Arrow arrow) = 0;
   // The page's background picture, loaded into the lower work layer as the page begins.
   virtual const char* BackgroundName() const = 0;
+
+  // --- The system screens' hooks ---
+  bool PartsReady() const override { return holdsParts_; }
+  // The record is read as the page runs.
+  void BeforeRun() override { Read(); }
+  // The defaults button slides with the tabs (and stays for the other settings page).
+  void AnimateOwnParts(ScreenAnimation& animation, bool open) override;
+  IUserAnime* WorkFadeSubAnime(bool open) override { return open ? OpenSubAnime() : CloseSubAnime(); }
 
   // --- Hooks with a default ---
   // Loads the background into the lower work layer.
@@ -152,14 +160,12 @@ class ISettingsPage : public ISystemParts, public CONFIG_STATE {
   // over or leaves, the record is written, and leaving the system menu (the leave button) keeps
   // this page as the top page.
   void DecideButton(uint32_t n);
-  // Moves the pointer as the target says, runs Update and waits for the key's release.
-  void FollowArrow(const settings_page::ArrowTarget& target, uint32_t scanCode);
   // Shows the item's help line (none for HitId::kNone or an item without text) on the upper work
   // layer, unless it shows already.
   void DrawHelpLine(int32_t id);
   // A tab or button of group 15 in a state: the defaults button as asked, a tab as the frame
   // draws it (DrawTabItem).
-  void DrawButton(int32_t id, int32_t state);
+  void DrawButton(int32_t id, ItemState state);
   // The page's hit areas from the data archive.
   void LoadAreas(const char* name, std::span<const HitAreaGroup> known);
   // Clears the whole upper work layer (alpha 0); the help line is drawn again next time.
@@ -171,7 +177,8 @@ class ISettingsPage : public ISystemParts, public CONFIG_STATE {
 
  private:
   void FreeOwnParts();
-  void PlayAnimation(bool open);
+  // The defaults button rides on tab sprite 6 of the frame.
+  CSpriteLayer* DefaultsSprite() const;
 
   std::string sheetName_;
   std::unique_ptr<CSpriteLayer> sheet_;

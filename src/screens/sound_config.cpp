@@ -9,9 +9,6 @@
 #include "ui/slider.h"
 
 using namespace sound_config;
-using settings_page::kHighlighted;
-using settings_page::kNormal;
-using settings_page::kPressed;
 
 namespace {
 
@@ -45,7 +42,7 @@ const char* CSoundConfig::BackgroundName() const { return kBackgroundName; }
 
 std::string CSoundConfig::HelpText(int32_t id) { return sound_config::HelpText(id); }
 
-settings_page::ArrowTarget CSoundConfig::ArrowTargetOf(settings_page::Arrow arrow) {
+settings_page::ArrowTarget CSoundConfig::ArrowTargetOf(Arrow arrow) {
   return ArrowTargetFrom(GetFocus(), arrow, *this);
 }
 
@@ -115,12 +112,12 @@ void CSoundConfig::ApplyVolume(bool on, int32_t target, float value) {
 
 // --- Drawing ------------------------------------------------------------------------------------------
 
-void CSoundConfig::DrawSwitch(int32_t id, bool on, int32_t state) {
+void CSoundConfig::DrawSwitch(int32_t id, bool on, ItemState state) {
   CSpriteLayer* upper = Frame().upperWork.get();
   const SheetCut* cut = SwitchCut(id, on);
   if (!upper || !GetSheet() || !cut) return;
   ScreenRenderLock lock(*this);
-  DrawSheetCut(*upper, *GetSheet(), *cut, state, CutBlend::kCopy);
+  DrawSheetCut(*upper, *GetSheet(), *cut, ColumnOf(state), CutBlend::kCopy);
 }
 
 void CSoundConfig::ClearSliderArea(const platform::Rect& area) {
@@ -131,7 +128,7 @@ void CSoundConfig::ClearSliderArea(const platform::Rect& area) {
   frame.lowerWork->Copy(area.left, area.top, area.Width(), area.Height(), frame.baseCopy.get(), area.left, area.top, 1);
 }
 
-void CSoundConfig::DrawCategorySlider(int32_t c, float volume, int32_t state) {
+void CSoundConfig::DrawCategorySlider(int32_t c, float volume, ItemState state) {
   ClearSliderArea(CategorySliderArea(c));
   CSpriteLayer* upper = Frame().upperWork.get();
   CSpriteLayer* lower = Frame().lowerWork.get();
@@ -141,10 +138,11 @@ void CSoundConfig::DrawCategorySlider(int32_t c, float volume, int32_t state) {
   const platform::Point track = CategoryTrackAt(c);
   lower->Over(track.x, track.y, kTrackWidth, kTrackHeight, sheet, kTrackSheet.x, kTrackSheet.y);
   if (CategoryOn(c) == 0) return;
-  const platform::Point filled = state == kNormal ? kFilledSheet : kFilledActiveSheet;
+  const platform::Point filled = state == ItemState::kNormal ? kFilledSheet : kFilledActiveSheet;
   lower->Over(track.x, track.y, CategoryFilledWidth(volume), kTrackHeight, sheet, filled.x, filled.y);
   const platform::Point knob = CategoryKnobAt(c, volume);
-  upper->Copy(knob.x, knob.y, kKnobWidth, kKnobHeight, sheet, kKnobSheet.x, kKnobSheet.y + kKnobHeight * state, 1);
+  upper->Copy(knob.x, knob.y, kKnobWidth, kKnobHeight, sheet, kKnobSheet.x,
+              kKnobSheet.y + kKnobHeight * ColumnOf(state), 1);
   const platform::Point sign = CategorySignAt(c);
   upper->Copy(sign.x, sign.y, kDigitSize, kDigitSize, sheet, kSignSheet.x, kSignSheet.y, 1);
   for (const Digit& digit : VolumeDigits(c, volume)) {
@@ -153,7 +151,7 @@ void CSoundConfig::DrawCategorySlider(int32_t c, float volume, int32_t state) {
   }
 }
 
-void CSoundConfig::DrawSpeakerSlider(int32_t i, float volume, int32_t state) {
+void CSoundConfig::DrawSpeakerSlider(int32_t i, float volume, ItemState state) {
   ClearSliderArea(SpeakerSliderArea(i));
   CSpriteLayer* upper = Frame().upperWork.get();
   CSpriteLayer* lower = Frame().lowerWork.get();
@@ -165,13 +163,13 @@ void CSoundConfig::DrawSpeakerSlider(int32_t i, float volume, int32_t state) {
   lower->Over(origin.x, trackY, kSpeakerTrackWidth, kSpeakerTrackHeight, sheet, kSpeakerTrackSheet.x,
               kSpeakerTrackSheet.y);
   if (charVoiceEnable[i] == 0) return;
-  const platform::Point filled = state == kNormal ? kSpeakerFilledSheet : kSpeakerFilledActiveSheet;
+  const platform::Point filled = state == ItemState::kNormal ? kSpeakerFilledSheet : kSpeakerFilledActiveSheet;
   lower->Over(origin.x, trackY, SpeakerFilledWidth(volume), kSpeakerTrackHeight, sheet, filled.x, filled.y);
   upper->Copy(SpeakerKnobX(i, volume), origin.y, kSpeakerKnobWidth, kSpeakerKnobHeight, sheet, kSpeakerKnobSheet.x,
-              kSpeakerKnobSheet.y + kSpeakerKnobHeight * state, 1);
+              kSpeakerKnobSheet.y + kSpeakerKnobHeight * ColumnOf(state), 1);
 }
 
-void CSoundConfig::DrawItem(int32_t id, int32_t state, bool redraw) {
+void CSoundConfig::DrawItem(int32_t id, ItemState state, bool redraw) {
   if (HitId::IsNone(id)) return;
   const HitId item = HitId::Of(id);
   const auto index = static_cast<int32_t>(item.index);
@@ -199,17 +197,17 @@ void CSoundConfig::DrawItem(int32_t id, int32_t state, bool redraw) {
 
 void CSoundConfig::DrawPage() {
   ClearUpperWork();
-  DrawButton(Tab(system_frame::kTabDefaults), kNormal);
+  DrawButton(Tab(system_frame::kTabDefaults), ItemState::kNormal);
   LoadAreas(kAreaName, kKnownAreas);
   for (int32_t c = 0; c < kCategories; ++c) {
-    DrawItem(CategorySwitch(c), kNormal, false);
-    DrawItem(CategorySlider(c), kNormal, false);
+    DrawItem(CategorySwitch(c), ItemState::kNormal, false);
+    DrawItem(CategorySlider(c), ItemState::kNormal, false);
   }
   for (int32_t i = 0; i < kSpeakers; ++i) {
-    DrawItem(SpeakerSwitch(i), kNormal, false);
-    DrawItem(SpeakerSlider(i), kNormal, false);
+    DrawItem(SpeakerSwitch(i), ItemState::kNormal, false);
+    DrawItem(SpeakerSlider(i), ItemState::kNormal, false);
   }
-  DrawItem(kClickStopSwitch, kNormal, false);
+  DrawItem(kClickStopSwitch, ItemState::kNormal, false);
   DrawTabs();
 }
 
@@ -219,7 +217,7 @@ bool CSoundConfig::IsOn(int32_t target) {
   return IsSpeaker(target) ? charVoiceEnable[target - kFirstSpeaker] != 0 : CategoryOn(target) != 0;
 }
 
-void CSoundConfig::DrawTarget(int32_t target, float volume, int32_t state, bool redraw) {
+void CSoundConfig::DrawTarget(int32_t target, float volume, ItemState state, bool redraw) {
   if (IsSpeaker(target)) {
     DrawSpeakerSlider(target - kFirstSpeaker, volume, state);
   } else {
@@ -233,7 +231,7 @@ void CSoundConfig::DragVolume(int32_t target) {
   const bool speaker = IsSpeaker(target);
   const std::optional<float> volume = DragSlider(*this, speaker ? SpeakerTrack(target - kFirstSpeaker) : kCategoryTrack,
                                                  IsOn(target), [&](float value) {
-                                                   DrawTarget(target, value, kPressed, true);
+                                                   DrawTarget(target, value, ItemState::kPressed, true);
                                                    ApplyVolume(true, target, value);
                                                    if (context_.sound && PlaySample(*context_.sound, target))
                                                      sampleStarted_ = 1;
@@ -245,30 +243,30 @@ void CSoundConfig::DragVolume(int32_t target) {
     CategoryVolume(target) = *volume;
   }
   ApplyVolume(true, target, *volume);
-  DrawTarget(target, *volume, kNormal, true);
+  DrawTarget(target, *volume, ItemState::kNormal, true);
   if (sampleStarted_ && context_.sound) StopSample(*context_.sound, target);
 }
 
 void CSoundConfig::FlipSwitch(int32_t id) {
-  DrawItem(id, kPressed, true);
+  DrawItem(id, ItemState::kPressed, true);
   const HitId item = HitId::Of(id);
   const auto index = static_cast<int32_t>(item.index);
   if (item.group < static_cast<uint32_t>(kCategories)) {
     const auto c = static_cast<int32_t>(item.group);
     uint32_t& on = CategoryOn(c);
     on = on != 0 ? 0 : 1;
-    DrawItem(CategorySlider(c), kNormal, false);
+    DrawItem(CategorySlider(c), ItemState::kNormal, false);
     ApplyVolume(on != 0, c, CategoryVolume(c));
   } else if (item.group == kSpeakerSwitches) {
     // The speaker's switch decides which voices play at all; the volume of what plays stays.
     charVoiceEnable[index] = charVoiceEnable[index] != 0 ? 0 : 1;
-    DrawItem(SpeakerSlider(index), kNormal, false);
+    DrawItem(SpeakerSlider(index), ItemState::kNormal, false);
   } else {
     voiceClickEnd = voiceClickEnd != 0 ? 0 : 1;
   }
-  DrawItem(id, kPressed, true);
+  DrawItem(id, ItemState::kPressed, true);
   ISelect::OnDecide();
-  DrawItem(id, GetFocus() == id ? kHighlighted : kNormal, true);
+  DrawItem(id, GetFocus() == id ? ItemState::kLit : ItemState::kNormal, true);
 }
 
 void CSoundConfig::OnDecide() {

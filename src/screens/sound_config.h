@@ -29,11 +29,11 @@ class CSoundConfig final : public ISettingsPage {
   void ApplyVolume(bool on, int32_t target, float value);
 
  protected:
-  void DrawItem(int32_t id, int32_t state, bool redraw) override;
+  void DrawItem(int32_t id, ItemState state, bool redraw) override;
   void DrawPage() override;
   std::string HelpText(int32_t id) override;
   void ResetPage() override;
-  settings_page::ArrowTarget ArrowTargetOf(settings_page::Arrow arrow) override;
+  settings_page::ArrowTarget ArrowTargetOf(Arrow arrow) override;
   const char* BackgroundName() const override;
   // The background is also kept in the frame's base copy, from which a slider's area is restored.
   void LoadBackground() override;
@@ -43,9 +43,9 @@ class CSoundConfig final : public ISettingsPage {
  private:
   float& CategoryVolume(int32_t c);
   uint32_t& CategoryOn(int32_t c);
-  void DrawSwitch(int32_t id, bool on, int32_t state);
-  void DrawCategorySlider(int32_t c, float volume, int32_t state);
-  void DrawSpeakerSlider(int32_t i, float volume, int32_t state);
+  void DrawSwitch(int32_t id, bool on, ItemState state);
+  void DrawCategorySlider(int32_t c, float volume, ItemState state);
+  void DrawSpeakerSlider(int32_t i, float volume, ItemState state);
   // Clears the area on the upper work layer and restores the page background under it.
   void ClearSliderArea(const platform::Rect& area);
   // The drag of a category's or a speaker's knob until the decide button is let go; a target
@@ -53,7 +53,7 @@ class CSoundConfig final : public ISettingsPage {
   void DragVolume(int32_t target);
   // Whether the target's (a category's or a speaker's) switch is on.
   bool IsOn(int32_t target);
-  void DrawTarget(int32_t target, float volume, int32_t state, bool redraw);
+  void DrawTarget(int32_t target, float volume, ItemState state, bool redraw);
   // Flips a switch of the page (pressed look meanwhile) and redraws it with what it governs.
   void FlipSwitch(int32_t id);
 

@@ -6,8 +6,8 @@ namespace sound_config {
 
 namespace {
 
-using settings_page::Arrow;
 using settings_page::ArrowTarget;
+using settings_page::ArrowTargets;
 
 float CategoryVolume(const ConfigFields& config, int32_t c) {
   switch (c) {
@@ -37,76 +37,46 @@ ArrowTarget SpeakerKnobOrSwitch(const ConfigFields& config, int32_t i) {
 ArrowTarget FromCategorySwitch(int32_t c, Arrow arrow, const ConfigFields& config) {
   // Right goes to the speaker knob of the grid row beside the category's row.
   constexpr int32_t kSpeakerBeside[kCategories] = {0, 2, 2, 4};
-  switch (arrow) {
-    case Arrow::kUp:
-      return Item(CategorySwitch(c == kMaster ? kMaster : c - 1));
-    case Arrow::kDown:
-      return Item(c == kVoice ? kClickStopSwitch : CategorySwitch(c + 1));
-    case Arrow::kLeft:
-      return Knob(config, c);
-    case Arrow::kRight:
-      return SpeakerKnob(config, kSpeakerBeside[c]);
-  }
-  return ArrowTarget::Stay();
+  return ArrowTargets{{Item(CategorySwitch(c == kMaster ? kMaster : c - 1)),
+                       Item(c == kVoice ? kClickStopSwitch : CategorySwitch(c + 1)), Knob(config, c),
+                       SpeakerKnob(config, kSpeakerBeside[c])}}
+      .To(arrow);
 }
 
 ArrowTarget FromCategorySlider(int32_t c, Arrow arrow, const ConfigFields& config) {
-  switch (arrow) {
-    case Arrow::kUp:
-      return c == kMaster ? Item(CategorySwitch(kMaster)) : Knob(config, c - 1);
-    case Arrow::kDown:
-      return c == kVoice ? Item(kClickStopSwitch) : Knob(config, c + 1);
-    case Arrow::kLeft:
-      return ArrowTarget::Stay();
-    case Arrow::kRight:
-      return Item(CategorySwitch(c));
-  }
-  return ArrowTarget::Stay();
+  return ArrowTargets{{c == kMaster ? Item(CategorySwitch(kMaster)) : Knob(config, c - 1),
+                       c == kVoice ? Item(kClickStopSwitch) : Knob(config, c + 1), ArrowTarget::Stay(),
+                       Item(CategorySwitch(c))}}
+      .To(arrow);
 }
 
 ArrowTarget FromSpeakerSwitch(int32_t i, Arrow arrow, const ConfigFields& config) {
-  switch (arrow) {
-    case Arrow::kUp:
-      return i < 2 ? ArrowTarget::Stay() : Item(SpeakerSwitch(i - 2));
-    case Arrow::kDown:
-      return i >= 4 ? Item(Tab(6)) : Item(SpeakerSwitch(i + 2));
-    case Arrow::kLeft:
-      return SpeakerKnob(config, i);
-    case Arrow::kRight:
-      return i % 2 == 0 ? SpeakerKnob(config, i + 1) : ArrowTarget::Stay();
-  }
-  return ArrowTarget::Stay();
+  return ArrowTargets{{i < 2 ? ArrowTarget::Stay() : Item(SpeakerSwitch(i - 2)),
+                       i >= 4 ? Item(Tab(6)) : Item(SpeakerSwitch(i + 2)), SpeakerKnob(config, i),
+                       i % 2 == 0 ? SpeakerKnob(config, i + 1) : ArrowTarget::Stay()}}
+      .To(arrow);
 }
 
 ArrowTarget FromSpeakerSlider(int32_t i, Arrow arrow, const ConfigFields& config) {
   // Left from the left column goes to the category row beside it.
   constexpr int32_t kLeftOfColumn[kSpeakers / 2] = {CategorySwitch(kMaster), CategorySwitch(kEffect), kClickStopSwitch};
-  switch (arrow) {
-    case Arrow::kUp:
-      return i < 2 ? ArrowTarget::Stay() : SpeakerKnob(config, i - 2);
-    case Arrow::kDown:
-      return i >= 4 ? Item(Tab(6)) : SpeakerKnobOrSwitch(config, i + 2);
-    case Arrow::kLeft:
-      return i % 2 == 0 ? Item(kLeftOfColumn[i / 2]) : Item(SpeakerSwitch(i - 1));
-    case Arrow::kRight:
-      return Item(SpeakerSwitch(i));
-  }
-  return ArrowTarget::Stay();
+  return ArrowTargets{{i < 2 ? ArrowTarget::Stay() : SpeakerKnob(config, i - 2),
+                       i >= 4 ? Item(Tab(6)) : SpeakerKnobOrSwitch(config, i + 2),
+                       i % 2 == 0 ? Item(kLeftOfColumn[i / 2]) : Item(SpeakerSwitch(i - 1)), Item(SpeakerSwitch(i))}}
+      .To(arrow);
 }
 
 ArrowTarget FromTab(int32_t n, Arrow arrow, const ConfigFields& config) {
   constexpr int32_t kLastTab = 9;
-  switch (arrow) {
-    case Arrow::kUp:
-      return n < 6 ? Item(kClickStopSwitch) : SpeakerKnobOrSwitch(config, kSpeakers - 1);
-    case Arrow::kDown:
-      return ArrowTarget::Stay();
-    case Arrow::kLeft:
-      return n == 0 ? ArrowTarget::Stay() : Item(Tab(static_cast<uint32_t>(n - 1)));
-    case Arrow::kRight:
-      return n >= kLastTab ? ArrowTarget::Stay() : Item(Tab(static_cast<uint32_t>(n + 1)));
-  }
-  return ArrowTarget::Stay();
+  return ArrowTargets{{n < 6 ? Item(kClickStopSwitch) : SpeakerKnobOrSwitch(config, kSpeakers - 1), ArrowTarget::Stay(),
+                       n == 0 ? ArrowTarget::Stay() : Item(Tab(static_cast<uint32_t>(n - 1))),
+                       n >= kLastTab ? ArrowTarget::Stay() : Item(Tab(static_cast<uint32_t>(n + 1)))}}
+      .To(arrow);
+}
+
+ArrowTarget FromClickStop(Arrow arrow, const ConfigFields& config) {
+  return ArrowTargets{{Item(CategorySwitch(kVoice)), Item(Tab(4)), ArrowTarget::Stay(), SpeakerKnob(config, 4)}}.To(
+      arrow);
 }
 
 }  // namespace
@@ -127,18 +97,7 @@ ArrowTarget ArrowTargetFrom(int32_t focus, Arrow arrow, const ConfigFields& conf
     case kSpeakerSliders:
       return index < kSpeakers ? FromSpeakerSlider(index, arrow, config) : ArrowTarget::Stay();
     case kClickStop:
-      if (index != 0) return ArrowTarget::Stay();
-      switch (arrow) {
-        case Arrow::kUp:
-          return Item(CategorySwitch(kVoice));
-        case Arrow::kDown:
-          return Item(Tab(4));
-        case Arrow::kLeft:
-          return ArrowTarget::Stay();
-        case Arrow::kRight:
-          return SpeakerKnob(config, 4);
-      }
-      return ArrowTarget::Stay();
+      return index == 0 ? FromClickStop(arrow, config) : ArrowTarget::Stay();
     case kTabs:
       return index <= 9 ? FromTab(index, arrow, config) : ArrowTarget::Stay();
     default:

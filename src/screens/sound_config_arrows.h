@@ -9,6 +9,6 @@
 
 namespace sound_config {
 
-settings_page::ArrowTarget ArrowTargetFrom(int32_t focus, settings_page::Arrow arrow, const ConfigFields& config);
+settings_page::ArrowTarget ArrowTargetFrom(int32_t focus, Arrow arrow, const ConfigFields& config);
 
 }  // namespace sound_config

@@ -61,9 +61,6 @@ namespace {
 
 }  // namespace
 
-Parts& FrameParts() { return Frame().Get(); }
-
-
 std::unique_ptr<PartsHold<Parts>> MakeFrameHold() { return std::make_unique<PartsHold<Parts>>(Frame()); }
 
 uint32_t CountFrameHolders() { return Frame().CountHolders(); }

@@ -93,9 +93,6 @@ extern const std::array<SheetCut, kTabCount> kTabCuts;
 // the title and quitting); "" for the defaults and leave tabs, whose lines each screen words itself.
 std::string TabHelpText(int32_t tab);
 
-// Tab states, also the image row (kTabHeight apart) in the sheet.
-enum TabState : int32_t { kAvailable = 0, kHighlighted = 1, kCurrent = 2, kUnavailable = 3 };
-
 // The hit-area group of the tabs in every system screen's ".area" file.
 constexpr uint32_t kTabGroup = 15;
 constexpr HitAreaGroup kTabAreas = {kTabGroup, kTabQuit + 1};  // the settings screens place tab 6 themselves
@@ -120,10 +117,9 @@ struct Parts {
   CSpriteLayer* sheet = nullptr;  // the current screen's sheet, owned by the screen
 };
 
-// The one frame of the program.
-Parts& FrameParts();
-// A screen's hold on the frame (ui/shared_parts.h): the first hold taken builds it, the last one
-// let go frees it.
+// A screen's hold on the one frame of the program (ui/shared_parts.h): the first hold taken
+// builds it, the last one let go frees it. The screens reach the frame through their base
+// (ISystemParts::Frame).
 std::unique_ptr<PartsHold<Parts>> MakeFrameHold();
 // The screens that hold the frame now.
 uint32_t CountFrameHolders();

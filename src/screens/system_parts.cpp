@@ -4,6 +4,7 @@
 #include "graphics/glyph_font.h"
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
+#include "graphics/sprite_step.h"
 #include "script/script_flags.h"
 #include "ui/hit_id.h"
 #include "ui/screen_animation.h"
@@ -46,9 +47,9 @@ ISystemParts::ISystemParts(const ScreenContext& context)
           {kTabGroup, kTabCuts, CutBlend::kOver, true},
           [this](uint32_t n) {
             // Current and unavailable tabs show so whatever is asked.
-            return GetTabState(HitId{kTabGroup, n}.Value());
+            return ColumnOf(GetTabState(HitId{kTabGroup, n}.Value()));
           },
-          [](uint32_t n) -> ILayer* { return n < kTabSprites ? FrameParts().tabs[n].get() : nullptr; }) {}
+          [this](uint32_t n) -> ILayer* { return n < kTabSprites ? Frame().tabs[n].get() : nullptr; }) {}
 
 ISystemParts::~ISystemParts() { ISystemParts::ReleaseParts(); }
 
@@ -92,6 +93,14 @@ int ISystemParts::CreateParts() {
   }
 }
 
+bool ISystemParts::HoldsParts() const { return hold_->IsHeld(); }
+
+Parts& ISystemParts::Frame() const { return hold_->Get(); }
+
+CSpriteLayer* ISystemParts::UpperWork() const { return Frame().upperWork.get(); }
+
+CSpriteLayer* ISystemParts::LowerWork() const { return Frame().lowerWork.get(); }
+
 int ISystemParts::AttachSheet(CSpriteLayer* sheet, int32_t tabX, int32_t tabY, int32_t, int32_t, int32_t helpX,
                               int32_t helpY) {
   Parts& parts = Frame();
@@ -118,7 +127,48 @@ void ISystemParts::Hide() {
   Host().Redraw();
 }
 
-// --- Slides ---------------------------------------------------------------------------------------
+// --- Open and close -------------------------------------------------------------------------------
+
+CScriptValue ISystemParts::DoModal() {
+  if (!MakeReady()) return CScriptValue(-1);
+  BeforeRun();
+  return PutAwayOnLeave([this] { return ISelect::DoModal(); });
+}
+
+void ISystemParts::PlayOpenOrClose(bool open) {
+  Parts& parts = Frame();
+  ScreenAnimation animation(Host().GetTaskList());
+  animation.Fade(parts.upperWork.get(), open);
+  if (parts.lowerWork) {
+    CSpriteStep step = CSpriteStep::Fade(kScreenStepTicks, open);
+    if (IUserAnime* sub = WorkFadeSubAnime(open)) {
+      step.kind |= CSpriteStep::kSubAnime;
+      step.subAnime = sub;
+    }
+    parts.lowerWork->AddStep(step);
+    animation.Add(parts.lowerWork.get());
+  }
+  AnimateOwnParts(animation, open);
+  if (open) {
+    AnimateOpen(animation);
+  } else {
+    AnimateClose(animation);
+  }
+  animation.Play();
+}
+
+void ISystemParts::CloseScreen() {
+  if (closeMode_ != 0) PlayClose();
+  PutAway();
+}
+
+void ISystemParts::PutAway() {
+  Parts& parts = Frame();
+  if (parts.upperWork) parts.upperWork->Hide();
+  if (parts.lowerWork) parts.lowerWork->Hide();
+  HideOwnParts();
+  ISystemParts::Hide();
+}
 
 void ISystemParts::AnimateOpen(ScreenAnimation& animation) {
   Parts& parts = Frame();
@@ -142,11 +192,11 @@ void ISystemParts::AnimateClose(ScreenAnimation& animation) {
 
 // --- Tabs -----------------------------------------------------------------------------------------
 
-int32_t ISystemParts::GetTabState(int32_t id) {
+ItemState ISystemParts::GetTabState(int32_t id) {
   const int32_t tab = id % 256;
   const auto ownOr = [this, tab](bool available) {
-    if (!available) return static_cast<int32_t>(kUnavailable);
-    return ownTab_ == tab ? static_cast<int32_t>(kCurrent) : static_cast<int32_t>(kAvailable);
+    if (!available) return ItemState::kOff;
+    return ownTab_ == tab ? ItemState::kPressed : ItemState::kNormal;
   };
   const CScriptFlags* flags = context_.flags;
   const bool saving = flags && ScriptValue(*flags, CScriptFlags::kValueNoSave) == 0 &&
@@ -161,7 +211,7 @@ int32_t ISystemParts::GetTabState(int32_t id) {
     case kTabNotebook:
       return ownOr(GetFlagByte(kNotebookFlag) != 0);
     case kTabTitle:
-      return TestStatusBits(kStatusStoryRunning) ? kAvailable : kUnavailable;
+      return TestStatusBits(kStatusStoryRunning) ? ItemState::kNormal : ItemState::kOff;
     default:
       return ownOr(true);
   }
@@ -172,7 +222,7 @@ const ButtonRow& ISystemParts::TabRow() {
   return tabRow_;
 }
 
-void ISystemParts::DrawTab(int32_t id, int32_t state) {
+void ISystemParts::DrawTab(int32_t id, ItemState state) {
   const std::optional<uint32_t> tab = TabRow().IndexOf(id);
   CSpriteLayer* sheet = Frame().sheet;
   if (!tab || !sheet) return;
@@ -183,11 +233,11 @@ void ISystemParts::DrawTab(int32_t id, int32_t state) {
   placed.sheetX += tabImageX_;
   placed.sheetY += tabImageY_;
   ScreenRenderLock lock(*this);
-  DrawSheetCut(*sprite, *sheet, placed, state, CutBlend::kOver);
+  DrawSheetCut(*sprite, *sheet, placed, ColumnOf(state), CutBlend::kOver);
 }
 
-void ISystemParts::DrawTabItem(int32_t id, int32_t state) {
-  if (const std::optional<uint32_t> tab = TabRow().IndexOf(id)) TabRow().Draw(*this, *tab, state);
+void ISystemParts::DrawTabItem(int32_t id, ItemState state) {
+  if (const std::optional<uint32_t> tab = TabRow().IndexOf(id)) TabRow().Draw(*this, *tab, ColumnOf(state));
 }
 
 uint32_t ISystemParts::CloseModeFor(int32_t tab) const {

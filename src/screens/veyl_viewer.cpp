@@ -386,11 +386,6 @@ void CVeylViewer::MovePointerOnto(int32_t id) {
 
 void CVeylViewer::MoveCursorToZoom(int32_t knob) { MovePointerTo({kZoomOrigin + knob, kZoomKnobY}); }
 
-int32_t CVeylViewer::RowFromPoint(platform::Point point) const {
-  const int32_t p = std::clamp(point.y - kScrollOrigin, 0, kThumbTravel);
-  return (4 * p + 5) / 10;
-}
-
 void CVeylViewer::PageBy(int32_t step) {
   if (!partsShown_) return;
   const int32_t row = std::clamp(firstRow_ + step * kWheelRows, 0, kLastFirstRow);
@@ -590,17 +585,11 @@ void CVeylViewer::DragZoom() {
 }
 
 void CVeylViewer::DragScrollBar() {
-  int32_t shown = -1;
-  const auto pass = [this, &shown] {
-    const int32_t row = RowFromPoint(GetCursorPoint());
-    if (row == shown) return;
-    shown = row;
+  kActionBar.Drag(*this, [this](int32_t row) {
     firstRow_ = row;
     DrawActionList(firstRow_, false);
     DrawScrollThumb(firstRow_, ItemState::kLit, true);
-  };
-  pass();
-  DragWhileHeld(pass);
+  });
 }
 
 // --- The heroine ----------------------------------------------------------------------------------

@@ -89,7 +89,6 @@ class CVeylViewer final : public ExtrasFrame, public IExtrasScreen {
   void Decide(int32_t id) override;
   void UnlockEverything() override;
   void MoveCursorToZoom(int32_t knob);
-  int32_t RowFromPoint(platform::Point point) const;
   // The item's decide sound, its chosen look with a frame and the wait for the decide keys.
   void Press(int32_t id, bool sound);
   void DecideCostume(int32_t costume);

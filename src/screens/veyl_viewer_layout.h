@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "platform/window_host.h"
-#include "ui/hit_id.h"
 #include "ui/arrow_keys.h"
+#include "ui/hit_id.h"
 #include "ui/item_state.h"
+#include "ui/scroll_bar.h"
 #include "ui/sheet_cut.h"
 
 namespace veyl_viewer {
@@ -150,12 +151,12 @@ constexpr SheetCut KnobCut(int32_t knob) { return {kZoom, 672 + knob, 632, 60, 5
 constexpr int32_t kZoomOrigin = 702;
 constexpr int32_t kZoomRange = 256;
 constexpr int32_t kZoomKnobY = 659;
-// The scroll bar: the column cleared and the thumb (a state a step down) along it.
+// The scroll bar: the column cleared and the thumb (a state a step down) along it. The thumb
+// stands for the first row shown and is dragged by its middle: the pointer's y from 178.
 constexpr platform::Rect kThumbColumn = {1229, 150, 1264, 605};
-constexpr int32_t kThumbTravel = 405;
-constexpr int32_t kScrollOrigin = 178;
+constexpr ScrollBar kActionBar{{1229, 150, 35, 50, 405, 178}, kLastFirstRow};
 constexpr SheetCut ThumbCut(int32_t firstRow) {
-  return {kScrollBar, 1229, 150 + firstRow * kThumbTravel / kLastFirstRow, 35, 50, 432, 672, 0, 50};
+  return {kScrollBar, 1229, kActionBar.ThumbTop(firstRow), 35, 50, 432, 672, 0, 50};
 }
 
 // The help line's box on the button layer.

@@ -28,6 +28,7 @@
 #include "script/script_engine.h"
 #include "script/script_flags.h"
 #include "support/screen_fixture.h"
+#include "support/system_frame_view.h"
 #include "support/test_screen_host.h"
 
 namespace {
@@ -292,12 +293,10 @@ class BacklogScreenTest : public ScreenFixture {
     return frames;
   }
 
-  static uint32_t UpperPixel(platform::Point at) {
-    return LayerPixel(system_frame::FrameParts().upperWork.get(), at.x, at.y);
-  }
+  static uint32_t UpperPixel(platform::Point at) { return LayerPixel(SharedSystemFrame().upperWork.get(), at.x, at.y); }
   // Pixels of row r's text strip on the lower work layer in exactly the colour (B, G, R).
   static int32_t TextPixels(int32_t row, uint32_t colour) {
-    CSpriteLayer* lower = system_frame::FrameParts().lowerWork.get();
+    CSpriteLayer* lower = SharedSystemFrame().lowerWork.get();
     int32_t count = 0;
     for (int32_t y = 34 + 208 * row; y < 234 + 208 * row; y += 2) {
       for (int32_t x = kTextLeft; x < kTextRight; x += 2) {
@@ -308,7 +307,7 @@ class BacklogScreenTest : public ScreenFixture {
   }
   // Row r's text strip on the lower work layer, pixel by pixel.
   static std::vector<uint32_t> TextStrip(int32_t row) {
-    CSpriteLayer* lower = system_frame::FrameParts().lowerWork.get();
+    CSpriteLayer* lower = SharedSystemFrame().lowerWork.get();
     std::vector<uint32_t> pixels;
     for (int32_t y = kRowTop + kRowPitch * row; y < kRowTop + kRowPitch * row + kStripHeight; ++y) {
       for (int32_t x = kTextLeft; x < kTextRight; ++x) pixels.push_back(LayerPixel(lower, x, y));
@@ -363,7 +362,7 @@ TEST_F(BacklogScreenTest, TheRunGivesTheWindowsRegistersBackBeforeItsCloseAnimat
         }
         return;
       }
-      if (seen.size() == 1 && system_frame::FrameParts().upperWork->IsAnimating()) {
+      if (seen.size() == 1 && SharedSystemFrame().upperWork->IsAnimating()) {
         // The close animation: the registers are back already, the listing bit still set.
         for (size_t n : IBackLogBase::kWriteBackOrder) EXPECT_TRUE(same(n)) << "register " << n;
         EXPECT_TRUE(flags.TestStatus(CScriptFlags::kStatusNoVoiceMark));
@@ -417,7 +416,7 @@ TEST_F(BacklogScreenTest, TheWheelScrollsWithinTheEntriesAndTheThumbFollows) {
     if (c.thumbTop < 0) {
       EXPECT_EQ(UpperPixel({1100, 300}) >> 24, 0u) << what;
     } else {
-      EXPECT_EQ(UpperPixel({1100, c.thumbTop + 30}), Colour(kThumb, kNormal)) << what;
+      EXPECT_EQ(UpperPixel({1100, c.thumbTop + 30}), Colour(kThumb, ColumnOf(ItemState::kNormal))) << what;
       if (c.thumbTop > kTrackY) {
         EXPECT_EQ(UpperPixel({1100, c.thumbTop - 1}) >> 24, 0u) << what;
       }
@@ -639,7 +638,7 @@ TEST_F(BacklogScreenTest, AResumeJumpsToTheLoggedStateThroughTheConfirmation) {
       EXPECT_EQ(Flags().systemValues[CScriptFlags::kPenX].integer, 222) << what;
       EXPECT_EQ(Flags().byteFlags[5], 2) << what;
     }
-    EXPECT_FALSE(system_frame::FrameParts().upperWork->IsVisible()) << what << ": the screen is put away";
+    EXPECT_FALSE(SharedSystemFrame().upperWork->IsVisible()) << what << ": the screen is put away";
     EXPECT_EQ(events_, expected) << what;
     screen_.reset();
     document_.reset();
@@ -662,7 +661,7 @@ TEST_F(BacklogScreenTest, ThePageShowsTheButtonsItsEntriesAllow) {
       for (int32_t id : {RowId(r), CheckId(r), ResumeId(r)}) EXPECT_EQ(shown(id) >> 24, 0u) << std::hex << id;
     }
     for (int32_t id : {kOneOlder, kOneNewer, kPageOlder, kPageNewer, kPlayCheckedId}) {
-      EXPECT_EQ(shown(id), Colour(id, kUnavailable)) << std::hex << id;
+      EXPECT_EQ(shown(id), Colour(id, ColumnOf(ItemState::kOff))) << std::hex << id;
     }
     EXPECT_EQ(UpperPixel({1100, 600}) >> 24, 0u) << "no thumb";
     screen_.reset();
@@ -674,15 +673,16 @@ TEST_F(BacklogScreenTest, ThePageShowsTheButtonsItsEntriesAllow) {
   screen.Run(0);
   // Rows show entries 3, 4 and 5; entry 4 has a voice and its box is checked.
   EXPECT_EQ(shown(RowId(0)) >> 24, 0u);
-  EXPECT_EQ(shown(RowId(1)), Colour(RowId(1), kNormal));
+  EXPECT_EQ(shown(RowId(1)), Colour(RowId(1), ColumnOf(ItemState::kNormal)));
   EXPECT_EQ(shown(CheckId(1)), CheckedColour());
   EXPECT_EQ(shown(CheckId(2)) >> 24, 0u);
-  for (int32_t r = 0; r < kPageSize; ++r) EXPECT_EQ(shown(ResumeId(r)), Colour(ResumeId(r), kNormal));
-  EXPECT_EQ(shown(kOneOlder), Colour(kOneOlder, kNormal));
-  EXPECT_EQ(shown(kPageOlder), Colour(kPageOlder, kNormal));
-  EXPECT_EQ(shown(kOneNewer), Colour(kOneNewer, kUnavailable));
-  EXPECT_EQ(shown(kPageNewer), Colour(kPageNewer, kUnavailable));
-  EXPECT_EQ(shown(kPlayCheckedId), Colour(kPlayCheckedId, kNormal));
+  for (int32_t r = 0; r < kPageSize; ++r)
+    EXPECT_EQ(shown(ResumeId(r)), Colour(ResumeId(r), ColumnOf(ItemState::kNormal)));
+  EXPECT_EQ(shown(kOneOlder), Colour(kOneOlder, ColumnOf(ItemState::kNormal)));
+  EXPECT_EQ(shown(kPageOlder), Colour(kPageOlder, ColumnOf(ItemState::kNormal)));
+  EXPECT_EQ(shown(kOneNewer), Colour(kOneNewer, ColumnOf(ItemState::kOff)));
+  EXPECT_EQ(shown(kPageNewer), Colour(kPageNewer, ColumnOf(ItemState::kOff)));
+  EXPECT_EQ(shown(kPlayCheckedId), Colour(kPlayCheckedId, ColumnOf(ItemState::kNormal)));
 }
 
 // The tabs hand over to the system screen they name; leave is -1; an unavailable tab does
@@ -713,7 +713,7 @@ TEST_F(BacklogScreenTest, TheTabsHandOverToTheirScreens) {
 
 // The arrow keys' table, where it depends on the rows' voices.
 TEST(BacklogArrows, KeysMoveBetweenTheElements) {
-  using K = ArrowKey;
+  using K = Arrow;
   const VoicedRows middle = {false, true, false};
   struct Case {
     int32_t from;

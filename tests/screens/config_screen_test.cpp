@@ -23,13 +23,13 @@
 #include "script/script_document.h"
 #include "script/script_flags.h"
 #include "support/screen_fixture.h"
+#include "support/system_frame_view.h"
 #include "support/test_screen_host.h"
 
 namespace {
 
 using namespace config_page;
 using F = InputFrame;
-using settings_page::Arrow;
 using Target = settings_page::ArrowTarget;
 
 constexpr const char* kDecideSound = "ses_001.wav";
@@ -189,8 +189,8 @@ class ConfigScreenTest : public ScreenFixture {
   RecordingSound sound_{&journal_};
 };
 
-uint32_t UpperPixel(int32_t x, int32_t y) { return LayerPixel(system_frame::FrameParts().upperWork.get(), x, y); }
-uint32_t LowerPixel(int32_t x, int32_t y) { return LayerPixel(system_frame::FrameParts().lowerWork.get(), x, y); }
+uint32_t UpperPixel(int32_t x, int32_t y) { return LayerPixel(SharedSystemFrame().upperWork.get(), x, y); }
+uint32_t LowerPixel(int32_t x, int32_t y) { return LayerPixel(SharedSystemFrame().lowerWork.get(), x, y); }
 
 TEST_F(ConfigScreenTest, CancelWritesTheSameValuesBackAndOpensThisPageNextTime) {
   auto page = Make();
@@ -374,8 +374,8 @@ TEST_F(ConfigScreenTest, TabsLeaveOrStayByTheirNumber) {
     EXPECT_EQ(page->DoModal().integer, c.result) << c.what;
     EXPECT_EQ(page->GetCloseMode(), c.closeMode) << c.what;
     EXPECT_EQ(journal_, c.sounds) << c.what;
-    CSpriteLayer* defaults = system_frame::FrameParts().tabs[system_frame::kTabDefaults].get();
-    CSpriteLayer* base = system_frame::FrameParts().basePicture.get();
+    CSpriteLayer* defaults = SharedSystemFrame().tabs[system_frame::kTabDefaults].get();
+    CSpriteLayer* base = SharedSystemFrame().basePicture.get();
     EXPECT_EQ(defaults->IsVisible() != 0, c.closeMode == 1) << c.what;
     EXPECT_EQ(base->IsVisible() != 0, c.closeMode != 0) << c.what;
     if (c.closeMode == 1) {
@@ -562,7 +562,7 @@ TEST_F(ConfigScreenTest, ThePageDrawsItsCutsWhereTheLayoutSays) {
   SetConfigInt("/Config/MesWnd/Alpha", 20);
   auto page = Make();
   std::map<std::string, uint32_t> seen;
-  CSpriteLayer* base = system_frame::FrameParts().basePicture.get();
+  CSpriteLayer* base = SharedSystemFrame().basePicture.get();
   onPump_ = [&] {
     tasks_.RunDue();
     if (FramesLeft() != 2) return;
@@ -581,7 +581,7 @@ TEST_F(ConfigScreenTest, ThePageDrawsItsCutsWhereTheLayoutSays) {
     seen["sample end"] = LowerPixel(67 + 467, 460 + 57);
     seen["base sample"] = LayerPixel(base, 67 + 5, 460 + 5) >> 24;
     seen["base beside"] = LayerPixel(base, 66, 460 + 5) >> 24;
-    CSpriteLayer* defaults = system_frame::FrameParts().tabs[system_frame::kTabDefaults].get();
+    CSpriteLayer* defaults = SharedSystemFrame().tabs[system_frame::kTabDefaults].get();
     seen["defaults"] = LayerPixel(defaults, 1, 1);
     seen["defaults x"] = static_cast<uint32_t>(defaults->GetPosition().x);
   };
@@ -626,7 +626,7 @@ TEST_F(ConfigScreenTest, TheSampleRectangleFadesFrameByFrame) {
   };
   for (const Case& c : cases) EXPECT_EQ(CConfigAnm::AlphaAt(c.mode, c.frame, c.total), c.alpha);
   auto page = Make();
-  CSpriteLayer* base = system_frame::FrameParts().basePicture.get();
+  CSpriteLayer* base = SharedSystemFrame().basePicture.get();
   CConfigAnm reveal(base, CConfigAnm::kReveal);
   reveal.Step(3, 12);
   EXPECT_EQ(LayerPixel(base, 67, 460) >> 24, 192u);

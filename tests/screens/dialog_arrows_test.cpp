@@ -16,14 +16,18 @@ TEST(DialogArrowsTest, EachKeyMovesByTheTable) {
     int32_t to[4];  // from nothing, yes, no, the mark
   };
   const Row rows[] = {
-      {Arrow::kLeft, true, {kYes, kYes, kYes, kYes}},  {Arrow::kRight, true, {kYes, kNo, kNo, kStay}},
-      {Arrow::kUp, true, {kYes, kStay, kStay, kNo}},   {Arrow::kDown, true, {kYes, kMark, kMark, kStay}},
-      {Arrow::kLeft, false, {kYes, kYes, kYes, kYes}}, {Arrow::kRight, false, {kYes, kNo, kNo, kStay}},
-      {Arrow::kUp, false, {kYes, kStay, kStay, kYes}}, {Arrow::kDown, false, {kYes, kStay, kStay, kStay}},
+      {Arrow::kLeft, true, {kYes, kYes, kYes, kYes}},
+      {Arrow::kRight, true, {kYes, kNo, kNo, kArrowStays}},
+      {Arrow::kUp, true, {kYes, kArrowStays, kArrowStays, kNo}},
+      {Arrow::kDown, true, {kYes, kMark, kMark, kArrowStays}},
+      {Arrow::kLeft, false, {kYes, kYes, kYes, kYes}},
+      {Arrow::kRight, false, {kYes, kNo, kNo, kArrowStays}},
+      {Arrow::kUp, false, {kYes, kArrowStays, kArrowStays, kYes}},
+      {Arrow::kDown, false, {kYes, kArrowStays, kArrowStays, kArrowStays}},
   };
   for (const Row& row : rows) {
     for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(Target(row.arrow, kFrom[i], row.withMark), row.to[i])
+      EXPECT_EQ(Target(row.arrow, kFrom[i], row.withMark), ArrowMoveOrStay(row.to[i]))
           << "arrow " << static_cast<int>(row.arrow) << (row.withMark ? " with" : " without") << " the mark, from "
           << kFrom[i];
     }

@@ -198,7 +198,8 @@ TEST_F(DialogTest, InputGivesItsAnswerAndTheMarkTogglesTheSwitch) {
     EXPECT_EQ(UserSettings().IsDialogEnabled(4) ? 1 : 0, c.switchAfter) << c.what;
     EXPECT_EQ(journal_, c.sounds) << c.what;
     EXPECT_EQ(box->GetLayer()->IsVisible(), 0) << c.what << ": the box is hidden at its end";
-    const uint32_t mark = RegionColour(kMarkCell, c.switchAfter == 0 ? dialog_box::kTicked : dialog_box::kNormal);
+    const uint32_t mark =
+        RegionColour(kMarkCell, ColumnOf(c.switchAfter == 0 ? dialog_box::kTicked : ItemState::kNormal));
     if (c.switchAfter == 0) {
       EXPECT_EQ(Pixel(*box, kOnMark), mark) << c.what << ": the mark shows ticked";
     }

@@ -29,6 +29,7 @@
 #include "support/flat_picture.h"
 #include "support/screen_fakes.h"
 #include "support/screen_fixture.h"
+#include "support/system_frame_view.h"
 
 namespace {
 
@@ -202,8 +203,8 @@ class NoteBookTest : public ScreenFixture {
   static std::vector<F> Escape() { return ScreenFixture::KeyPress(kScanEscape); }
   static std::vector<F> Wait(size_t frames) { return std::vector<F>(frames, F::At({5, 5})); }
 
-  static uint32_t Upper(int32_t x, int32_t y) { return LayerPixel(system_frame::FrameParts().upperWork.get(), x, y); }
-  static uint32_t Lower(int32_t x, int32_t y) { return LayerPixel(system_frame::FrameParts().lowerWork.get(), x, y); }
+  static uint32_t Upper(int32_t x, int32_t y) { return LayerPixel(SharedSystemFrame().upperWork.get(), x, y); }
+  static uint32_t Lower(int32_t x, int32_t y) { return LayerPixel(SharedSystemFrame().lowerWork.get(), x, y); }
   uint32_t Picture(int32_t y) { return LayerPixel(notebook_->GetPagePicture(), 100, y); }
   // The row of the page picture the page view shows at its row y (0 for none).
   int32_t ViewRow(int32_t y) {
@@ -274,14 +275,15 @@ TEST_F(NoteBookTest, APageButtonAtTheListsEndLooksUnavailableAndLeadsNowhere) {
   struct Case {
     int32_t nextClicks;
     int32_t page;
-    int32_t previousState;
-    int32_t nextState;
+    ItemState previousState;
+    ItemState nextState;
   };
+  using S = ItemState;
   const Case cases[] = {
-      {0, 0, kUnavailable, kNormal},
-      {1, 1, kNormal, kHighlighted},  // the pointer stays on it
-      {2, 2, kNormal, kUnavailable},
-      {3, 2, kNormal, kUnavailable},
+      {0, 0, S::kOff, S::kNormal},
+      {1, 1, S::kNormal, S::kLit},  // the pointer stays on it
+      {2, 2, S::kNormal, S::kOff},
+      {3, 2, S::kNormal, S::kOff},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.nextClicks) + " clicks on the next page");
@@ -292,7 +294,7 @@ TEST_F(NoteBookTest, APageButtonAtTheListsEndLooksUnavailableAndLeadsNowhere) {
     EXPECT_EQ(notebook_->GetListPage(), c.page);
     for (const auto& [id, state] : {std::pair{kPreviousPage, c.previousState}, std::pair{kNextPage, c.nextState}}) {
       const SheetCut* cut = FindSheetCut(kButtonCuts, id);
-      EXPECT_EQ(Upper(cut->x + 5, cut->y + 5), ButtonColour(CutIndex(id), state)) << "button " << id;
+      EXPECT_EQ(Upper(cut->x + 5, cut->y + 5), ButtonColour(CutIndex(id), ColumnOf(state))) << "button " << id;
     }
   }
 }
@@ -403,7 +405,7 @@ TEST_F(NoteBookTest, AShortPageCannotScroll) {
   EXPECT_EQ(Lower(kPageView.left + 100, kPageView.top + 480) >> 24, 0u) << "nothing below the page";
   EXPECT_EQ(Upper(1211 + 5, 119 + 5) >> 24, 0u) << "no thumb";
   const SheetCut* down = FindSheetCut(kButtonCuts, kScrollDown);
-  EXPECT_EQ(Upper(down->x + 5, down->y + 5), ButtonColour(CutIndex(kScrollDown), kUnavailable));
+  EXPECT_EQ(Upper(down->x + 5, down->y + 5), ButtonColour(CutIndex(kScrollDown), ColumnOf(ItemState::kOff)));
 }
 
 TEST_F(NoteBookTest, TheRecordedVoicesPlayInTurnOnlyWithEntry28) {
@@ -513,7 +515,7 @@ TEST_F(NoteBookTest, WhatTheScreenBeforeDrewOnTheSharedWorkLayersIsGone) {
   context.host = &host_;
   notebook_ = std::make_unique<CNoteBook>(context);
   ASSERT_EQ(notebook_->CreateParts(), 1);
-  for (CSpriteLayer* work : {system_frame::FrameParts().upperWork.get(), system_frame::FrameParts().lowerWork.get()}) {
+  for (CSpriteLayer* work : {SharedSystemFrame().upperWork.get(), SharedSystemFrame().lowerWork.get()}) {
     work->FillRect(0, 0, system_frame::kScreenWidth, system_frame::kScreenHeight, kOtherScreen, 1);
   }
   Run(Escape());

@@ -121,31 +121,31 @@ TEST(SaveLoadLayout, EveryCutLiesOnTheSheetInEachOfItsStates) {
   }
   EXPECT_EQ(FindSheetCut(SheetCuts(ScreenKind::kSave), Id(kScroll, kScrollBar))->height, 51);
   EXPECT_EQ(FindSheetCut(SheetCuts(ScreenKind::kLoad), Id(kScroll, kScrollBar))->height, 63);
-  EXPECT_EQ(NewestButtonState(3), 0);
-  EXPECT_EQ(NewestButtonState(2), 2);
+  EXPECT_EQ(NewestButtonState(ItemState::kOff), ItemState::kNormal);
+  EXPECT_EQ(NewestButtonState(ItemState::kPressed), ItemState::kPressed);
 }
 
 TEST(SaveLoadArrows, KeysMoveThePointerByTheTable) {
   const int32_t nothing = -1;
   struct Case {
     int32_t from;
-    ArrowKey key;
+    Arrow key;
     std::optional<int32_t> to;
   };
   const Case cases[] = {
-      {nothing, ArrowKey::kLeft, Id(kCards, 0)},
-      {Id(kCards, 0), ArrowKey::kUp, Id(kNewest, kNewestQuick)},
-      {Id(kCards, 0), ArrowKey::kLeft, std::nullopt},
-      {Id(kCards, 6), ArrowKey::kDown, Id(kTabs, 0)},
-      {Id(kCards, 7), ArrowKey::kDown, Id(kDeleteButtons, kDeleteAll)},
-      {Id(kCards, 3), ArrowKey::kRight, Id(kPages, 3)},
-      {Id(kPages, 11), ArrowKey::kDown, Id(kTabs, 8)},
-      {Id(kPages, 5), ArrowKey::kRight, Id(kScroll, kScrollDown)},
-      {Id(kScroll, kScrollBar), ArrowKey::kLeft, Id(kPages, 0)},
-      {Id(kTabs, 5), ArrowKey::kRight, Id(kDeleteButtons, kDeleteMode)},
-      {Id(kTabs, 9), ArrowKey::kRight, std::nullopt},
-      {Id(kTabs, 0), ArrowKey::kLeft, std::nullopt},
-      {Id(kTabs, 6), ArrowKey::kUp, std::nullopt},
+      {nothing, Arrow::kLeft, Id(kCards, 0)},
+      {Id(kCards, 0), Arrow::kUp, Id(kNewest, kNewestQuick)},
+      {Id(kCards, 0), Arrow::kLeft, std::nullopt},
+      {Id(kCards, 6), Arrow::kDown, Id(kTabs, 0)},
+      {Id(kCards, 7), Arrow::kDown, Id(kDeleteButtons, kDeleteAll)},
+      {Id(kCards, 3), Arrow::kRight, Id(kPages, 3)},
+      {Id(kPages, 11), Arrow::kDown, Id(kTabs, 8)},
+      {Id(kPages, 5), Arrow::kRight, Id(kScroll, kScrollDown)},
+      {Id(kScroll, kScrollBar), Arrow::kLeft, Id(kPages, 0)},
+      {Id(kTabs, 5), Arrow::kRight, Id(kDeleteButtons, kDeleteMode)},
+      {Id(kTabs, 9), Arrow::kRight, std::nullopt},
+      {Id(kTabs, 0), Arrow::kLeft, std::nullopt},
+      {Id(kTabs, 6), Arrow::kUp, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ArrowTarget(c.from, c.key), c.to) << std::hex << c.from << " key " << static_cast<int>(c.key);

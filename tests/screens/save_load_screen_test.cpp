@@ -30,6 +30,7 @@
 #include "script/script_document.h"
 #include "script/script_flags.h"
 #include "support/screen_fixture.h"
+#include "support/system_frame_view.h"
 #include "support/test_screen_host.h"
 
 namespace {
@@ -281,8 +282,8 @@ class SaveLoadScreenTest : public ScreenFixture {
   FakeSlots slots_{&journal_, [this]() -> std::vector<uint8_t>& { return Raw(); }};
 };
 
-uint32_t LowerPixel(platform::Point at) { return LayerPixel(system_frame::FrameParts().lowerWork.get(), at.x, at.y); }
-uint32_t UpperPixel(platform::Point at) { return LayerPixel(system_frame::FrameParts().upperWork.get(), at.x, at.y); }
+uint32_t LowerPixel(platform::Point at) { return LayerPixel(SharedSystemFrame().lowerWork.get(), at.x, at.y); }
+uint32_t UpperPixel(platform::Point at) { return LayerPixel(SharedSystemFrame().upperWork.get(), at.x, at.y); }
 platform::Point OnCard(int32_t index, int32_t x, int32_t y) {
   const platform::Point at = ShownCardOrigin(index);
   return {at.x + x, at.y + y};
@@ -518,8 +519,7 @@ TEST_F(SaveLoadScreenTest, NothingThePageBeforeLeftOnTheWorkLayersShowsThrough) 
     } else {
       screen = Make<CLoadDialog>();
     }
-    for (CSpriteLayer* work :
-         {system_frame::FrameParts().lowerWork.get(), system_frame::FrameParts().upperWork.get()}) {
+    for (CSpriteLayer* work : {SharedSystemFrame().lowerWork.get(), SharedSystemFrame().upperWork.get()}) {
       ASSERT_NE(work, nullptr);
       work->FillRect(0, 0, 1280, 720, kLeftBehind, 1);
     }
@@ -534,7 +534,7 @@ TEST_F(SaveLoadScreenTest, NothingThePageBeforeLeftOnTheWorkLayersShowsThrough) 
 // Where the screen's own picture (its heading) lies on the draw list against the frame's base,
 // which shares its priority: -1 under it, 1 over it, 0 when either is missing.
 int32_t OwnPictureAgainstBase() {
-  CSprite* base = system_frame::FrameParts().basePicture.get();
+  CSprite* base = SharedSystemFrame().basePicture.get();
   int32_t basePlace = -1, ownPlace = -1, place = 0;
   for (CSprite* sprite : GetSpriteManager()->GetSprites()) {
     if (sprite == base) {
@@ -564,7 +564,7 @@ TEST_F(SaveLoadScreenTest, TheScreensOwnPictureLiesOverTheFramesBaseOnEveryRun) 
       screen->DoModal();
       EXPECT_EQ(OwnPictureAgainstBase(), 1) << (save ? "save, " : "load, ") << run;
       screen->ReleaseParts();
-      ASSERT_FALSE(system_frame::FrameParts().IsBuilt());
+      ASSERT_FALSE(SharedSystemFrame().IsBuilt());
     }
   }
 }
@@ -646,7 +646,7 @@ TEST_F(SaveLoadScreenTest, TheWheelLightsTheCardThatComesUnderThePointer) {
     for (int32_t card = 0; card < kShownCards; ++card) {
       const int32_t slot = card + 2 * c.topRow;
       const int32_t picture = slot < c.usedSlots ? kUsedCard : kEmptyCard;
-      const int32_t state = card == kPointed && c.lit ? kHighlighted : kNormal;
+      const int32_t state = ColumnOf(card == kPointed && c.lit ? ItemState::kLit : ItemState::kNormal);
       EXPECT_EQ(LowerPixel(OnCard(card, 2, 120)), Colour(picture, state)) << "card " << card;
     }
     EXPECT_EQ(WhiteIn(kHelpStrip).empty(), !c.named);
@@ -682,7 +682,7 @@ TEST_F(SaveLoadScreenTest, ALoadPutsTheScreenAwayBeforeTheStoryRestarts) {
   Script(Join({Click(CentreOf(Id(kCards, 0)))}));
   EXPECT_THROW(load->DoModal(), tagDOCUMENT_CODE);
   EXPECT_EQ(journal_.back(), "load 0");
-  const system_frame::Parts& frame = system_frame::FrameParts();
+  const system_frame::Parts& frame = SharedSystemFrame();
   EXPECT_FALSE(frame.upperWork->IsVisible());
   EXPECT_FALSE(frame.lowerWork->IsVisible());
   EXPECT_FALSE(frame.helpBar->IsVisible());
@@ -858,8 +858,7 @@ TEST_F(SaveLoadScreenTest, AScreenOpenedAfterAJumpBackToBeforeTheFirstSaveStillO
     EXPECT_EQ(screen->DoModal().integer, -1);
     EXPECT_EQ(flags.values[CScriptFlags::kValueSaveExists].integer, 1) << save;
     EXPECT_EQ(flags.values[CScriptFlags::kValueContinueExists].integer, 1) << save;
-    EXPECT_EQ(screen->GetTabState(Id(kTabs, system_frame::kTabLoad)),
-              save ? system_frame::kAvailable : system_frame::kCurrent)
+    EXPECT_EQ(screen->GetTabState(Id(kTabs, system_frame::kTabLoad)), save ? ItemState::kNormal : ItemState::kPressed)
         << save;
     EXPECT_EQ(screen->GetSelectedSlot(), 5) << save;
   }

@@ -9,7 +9,6 @@
 namespace {
 
 using namespace sound_config;
-using settings_page::Arrow;
 using settings_page::ArrowTarget;
 
 TEST(SoundConfigArrowsTest, KeysMoveToItemsAndKnobs) {

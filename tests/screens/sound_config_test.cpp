@@ -34,6 +34,7 @@
 #include "soundmaker/sound_maker.h"
 #include "support/recording_movie_control.h"
 #include "support/screen_fixture.h"
+#include "support/system_frame_view.h"
 #include "support/test_screen_host.h"
 
 namespace {
@@ -294,7 +295,7 @@ TEST_F(SoundConfigTest, AVolumeShowsOneTwoOrThreeDigits) {
     auto screen = Make();
     Script(Join({Escape()}));
     screen->DoModal();
-    CSpriteLayer* upper = system_frame::FrameParts().upperWork.get();
+    CSpriteLayer* upper = SharedSystemFrame().upperWork.get();
     const int32_t y = 168 + kRowStep * kEffect + 17;
     const int32_t xs[3] = {203, 235, 267};
     for (int n = 0; n < 3; ++n) {
@@ -313,7 +314,7 @@ TEST_F(SoundConfigTest, AVolumeShowsOneTwoOrThreeDigits) {
   Script(Join({Escape()}));
   screen->DoModal();
   const platform::Rect area = CategorySliderArea(kEffect);
-  CSpriteLayer* upper = system_frame::FrameParts().upperWork.get();
+  CSpriteLayer* upper = SharedSystemFrame().upperWork.get();
   for (int32_t x = area.left; x < area.right; x += 8) {
     for (int32_t y = area.top; y < area.bottom; y += 8) ASSERT_EQ(LayerPixel(upper, x, y) >> 24, 0u) << x << "," << y;
   }

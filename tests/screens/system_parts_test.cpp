@@ -17,6 +17,7 @@
 #include "script/script_engine.h"
 #include "script/script_flags.h"
 #include "support/screen_fixture.h"
+#include "support/system_frame_view.h"
 #include "ui/screen_animation.h"
 
 namespace {
@@ -67,7 +68,7 @@ class SystemPartsTest : public ScreenFixture {
 TEST_F(SystemPartsTest, TheFrameIsBuiltOnceSharedAndFreedByTheLastHolder) {
   auto first = MakeScreen();
   auto second = MakeScreen();
-  Parts& parts = FrameParts();
+  Parts& parts = SharedSystemFrame();
   ASSERT_EQ(first->CreateParts(), 1);
   CSpriteLayer* base = parts.basePicture.get();
   ASSERT_NE(base, nullptr);
@@ -112,9 +113,9 @@ TEST_F(SystemPartsTest, AFailedBuildLeavesNothingAndTheNextScreenTriesAgain) {
   auto screen = MakeScreen();
   EXPECT_EQ(screen->CreateParts(), 0);
   EXPECT_EQ(CountFrameHolders(), 0u);
-  EXPECT_FALSE(FrameParts().IsBuilt());
-  EXPECT_EQ(FrameParts().font, nullptr);
-  EXPECT_EQ(FrameParts().baseCopy, nullptr) << "what was made before the failing step is freed";
+  EXPECT_FALSE(SharedSystemFrame().IsBuilt());
+  EXPECT_EQ(SharedSystemFrame().font, nullptr);
+  EXPECT_EQ(SharedSystemFrame().baseCopy, nullptr) << "what was made before the failing step is freed";
   ASSERT_FALSE(messages_.empty());
   EXPECT_NE(messages_.back().find("system_base.akb"), std::string::npos) << messages_.back();
 
@@ -123,7 +124,7 @@ TEST_F(SystemPartsTest, AFailedBuildLeavesNothingAndTheNextScreenTriesAgain) {
   Start({{"start.mes", "end\n"}}, {{"system_base.akb", MakeRegionSheet({&kBaseCut, 1}, 1, 1280, 720)}});
   auto next = MakeScreen();
   EXPECT_EQ(next->CreateParts(), 1);
-  EXPECT_TRUE(FrameParts().IsBuilt());
+  EXPECT_TRUE(SharedSystemFrame().IsBuilt());
   EXPECT_EQ(CountFrameHolders(), 1u);
 }
 
@@ -165,7 +166,7 @@ TEST_F(SystemPartsTest, TabStatesFollowTheGameState) {
     auto screen = MakeScreen(c.ownTab);
     screen->SetFlagByte(899, static_cast<int8_t>(c.notebookFlag));
     std::string states;
-    for (int32_t tab = 0; tab < 10; ++tab) states += std::to_string(screen->GetTabState(0xF00 + tab));
+    for (int32_t tab = 0; tab < 10; ++tab) states += std::to_string(ColumnOf(screen->GetTabState(0xF00 + tab)));
     EXPECT_EQ(states, c.states) << c.what;
   }
 }
@@ -176,7 +177,7 @@ TEST_F(SystemPartsTest, TabsAreCutFromTheirColumnsAndOtherIdsDrawNothing) {
   CSpriteLayer* sheet = screen->LoadPictureSprite("screen_p.akb", nullptr, 0, CSprite::kNoPriority, nullptr, 0, 0);
   std::unique_ptr<CSpriteLayer> holder(sheet);
   ASSERT_EQ(screen->AttachSheet(sheet, kTabOriginX, kTabOriginY, 0, 0, kHelpSheetX, kHelpSheetY), 1);
-  Parts& parts = FrameParts();
+  Parts& parts = SharedSystemFrame();
   EXPECT_EQ(LayerPixel(parts.helpBar.get(), 256, 15), RegionColour(kHelpItem, 3))
       << "single cells end in the sheet's last state";
 
@@ -184,19 +185,21 @@ TEST_F(SystemPartsTest, TabsAreCutFromTheirColumnsAndOtherIdsDrawNothing) {
     return LayerPixel(parts.tabs[static_cast<size_t>(sprite)].get(), 26, 19);
   };
   // Ids that draw nothing: outside group 15, none, and tab 6, which the settings screens draw.
-  for (int32_t id : {0x306, 0x003, -1, 0xF06, 0xF0A}) screen->DrawTab(id, 1);
+  for (int32_t id : {0x306, 0x003, -1, 0xF06, 0xF0A}) screen->DrawTab(id, ItemState::kLit);
   for (int32_t sprite = 0; sprite < kTabSprites; ++sprite) EXPECT_EQ(tabPixel(sprite), 0u) << "sprite " << sprite;
 
   struct Case {
     int32_t tab;
-    int32_t state;
+    ItemState state;
     int32_t column;
   };
-  const Case cases[] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 0, 4},
-                        {5, 1, 5}, {7, 2, 8}, {8, 3, 7}, {9, 1, 9}};
+  using S = ItemState;
+  const Case cases[] = {{0, S::kNormal, 0},  {1, S::kLit, 1},    {2, S::kPressed, 2},
+                        {3, S::kOff, 3},     {4, S::kNormal, 4}, {5, S::kLit, 5},
+                        {7, S::kPressed, 8}, {8, S::kOff, 7},    {9, S::kLit, 9}};
   for (const Case& c : cases) {
     screen->DrawTab(0xF00 + c.tab, c.state);
-    EXPECT_EQ(tabPixel(c.tab), RegionColour(c.column, c.state)) << "tab " << c.tab;
+    EXPECT_EQ(tabPixel(c.tab), RegionColour(c.column, ColumnOf(c.state))) << "tab " << c.tab;
   }
 }
 
@@ -210,7 +213,7 @@ TEST_F(SystemPartsTest, ATabShowsItsOwnStateAndItsDecideHandsOverByTheScreenPair
   };
   std::unique_ptr<CSpriteLayer> sheet;
   const auto tabPixel = [](int32_t tab) {
-    return LayerPixel(FrameParts().tabs[static_cast<size_t>(tab)].get(), 26, 19);
+    return LayerPixel(SharedSystemFrame().tabs[static_cast<size_t>(tab)].get(), 26, 19);
   };
 
   {
@@ -220,13 +223,13 @@ TEST_F(SystemPartsTest, ATabShowsItsOwnStateAndItsDecideHandsOverByTheScreenPair
     ASSERT_EQ(load->CreateParts(), 1);
     sheet.reset(load->LoadPictureSprite("screen_p.akb", nullptr, 0, CSprite::kNoPriority, nullptr, 0, 0));
     load->AttachSheet(sheet.get(), kTabOriginX, kTabOriginY, 0, 0, kHelpSheetX, kHelpSheetY);
-    load->DrawTabItem(0xF04, kHighlighted);
-    load->DrawTabItem(0xF03, kAvailable);
-    load->DrawTabItem(0xF00, kHighlighted);
-    load->DrawTabItem(0x304, kHighlighted);
-    EXPECT_EQ(tabPixel(kTabLoad), RegionColour(4, kCurrent));
-    EXPECT_EQ(tabPixel(kTabSave), RegionColour(3, kUnavailable)) << "no story runs";
-    EXPECT_EQ(tabPixel(kTabSettings), RegionColour(0, kHighlighted));
+    load->DrawTabItem(0xF04, ItemState::kLit);
+    load->DrawTabItem(0xF03, ItemState::kNormal);
+    load->DrawTabItem(0xF00, ItemState::kLit);
+    load->DrawTabItem(0x304, ItemState::kLit);
+    EXPECT_EQ(tabPixel(kTabLoad), RegionColour(4, ColumnOf(ItemState::kPressed)));
+    EXPECT_EQ(tabPixel(kTabSave), RegionColour(3, ColumnOf(ItemState::kOff))) << "no story runs";
+    EXPECT_EQ(tabPixel(kTabSettings), RegionColour(0, ColumnOf(ItemState::kLit)));
     load->ReleaseParts();
   }
 
@@ -258,7 +261,7 @@ TEST_F(SystemPartsTest, ATabShowsItsOwnStateAndItsDecideHandsOverByTheScreenPair
     auto screen = MakeScreen(c.ownTab);
     ASSERT_EQ(screen->CreateParts(), 1);
     screen->AttachSheet(sheet.get(), kTabOriginX, kTabOriginY, 0, 0, kHelpSheetX, kHelpSheetY);
-    for (const TabPlace& place : kTabPlaces) screen->DrawTabItem(0xF00 + place.tab, kAvailable);
+    for (const TabPlace& place : kTabPlaces) screen->DrawTabItem(0xF00 + place.tab, ItemState::kNormal);
     int sounds = 0;
     EXPECT_EQ(screen->DecideTab(c.tab, [&] { ++sounds; }), c.decided) << c.what;
     EXPECT_EQ(sounds, c.decided ? 1 : 0) << c.what;
@@ -266,8 +269,9 @@ TEST_F(SystemPartsTest, ATabShowsItsOwnStateAndItsDecideHandsOverByTheScreenPair
     EXPECT_EQ(screen->GetCloseMode(), c.closeMode) << c.what;
     if (c.decided) {
       EXPECT_EQ(screen->GetResult().integer, c.result) << c.what;
-      EXPECT_EQ(tabPixel(static_cast<int32_t>(c.tab)),
-                RegionColour(FindTabPlace(static_cast<int32_t>(c.tab))->column / kTabWidth, kCurrent))
+      EXPECT_EQ(
+          tabPixel(static_cast<int32_t>(c.tab)),
+          RegionColour(FindTabPlace(static_cast<int32_t>(c.tab))->column / kTabWidth, ColumnOf(ItemState::kPressed)))
           << c.what << ": drawn pressed";
     }
   }
@@ -276,7 +280,7 @@ TEST_F(SystemPartsTest, ATabShowsItsOwnStateAndItsDecideHandsOverByTheScreenPair
 TEST_F(SystemPartsTest, TheFrameSlidesInAndOutAndHidesByTheCloseMode) {
   auto screen = MakeScreen();
   ASSERT_EQ(screen->CreateParts(), 1);
-  Parts& parts = FrameParts();
+  Parts& parts = SharedSystemFrame();
   screen->Hide();
   CAppTask tasks;
   // Each slide started and brought to its end at once.

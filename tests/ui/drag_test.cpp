@@ -81,6 +81,49 @@ TEST_F(DragTest, TheScrollBarGrabsTheThumbOrJumpsFirstAndBlocksEachTurn) {
   }
 }
 
+// A thumb 20 tall from y 100 at x 1200-1240, travelling 300 over positions 0-150; the pointer
+// grabs it by its middle, y 110 standing for position 0.
+constexpr ScrollBar::Geometry kBar = {1200, 100, 40, 20, 300, 110};
+
+TEST(ScrollBarTest, TheThumbAndThePointerShareOneTravel) {
+  const ScrollBar bar(kBar, 150);
+  struct Thumb {
+    int32_t position;
+    int32_t top;
+  };
+  const Thumb thumbs[] = {{0, 100}, {150, 400}, {75, 250}, {1, 102}};
+  for (const Thumb& t : thumbs) EXPECT_EQ(bar.ThumbTop(t.position), t.top) << t.position;
+  const platform::Rect thumb = bar.ThumbRect(75);
+  EXPECT_EQ(thumb.left, 1200);
+  EXPECT_EQ(thumb.top, 250);
+  EXPECT_EQ(thumb.right, 1240);
+  EXPECT_EQ(thumb.bottom, 270);
+
+  struct Pointer {
+    int32_t y;
+    int32_t position;
+  };
+  // The nearest position, held within the ends.
+  const Pointer pointers[] = {{110, 0}, {50, 0}, {111, 1}, {259, 75}, {260, 75}, {261, 76}, {410, 150}, {2000, 150}};
+  for (const Pointer& p : pointers) EXPECT_EQ(bar.PositionAt(p.y), p.position) << p.y;
+
+  const ScrollBar nothingToScroll(kBar, 0);
+  EXPECT_EQ(nothingToScroll.ThumbTop(0), 100);
+  EXPECT_EQ(nothingToScroll.PositionAt(400), 0);
+}
+
+TEST_F(DragTest, AScrollBarThumbMovesOnlyForAnotherPositionAndBlocksEachTurn) {
+  const ScrollBar bar(kBar, 150);
+  // Pressed at 260 (position 75); moved to 259, still 75, and held there; moved to 400 (145); let
+  // go there.
+  Press({F::At({1220, 260}, {kLeft}), F::At({1220, 259}, {kLeft}), F::At({1220, 259}, {kLeft}),
+         F::At({1220, 400}, {kLeft}), F::At({1220, 400}), F()});
+  bar.Drag(*screen_, [this](int32_t position) { journal_.push_back("move " + std::to_string(position)); });
+  EXPECT_EQ(journal_, (std::vector<std::string>{"move 75", "pump", "block", "pump", "block", "pump", "move 145",
+                                                "block", "pump", "block 1000"}));
+  EXPECT_EQ(FramesLeft(), 1u);
+}
+
 TEST(SliderTrackTest, TheValueIsExactAtTheEndsAndHeldBetweenThem) {
   const SliderTrack track{100, 200};
   struct Case {
