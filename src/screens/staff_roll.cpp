@@ -100,6 +100,7 @@ void CStaff::ReleaseParts() {
 void CStaff::StartTimeline() {
   segmentsDone_ = 0;
   currentSegment_ = -1;
+  lastTick_ = 0;
   startTime_.store(Host().GetTime());
 }
 
@@ -161,6 +162,9 @@ void CStaff::Begin() {
   finished_.store(false);
   threadEnded_.store(false);
   if (cover_) cover_->Show();
+  // The cover's first frame is the main thread's to ask for: asked by the roll's thread, it could
+  // come after a frame that showed the cover already, and repeat it.
+  Host().Redraw();
   StartTimeline();
   if (context_.sound) context_.sound->PlayMusic(kLooks[kind_].music, kMusicChannel);
   thread_ = std::thread([this] {
@@ -171,7 +175,6 @@ void CStaff::Begin() {
 }
 
 void CStaff::ThreadProc() {
-  bool drawn = false;
   while (!stop_.IsSet() && !finished_.load()) {
     turn_.Wait();
     // End gives the turn to a thread that waits for it, so that it sees the stop.
@@ -180,11 +183,7 @@ void CStaff::ThreadProc() {
     Tick();
     // A wake before the timeline's next step (a clock that reads a millisecond behind the wait's)
     // changed nothing on the screen: no frame for it.
-    const bool changed = !drawn || lastTick_ >= NextChange(previousTick);
-    if (changed && Host().IsDrawingReady()) {
-      Host().Redraw();
-      drawn = true;
-    }
+    if (lastTick_ >= NextChange(previousTick) && Host().IsDrawingReady()) Host().Redraw();
     turn_.Set();
     // Nothing changes on the screen before the next step of the timeline: sleep until then (at
     // least a millisecond between ticks), or until the roll is stopped.
