@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/window_host.h"
-#include "screens/save_thumbnail.h"
+#include "save/save_thumbnail.h"
 #include "screens/system_frame.h"
 #include "ui/hit_id.h"
 #include "ui/sheet_cut.h"

@@ -8,11 +8,11 @@
 
 #include "game/game_command_fixture.h"
 #include "graphics/sprite_layer.h"
+#include "save/save_directory.h"
+#include "save/save_slots.h"
+#include "save/save_thumbnail.h"
 #include "screens/document_slots.h"
 #include "screens/register_screens.h"
-#include "screens/save_directory.h"
-#include "screens/save_slots.h"
-#include "screens/save_thumbnail.h"
 #include "support/noted_states.h"
 
 namespace {

@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // From the bottom up.
-const std::vector<std::string> kLayers = {"platform", "frame", "graphics", "script",  "ui",
+const std::vector<std::string> kLayers = {"platform", "frame", "graphics", "script",  "save", "ui",
                                           "meswnd",   "media", "game",     "screens", "app"};
 
 int Rank(const std::string& folder) {

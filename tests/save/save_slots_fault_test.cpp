@@ -19,7 +19,7 @@
 #include "frame/interrupted_writes.h"
 #include "frame/slot_commit.h"
 #include "platform/file_system.h"
-#include "screens/save_slots_fixture.h"
+#include "save/save_slots_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "script/slot_reload.h"
+#include "save/slot_reload.h"
 
 #include <utility>
 

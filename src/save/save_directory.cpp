@@ -1,4 +1,4 @@
-#include "screens/save_directory.h"
+#include "save/save_directory.h"
 
 #include <algorithm>
 #include <cstddef>

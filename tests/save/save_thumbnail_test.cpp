@@ -1,4 +1,4 @@
-#include "screens/save_thumbnail.h"
+#include "save/save_thumbnail.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "frame/win_app.h"
 #include "platform/file_system.h"
-#include "screens/save_slots_fixture.h"
+#include "save/save_slots_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screens/slot_file_reader.h"
+#include "save/slot_file_reader.h"
 
 #include "frame/file.h"
 #include "frame/interrupted_writes.h"

@@ -1,4 +1,4 @@
-#include "screens/system_file_repair.h"
+#include "save/system_file_repair.h"
 
 #include <algorithm>
 #include <optional>
@@ -9,7 +9,7 @@
 #include "frame/slot_commit.h"
 #include "frame/win_app.h"
 #include "platform/folders.h"
-#include "screens/save_directory.h"
+#include "save/save_directory.h"
 #include "script/script_flags.h"
 #include "script/shared_flags.h"
 #include "script/slot_saves.h"

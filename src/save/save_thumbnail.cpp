@@ -1,4 +1,4 @@
-#include "screens/save_thumbnail.h"
+#include "save/save_thumbnail.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "frame/win_app.h"
 #include "graphics/layer.h"
 #include "platform/folders.h"
-#include "screens/save_directory.h"
+#include "save/save_directory.h"
 
 namespace {
 

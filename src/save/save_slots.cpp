@@ -1,4 +1,4 @@
-#include "screens/save_slots.h"
+#include "save/save_slots.h"
 
 #include <algorithm>
 #include <utility>
@@ -13,9 +13,9 @@
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/text_codec.h"
-#include "screens/save_directory.h"
-#include "screens/save_thumbnail.h"
-#include "screens/slot_file_reader.h"
+#include "save/save_directory.h"
+#include "save/save_thumbnail.h"
+#include "save/slot_file_reader.h"
 #include "script/choice_save.h"
 #include "script/save_data.h"
 #include "script/script_document.h"

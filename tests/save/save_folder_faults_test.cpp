@@ -12,8 +12,8 @@
 #include "frame/interrupted_writes.h"
 #include "frame/slot_commit.h"
 #include "platform/file_system.h"
-#include "screens/save_slots_fixture.h"
-#include "screens/system_file_repair.h"
+#include "save/save_slots_fixture.h"
+#include "save/system_file_repair.h"
 #include "script/slot_saves.h"
 #include "support/test_support.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "screens/save_slots_fixture.h"
+#include "save/save_slots_fixture.h"
 #include "script/cg_table.h"
 #include "script/library_catalog.h"
 

@@ -1,4 +1,4 @@
-#include "screens/save_slots.h"
+#include "save/save_slots.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/text_codec.h"
-#include "screens/save_slots_fixture.h"
+#include "save/save_slots_fixture.h"
 
 namespace {
 
