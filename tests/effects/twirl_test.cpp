@@ -2,7 +2,7 @@
 // every pixel of the screen written once from a turned point inside the picture, strength 0 as a
 // plain copy, chosen points against the rule written out here, and layers smaller or larger than
 // the screen.
-#include "game/twirl.h"
+#include "effects/twirl.h"
 
 #include <gtest/gtest.h>
 

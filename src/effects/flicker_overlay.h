@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "game/effect_random.h"
-#include "game/thread_effect.h"
+#include "effects/effect_random.h"
+#include "effects/thread_effect.h"
 
 class CS0501202 final : public CThreadEffect {
  public:

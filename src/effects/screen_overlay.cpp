@@ -1,4 +1,4 @@
-#include "game/screen_overlay.h"
+#include "effects/screen_overlay.h"
 
 #include "frame/exceptions.h"
 #include "graphics/layer_file.h"

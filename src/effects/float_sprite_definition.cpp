@@ -1,4 +1,4 @@
-#include "game/float_sprite_definition.h"
+#include "effects/float_sprite_definition.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "game/thread_effect.h"
+#include "effects/thread_effect.h"
 
+#include "effects/sprite_image_loader.h"
 #include "frame/exceptions.h"
-#include "frame/text_util.h"
-#include "game/sprite_image_loader.h"
 #include "frame/render_lock.h"
+#include "frame/text_util.h"
 #include "frame/win_app.h"
 #include "graphics/layer_file.h"
 #include "platform/text_codec.h"

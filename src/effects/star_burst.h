@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/effect_random.h"
-#include "game/thread_effect.h"
+#include "effects/effect_random.h"
+#include "effects/thread_effect.h"
 
 class CS04022 final : public CThreadEffect {
  public:

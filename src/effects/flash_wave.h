@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/thread_effect.h"
+#include "effects/thread_effect.h"
 
 class CS0402 final : public CThreadEffect {
  public:

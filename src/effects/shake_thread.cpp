@@ -1,4 +1,4 @@
-#include "game/shake_thread.h"
+#include "effects/shake_thread.h"
 
 #include "frame/exceptions.h"
 #include "graphics/layer_file.h"

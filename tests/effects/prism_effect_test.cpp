@@ -1,7 +1,7 @@
 // The title's light particles, stepped by hand on a fake clock with the random source replaced:
 // when particles appear (one a step at most, never while switched off, never a 21st), how they
 // move, twinkle and end.
-#include "game/prism_effect.h"
+#include "effects/prism_effect.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "common/akb_writer.h"
+#include "effects/effect_random.h"
 #include "frame/app_task.h"
-#include "game/effect_random.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_texture.h"
 #include "platform/clock.h"

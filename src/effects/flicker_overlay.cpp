@@ -1,4 +1,4 @@
-#include "game/flicker_overlay.h"
+#include "effects/flicker_overlay.h"
 
 #include "frame/text_util.h"
 

@@ -1,15 +1,15 @@
-#include "game/effect_sequences.h"
+#include "effects/effect_sequences.h"
 
 #include <iterator>
 #include <string>
 
+#include "effects/host_render_lock.h"
+#include "effects/sprite_image_loader.h"
+#include "effects/star_burst.h"
+#include "effects/thread_effect.h"
 #include "frame/effect_wait.h"
 #include "frame/exceptions.h"
 #include "frame/text_util.h"
-#include "game/host_render_lock.h"
-#include "game/sprite_image_loader.h"
-#include "game/star_burst.h"
-#include "game/thread_effect.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"

@@ -1,4 +1,4 @@
-#include "game/effect_random.h"
+#include "effects/effect_random.h"
 
 #include "platform/random_source.h"
 

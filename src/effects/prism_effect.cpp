@@ -1,12 +1,12 @@
-#include "game/prism_effect.h"
+#include "effects/prism_effect.h"
 
 #include <optional>
 
+#include "effects/effect_random.h"
 #include "frame/exceptions.h"
 #include "frame/render_lock.h"
 #include "frame/talvir_app.h"
 #include "frame/win_app.h"
-#include "game/effect_random.h"
 #include "graphics/layer.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_texture.h"

@@ -1,4 +1,4 @@
-#include "game/tilted_closeup.h"
+#include "effects/tilted_closeup.h"
 
 namespace {
 

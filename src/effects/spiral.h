@@ -1,15 +1,18 @@
-// The twirl of the whole screen picture around its centre (game/twirl.h), its strength running
+// The twirl of the whole screen picture around its centre (effects/twirl.h), its strength running
 // from a start to an end value over the carrying step; at the end the twirled picture stays on the
 // composed screen.
 #pragma once
 #include <cstdint>
 #include <memory>
 
-#include "game/thread_effect.h"
+#include "effects/thread_effect.h"
+
+struct ScreenLayerState;
 
 class CSpiral final : public CThreadEffect {
  public:
-  explicit CSpiral(const ScreenContext& context);
+  // The layer state is the game's, which the twirled screen picture is composed from.
+  CSpiral(const ScreenContext& context, ScreenLayerState& layerState);
   ~CSpiral() override;
 
   int Create() override;
@@ -30,6 +33,7 @@ class CSpiral final : public CThreadEffect {
   // The source twirled by the strength into the output.
   void Draw(int32_t strength);
 
+  ScreenLayerState& layerState_;
   std::unique_ptr<CSpriteLayer> source_;
   std::unique_ptr<CSpriteLayer> output_;
   int32_t start_ = 0;

@@ -12,7 +12,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "game/twirl.h"
+#include "effects/twirl.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

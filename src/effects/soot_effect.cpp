@@ -1,9 +1,9 @@
-#include "game/soot_effect.h"
+#include "effects/soot_effect.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/effect_random.h"
+#include "effects/effect_random.h"
 #include "graphics/sprite_step.h"
 #include "platform/critical_section.h"
 

@@ -1,4 +1,4 @@
-#include "game/flash_wave.h"
+#include "effects/flash_wave.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/floating_pieces.h"
+#include "effects/floating_pieces.h"
 
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/sprite_image_loader.h"
+#include "effects/sprite_image_loader.h"
 
 #include <memory>
 

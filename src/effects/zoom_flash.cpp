@@ -1,4 +1,4 @@
-#include "game/zoom_flash.h"
+#include "effects/zoom_flash.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,7 @@
-#include "game/spiral.h"
+#include "effects/spiral.h"
 
+#include "effects/twirl.h"
 #include "frame/exceptions.h"
-#include "game/func_exec.h"
-#include "game/twirl.h"
 #include "graphics/layer_file.h"
 #include "meswnd/screen_layers.h"
 #include "platform/text_codec.h"
@@ -24,7 +23,8 @@ std::unique_ptr<CSpriteLayer> NewScreenSprite(int type, uint32_t priority) {
 
 }  // namespace
 
-CSpiral::CSpiral(const ScreenContext& context) : CThreadEffect(context) {}
+CSpiral::CSpiral(const ScreenContext& context, ScreenLayerState& layerState)
+    : CThreadEffect(context), layerState_(layerState) {}
 
 CSpiral::~CSpiral() { Release(); }
 
@@ -40,7 +40,7 @@ int CSpiral::Create() {
   // software at the same priority would never show over, and the twirl would be seen only once
   // copied onto the screen at its end.
   std::unique_ptr<CSpriteLayer> output = NewScreenSprite(ILayer::kTexture, kOutputPriority);
-  CScreenLayers(context_, GameScreenLayerState()).Compose(source.get(), 0, 0, kScreenWidth, kScreenHeight, 0, 0);
+  CScreenLayers(context_, layerState_).Compose(source.get(), 0, 0, kScreenWidth, kScreenHeight, 0, 0);
   if (CSpriteLayer* screen = ScreenLayer(kScreen))
     output->Copy(0, 0, kScreenWidth, kScreenHeight, screen, 0, 0, kWholePixels);
   source_ = std::move(source);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/thread_effect.h"
+#include "effects/thread_effect.h"
 
 class CSootEff final : public CThreadEffect {
  public:

@@ -4,7 +4,7 @@
 #pragma once
 #include <memory>
 
-#include "game/thread_effect.h"
+#include "effects/thread_effect.h"
 
 class CS0501 final : public CThreadEffect {
  public:

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/float_sprite_definition.h"
+#include "effects/float_sprite_definition.h"
 #include "graphics/sprite_step.h"
 #include "ui/screen_context.h"
 

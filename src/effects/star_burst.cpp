@@ -1,4 +1,4 @@
-#include "game/star_burst.h"
+#include "effects/star_burst.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/twirl.h"
+#include "effects/twirl.h"
 
 #include <algorithm>
 #include <cmath>
