@@ -581,10 +581,8 @@ void CStandCharManager::Replace(const std::string& picture, int32_t position, in
   FadeOut(*old, frames);
 }
 
-void RegisterStandingCharacterParts(ScreenContext (*makeContext)()) {
-  GamePartMakers makers = GetGamePartMakers();
+void AddStandingCharacterParts(GamePartMakers& makers, ScreenContext (*makeContext)()) {
   makers.standingCharacters = [makeContext]() -> std::unique_ptr<IStandingCharacters> {
     return std::unique_ptr<IStandingCharacters>(new (std::nothrow) CStandCharManager(makeContext()));
   };
-  SetGamePartMakers(std::move(makers));
 }

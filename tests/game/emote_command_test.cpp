@@ -43,7 +43,9 @@ class EmoteCommandTest : public GameCommandTest {
   void SetUp() override {
     GameCommandTest::SetUp();
     RegisterMessageWindowScreens(MakeScreenContext);
-    RegisterEmoteParts();
+    GamePartMakers makers;
+    AddEmoteParts(makers);
+    SetGamePartMakers(std::move(makers));
     GetGameParts()->CreateParts();
     stage_ = FindEmoteStage();
     ASSERT_NE(stage_, nullptr);
@@ -348,7 +350,9 @@ TEST_F(EmoteCommandTest, ACaptureShowsTheCharacterInTheCapturedLayerAndTheScreen
 namespace {
 
 TEST_F(GameCommandTest, WithoutADrawingDeviceTheAnimatedCharactersCannotBeMade) {
-  RegisterEmoteParts();
+  GamePartMakers makers;
+  AddEmoteParts(makers);
+  SetGamePartMakers(std::move(makers));
   DeleteDirect3DApp();
   CGameParts parts;
   try {

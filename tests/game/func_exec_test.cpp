@@ -464,7 +464,9 @@ TEST_F(GameCommandTest, KeyWaitTakesSevenArgumentsAlsoWhileSkipping) {
 }
 
 TEST_F(GameCommandTest, MessageFadeSpriteCommandsGoToTheGamePartsObject) {
-  RegisterMessageWindowParts(MakeScreenContext, GameScreenLayerState());
+  GamePartMakers makers;
+  AddMessageWindowParts(makers, MakeScreenContext, GameScreenLayerState());
+  SetGamePartMakers(std::move(makers));
   GetGameParts()->CreateParts();
   auto* fade = dynamic_cast<CMesFadeSprite*>(GetGameParts()->GetMessageFadeSprite());
   ASSERT_NE(fade, nullptr);

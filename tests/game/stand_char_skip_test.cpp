@@ -14,7 +14,9 @@ class StandCharSkipTest : public StandCharTest {
  protected:
   void SetUp() override {
     StandCharTest::SetUp();
-    RegisterStandingCharacterParts(MakeScreenContext);
+    GamePartMakers makers;
+    AddStandingCharacterParts(makers, MakeScreenContext);
+    SetGamePartMakers(std::move(makers));
     GetGameParts()->CreateParts();
     characters_ = dynamic_cast<CStandCharManager*>(GetGameParts()->GetStandingCharacters());
     ASSERT_NE(characters_, nullptr);
