@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/file.h"
+#include "frame/save_file_names.h"
 #include "frame/win_app.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"

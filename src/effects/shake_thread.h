@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "graphics/user_anime.h"
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 
 class CSpriteLayer;
 

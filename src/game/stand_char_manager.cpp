@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "frame/exceptions.h"
+#include "frame/screen_sizes.h"
 #include "frame/text_util.h"
-#include "frame/win_app.h"
 #include "game/stand_char_layout.h"
 #include "graphics/fade_sprite.h"
 #include "graphics/layer_file.h"

@@ -5,10 +5,10 @@
 
 #include "frame/file.h"
 #include "frame/interrupted_writes.h"
+#include "frame/save_file_names.h"
 #include "frame/settings.h"
 #include "frame/slot_commit.h"
 #include "frame/text_util.h"
-#include "frame/win_app.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "frame/file.h"
+#include "frame/save_file_names.h"
 #include "frame/slot_commit.h"
-#include "frame/win_app.h"
 #include "graphics/layer.h"
 #include "platform/folders.h"
 #include "save/save_directory.h"

@@ -2,9 +2,9 @@
 
 #include "frame/file.h"
 #include "frame/interrupted_writes.h"
+#include "frame/save_file_names.h"
 #include "frame/slot_commit.h"
 #include "frame/text_util.h"
-#include "frame/win_app.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/text_codec.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "frame/file.h"
+#include "frame/save_file_names.h"
 #include "frame/slot_commit.h"
-#include "frame/win_app.h"
 #include "platform/folders.h"
 #include "save/save_directory.h"
 #include "script/script_flags.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 #include "script/extras_mode.h"
 #include "ui/hit_id.h"
 #include "ui/sheet_cut.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 #include "save/save_thumbnail.h"
 #include "screens/system_frame.h"
 #include "ui/hit_id.h"

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 
 class ISelect;
 

@@ -2,15 +2,16 @@
 // engine's own library object, on the driver stand-in and the drawing object's fake device: what
 // each sub-command does to the character at its preset, the lip-sync rule of the voice name, the
 // white-out, the face, scene skip, and a capture with a character on stage.
-#include <cstdint>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "frame/exceptions.h"
+#include "frame/user_config.h"
 #include "game/game_command_fixture.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/sprite_layer.h"

@@ -10,6 +10,7 @@
 #include "frame/app_task.h"
 #include "frame/exceptions.h"
 #include "frame/input.h"
+#include "frame/user_config.h"
 #include "game/game_command_fixture.h"
 #include "graphics/fade_sprite.h"
 #include "graphics/sprite_layer.h"

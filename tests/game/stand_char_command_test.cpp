@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/user_config.h"
 #include "game/stand_char_fixture.h"
 
 namespace stand_char_test {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/interrupted_writes.h"
+#include "frame/save_file_names.h"
 #include "frame/slot_commit.h"
 #include "platform/file_system.h"
 #include "save/save_slots_fixture.h"

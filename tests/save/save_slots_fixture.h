@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "frame/file.h"
+#include "frame/save_file_names.h"
 #include "frame/settings.h"
-#include "frame/win_app.h"
 #include "platform/file_system.h"
 #include "save/save_directory.h"
 #include "save/save_slots.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/user_config.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
 #include "save/save_slots_fixture.h"

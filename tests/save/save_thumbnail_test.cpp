@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "frame/win_app.h"
 #include "platform/file_system.h"
 #include "save/save_slots_fixture.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/save_file_names.h"
 #include "game/game_command_fixture.h"
 #include "graphics/sprite_layer.h"
 #include "save/save_directory.h"
