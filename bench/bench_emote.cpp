@@ -24,7 +24,7 @@
 #include "media/emote_char_sprite.h"
 #include "media/emote_manager.h"
 #include "platform/emote_data.h"
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 #include "script/document.h"
 #include "support/comparisons.h"
 #include "support/drawing_game.h"

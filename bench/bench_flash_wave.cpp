@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "game/flash_wave.h"
+#include "effects/flash_wave.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/sprite_texture.h"
 #include "meswnd/screen_layers.h"

@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "frame/file.h"
+#include "frame/save_file_names.h"
 #include "frame/win_app.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
-#include "screens/save_slots.h"
-#include "screens/save_thumbnail.h"
+#include "save/save_slots.h"
+#include "save/save_thumbnail.h"
 #include "script/choice_save.h"
 #include "script/func_flag.h"
 #include "script/save_data.h"

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/register_engine.h"
 #include "frame/exceptions.h"
 #include "frame/hit_area.h"
 #include "frame/input.h"
@@ -33,15 +34,10 @@
 #include "frame/view.h"
 #include "frame/wait_turn.h"
 #include "frame/win_app.h"
-#include "game/func_exec.h"
 #include "media/background_voice.h"
-#include "media/emote_stage.h"
 #include "media/func_sound.h"
-#include "media/screen_sound.h"
-#include "meswnd/meswnd_parts.h"
 #include "platform/win_constants.h"
 #include "platform/window_host.h"
-#include "screens/register_screens.h"
 #include "script/document.h"
 #include "script/game_parts.h"
 #include "script/ifunc.h"
@@ -592,13 +588,7 @@ BENCHMARK(BM_BareSdlWaitEvent)->UseManualTime()->Iterations(1)->Unit(benchmark::
 
 int main(int argc, char** argv) {
   // The screens and libraries the program's entry registers, as it does.
-  RegisterScriptLibraries();
-  RegisterSoundLibraries();
-  RegisterScreenSound();
-  RegisterGameLibraries();
-  RegisterGameScreens(MakeScreenContext);
-  RegisterMessageWindowParts(MakeScreenContext, GameScreenLayerState());
-  RegisterEmoteParts();
+  RegisterEngine();
   // Each run's document lets go of the sound channels its script made, as the program's does.
   DocumentParts parts;
   parts.destroy = [] {

@@ -21,7 +21,7 @@
 #include "graphics/layer_file.h"
 #include "graphics/sprite_texture.h"
 #include "media/emote_manager.h"
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 #include "script/document.h"
 #include "support/comparisons.h"
 #include "support/drawing_game.h"

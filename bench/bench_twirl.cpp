@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/twirl.h"
+#include "effects/twirl.h"
 #include "graphics/dib.h"
 #include "support/comparisons.h"
 

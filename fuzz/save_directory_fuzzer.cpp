@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "frame/settings.h"
+#include "save/save_directory.h"
+#include "save/save_slots.h"
+#include "save/save_thumbnail.h"
 #include "screens/document_slots.h"
-#include "screens/save_directory.h"
 #include "screens/save_screen.h"
-#include "screens/save_slots.h"
-#include "screens/save_thumbnail.h"
 #include "script/document.h"
 #include "script/script_document.h"
 #include "script/script_flags.h"

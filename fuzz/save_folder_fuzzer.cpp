@@ -27,12 +27,12 @@
 #include <vector>
 
 #include "frame/interrupted_writes.h"
+#include "frame/save_file_names.h"
 #include "frame/settings.h"
 #include "frame/slot_commit.h"
-#include "frame/win_app.h"
+#include "save/save_slots.h"
+#include "save/system_file_repair.h"
 #include "screens/document_slots.h"
-#include "screens/save_slots.h"
-#include "screens/system_file_repair.h"
 #include "script/document.h"
 #include "script/script_document.h"
 #include "script/script_flags.h"

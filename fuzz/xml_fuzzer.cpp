@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/game_archives.h"
 #include "frame/settings.h"
+#include "frame/user_config.h"
 #include "frame/win_app.h"
 #include "frame/xml_document.h"
 #include "support/fuzz_host.h"

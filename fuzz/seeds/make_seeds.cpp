@@ -25,7 +25,7 @@
 #include "platform/emote_data.h"
 #include "platform/font_lookup.h"
 #include "platform/text_codec.h"
-#include "screens/save_directory.h"
+#include "save/save_directory.h"
 #include "script/save_data.h"
 #include "script/script_flags.h"
 #include "script/script_value.h"

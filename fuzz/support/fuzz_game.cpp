@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "common/akb_writer.h"
 #include "common/archive_writer.h"
@@ -15,6 +16,7 @@
 #include "graphics/fake_render_system.h"
 #include "mesasm/assembler.h"
 #include "script/document.h"
+#include "script/game_parts.h"
 #include "script/ifunc.h"
 #include "script/script.h"
 #include "script/script_engine.h"
@@ -122,7 +124,9 @@ void MakeGameFiles() {
     RegisterScriptLibraries();
     RegisterGameLibraries();
     // The game parts the commands reach without a screen of their own.
-    RegisterStandingCharacterParts(MakeScreenContext);
+    GamePartMakers makers;
+    AddStandingCharacterParts(makers, MakeScreenContext);
+    SetGamePartMakers(std::move(makers));
     // The game parts' screens (the message window, the menus, the system screens) close at once:
     // the targets read the game's data and saved state, not what a player does on a screen.
     game_part_screens::Register(&ScreenJournal());

@@ -2,7 +2,6 @@
 
 #include "frame/exceptions.h"
 #include "frame/view.h"
-#include "frame/win_app.h"
 #include "script/document.h"
 #include "script/game_parts.h"
 

@@ -6,28 +6,21 @@
 #include <vector>
 
 #include "app/game_document.h"
+#include "app/register_engine.h"
 #include "frame/program_arguments.h"
 #include "frame/talvir_app.h"
 #include "frame/view.h"
-#include "game/func_exec.h"
-#include "game/stand_char_manager.h"
 #include "graphics/direct3d_app.h"
 #include "media/background_voice.h"
 #include "media/direct_sound.h"
-#include "media/emote_stage.h"
 #include "media/func_sound.h"
 #include "media/movie_player.h"
-#include "media/screen_sound.h"
 #include "media/wave_manager.h"
-#include "meswnd/meswnd_parts.h"
 #include "platform/exit_guard.h"
 #include "platform/folders.h"
 #include "platform/window_host.h"
-#include "screens/register_screens.h"
 #include "script/document.h"
-#include "script/ifunc.h"
 #include "script/screen_registry.h"
-#include "ui/screen_context.h"
 
 namespace {
 
@@ -59,14 +52,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vorlent: cannot open the game's window: %s\n", error.c_str());
     return 1;
   }
-  RegisterScriptLibraries();
-  RegisterSoundLibraries();
-  RegisterScreenSound();
-  RegisterGameScreens(MakeScreenContext);
-  RegisterGameLibraries();
-  RegisterMessageWindowParts(MakeScreenContext, GameScreenLayerState());
-  RegisterEmoteParts();
-  RegisterStandingCharacterParts(MakeScreenContext);
+  RegisterEngine();
   if (!ReportScreensWithoutMaker()) {
     platform::StopVideo();
     return 1;

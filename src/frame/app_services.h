@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/geometry.h"
 #include "platform/render_device.h"
-#include "platform/window_host.h"
 
 class CEventManager;
 

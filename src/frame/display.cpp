@@ -3,8 +3,8 @@
 #include "frame/exceptions.h"
 #include "frame/input.h"
 #include "frame/resources.h"
+#include "frame/user_config.h"
 #include "frame/view.h"
-#include "frame/win_app.h"
 #include "frame/window.h"
 #include "platform/text_codec.h"
 

@@ -3,7 +3,6 @@
 #include "frame/app_services.h"
 #include "frame/settings.h"
 #include "frame/view.h"
-#include "frame/win_app.h"
 
 CEventManager* GetEventManager() {
   IAppDocument* document = GetAppDocument();

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "frame/screen_sizes.h"
+#include "frame/user_config.h"
 #include "platform/message_box.h"
 
 FullScreenValues ReadFullScreenValues() {

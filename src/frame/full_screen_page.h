@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/resolution_list.h"
+#include "frame/screen_sizes.h"
 #include "frame/window_mode_actions.h"
 
 struct FullScreenValues {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "frame/screen_sizes.h"
+
 namespace {
 
 bool Is32Bit(uint32_t format) { return format == platform::kFormatA8R8G8B8 || format == platform::kFormatX8R8G8B8; }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/win_app.h"
+#include "frame/screen_sizes.h"
 #include "platform/render_device.h"
 
 struct ResolutionRow {

@@ -2,7 +2,7 @@
 // a window position is logical / scale + offset. The graphics layer sets it whenever it places
 // the picture; until then the mapping is the identity.
 #pragma once
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 
 struct ScreenMapping {
   float scaleX = 1.0f;   // logical pixels per window pixel, horizontally

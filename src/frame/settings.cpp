@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "frame/text_util.h"
-#include "frame/win_app.h"
+#include "frame/user_config.h"
 #include "frame/xml_document.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "frame/file.h"
+#include "frame/save_file_names.h"
 #include "frame/set_aside.h"
 #include "frame/text_util.h"
 #include "frame/win_app.h"

@@ -5,6 +5,7 @@
 #include "frame/app_services.h"
 #include "frame/display.h"
 #include "frame/render_lock.h"
+#include "frame/screen_sizes.h"
 #include "frame/text_util.h"
 #include "frame/time_out.h"
 #include "frame/version_dialog.h"

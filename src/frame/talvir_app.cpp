@@ -13,6 +13,7 @@
 #include "frame/settings.h"
 #include "frame/text_util.h"
 #include "frame/update_check.h"
+#include "frame/user_config.h"
 #include "frame/view.h"
 #include "frame/wait_turn.h"
 #include "platform/clock.h"

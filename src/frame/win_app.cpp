@@ -1,6 +1,5 @@
 #include "frame/win_app.h"
 
-#include <charconv>
 #include <optional>
 #include <string_view>
 
@@ -33,28 +32,6 @@ std::string EnginePathFromHost(const std::string& hostPath) {
 }
 
 std::string Folder(std::string folder) { return AddBackslash(folder); }
-
-std::string UserConfigString(std::string_view key, const char* defaultValue) {
-  CWinApp* app = GetApp();
-  return app ? app->GetConfigString(key, defaultValue) : std::string(defaultValue);
-}
-
-std::string GameFileString(std::string_view key, const char* defaultValue) {
-  CWinApp* app = GetApp();
-  return app ? app->GetGameFileString(key, defaultValue) : std::string(defaultValue);
-}
-
-// The save folder + prefix + the number in at least three digits + suffix. Loads and saves name
-// several files each, so this is plain appending rather than formatting.
-std::string SaveFolderFile(std::string_view prefix, uint32_t number, std::string_view suffix = {}) {
-  CWinApp* app = GetApp();
-  std::string name = app ? app->GetSaveFolder() : std::string();
-  char digits[16];
-  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  const size_t length = static_cast<size_t>(end - digits);
-  name.append(prefix).append(length < 3 ? 3 - length : 0, '0').append(digits, length).append(suffix);
-  return name;
-}
 
 }  // namespace
 
@@ -169,20 +146,6 @@ int ShowAppError(const std::string& text, uint32_t flags) {
   return platform::ShowMessageBox(platform::ToDisplayUtf8(text), std::string(), flags | platform::kMbIconExclamation);
 }
 
-CXMLDocument* GetUserConfig() {
-  CWinApp* app = GetApp();
-  return app ? app->GetUserConfig() : nullptr;
-}
-
-int32_t GetConfigInt(std::string_view key, int32_t defaultValue) {
-  CXMLDocument* config = GetUserConfig();
-  return config ? config->GetInt(key, defaultValue) : defaultValue;
-}
-
-void SetConfigInt(std::string_view key, int32_t value) {
-  if (CXMLDocument* config = GetUserConfig()) config->SetInt(key, value);
-}
-
 const std::string& GetAppTitle() {
   static const std::string none;
   CWinApp* app = GetApp();
@@ -190,55 +153,3 @@ const std::string& GetAppTitle() {
 }
 
 uint32_t GetTime() { return platform::Now(); }
-
-std::string MakeFlagFileName(uint32_t number) { return SaveFolderFile("FLAG", number); }
-std::string MakeOneMesFileName() {
-  CWinApp* app = GetApp();
-  return Format("%sonemes.dat", app ? app->GetSaveFolder().c_str() : "");
-}
-std::string MakeSaveDataFileName(uint32_t number) { return SaveFolderFile("SaveData", number, ".dat"); }
-std::string MakeThumbnailFileName(uint32_t number) { return SaveFolderFile("thm", number); }
-std::string MakeSelectionFileName(uint32_t number) { return SaveFolderFile("sel", number); }
-std::string MakeSlotLedgerFileName() {
-  CWinApp* app = GetApp();
-  return (app ? app->GetSaveFolder() : std::string()) + "SlotSums.dat";
-}
-std::string MakeSlotCommitFileName(int which) {
-  CWinApp* app = GetApp();
-  return (app ? app->GetSaveFolder() : std::string()) + (which == 0 ? "SlotCommitA.dat" : "SlotCommitB.dat");
-}
-
-std::string GetStartUpScriptName() { return UserConfigString("/GameFile/Script/StartUp", "start.mes"); }
-std::string GetScriptArchiveName() { return GameFileString("/GameFile/ScriptArchive/File", "script.arc"); }
-std::string GetLayerArchiveName() { return GameFileString("/GameFile/LayerArchive/File", "layer.arc"); }
-std::string GetDataArchiveName() { return GameFileString("/GameFile/DataArchive/File", "data.arc"); }
-std::string GetMovieArchiveName() { return GameFileString("/GameFile/MovieArchive/File", "movie.arc"); }
-bool IsMovieArchiveEncoded() {
-  CXMLDocument* fileInfo = GetApp() ? GetApp()->GetGameFileInfo() : nullptr;
-  return !fileInfo || fileInfo->GetInt("/GameFile/MovieArchive/Encode", 1) == 1;
-}
-std::string GetMusicArchiveName() { return GameFileString("/GameFile/MusicArchive/File", "music.arc"); }
-std::string GetEffectArchiveName() { return GameFileString("/GameFile/EffectArchive/File", "effect.arc"); }
-std::string GetVoiceArchiveName() { return GameFileString("/GameFile/VoiceArchive/File", "voice.arc"); }
-std::string GetUpdateArchiveName() { return GameFileString("/GameFile/UpdateArchive/File", "update.arc"); }
-
-int32_t GetScreenChangeMode() {
-  // The host reports itself as a system newer than the one that needed mode 1 by default.
-  return GetConfigInt("/Screen/ChangeMode", 0);
-}
-
-ScreenSize GetOriginalScreenSize() {
-  return {GetConfigInt("/Screen/Original/Width", 1280), GetConfigInt("/Screen/Original/Height", 720)};
-}
-
-ScreenSize GetWindowScreenSize() {
-  const ScreenSize original = GetOriginalScreenSize();
-  return {GetConfigInt("/Screen/Window/Width", original.width), GetConfigInt("/Screen/Window/Height", original.height)};
-}
-
-ScreenSize GetFullScreenSize() {
-  const ScreenSize original = GetOriginalScreenSize();
-  return {GetConfigInt("/Screen/Full/Width", original.width), GetConfigInt("/Screen/Full/Height", original.height)};
-}
-
-std::string GetFontFace() { return UserConfigString("/Font/Face", platform::Sjis("ＭＳ ゴシック").c_str()); }

@@ -1,6 +1,8 @@
 // The application object: where the program and the player's files lie, the two configuration
-// documents, and the accessors every part of the engine asks for names, sizes and the clock.
-// There is exactly one; the engine reaches it through GetApp().
+// documents, the title and the clock. There is exactly one; the engine reaches it through
+// GetApp(). What is read through it lies in headers of its own: the user configuration
+// (user_config.h), the save folder's file names (save_file_names.h), the game's archives
+// (game_archives.h) and the screen sizes (screen_sizes.h).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -103,41 +105,6 @@ CWinApp* GetApp();
 // The error box of the application object, or a plain message box when there is none yet.
 int ShowAppError(const std::string& text, uint32_t flags);
 
-// The user configuration (null before the settings are loaded).
-CXMLDocument* GetUserConfig();
-// A value of the user configuration, the default while there is none; writes are dropped then.
-int32_t GetConfigInt(std::string_view key, int32_t defaultValue);
-void SetConfigInt(std::string_view key, int32_t value);
-
 // Accessors over the application object.
 const std::string& GetAppTitle();
 uint32_t GetTime();
-std::string MakeFlagFileName(uint32_t number);
-std::string MakeOneMesFileName();
-std::string MakeSaveDataFileName(uint32_t number);
-std::string MakeThumbnailFileName(uint32_t number);
-std::string MakeSelectionFileName(uint32_t number);
-// The ledger of the save slots' files and the two commit records that take turns (see
-// slot_records.h); `which` is 0 or 1.
-std::string MakeSlotLedgerFileName();
-std::string MakeSlotCommitFileName(int which);
-std::string GetStartUpScriptName();
-std::string GetScriptArchiveName();
-std::string GetLayerArchiveName();
-std::string GetDataArchiveName();
-std::string GetMovieArchiveName();
-// Whether the movie archive's members are compressed ("/GameFile/MovieArchive/Encode", default 1).
-bool IsMovieArchiveEncoded();
-std::string GetMusicArchiveName();
-std::string GetEffectArchiveName();
-std::string GetVoiceArchiveName();
-std::string GetUpdateArchiveName();
-int32_t GetScreenChangeMode();
-struct ScreenSize {
-  int32_t width;
-  int32_t height;
-};
-ScreenSize GetOriginalScreenSize();
-ScreenSize GetWindowScreenSize();
-ScreenSize GetFullScreenSize();
-std::string GetFontFace();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "frame/screen_sizes.h"
+
 ScreenSize LargestClient(const DesktopRoom& room) {
   return ScreenSize{std::max(0, room.workArea.Width() - room.frame.left - room.frame.right),
                     std::max(0, room.workArea.Height() - room.frame.top - room.frame.bottom - room.band)};

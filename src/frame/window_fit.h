@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "frame/win_app.h"
+#include "frame/screen_sizes.h"
 #include "platform/window_host.h"
 
 struct DesktopRoom {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "frame/screen_sizes.h"
+#include "frame/user_config.h"
+
 CWindowSizeDLG::CWindowSizeDLG(IWindowModeActions& actions, ScreenSize logical, ScreenSize room)
     : actions_(actions), logical_(logical) {
   if (room.width <= 0 || room.height <= 0) return;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/win_app.h"
+#include "frame/screen_sizes.h"
 #include "frame/window_mode_actions.h"
 
 class CWindowSizeDLG {

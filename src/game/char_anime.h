@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "graphics/user_anime.h"
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 
 class CSprite;
 

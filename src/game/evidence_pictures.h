@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 #include "ui/select.h"
 
 namespace evidence_pictures {

@@ -1,6 +1,6 @@
 // Command 1002, the scripted effect sequences (effect_sequences.h). While skipping each sub takes
 // its arguments, as it does when played, and nothing is played.
-#include "game/effect_sequences.h"
+#include "effects/effect_sequences.h"
 #include "game/func_exec.h"
 #include "script/library_catalog.h"
 #include "ui/screen_context.h"

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "effects/float_sprite_list.h"
+#include "effects/screen_overlay.h"
+#include "effects/shake_thread.h"
+#include "effects/thread_effect.h"
 #include "frame/exceptions.h"
 #include "frame/file.h"
 #include "frame/input.h"
 #include "frame/interrupted_writes.h"
+#include "frame/save_file_names.h"
 #include "frame/settings.h"
 #include "frame/text_util.h"
-#include "frame/win_app.h"
-#include "game/float_sprite_list.h"
 #include "game/screen_command.h"
-#include "game/screen_overlay.h"
-#include "game/shake_thread.h"
-#include "game/thread_effect.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_anime.h"

@@ -1,6 +1,6 @@
 // Command 1006, the floating sprite. While skipping the sub-command and its arguments are taken
 // and dropped, sub 0 still gives its index, and every floating sprite is cleared.
-#include "game/float_sprite_list.h"
+#include "effects/float_sprite_list.h"
 #include "game/func_exec.h"
 #include "script/library_catalog.h"
 #include "ui/screen_context.h"

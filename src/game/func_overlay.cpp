@@ -1,7 +1,7 @@
 // Command 999, the full-screen overlay. It acts also while skipping: the scene rebuilt beneath it
 // must stay hidden however fast the player goes.
+#include "effects/screen_overlay.h"
 #include "game/func_exec.h"
-#include "game/screen_overlay.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/screen_layers.h"
 #include "platform/text_codec.h"

@@ -10,21 +10,21 @@
 #include <utility>
 #include <vector>
 
+#include "effects/flash_wave.h"
+#include "effects/flicker_overlay.h"
+#include "effects/floating_pieces.h"
+#include "effects/host_render_lock.h"
+#include "effects/soot_effect.h"
+#include "effects/spiral.h"
+#include "effects/tilted_closeup.h"
 #include "frame/exceptions.h"
-#include "game/flash_wave.h"
-#include "game/flicker_overlay.h"
-#include "game/floating_pieces.h"
 #include "game/func_exec.h"
-#include "game/host_render_lock.h"
-#include "game/soot_effect.h"
-#include "game/spiral.h"
-#include "game/tilted_closeup.h"
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_texture.h"
 #include "meswnd/screen_layers.h"
 #include "platform/critical_section.h"
-#include "script/library_catalog.h"
 #include "script/document.h"
+#include "script/library_catalog.h"
 #include "ui/screen_context.h"
 
 namespace {
@@ -74,9 +74,9 @@ constexpr uint32_t kPulseSkipFlags = 0x70;
 constexpr uint32_t kPulseSkipParameter = 15;
 
 // Made and created, or null after the script error that says why.
-template <typename Effect>
-std::unique_ptr<Effect> MakeEffect(const ScreenContext& context) {
-  auto effect = std::make_unique<Effect>(context);
+template <typename Effect, typename... Parts>
+std::unique_ptr<Effect> MakeEffect(const ScreenContext& context, Parts&... parts) {
+  auto effect = std::make_unique<Effect>(context, parts...);
   try {
     if (effect->Create()) return effect;
     context.host->ShowScriptError(effect->Failure());
@@ -179,7 +179,7 @@ void CFuncExec::Spiral(bool skipping) {
   if (skipping) return;
   const ScreenContext context = MakeScreenContext();
   CSpriteLayer* screen = context.document ? context.document->FindSpriteLayer(CScreenLayers::kScreenLayer) : nullptr;
-  std::unique_ptr<CSpiral> spiral = screen ? MakeEffect<CSpiral>(context) : nullptr;
+  std::unique_ptr<CSpiral> spiral = screen ? MakeEffect<CSpiral>(context, GameScreenLayerState()) : nullptr;
   if (!spiral || mode < 0 || mode >= static_cast<int32_t>(std::size(kSpiralRuns))) return;
   const SpiralRun& run = kSpiralRuns[mode];
   spiral->SetParameters(run.from, run.to, kSpiralSpare1, kSpiralSpare2);

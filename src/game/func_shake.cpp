@@ -1,9 +1,9 @@
 // Command 993, the screen shake. While skipping the sub-command and the strength of sub-command 2
 // are taken and nothing else happens.
+#include "effects/host_render_lock.h"
+#include "effects/shake_thread.h"
 #include "frame/text_util.h"
 #include "game/func_exec.h"
-#include "game/host_render_lock.h"
-#include "game/shake_thread.h"
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/screen_layers.h"

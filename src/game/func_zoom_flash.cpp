@@ -2,10 +2,10 @@
 // white at once, and with mode 0 the scene composed anew shows through as the white fades away;
 // any other mode leaves the screen white for what the script does next. While skipping, mode 0
 // only composes the scene and puts it on the screen, and any other mode does nothing.
+#include "effects/host_render_lock.h"
+#include "effects/zoom_flash.h"
 #include "frame/effect_wait.h"
 #include "game/func_exec.h"
-#include "game/host_render_lock.h"
-#include "game/zoom_flash.h"
 #include "graphics/fade_sprite.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/screen_layers.h"

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <new>
-#include <utility>
 
 #include "game/investigation_act_select.h"
 #include "game/investigation_area_select.h"
@@ -24,10 +23,11 @@ void RegisterInvestigationScreens(const ScreenContextMaker& makeContext) {
       [makeContext] { return std::unique_ptr<IItemSelect>(std::make_unique<CItemSelect>(makeContext())); });
   RegisterScreen<ScreenId::kMapSelect>(
       [makeContext] { return std::unique_ptr<IMapSelect>(std::make_unique<CMapSelect>(makeContext())); });
-  // The letter lives with the game parts, which make it as the game starts.
-  GamePartMakers makers = GetGamePartMakers();
+}
+
+// The letter lives with the game parts, which make it as the game starts.
+void AddLetterPart(GamePartMakers& makers, const ScreenContextMaker& makeContext) {
   makers.letter = [makeContext]() -> std::unique_ptr<ILetter> {
     return std::unique_ptr<ILetter>(new (std::nothrow) CLetter(makeContext()));
   };
-  SetGamePartMakers(std::move(makers));
 }

@@ -3,4 +3,8 @@
 #pragma once
 #include "ui/screen_context.h"
 
+struct GamePartMakers;
+
 void RegisterInvestigationScreens(const ScreenContextMaker& makeContext);
+// Gives the game parts' makers the letter's.
+void AddLetterPart(GamePartMakers& makers, const ScreenContextMaker& makeContext);

@@ -10,7 +10,7 @@
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_texture.h"
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 
 struct CStandChar {
   // The priority a character's sprite gets above its depth order.

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "frame/exceptions.h"
+#include "frame/screen_sizes.h"
 #include "frame/text_util.h"
-#include "frame/win_app.h"
 #include "game/stand_char_layout.h"
 #include "graphics/fade_sprite.h"
 #include "graphics/layer_file.h"
@@ -581,10 +581,8 @@ void CStandCharManager::Replace(const std::string& picture, int32_t position, in
   FadeOut(*old, frames);
 }
 
-void RegisterStandingCharacterParts(ScreenContext (*makeContext)()) {
-  GamePartMakers makers = GetGamePartMakers();
+void AddStandingCharacterParts(GamePartMakers& makers, ScreenContext (*makeContext)()) {
   makers.standingCharacters = [makeContext]() -> std::unique_ptr<IStandingCharacters> {
     return std::unique_ptr<IStandingCharacters>(new (std::nothrow) CStandCharManager(makeContext()));
   };
-  SetGamePartMakers(std::move(makers));
 }

@@ -108,5 +108,5 @@ class CStandCharManager : public IStandingCharacters {
   bool skipping_ = false;
 };
 
-// Registers the maker of the game parts' standing characters.
-void RegisterStandingCharacterParts(ScreenContext (*makeContext)());
+// Gives the game parts' makers the standing characters' maker.
+void AddStandingCharacterParts(GamePartMakers& makers, ScreenContext (*makeContext)());

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "graphics/layer.h"
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 
 class CAkb {
  public:

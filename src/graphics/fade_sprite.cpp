@@ -1,7 +1,7 @@
 #include "graphics/fade_sprite.h"
 
 #include "frame/effect_wait.h"
-#include "frame/win_app.h"
+#include "frame/screen_sizes.h"
 #include "graphics/sprite_anime.h"
 
 namespace {

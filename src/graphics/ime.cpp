@@ -7,6 +7,7 @@
 #include "frame/render_lock.h"
 #include "frame/scan_codes.h"
 #include "frame/text_util.h"
+#include "frame/user_config.h"
 #include "frame/view.h"
 #include "frame/wait_turn.h"
 #include "frame/win_app.h"

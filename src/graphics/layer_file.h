@@ -9,7 +9,7 @@
 #include "frame/archive_manager.h"
 #include "graphics/layer.h"
 #include "platform/critical_section.h"
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 
 class CDIB;
 class CSpriteLayer;

@@ -2,7 +2,7 @@
 
 #include "frame/app_services.h"
 #include "frame/render_lock.h"
-#include "frame/win_app.h"
+#include "frame/user_config.h"
 #include "graphics/sprite_manager.h"
 #include "graphics/user_anime.h"
 

@@ -16,7 +16,7 @@
 #include "graphics/device_object.h"
 #include "graphics/sprite_step.h"
 #include "platform/critical_section.h"
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 
 class ILayer;
 class IUserAnime;

@@ -8,6 +8,7 @@
 
 #include "frame/archive_manager.h"
 #include "frame/exceptions.h"
+#include "frame/screen_sizes.h"
 #include "frame/win_app.h"
 #include "graphics/dib.h"
 #include "graphics/layer_file.h"

@@ -8,7 +8,7 @@
 
 #include "graphics/device_object.h"
 #include "platform/critical_section.h"
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 
 class CSprite;
 class CSpriteTexture;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 
 class CSprite;
 class IUserAnime;

@@ -11,8 +11,8 @@
 
 #include "graphics/matrix.h"
 #include "graphics/sprite_layer.h"
+#include "platform/geometry.h"
 #include "platform/render_device.h"
-#include "platform/window_host.h"
 
 class CDirect3DTexture;
 class CTextureLayer;

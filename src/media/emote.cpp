@@ -6,6 +6,7 @@
 
 #include "frame/archive_manager.h"
 #include "frame/exceptions.h"
+#include "frame/user_config.h"
 #include "frame/win_app.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/texture_layer.h"

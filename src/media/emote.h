@@ -18,7 +18,7 @@
 #include "graphics/sprite_texture.h"
 #include "platform/critical_section.h"
 #include "platform/emote_driver.h"
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 
 class CTextureLayer;
 

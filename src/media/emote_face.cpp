@@ -1,7 +1,6 @@
 #include "media/emote_face.h"
 
 #include "frame/settings.h"
-#include "frame/win_app.h"
 #include "graphics/sprite_step.h"
 #include "media/emote_char_sprite.h"
 #include "media/emote_manager.h"

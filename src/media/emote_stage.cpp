@@ -91,8 +91,7 @@ EmoteStage* FindEmoteStage() {
   return parts ? dynamic_cast<EmoteStage*>(parts->GetEmoteCharacters()) : nullptr;
 }
 
-void RegisterEmoteParts() {
-  GamePartMakers makers = GetGamePartMakers();
+void AddEmoteParts(GamePartMakers& makers) {
   makers.emoteCharacters = []() -> std::unique_ptr<IEmoteCharacters> {
     std::unique_ptr<EmoteStage> stage(new (std::nothrow) EmoteStage());
     CDirect3DApp* drawing = FindDirect3DApp();
@@ -102,5 +101,4 @@ void RegisterEmoteParts() {
   makers.emoteFace = []() -> std::unique_ptr<IEmoteFace> {
     return std::unique_ptr<IEmoteFace>(new (std::nothrow) EmoteWindowFace());
   };
-  SetGamePartMakers(std::move(makers));
 }

@@ -13,6 +13,7 @@
 #include "script/emote_parts.h"
 
 class CAppTask;
+struct GamePartMakers;
 class CEmoteCharSprite;
 
 class EmoteStage final : public IEmoteCharacters {
@@ -55,6 +56,6 @@ class EmoteStage final : public IEmoteCharacters {
 // The running game's stage; null when the game has none.
 EmoteStage* FindEmoteStage();
 
-// Registers the stage and the face as the game parts' makers (the stage made on the drawing
-// object's device).
-void RegisterEmoteParts();
+// Gives the game parts' makers the stage and the face (the stage made on the drawing object's
+// device).
+void AddEmoteParts(GamePartMakers& makers);

@@ -5,9 +5,10 @@
 #include <memory>
 #include <thread>
 
+#include "frame/game_archives.h"
 #include "frame/settings.h"
 #include "frame/text_util.h"
-#include "frame/win_app.h"
+#include "frame/user_config.h"
 #include "media/background_voice.h"
 #include "media/wave_manager.h"
 #include "platform/text_codec.h"

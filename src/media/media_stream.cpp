@@ -5,9 +5,11 @@
 
 #include "frame/archive_manager.h"
 #include "frame/exceptions.h"
+#include "frame/game_archives.h"
+#include "frame/screen_sizes.h"
 #include "frame/settings.h"
+#include "frame/user_config.h"
 #include "frame/view.h"
-#include "frame/win_app.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "media/direct_sound.h"

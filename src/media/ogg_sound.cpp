@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "frame/win_app.h"
+#include "frame/user_config.h"
 #include "platform/file_system.h"
 
 // ---- COggSoundThread ----

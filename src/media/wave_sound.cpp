@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/win_app.h"
+#include "frame/user_config.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 
 namespace choice_layout {
 

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 #include "script/ifunc.h"
 #include "ui/screen_context.h"
 

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <new>
-#include <utility>
 
 #include "meswnd/face_voice.h"
 #include "meswnd/info_manager.h"
@@ -10,8 +9,7 @@
 #include "meswnd/screen_layers.h"
 #include "script/game_parts.h"
 
-void RegisterMessageWindowParts(ScreenContext (*makeContext)(), ScreenLayerState& layerState) {
-  GamePartMakers makers = GetGamePartMakers();
+void AddMessageWindowParts(GamePartMakers& makers, ScreenContext (*makeContext)(), ScreenLayerState& layerState) {
   makers.infoManager = [makeContext]() -> std::unique_ptr<IInfoManager> {
     std::unique_ptr<CInfoManager> manager(new (std::nothrow) CInfoManager(makeContext()));
     if (manager) manager->Init();
@@ -25,5 +23,4 @@ void RegisterMessageWindowParts(ScreenContext (*makeContext)(), ScreenLayerState
     if (player) player->Init();
     return player;
   };
-  SetGamePartMakers(std::move(makers));
 }

@@ -1,10 +1,11 @@
 // The parts of the message-window subsystem that the game parts hold and are not screens: the
-// information pop-up, the message fade sprite and the expression sequence player. The program's
-// entry registers their makers once, with the context each part is made with and the game's
-// screen-layer state the expression sequences restore.
+// information pop-up, the message fade sprite and the expression sequence player. Their makers go
+// to the game parts once, with the context each part is made with and the game's screen-layer
+// state the expression sequences restore.
 #pragma once
 
+struct GamePartMakers;
 struct ScreenContext;
 struct ScreenLayerState;
 
-void RegisterMessageWindowParts(ScreenContext (*makeContext)(), ScreenLayerState& layerState);
+void AddMessageWindowParts(GamePartMakers& makers, ScreenContext (*makeContext)(), ScreenLayerState& layerState);

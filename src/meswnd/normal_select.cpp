@@ -8,10 +8,10 @@
 
 #include "frame/exceptions.h"
 #include "frame/input.h"
+#include "frame/save_file_names.h"
 #include "frame/scan_codes.h"
 #include "frame/settings.h"
 #include "frame/text_util.h"
-#include "frame/win_app.h"
 #include "graphics/dib.h"
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"

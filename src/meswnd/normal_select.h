@@ -21,7 +21,7 @@
 
 #include "meswnd/choice_arrows.h"
 #include "meswnd/mes_button.h"
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 #include "script/script_engine.h"
 #include "ui/hover.h"
 #include "ui/right_click_rule.h"

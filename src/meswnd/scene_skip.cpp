@@ -6,10 +6,10 @@
 #include "graphics/sprite_layer.h"
 #include "meswnd/drawing_lock.h"
 #include "meswnd/mes_button_parts.h"
+#include "save/slot_reload.h"
 #include "script/document.h"
 #include "script/func_flag.h"
 #include "script/script_flags.h"
-#include "script/slot_reload.h"
 #include "ui/screen_context.h"
 
 namespace scene_skip {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "graphics/user_anime.h"
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 
 class CSettings;
 class CSpriteLayer;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 
 namespace platform::host {
 

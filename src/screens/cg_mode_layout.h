@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 #include "screens/cg_sheet.h"
 #include "screens/extras_frame.h"
 #include "ui/arrow_keys.h"

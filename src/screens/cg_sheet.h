@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 #include "ui/sheet_cut.h"
 
 class ILayer;

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 #include "screens/settings_page.h"
 #include "screens/system_frame.h"
 #include "ui/hit_id.h"

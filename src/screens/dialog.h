@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 #include "script/game_parts.h"
 #include "ui/arrow_keys.h"
 #include "ui/hover.h"

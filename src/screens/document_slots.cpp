@@ -3,8 +3,8 @@
 #include "frame/settings.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/scene_skip.h"
-#include "screens/save_slots.h"
-#include "screens/save_thumbnail.h"
+#include "save/save_slots.h"
+#include "save/save_thumbnail.h"
 #include "script/document.h"
 #include "script/script_document.h"
 

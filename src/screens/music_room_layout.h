@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 #include "screens/extras_frame.h"
 #include "ui/hit_id.h"
 #include "ui/item_state.h"

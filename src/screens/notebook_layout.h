@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 #include "screens/system_frame.h"
 #include "ui/help_line.h"
 #include "ui/hit_id.h"

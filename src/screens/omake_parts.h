@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 #include "script/extras_mode.h"
 #include "ui/help_line.h"
 #include "ui/screen_animation.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_host.h"
-#include "screens/save_thumbnail.h"
+#include "platform/geometry.h"
+#include "save/save_thumbnail.h"
 #include "screens/system_frame.h"
 #include "ui/hit_id.h"
 #include "ui/item_state.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/save_directory.h"
+#include "save/save_directory.h"
 #include "screens/save_load_layout.h"
 #include "screens/system_parts.h"
 #include "ui/help_line.h"

@@ -1,8 +1,8 @@
 #include "screens/save_screen.h"
 
+#include "save/save_slots.h"
 #include "screens/document_slots.h"
 #include "screens/save_load_screen.h"
-#include "screens/save_slots.h"
 
 CSaveScreen::CSaveScreen(const ScreenContext& context) : context_(context) {}
 CSaveScreen::~CSaveScreen() = default;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 #include "screens/extras_frame.h"
 #include "ui/hit_id.h"
 #include "ui/sheet_cut.h"

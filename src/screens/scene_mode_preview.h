@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "platform/critical_section.h"
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 
 class CSpriteLayer;
 class ILayer;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 #include "screens/system_frame.h"
 #include "ui/hit_id.h"
 #include "ui/sheet_cut.h"

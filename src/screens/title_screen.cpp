@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "effects/effect_random.h"
+#include "effects/prism_effect.h"
 #include "frame/exceptions.h"
 #include "frame/render_lock.h"
 #include "frame/scan_codes.h"
-#include "game/effect_random.h"
-#include "game/prism_effect.h"
 #include "graphics/layer.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 #include "ui/arrow_keys.h"
 #include "ui/hit_id.h"
 #include "ui/item_state.h"

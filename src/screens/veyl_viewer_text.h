@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 
 class CGlyphFont;
 class ILayer;

@@ -10,6 +10,7 @@
 #include "frame/input.h"
 #include "frame/scan_codes.h"
 #include "frame/screen_mapping.h"
+#include "frame/user_config.h"
 #include "frame/view.h"
 #include "frame/wait_turn.h"
 #include "frame/win_app.h"

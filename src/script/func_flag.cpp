@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "frame/file.h"
+#include "frame/save_file_names.h"
 #include "frame/text_util.h"
-#include "frame/win_app.h"
 #include "platform/folders.h"
 #include "platform/text_codec.h"
 #include "script/flag_file.h"

@@ -1,8 +1,8 @@
 #include "script/func_onemes.h"
 
 #include "frame/file.h"
+#include "frame/save_file_names.h"
 #include "frame/text_util.h"
-#include "frame/win_app.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/text_codec.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "frame/save_file_names.h"
 #include "frame/text_util.h"
-#include "frame/win_app.h"
 #include "platform/folders.h"
 #include "platform/text_codec.h"
 #include "script/save_data.h"

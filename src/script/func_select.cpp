@@ -1,7 +1,7 @@
 #include "script/func_select.h"
 
+#include "frame/save_file_names.h"
 #include "frame/text_util.h"
-#include "frame/win_app.h"
 #include "platform/folders.h"
 #include "platform/text_codec.h"
 #include "script/choice_save.h"

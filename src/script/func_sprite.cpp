@@ -5,7 +5,6 @@
 #include "frame/render_lock.h"
 #include "frame/settings.h"
 #include "frame/text_util.h"
-#include "frame/win_app.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_anime.h"

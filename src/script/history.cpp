@@ -7,7 +7,7 @@
 #include <set>
 
 #include "frame/exceptions.h"
-#include "frame/win_app.h"
+#include "frame/user_config.h"
 #include "platform/text_codec.h"
 #include "script/func_flag.h"
 #include "script/script_document.h"

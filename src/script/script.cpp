@@ -8,6 +8,7 @@
 
 #include "frame/archive_manager.h"
 #include "frame/exceptions.h"
+#include "frame/game_archives.h"
 #include "frame/text_util.h"
 #include "frame/win_app.h"
 #include "frame/xml_document.h"

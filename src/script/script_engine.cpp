@@ -11,7 +11,6 @@
 #include "frame/scope_exit.h"
 #include "frame/settings.h"
 #include "frame/text_util.h"
-#include "frame/win_app.h"
 #include "platform/text_codec.h"
 #include "script/history.h"
 #include "script/ifunc.h"

@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "frame/settings.h"
-#include "frame/win_app.h"
 #include "graphics/glyph_font.h"
 #include "script/document.h"
 

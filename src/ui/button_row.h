@@ -9,7 +9,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 #include "ui/sheet_cut.h"
 
 class ILayer;

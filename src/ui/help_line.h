@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 
 class CGlyphFont;
 class ILayer;

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 
 class ISelect;
 

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "frame/hit_area.h"
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 #include "script/screen.h"
 #include "ui/arrow_keys.h"
 #include "ui/screen_context.h"

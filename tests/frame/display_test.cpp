@@ -9,6 +9,7 @@
 
 #include "frame/exceptions.h"
 #include "frame/resources.h"
+#include "frame/user_config.h"
 #include "frame/window.h"
 #include "support/app_fixture.h"
 

@@ -2,6 +2,10 @@
 
 #include <filesystem>
 
+#include "frame/game_archives.h"
+#include "frame/save_file_names.h"
+#include "frame/screen_sizes.h"
+#include "frame/user_config.h"
 #include "frame/win_app.h"
 #include "frame/xml_document.h"
 #include "platform/file_system.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/user_config.h"
 #include "support/app_fixture.h"
 
 class Settings : public AppFixture {

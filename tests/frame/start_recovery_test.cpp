@@ -9,6 +9,7 @@
 #include "frame/slot_records.h"
 #include "frame/talvir_app.h"
 #include "frame/text_util.h"
+#include "frame/user_config.h"
 #include "frame/xml_document.h"
 #include "platform/folders.h"
 #include "platform/instance_lock.h"

@@ -15,6 +15,7 @@
 #include "frame/resources.h"
 #include "frame/settings.h"
 #include "frame/talvir_app.h"
+#include "frame/user_config.h"
 #include "frame/wait_turn.h"
 #include "platform/clock.h"
 #include "platform/folders.h"

@@ -1,8 +1,10 @@
 // The main window's place on the desktop when the game sizes it: whole on the work area with the
 // desktop's frame around it, and its middle kept from one size to the next.
+#include "frame/window_fit.h"
+
 #include <gtest/gtest.h>
 
-#include "frame/window_fit.h"
+#include "frame/screen_sizes.h"
 
 namespace {
 

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "frame/full_screen_page.h"
+#include "frame/screen_sizes.h"
 #include "frame/time_out.h"
+#include "frame/user_config.h"
 #include "frame/window_mode_dialog.h"
 #include "frame/window_size_page.h"
 #include "support/app_fixture.h"

@@ -2,15 +2,16 @@
 // engine's own library object, on the driver stand-in and the drawing object's fake device: what
 // each sub-command does to the character at its preset, the lip-sync rule of the voice name, the
 // white-out, the face, scene skip, and a capture with a character on stage.
-#include <cstdint>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "frame/exceptions.h"
+#include "frame/user_config.h"
 #include "game/game_command_fixture.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/sprite_layer.h"
@@ -43,7 +44,9 @@ class EmoteCommandTest : public GameCommandTest {
   void SetUp() override {
     GameCommandTest::SetUp();
     RegisterMessageWindowScreens(MakeScreenContext);
-    RegisterEmoteParts();
+    GamePartMakers makers;
+    AddEmoteParts(makers);
+    SetGamePartMakers(std::move(makers));
     GetGameParts()->CreateParts();
     stage_ = FindEmoteStage();
     ASSERT_NE(stage_, nullptr);
@@ -348,7 +351,9 @@ TEST_F(EmoteCommandTest, ACaptureShowsTheCharacterInTheCapturedLayerAndTheScreen
 namespace {
 
 TEST_F(GameCommandTest, WithoutADrawingDeviceTheAnimatedCharactersCannotBeMade) {
-  RegisterEmoteParts();
+  GamePartMakers makers;
+  AddEmoteParts(makers);
+  SetGamePartMakers(std::move(makers));
   DeleteDirect3DApp();
   CGameParts parts;
   try {

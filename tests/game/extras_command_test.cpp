@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/user_config.h"
 #include "game/game_command_fixture.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"

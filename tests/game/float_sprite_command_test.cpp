@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/float_sprite_list.h"
+#include "effects/float_sprite_list.h"
 #include "graphics/sprite.h"
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_manager.h"

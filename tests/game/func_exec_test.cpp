@@ -10,6 +10,7 @@
 #include "frame/app_task.h"
 #include "frame/exceptions.h"
 #include "frame/input.h"
+#include "frame/user_config.h"
 #include "game/game_command_fixture.h"
 #include "graphics/fade_sprite.h"
 #include "graphics/sprite_layer.h"
@@ -464,7 +465,9 @@ TEST_F(GameCommandTest, KeyWaitTakesSevenArgumentsAlsoWhileSkipping) {
 }
 
 TEST_F(GameCommandTest, MessageFadeSpriteCommandsGoToTheGamePartsObject) {
-  RegisterMessageWindowParts(MakeScreenContext, GameScreenLayerState());
+  GamePartMakers makers;
+  AddMessageWindowParts(makers, MakeScreenContext, GameScreenLayerState());
+  SetGamePartMakers(std::move(makers));
   GetGameParts()->CreateParts();
   auto* fade = dynamic_cast<CMesFadeSprite*>(GetGameParts()->GetMessageFadeSprite());
   ASSERT_NE(fade, nullptr);

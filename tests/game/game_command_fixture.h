@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/win_app.h"
 #include "game/func_exec.h"
 #include "media/background_voice.h"
 #include "media/recording_voice_channel.h"

@@ -18,6 +18,7 @@
 #include "frame/input.h"
 #include "frame/scan_codes.h"
 #include "frame/settings.h"
+#include "frame/user_config.h"
 #include "graphics/glyph_font.h"
 #include "graphics/sprite_layer.h"
 #include "platform/text_codec.h"

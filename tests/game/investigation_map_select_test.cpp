@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "frame/scan_codes.h"
+#include "frame/user_config.h"
 #include "game/investigation_screen_fixture.h"
 #include "support/noted_states.h"
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/settings.h"
+#include "frame/user_config.h"
 #include "game/investigation_frame.h"
 #include "graphics/sprite_layer.h"
 #include "script/called_screens.h"

@@ -8,17 +8,14 @@
 #include <string>
 #include <tuple>
 
-#include "game/func_exec.h"
-#include "media/func_sound.h"
+#include "app/register_engine.h"
 #include "script/ifunc.h"
 
 namespace {
 
 TEST(LibraryCatalog, NamesExactlyTheRegisteredLibraries) {
   // As the program's start registers them.
-  RegisterScriptLibraries();
-  RegisterSoundLibraries();
-  RegisterGameLibraries();
+  RegisterEngine();
   std::set<int32_t> named;
   for (const CatalogLibrary& library : CatalogLibraries()) named.insert(ToInt(library.id));
   for (int32_t id = -1; id <= 200; ++id) {

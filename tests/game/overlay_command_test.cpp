@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/screen_overlay.h"
+#include "effects/screen_overlay.h"
 #include "stage_command_fixture.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "game/flash_wave.h"
-#include "game/flicker_overlay.h"
-#include "game/soot_effect.h"
-#include "game/tilted_closeup.h"
+#include "effects/flash_wave.h"
+#include "effects/flicker_overlay.h"
+#include "effects/soot_effect.h"
+#include "effects/tilted_closeup.h"
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_manager.h"
 #include "platform/random_source.h"

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "game/flash_wave.h"
-#include "game/flicker_overlay.h"
-#include "game/floating_pieces.h"
-#include "game/soot_effect.h"
-#include "game/spiral.h"
-#include "game/star_burst.h"
-#include "game/tilted_closeup.h"
+#include "effects/flash_wave.h"
+#include "effects/flicker_overlay.h"
+#include "effects/floating_pieces.h"
+#include "effects/soot_effect.h"
+#include "effects/spiral.h"
+#include "effects/star_burst.h"
+#include "effects/tilted_closeup.h"
 #include "frame/render_lock.h"
 #include "graphics/sprite_manager.h"
-#include "platform/random_source.h"
 #include "place_picture.h"
+#include "platform/random_source.h"
 #include "stage_command_fixture.h"
 
 namespace {
@@ -329,7 +329,7 @@ TEST_F(SceneEffectTest, EachEffectAsksForAFrameOnEveryTickItDraws) {
   ticksAskFrames(flicker, "flicker");
   CSootEff soot(Context());
   ticksAskFrames(soot, "soot");
-  CSpiral spiral(Context());
+  CSpiral spiral(Context(), GameScreenLayerState());
   spiral.SetParameters(0, 30, 0, 255);
   ticksAskFrames(spiral, "spiral");
   SetRedrawHandler(nullptr);

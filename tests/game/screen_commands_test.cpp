@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/akb_writer.h"
+#include "frame/user_config.h"
 #include "game/game_command_fixture.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"

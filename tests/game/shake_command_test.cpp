@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/shake_thread.h"
+#include "effects/shake_thread.h"
 #include "graphics/sprite_anime.h"
 #include "stage_command_fixture.h"
 

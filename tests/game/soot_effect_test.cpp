@@ -2,7 +2,7 @@
 // the draws of a group and of each flake, the first flakes rising at once, the fade to half
 // opacity, the three modes, the ends at the top and past the right edge, the full set of slots,
 // the haze, missing pictures and what Release leaves.
-#include "game/soot_effect.h"
+#include "effects/soot_effect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/effect_random.h"
+#include "effects/effect_random.h"
 #include "graphics/sprite_manager.h"
 #include "platform/random_source.h"
 #include "stage_command_fixture.h"

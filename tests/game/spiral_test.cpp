@@ -2,7 +2,7 @@
 // first picture, the strength of Begin, of each Step's share of the way and of End read back from
 // the output's pixels, strength 0 as a plain copy, the twirled picture left on the screen at the
 // end, and what Release leaves.
-#include "game/spiral.h"
+#include "effects/spiral.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +83,7 @@ class SpiralTest : public StageCommandTest {
     StageCommandTest::TearDown();
   }
   CSpiral& Make(int32_t start, int32_t end) {
-    spiral_ = std::make_unique<CSpiral>(MakeScreenContext());
+    spiral_ = std::make_unique<CSpiral>(MakeScreenContext(), GameScreenLayerState());
     spiral_->SetParameters(start, end, 0, 255);
     EXPECT_EQ(spiral_->Create(), 1);
     return *spiral_;

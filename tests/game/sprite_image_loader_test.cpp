@@ -1,7 +1,7 @@
 // Pictures of the layer archive into sprites: a new sprite of the type at (0, 0) with the
 // priority, or the pixels into a given sprite that keeps its place and priority; nothing for a
 // picture the archive does not hold.
-#include "game/sprite_image_loader.h"
+#include "effects/sprite_image_loader.h"
 
 #include <memory>
 

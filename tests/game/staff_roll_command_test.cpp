@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame/settings.h"
+#include "frame/user_config.h"
 #include "game/game_command_fixture.h"
 
 namespace {

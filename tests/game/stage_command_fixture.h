@@ -12,6 +12,7 @@
 
 #include "common/akb_writer.h"
 #include "frame/app_task.h"
+#include "frame/user_config.h"
 #include "game/func_exec.h"
 #include "game/game_command_fixture.h"
 #include "graphics/fade_sprite.h"

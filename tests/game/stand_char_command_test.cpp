@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/user_config.h"
 #include "game/stand_char_fixture.h"
 
 namespace stand_char_test {
@@ -115,7 +116,9 @@ TEST_F(StandCharTest, EachSubCommandTakesItsArgumentsInItsOrderAndCallsAlsoWhile
 // for, are refused with a script error before anything is computed from them: nothing is shown,
 // and the character already on the stage stays where it stood, at its scale.
 TEST_F(StandCharTest, NumbersOutsideTheStageAreRefusedAndMoveNoCharacter) {
-  RegisterStandingCharacterParts(MakeScreenContext);
+  GamePartMakers makers;
+  AddStandingCharacterParts(makers, MakeScreenContext);
+  SetGamePartMakers(std::move(makers));
   GetGameParts()->CreateParts();
   auto* characters = dynamic_cast<CStandCharManager*>(GetGameParts()->GetStandingCharacters());
   ASSERT_NE(characters, nullptr);
@@ -160,7 +163,9 @@ TEST_F(StandCharTest, NumbersOutsideTheStageAreRefusedAndMoveNoCharacter) {
 }
 
 TEST_F(StandCharTest, TheGamePartsMakeTheCharactersTheCommandShows) {
-  RegisterStandingCharacterParts(MakeScreenContext);
+  GamePartMakers makers;
+  AddStandingCharacterParts(makers, MakeScreenContext);
+  SetGamePartMakers(std::move(makers));
   GetGameParts()->CreateParts();
   auto* characters = dynamic_cast<CStandCharManager*>(GetGameParts()->GetStandingCharacters());
   ASSERT_NE(characters, nullptr);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/user_config.h"
 #include "game/stand_char_fixture.h"
 
 namespace stand_char_test {
@@ -14,7 +15,9 @@ class StandCharSkipTest : public StandCharTest {
  protected:
   void SetUp() override {
     StandCharTest::SetUp();
-    RegisterStandingCharacterParts(MakeScreenContext);
+    GamePartMakers makers;
+    AddStandingCharacterParts(makers, MakeScreenContext);
+    SetGamePartMakers(std::move(makers));
     GetGameParts()->CreateParts();
     characters_ = dynamic_cast<CStandCharManager*>(GetGameParts()->GetStandingCharacters());
     ASSERT_NE(characters_, nullptr);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/user_config.h"
 #include "game/game_command_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/zoom_flash.h"
+#include "effects/zoom_flash.h"
 #include "graphics/dib.h"
 #include "stage_command_fixture.h"
 

@@ -14,6 +14,7 @@
 #include "fake_render_system.h"
 #include "frame/render_lock.h"
 #include "frame/screen_mapping.h"
+#include "frame/user_config.h"
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_manager.h"
 #include "graphics/sprite_texture.h"

@@ -8,6 +8,7 @@
 
 #include "frame/app_services.h"
 #include "frame/render_lock.h"
+#include "frame/user_config.h"
 #include "sprite_test_support.h"
 #include "support/app_fixture.h"
 

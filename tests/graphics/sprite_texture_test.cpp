@@ -11,7 +11,6 @@
 
 #include "drawing_system.h"
 #include "frame/render_lock.h"
-#include "frame/win_app.h"
 #include "graphics/dib.h"
 #include "graphics/sprite_manager.h"
 #include "support/app_fixture.h"

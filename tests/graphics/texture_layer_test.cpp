@@ -14,6 +14,7 @@
 #include "common/archive_writer.h"
 #include "drawing_system.h"
 #include "frame/exceptions.h"
+#include "frame/user_config.h"
 #include "graphics/dib.h"
 #include "graphics/direct3d_error.h"
 #include "graphics/layer_file.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/user_config.h"
 #include "graphics/sprite_manager.h"
 #include "graphics/sprite_step.h"
 #include "media/emote.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/app_task.h"
+#include "frame/user_config.h"
 #include "frame/win_app.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/texture_layer.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/user_config.h"
 #include "media/emote_file_manager.h"
 #include "media/emote_fixture.h"
 #include "platform/text_codec.h"

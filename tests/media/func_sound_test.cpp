@@ -10,7 +10,7 @@
 #include "common/archive_writer.h"
 #include "frame/render_lock.h"
 #include "frame/settings.h"
-#include "frame/win_app.h"
+#include "frame/user_config.h"
 #include "media/background_voice.h"
 #include "media/screen_sound.h"
 #include "media/wave_manager.h"

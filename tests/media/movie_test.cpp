@@ -3,15 +3,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <thread>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/archive_writer.h"
 #include "frame/exceptions.h"
 #include "frame/render_lock.h"
-#include "frame/win_app.h"
+#include "frame/user_config.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/fake_render_system.h"
 #include "graphics/layer_file.h"
@@ -25,8 +25,8 @@
 #include "script/func_screen.h"
 #include "script/game_parts.h"
 #include "script/ifunc.h"
-#include "script/script_flags.h"
 #include "script/movie_control.h"
+#include "script/script_flags.h"
 #include "support/app_fixture.h"
 #include "support/fake_movie_graph.h"
 #include "support/recording_movie_control.h"

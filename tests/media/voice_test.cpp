@@ -11,7 +11,7 @@
 
 #include "common/archive_writer.h"
 #include "frame/exceptions.h"
-#include "frame/win_app.h"
+#include "frame/user_config.h"
 #include "late_worker.h"
 #include "media/ogg_sound.h"
 #include "media/wave_manager.h"

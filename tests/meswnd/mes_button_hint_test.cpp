@@ -10,6 +10,7 @@
 
 #include "bar_fixture.h"
 #include "frame/input.h"
+#include "frame/user_config.h"
 #include "graphics/glyph_font.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bar_fixture.h"
-#include "frame/win_app.h"
+#include "frame/user_config.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/mes_button.h"
 #include "script/game_parts.h"

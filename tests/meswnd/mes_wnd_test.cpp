@@ -16,6 +16,7 @@
 #include "emote_journal.h"
 #include "frame/input.h"
 #include "frame/scan_codes.h"
+#include "frame/user_config.h"
 #include "frame/win_app.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"

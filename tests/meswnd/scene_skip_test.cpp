@@ -12,8 +12,9 @@
 
 #include "frame/file.h"
 #include "frame/input.h"
+#include "frame/save_file_names.h"
 #include "frame/slot_commit.h"
-#include "frame/win_app.h"
+#include "frame/user_config.h"
 #include "graphics/fade_sprite.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "frame/view.h"
-#include "frame/win_app.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_texture.h"

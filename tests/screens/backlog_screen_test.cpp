@@ -16,6 +16,7 @@
 #include "frame/input.h"
 #include "frame/scan_codes.h"
 #include "frame/settings.h"
+#include "frame/user_config.h"
 #include "frame/wait_turn.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"

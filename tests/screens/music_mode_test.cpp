@@ -13,7 +13,7 @@
 
 #include "frame/input.h"
 #include "frame/scan_codes.h"
-#include "frame/win_app.h"
+#include "frame/user_config.h"
 #include "graphics/fade_sprite.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"

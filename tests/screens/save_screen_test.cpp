@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "frame/save_file_names.h"
 #include "game/game_command_fixture.h"
 #include "graphics/sprite_layer.h"
+#include "save/save_directory.h"
+#include "save/save_slots.h"
+#include "save/save_thumbnail.h"
 #include "screens/document_slots.h"
 #include "screens/register_screens.h"
-#include "screens/save_directory.h"
-#include "screens/save_slots.h"
-#include "screens/save_thumbnail.h"
 #include "support/noted_states.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/win_app.h"
+#include "frame/user_config.h"
 #include "graphics/sprite.h"
 #include "graphics/sprite_manager.h"
 #include "platform/random_source.h"

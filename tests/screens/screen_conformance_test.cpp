@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/user_config.h"
+
 namespace screen_conformance {
 namespace {
 

@@ -1,12 +1,12 @@
-// The program's screen registration leaves no screen id without its maker: the program does not
+// The program's registration leaves no screen id without its maker: the program does not
 // start while one lacks it, so a screen id added to the registry needs its maker registered.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "screens/register_screens.h"
+#include "app/register_engine.h"
+#include "script/game_parts.h"
 #include "script/screen_registry.h"
-#include "ui/screen_context.h"
 
 namespace {
 
@@ -16,12 +16,13 @@ std::vector<int> Numbers(const std::vector<ScreenId>& ids) {
   return numbers;
 }
 
-TEST(ScreenRegistration, EveryScreenIdHasAMakerOnceTheGameScreensAreRegistered) {
+TEST(ScreenRegistration, EveryScreenIdHasAMakerOnceTheEngineIsRegistered) {
   ClearScreenRegistry();
   EXPECT_EQ(ScreensWithoutMaker().size(), static_cast<size_t>(ScreenId::kLastScreen) + 1);
-  RegisterGameScreens(MakeScreenContext);
+  RegisterEngine();
   EXPECT_EQ(Numbers(ScreensWithoutMaker()), std::vector<int>{});
   ClearScreenRegistry();
+  SetGamePartMakers({});
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "effects/prism_effect.h"
 #include "frame/app_task.h"
 #include "frame/input.h"
 #include "frame/scan_codes.h"
 #include "frame/settings.h"
-#include "game/prism_effect.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "platform/random_source.h"

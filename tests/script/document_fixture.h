@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/archive_writer.h"
+#include "frame/user_config.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/fake_render_system.h"
 #include "graphics/layer.h"

@@ -11,6 +11,7 @@
 #include "common/archive_writer.h"
 #include "frame/input.h"
 #include "frame/screen_mapping.h"
+#include "frame/user_config.h"
 #include "frame/wait_turn.h"
 #include "frame/win_hook.h"
 #include "graphics/direct3d_app.h"

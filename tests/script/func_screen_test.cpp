@@ -10,8 +10,9 @@
 
 #include "frame/app_task.h"
 #include "frame/input.h"
+#include "frame/screen_sizes.h"
 #include "frame/settings.h"
-#include "frame/win_app.h"
+#include "frame/user_config.h"
 #include "frame/win_hook.h"
 #include "graphics/fade_sprite.h"
 #include "graphics/glyph_font.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/akb_writer.h"
-#include "frame/win_app.h"
+#include "frame/user_config.h"
 #include "graphics/glyph_font.h"
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"

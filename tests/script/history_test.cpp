@@ -7,6 +7,7 @@
 
 #include "fake_script_document.h"
 #include "frame/exceptions.h"
+#include "frame/user_config.h"
 #include "script/func_backlog.h"
 #include "script/func_flag.h"
 #include "support/app_fixture.h"

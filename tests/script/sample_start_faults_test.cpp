@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/interrupted_writes.h"
+#include "frame/save_file_names.h"
 #include "platform/file_system.h"
 #include "script/document_fixture.h"
 #include "script/script_flags.h"

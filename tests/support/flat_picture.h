@@ -7,7 +7,7 @@
 
 #include "common/akb_writer.h"
 #include "common/archive_writer.h"
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 
 // The pixels (0xAARRGGBB, rows from the top) as a picture whose stored rectangle is `stored`.
 inline ArchiveMember PictureMember(const std::string& name, uint32_t width, uint32_t height,

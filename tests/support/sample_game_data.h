@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frame/hit_area.h"
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 
 // The member's bytes; a failure of the test and nothing when the archive or the member is missing.
 std::vector<uint8_t> SampleGameMember(const std::string& archive, const std::string& name);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/window_host.h"
+#include "platform/geometry.h"
 
 // The sheet's pixel at (x, y): opaque, x in blue and the low half of green, y in the high half of
 // green and red (B, G, R, A from the low byte up).

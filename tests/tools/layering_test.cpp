@@ -17,8 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // From the bottom up.
-const std::vector<std::string> kLayers = {"platform", "frame", "graphics", "script",  "ui",
-                                          "meswnd",   "media", "game",     "screens", "app"};
+const std::vector<std::string> kLayers = {"platform", "frame", "graphics", "script", "save",    "ui",
+                                          "meswnd",   "media", "effects",  "game",   "screens", "app"};
 
 int Rank(const std::string& folder) {
   const auto found = std::find(kLayers.begin(), kLayers.end(), folder);

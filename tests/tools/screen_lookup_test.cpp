@@ -35,11 +35,9 @@ const char* const kLookUps[] = {
 
 // Files of those folders that make the context or serve it, not screens.
 const std::set<std::string> kServiceFiles = {
-    "ui/screen_context.h",           // declares the context's maker
-    "ui/screen_context.cpp",         // fills the context and gives the program's host
-    "ui/screen_host.h",              // the host's operations bear the names of what they stand for
-    "screens/save_slots.cpp",        // the slot operations (a service) tell a failed save or load to the script
-    "screens/slot_file_reader.cpp",  // tells the script of a slot file its ledger refuses, for the load
+    "ui/screen_context.h",    // declares the context's maker
+    "ui/screen_context.cpp",  // fills the context and gives the program's host
+    "ui/screen_host.h",       // the host's operations bear the names of what they stand for
 };
 
 // The folders of the screens, and the files of the game's folder that hold screens.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frame/settings.h"
-#include "frame/win_app.h"
+#include "frame/user_config.h"
 #include "script/screen_registry.h"
 #include "script/script_flags.h"
 #include "support/screen_fixture.h"

@@ -14,6 +14,7 @@
 #include "frame/exceptions.h"
 #include "frame/render_lock.h"
 #include "frame/screen_mapping.h"
+#include "frame/user_config.h"
 #include "frame/wait_turn.h"
 #include "frame/xml_document.h"
 #include "graphics/sprite_layer.h"
