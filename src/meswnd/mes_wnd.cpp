@@ -639,10 +639,10 @@ void CMesWnd::OnDecide() {
     if (id == kNoButton) {
       if (IsSkipLatchOn()) {
         SetSkipLatch(false);
-        DrawButton(kSkip, kNormal);
+        DrawButton(kSkip, ItemState::kNormal);
       } else if (ReadSkipHere()) {
         StopReadSkip();
-        DrawButton(kReadSkip, kNormal);
+        DrawButton(kReadSkip, ItemState::kNormal);
       }
     }
     if (waitMode_ == 1) {
@@ -680,7 +680,7 @@ void CMesWnd::OnLeftClick() {
   if (IsSkipLatchOn()) {
     // The click only stops skipping.
     SetSkipLatch(false);
-    DrawButton(kSkip, kNormal);
+    DrawButton(kSkip, ItemState::kNormal);
     DrawAllButtons(false);
     RefreshWindow();
     if (IFaceVoice* sequence = FaceVoice()) sequence->Finish();
@@ -796,13 +796,8 @@ void CMesWnd::OnWheel(int32_t value) {
 
 // --- Arrow keys --------------------------------------------------------------------------------
 
-void CMesWnd::OnKeyUp() { MoveCursorByArrow(arrow_keys::Arrow::kUp, kScanUp); }
-void CMesWnd::OnKeyDown() { MoveCursorByArrow(arrow_keys::Arrow::kDown, kScanDown); }
-void CMesWnd::OnKeyLeft() { MoveCursorByArrow(arrow_keys::Arrow::kLeft, kScanLeft); }
-void CMesWnd::OnKeyRight() { MoveCursorByArrow(arrow_keys::Arrow::kRight, kScanRight); }
-
-void CMesWnd::MoveCursorByArrow(arrow_keys::Arrow arrow, uint32_t key) {
-  const int32_t target = arrow_keys::Target(arrow, hover_.Current(), Parts().barOpen == 1);
+void CMesWnd::OnArrow(Arrow arrow) {
+  const std::optional<int32_t> target = arrow_keys::Target(arrow, hover_.Current(), Parts().barOpen == 1);
   // The list the hover tracker reads, so that the next frame finds the pointer where it was put.
   CHitAreaList* list = HoverList(false);
   if (target == arrow_keys::kWindowPoint) {
@@ -813,11 +808,11 @@ void CMesWnd::MoveCursorByArrow(arrow_keys::Arrow arrow, uint32_t key) {
           Host().LogicalToWindow({body->left + arrow_keys::kWindowPointX, body->top + arrow_keys::kWindowPointY});
       mouse->SetPos(point.x, point.y);
     }
-  } else if (target != arrow_keys::kStay && list) {
-    list->MoveCursorToArea(static_cast<uint32_t>(target));
+  } else if (target && list) {
+    list->MoveCursorToArea(static_cast<uint32_t>(*target));
   }
   Update();
-  if (!IsSkipLatchOn()) WaitKeyRelease(key);
+  if (!IsSkipLatchOn()) WaitKeyRelease(ScanCodeOf(arrow));
 }
 
 // --- Dragging ----------------------------------------------------------------------------------
