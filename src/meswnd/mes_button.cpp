@@ -21,10 +21,13 @@
 #include "script/read_buffer.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
+#include "ui/parts_shelf.h"
 #include "ui/screen_animation.h"
 
 CMesButton::CMesButton(const ScreenContext& context, bool advanceAllowed)
-    : ISelect(context), advanceAllowed_(advanceAllowed ? 1 : 0) {}
+    : ISelect(context),
+      advanceAllowed_(advanceAllowed ? 1 : 0),
+      partsHold_(context.sharedParts->Of<MesButtonParts>()) {}
 
 CMesButton::~CMesButton() { partsHold_.Release(*this); }
 

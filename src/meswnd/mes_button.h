@@ -151,5 +151,5 @@ class CMesButton : public ISelect, public IMesWnd {
 
  private:
   int32_t reportedOverrun_ = -1;
-  PartsHold<MesButtonParts> partsHold_{SharedMesButtonParts()};
+  PartsHold<MesButtonParts> partsHold_;
 };

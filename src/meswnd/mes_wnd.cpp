@@ -52,7 +52,7 @@ bool CompletesPage(int32_t hovered) {
 }  // namespace
 
 CMesWnd::CMesWnd(const ScreenContext& context) : CMesButton(context, true), prompt_(Host()) {
-  if (const auto& makeFace = GetGamePartMakers().emoteFace) face_ = makeFace();
+  if (context.gameParts) face_ = context.gameParts->MakeEmoteFace();
 }
 
 CMesWnd::~CMesWnd() { ReleaseParts(); }
