@@ -39,8 +39,6 @@ constexpr uint32_t kStatusNoSkipKeys = 0x4000;
 constexpr uint32_t kStatusHistoryBits = CScriptFlags::kStatusRecording | CScriptFlags::kStatusEntryOpen;
 constexpr size_t kValueReturnToTitle = 55;
 constexpr size_t kValueAutoIgnoresBackground = 71;
-// How often the window looks whether a voice has ended: once a 60 Hz frame.
-constexpr uint32_t kVoicePollMs = 16;
 
 // Save, load, quick save, quick load and backlog: a click on them while the text is still coming
 // only completes the page.
@@ -547,8 +545,7 @@ std::optional<uint32_t> CMesWnd::GetNextDeadline() {
   };
   if (revealing_ != 0) earliest(reveal_.NextTime());
   if (autoFlag_ != 0 && shown_ != 0) earliest(autoTime_);
-  // A voice's end is not announced: while one plays the window looks again every frame.
-  if (IsVoicePlaying(0) || IsVoicePlaying(1) || IsVoicePlaying(2)) earliest(Host().GetTime() + kVoicePollMs);
+  // A voice that ends wakes the window's wait by itself (its stop wakes the main thread).
   return deadline;
 }
 

@@ -40,7 +40,6 @@ class CMusicMode final : public IOmakeParts, public CONFIG_STATE, public IExtras
   void Begin() override;
   void Update() override;
   // While a track plays, the moment to look again whether it came to its end.
-  std::optional<uint32_t> GetNextDeadline() override;
   void OnKeyUp() override { OnArrow(music_room::Arrow::kUp, kScanUp); }
   void OnKeyDown() override { OnArrow(music_room::Arrow::kDown, kScanDown); }
   void OnKeyLeft() override { OnArrow(music_room::Arrow::kLeft, kScanLeft); }

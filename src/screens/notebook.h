@@ -39,7 +39,6 @@ class CNoteBook final : public ISystemParts {
   void Begin() override;
   void End() override;
   void Update() override;
-  std::optional<uint32_t> GetNextDeadline() override;
   void OnKeyUp() override { OnArrow(notebook::Arrow::kUp, kScanUp); }
   void OnKeyDown() override { OnArrow(notebook::Arrow::kDown, kScanDown); }
   void OnKeyLeft() override { OnArrow(notebook::Arrow::kLeft, kScanLeft); }
