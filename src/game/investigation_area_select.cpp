@@ -208,5 +208,5 @@ std::string CAreaSelect::ToolTipOf(int32_t id) {
 std::optional<int32_t> CAreaSelect::ArrowTarget(Arrow arrow, int32_t from) {
   // Up and Down move nothing here, nor does any key on the picture's areas.
   if (arrow == Arrow::kUp || arrow == Arrow::kDown) return std::nullopt;
-  return ArrowTarget(arrow, from);
+  return CInvestigationFrame::ArrowTarget(arrow, from);
 }

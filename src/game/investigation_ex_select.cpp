@@ -289,5 +289,5 @@ std::optional<int32_t> CExSelect::ArrowTarget(Arrow arrow, int32_t from) {
     }
     return std::nullopt;
   }
-  return ArrowTarget(arrow, from);
+  return CInvestigationFrame::ArrowTarget(arrow, from);
 }

@@ -146,5 +146,5 @@ std::vector<CSprite*> CItemSelect::ChoiceSprites(bool holdingOnly) {
 
 std::optional<int32_t> CItemSelect::ArrowTarget(Arrow arrow, int32_t from) {
   if (std::optional<int32_t> target = item_select::ArrowTarget(arrow, from, slots_)) return target;
-  return ArrowTarget(arrow, from);
+  return CInvestigationFrame::ArrowTarget(arrow, from);
 }
