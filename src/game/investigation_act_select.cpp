@@ -18,8 +18,7 @@ bool Holds(const SlotActions& slots, int32_t slot) {
 
 constexpr int32_t kFirstSystemButton = SystemButtonId(investigation_frame::kConfiguration);
 
-std::optional<int32_t> FromSlot(CInvestigationFrame::Arrow arrow, int32_t slot, const SlotActions& slots) {
-  using Arrow = CInvestigationFrame::Arrow;
+std::optional<int32_t> FromSlot(Arrow arrow, int32_t slot, const SlotActions& slots) {
   // An empty slot leads to the system row whichever way.
   if (!Holds(slots, slot)) return kFirstSystemButton;
   const bool bottom = slot >= 2;
@@ -43,9 +42,8 @@ std::optional<int32_t> FromSlot(CInvestigationFrame::Arrow arrow, int32_t slot, 
 
 }  // namespace
 
-std::optional<int32_t> ArrowTarget(CInvestigationFrame::Arrow arrow, int32_t from, const SlotActions& slots,
+std::optional<int32_t> ArrowTarget(Arrow arrow, int32_t from, const SlotActions& slots,
                                    bool skipOffered) {
-  using Arrow = CInvestigationFrame::Arrow;
   const HitId hit = HitId::Of(from);
   if (hit.group == investigation_frame::kChoiceGroup && hit.index < kSlots) {
     return FromSlot(arrow, static_cast<int32_t>(hit.index), slots);
@@ -115,12 +113,12 @@ void CActSelect::Layout() {
   {
     ScreenRenderLock lock(*this);
     for (auto& sprite : actionSprites_) sprite->FillRect(0, 0, kActionWidth, kActionHeight, 0, 1);
-    DrawSheetCut(*BaseLayer(), *Sheet(), kTitlePlate, ButtonRow::kNormal);
+    DrawSheetCut(*BaseLayer(), *Sheet(), kTitlePlate, ColumnOf(ItemState::kNormal));
   }
-  for (int32_t slot = 0; slot < kSlots; ++slot) DrawOwnItem(slot, ButtonRow::kNormal);
+  for (int32_t slot = 0; slot < kSlots; ++slot) DrawOwnItem(slot, ItemState::kNormal);
   DrawBands();
   DrawSystemRow();
-  DrawOwnItem(kSkipButton, ButtonRow::kNormal);
+  DrawOwnItem(kSkipButton, ItemState::kNormal);
   ShowToolTip(HitId::kNone);
 }
 
@@ -130,17 +128,17 @@ int32_t CActSelect::HitTestCursor() {
   return id == kSkipButton && !skipOffered_ ? HitId::kNone : id;
 }
 
-void CActSelect::DrawOwnItem(int32_t id, int32_t state) {
+void CActSelect::DrawOwnItem(int32_t id, ItemState state) {
   ScreenRenderLock lock(*this);
   if (id == kSkipButton) {
-    if (skipOffered_) DrawSheetCut(*ButtonLayer(), *Sheet(), kSkipCut, state);
+    if (skipOffered_) DrawSheetCut(*ButtonLayer(), *Sheet(), kSkipCut, ColumnOf(state));
     return;
   }
   const HitId hit = HitId::Of(id);
   if (hit.group != investigation_frame::kChoiceGroup || hit.index >= kSlots) return;
   const std::optional<int32_t> action = slots_[hit.index];
   if (!action) return;
-  DrawSheetCut(*actionSprites_[hit.index], *Sheet(), ActionCut(*action), state);
+  DrawSheetCut(*actionSprites_[hit.index], *Sheet(), ActionCut(*action), ColumnOf(state));
 }
 
 void CActSelect::DecideOwnItem(int32_t id) {

@@ -71,7 +71,7 @@ inline SlotActions FillSlots(const std::array<bool, kActions>& offered) {
 }
 
 // Where an arrow leads from an id of the screen (a slot, the skip, the system row), or none.
-std::optional<int32_t> ArrowTarget(CInvestigationFrame::Arrow arrow, int32_t from, const SlotActions& slots,
+std::optional<int32_t> ArrowTarget(Arrow arrow, int32_t from, const SlotActions& slots,
                                    bool skipOffered);
 
 }  // namespace act_select
@@ -93,7 +93,7 @@ class CActSelect final : public CInvestigationFrame, public IActSelect {
   CSpriteLayer* ActionSprite(int32_t slot) const { return actionSprites_[static_cast<size_t>(slot)].get(); }
 
  protected:
-  void DrawOwnItem(int32_t id, int32_t state) override;
+  void DrawOwnItem(int32_t id, ItemState state) override;
   void DecideOwnItem(int32_t id) override;
   std::string ToolTipOf(int32_t id) override;
   std::vector<CSprite*> ChoiceSprites(bool holdingOnly) override;

@@ -71,13 +71,13 @@ void CAreaSelect::Layout() {
   BuildHighlights();
   {
     ScreenRenderLock lock(*this);
-    DrawSheetCut(*BaseLayer(), *Sheet(), kTitlePlate, ButtonRow::kNormal);
+    DrawSheetCut(*BaseLayer(), *Sheet(), kTitlePlate, ColumnOf(ItemState::kNormal));
   }
   DrawBands();
   DrawSystemRow();
   ShowToolTip(HitId::kNone);
   SetCursorShape(kArrowCursor);
-  DrawOwnItem(kBackButton, ButtonRow::kNormal);
+  DrawOwnItem(kBackButton, ItemState::kNormal);
 }
 
 void CAreaSelect::BuildHighlights() {
@@ -150,26 +150,26 @@ void CAreaSelect::SetHighlight(int32_t area, bool lit) {
   highlights_[static_cast<size_t>(area - 1)]->SetVisible(lit ? 1 : 0);
 }
 
-void CAreaSelect::DrawOwnItem(int32_t id, int32_t state) {
+void CAreaSelect::DrawOwnItem(int32_t id, ItemState state) {
   if (id == kBackButton) {
     SetCursorShape(kArrowCursor);
     ScreenRenderLock lock(*this);
-    DrawSheetCut(*ButtonLayer(), *Sheet(), investigation_frame::kBackButtonCut, state);
+    DrawSheetCut(*ButtonLayer(), *Sheet(), investigation_frame::kBackButtonCut, ColumnOf(state));
     return;
   }
   const HitId hit = HitId::Of(id);
   if (hit.group != investigation_frame::kChoiceGroup) return;
   const auto area = static_cast<int32_t>(hit.index);
   SetCursorShape(area == 0 ? kArrowCursor : kExamineCursor);
-  SetHighlight(area, state != ButtonRow::kNormal);
+  SetHighlight(area, state != ItemState::kNormal);
 }
 
 void CAreaSelect::DecideOwnItem(int32_t id) {
   if (id == kBackButton) PlayDecideSound(investigation_frame::kSoundChannel);
-  DrawItem(id, ButtonRow::kPressed, false);
+  DrawItem(id, ItemState::kPressed, false);
   RequestFrame();
   WaitDecideRelease();
-  DrawItem(id, ButtonRow::kNormal, false);
+  DrawItem(id, ItemState::kNormal, false);
   RequestFrame();
   result_ = CScriptValue(id == kBackButton ? investigation_frame::kBackResult : HitId::Of(id).index);
   running_ = 0;

@@ -65,7 +65,7 @@ class CAreaSelect final : public CInvestigationFrame, public IAreaSelect {
   CSpriteLayer* HighlightLayer(int32_t k) const { return highlights_[static_cast<size_t>(k)].get(); }
 
  protected:
-  void DrawOwnItem(int32_t id, int32_t state) override;
+  void DrawOwnItem(int32_t id, ItemState state) override;
   void DecideOwnItem(int32_t id) override;
   std::string ToolTipOf(int32_t id) override;
   std::optional<int32_t> ArrowTarget(Arrow arrow, int32_t from) override;

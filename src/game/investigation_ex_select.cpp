@@ -28,7 +28,6 @@ bool IsPageBar(int32_t id) { return id == layout::kPreviousPage || id == layout:
 // (Left and Right on the bars, Down from the system row, Up from the previous-page bar) stay too.
 enum class Place { kNone, kChoice, kPreviousBar, kNextBar, kSystemRow };
 enum class Goal { kNothing, kChoiceAbove, kChoiceBelow, kFirstChoice, kLastChoice, kPreviousBar, kNextBar, kSystemRow };
-using Arrow = CInvestigationFrame::Arrow;
 constexpr struct {
   Place from;
   Arrow arrow;
@@ -146,7 +145,7 @@ void CExSelect::DrawPage(int32_t page) {
   pageAreas_.clear();
   const auto addBar = [this](int32_t id, const platform::Rect& rect) {
     pageAreas_.push_back({static_cast<uint32_t>(id), rect.left, rect.top, rect.right, rect.bottom});
-    DrawBar(pageAreas_.back(), ButtonRow::kNormal);
+    DrawBar(pageAreas_.back(), ItemState::kNormal);
   };
   for (size_t i = 0; i < bars.choices.size(); ++i) {
     const int32_t id = static_cast<int32_t>(i);
@@ -171,7 +170,7 @@ void CExSelect::DrawPage(int32_t page) {
   DrawBands();
   DrawSystemRow();
   ShowToolTip(HitId::kNone);
-  DrawItem(kBackButton, ButtonRow::kNormal, false);
+  DrawItem(kBackButton, ItemState::kNormal, false);
 }
 
 void CExSelect::WriteBarText(const std::vector<uint8_t>& code, int32_t id, uint32_t colour) {
@@ -181,11 +180,11 @@ void CExSelect::WriteBarText(const std::vector<uint8_t>& code, int32_t id, uint3
   RunScriptToEnd(code);
 }
 
-void CExSelect::DrawBar(const HitAreaRecord& area, int32_t state) {
+void CExSelect::DrawBar(const HitAreaRecord& area, ItemState state) {
   const int32_t width = area.right - area.left;
   const int32_t height = area.bottom - area.top;
   ScreenRenderLock lock(*this);
-  BaseLayer()->Copy(area.left, area.top, width, height, bars_.get(), 0, state * layout::kPlateHeight, 1);
+  BaseLayer()->Copy(area.left, area.top, width, height, bars_.get(), 0, ColumnOf(state) * layout::kPlateHeight, 1);
   if (CSpriteLayer* text = TextLayer()) {
     BaseLayer()->Over(area.left, area.top, std::min(layout::kPlateWidth, width), height, text, 0,
                       layout::TextBand(static_cast<int32_t>(area.id)));
@@ -210,16 +209,16 @@ bool CExSelect::IsSelectable(int32_t id) const {
   return choice && ChoiceEnableByte(context_.flags, choice->value) == 1;
 }
 
-void CExSelect::DrawOwnItem(int32_t id, int32_t state) {
+void CExSelect::DrawOwnItem(int32_t id, ItemState state) {
   if (id == kBackButton) {
     ScreenRenderLock lock(*this);
-    DrawSheetCut(*ButtonLayer(), *Sheet(), investigation_frame::kBackButtonCut, state);
+    DrawSheetCut(*ButtonLayer(), *Sheet(), investigation_frame::kBackButtonCut, ColumnOf(state));
     return;
   }
   const HitAreaRecord* area = FindPageArea(id);
   if (!area) return;
   // A choice that cannot be chosen keeps its look under the pointer.
-  if (IsChoiceBar(id) && state != ButtonRow::kNormal && !IsSelectable(id)) return;
+  if (IsChoiceBar(id) && state != ItemState::kNormal && !IsSelectable(id)) return;
   DrawBar(*area, state);
 }
 
@@ -232,7 +231,7 @@ std::string CExSelect::ToolTipOf(int32_t id) {
 
 void CExSelect::Press(int32_t id) {
   PlayDecideSound(investigation_frame::kSoundChannel);
-  DrawItem(id, ButtonRow::kPressed, false);
+  DrawItem(id, ItemState::kPressed, false);
   RequestFrame();
   WaitDecideRelease();
 }
@@ -255,7 +254,7 @@ void CExSelect::TurnPage(int32_t by) {
 void CExSelect::DecideOwnItem(int32_t id) {
   if (id == kBackButton) {
     Press(id);
-    DrawItem(id, ButtonRow::kNormal, false);
+    DrawItem(id, ItemState::kNormal, false);
     RequestFrame();
     Finish(investigation_frame::kBackResult);
   } else if (IsPageBar(id)) {

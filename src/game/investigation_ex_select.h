@@ -48,7 +48,7 @@ class CExSelect final : public CInvestigationFrame, public IExSelect {
   int32_t GetPage() const { return page_; }
 
  protected:
-  void DrawOwnItem(int32_t id, int32_t state) override;
+  void DrawOwnItem(int32_t id, ItemState state) override;
   void DecideOwnItem(int32_t id) override;
   std::string ToolTipOf(int32_t id) override;
   std::optional<int32_t> ArrowTarget(Arrow arrow, int32_t from) override;
@@ -58,7 +58,7 @@ class CExSelect final : public CInvestigationFrame, public IExSelect {
   // The text of a bar (a choice's code block, or a page mark) written into the bar's band of the
   // text layer, centred by its byte count, in the colour given.
   void WriteBarText(const std::vector<uint8_t>& code, int32_t id, uint32_t colour);
-  void DrawBar(const HitAreaRecord& area, int32_t state);
+  void DrawBar(const HitAreaRecord& area, ItemState state);
   const HitAreaRecord* FindPageArea(int32_t id) const;
   // The entry a choice bar of the page shows; null for every other id, the page bars among them,
   // so that no entry past the group's end is read.

@@ -186,10 +186,10 @@ bool CInvestigationFrame::ShowToolTip(int32_t id) {
   return toolTip_.Show(*this, font_.get(), toolTipCanvas_.get(), buttons_.get(), text);
 }
 
-void CInvestigationFrame::DrawItem(int32_t id, int32_t state, bool redraw) {
+void CInvestigationFrame::DrawItem(int32_t id, ItemState state, bool redraw) {
   if (HitId::IsNone(id)) return;
   if (const std::optional<uint32_t> index = systemRow_.IndexOf(id)) {
-    systemRow_.Draw(*this, *index, state);
+    systemRow_.Draw(*this, *index, ColumnOf(state));
   } else {
     DrawOwnItem(id, state);
   }
@@ -200,30 +200,27 @@ void CInvestigationFrame::DrawItem(int32_t id, int32_t state, bool redraw) {
 
 void CInvestigationFrame::PressItem(int32_t id) {
   PlayDecideSound(kSoundChannel);
-  DrawItem(id, ButtonRow::kPressed, false);
+  DrawItem(id, ItemState::kPressed, false);
   RequestFrame();
   WaitDecideRelease();
-  DrawItem(id, ButtonRow::kNormal, false);
+  DrawItem(id, ItemState::kNormal, false);
   RequestFrame();
 }
 
-void CInvestigationFrame::DrawSystemRow() { systemRow_.DrawAll(*this, ButtonRow::kNormal); }
+void CInvestigationFrame::DrawSystemRow() { systemRow_.DrawAll(*this, ColumnOf(ItemState::kNormal)); }
 
 void CInvestigationFrame::DrawBands() {
   ScreenRenderLock lock(*this);
-  for (const SheetCut& cut : kBandCuts) DrawSheetCut(*base_, *sheet_, cut, ButtonRow::kNormal);
+  for (const SheetCut& cut : kBandCuts) DrawSheetCut(*base_, *sheet_, cut, ColumnOf(ItemState::kNormal));
 }
 
 void CInvestigationFrame::Update() {
-  const std::optional<HoverTracker::Change> change = hover_.Track(HitTestCursor());
-  if (!change) return;
-  DrawItem(change->from, ButtonRow::kNormal, false);
-  if (HitId::IsNone(change->to)) {
-    ShowToolTip(HitId::kNone);
-    RequestFrame();
-    return;
-  }
-  DrawItem(change->to, ButtonRow::kPointed, true);
+  StepHover(
+      hover_, HitTestCursor(), [this](int32_t id, ItemState state) { DrawItem(id, state, false); },
+      [this](int32_t id) {
+        ShowToolTip(id);
+        RequestFrame();
+      });
 }
 
 // --- The system row ------------------------------------------------------------------------------
@@ -272,7 +269,7 @@ void CInvestigationFrame::DecideSystemButton(uint32_t index) {
     RequestFrame();  // the pressed button shows while the keys are held
   });
   if (!pressed) return;
-  DrawItem(SystemButtonId(index), ButtonRow::kNormal, false);
+  DrawItem(SystemButtonId(index), ItemState::kNormal, false);
   RequestFrame();
   RunSystemAction(index);
   WaitDecideRelease();
@@ -310,7 +307,7 @@ void CInvestigationFrame::RunSystemAction(uint32_t index) {
       }
       save->QuickSave(1);
       // The quick save may be loaded from now on.
-      DrawItem(SystemButtonId(kQuickLoad), ButtonRow::kNormal, false);
+      DrawItem(SystemButtonId(kQuickLoad), ItemState::kNormal, false);
       RequestFrame();
       break;
     }
@@ -393,7 +390,7 @@ std::optional<int32_t> CInvestigationFrame::ArrowTarget(Arrow arrow, int32_t fro
   return AlongSystemRow(arrow, from, OffersExtraButton());
 }
 
-void CInvestigationFrame::OnArrow(Arrow arrow, uint32_t key) {
+void CInvestigationFrame::OnArrow(Arrow arrow) {
   const int32_t current = hover_.Current();
   if (HitId::IsNone(current)) {
     // The keys start at the first choice; on a screen whose areas have none (the exploration,
@@ -406,10 +403,5 @@ void CInvestigationFrame::OnArrow(Arrow arrow, uint32_t key) {
     MovePointerToArea(*target);
   }
   Update();
-  WaitKeyRelease(key);
+  WaitKeyRelease(ScanCodeOf(arrow));
 }
-
-void CInvestigationFrame::OnKeyUp() { OnArrow(Arrow::kUp, kScanUp); }
-void CInvestigationFrame::OnKeyDown() { OnArrow(Arrow::kDown, kScanDown); }
-void CInvestigationFrame::OnKeyLeft() { OnArrow(Arrow::kLeft, kScanLeft); }
-void CInvestigationFrame::OnKeyRight() { OnArrow(Arrow::kRight, kScanRight); }

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "script/script_flags.h"
+#include "ui/arrow_keys.h"
 #include "ui/button_row.h"
 #include "ui/help_line.h"
 #include "ui/hit_id.h"
@@ -41,7 +42,6 @@
 #include "ui/select.h"
 #include "ui/sheet_cut.h"
 #include "ui/text_table.h"
-#include "ui/arrow_keys.h"
 
 class CGlyphFont;
 class CSprite;
@@ -164,8 +164,6 @@ constexpr int32_t kMessageFontCell = 28;
 
 class CInvestigationFrame : public ISelect, private IRightClickScreen {
  public:
-  using Arrow = ::Arrow;
-
   explicit CInvestigationFrame(const ScreenContext& context);
   // Frees the font, the sheet and the layers; the screen frees its own sprites first.
   ~CInvestigationFrame() override;
@@ -178,10 +176,8 @@ class CInvestigationFrame : public ISelect, private IRightClickScreen {
   void Hide() override;
   bool IsShown() override { return shown_; }
   void Update() override;
-  void OnKeyUp() override;
-  void OnKeyDown() override;
-  void OnKeyLeft() override;
-  void OnKeyRight() override;
+  // From no item the keys start at the first choice, else they follow ArrowTarget.
+  void OnArrow(Arrow arrow) override;
   // A hidden screen comes back (the decide used up); else the item under the pointer is decided
   // (the system row here, the screen's own items by DecideOwnItem); then the release wait.
   void OnDecide() override;
@@ -209,8 +205,8 @@ class CInvestigationFrame : public ISelect, private IRightClickScreen {
                   const std::function<bool()>& makeOwnParts);
 
   // --- What the screen gives ---
-  // Draws one of its own items (groups 0 and 1) in a state: 0 normal, 1 pointed at, 2 pressed.
-  virtual void DrawOwnItem(int32_t id, int32_t state) = 0;
+  // Draws one of its own items (groups 0 and 1) at rest, lit or pressed.
+  virtual void DrawOwnItem(int32_t id, ItemState state) = 0;
   // A decide on one of its own items (the screen is shown, the id is current).
   virtual void DecideOwnItem(int32_t id) = 0;
   // The tool-tip of an id in Shift-JIS ("" for none); the frame gives the system row's.
@@ -226,7 +222,7 @@ class CInvestigationFrame : public ISelect, private IRightClickScreen {
 
   // --- What the frame gives the screen ---
   // Draws an item in a state (the system row's by its rule); with redraw, its tool-tip and a frame.
-  void DrawItem(int32_t id, int32_t state, bool redraw);
+  void DrawItem(int32_t id, ItemState state, bool redraw);
   // A decide on one of the screen's own items: its sound, the item pressed while the decide keys
   // are held, then normal again.
   void PressItem(int32_t id);
@@ -268,7 +264,6 @@ class CInvestigationFrame : public ISelect, private IRightClickScreen {
   void RestoreMessageRegisters();
   void SetLayersVisible(bool visible);
   void FadeLayers(bool in);
-  void OnArrow(Arrow arrow, uint32_t key);
 
   std::unique_ptr<CSpriteLayer> sheet_;
   std::unique_ptr<CSpriteLayer> base_;

@@ -19,8 +19,7 @@ bool Holds(const SlotKinds& slots, int32_t slot) {
 
 bool OnTopRow(int32_t slot) { return slot < 3; }
 
-std::optional<int32_t> FromSlot(CInvestigationFrame::Arrow arrow, int32_t slot, const SlotKinds& slots) {
-  using Arrow = CInvestigationFrame::Arrow;
+std::optional<int32_t> FromSlot(Arrow arrow, int32_t slot, const SlotKinds& slots) {
   // An empty slot leads to the system row whichever way.
   if (!Holds(slots, slot)) return kFirstSystemButton;
   switch (arrow) {
@@ -45,14 +44,14 @@ std::optional<int32_t> FromSlot(CInvestigationFrame::Arrow arrow, int32_t slot, 
 
 }  // namespace
 
-std::optional<int32_t> ArrowTarget(CInvestigationFrame::Arrow arrow, int32_t from, const SlotKinds& slots) {
+std::optional<int32_t> ArrowTarget(Arrow arrow, int32_t from, const SlotKinds& slots) {
   const HitId hit = HitId::Of(from);
   if (hit.group == investigation_frame::kChoiceGroup && hit.index < kSlots) {
     return FromSlot(arrow, static_cast<int32_t>(hit.index), slots);
   }
   const bool onSystemRow =
       hit.group == investigation_frame::kSystemGroup && hit.index < investigation_frame::kSystemButtons;
-  if (!onSystemRow || arrow != CInvestigationFrame::Arrow::kUp) return std::nullopt;
+  if (!onSystemRow || arrow != Arrow::kUp) return std::nullopt;
   // Up to the first piece held, the bottom row first.
   for (int32_t slot : {3, 4, 0, 1, 2}) {
     if (Holds(slots, slot)) return slot;
@@ -103,22 +102,22 @@ void CItemSelect::Layout() {
   {
     ScreenRenderLock lock(*this);
     for (auto& sprite : evidence_) sprite->FillRect(0, 0, kEvidenceSize, kEvidenceSize, 0, 1);
-    DrawSheetCut(*BaseLayer(), *Sheet(), kTitlePlate, ButtonRow::kNormal);
+    DrawSheetCut(*BaseLayer(), *Sheet(), kTitlePlate, ColumnOf(ItemState::kNormal));
   }
-  for (int32_t slot = 0; slot < kSlots; ++slot) DrawOwnItem(slot, ButtonRow::kNormal);
+  for (int32_t slot = 0; slot < kSlots; ++slot) DrawOwnItem(slot, ItemState::kNormal);
   DrawBands();
   DrawSystemRow();
   ShowToolTip(HitId::kNone);
 }
 
 
-void CItemSelect::DrawOwnItem(int32_t id, int32_t state) {
+void CItemSelect::DrawOwnItem(int32_t id, ItemState state) {
   const HitId hit = HitId::Of(id);
   if (hit.group != investigation_frame::kChoiceGroup || hit.index >= kSlots) return;
   const std::optional<int32_t> kind = slots_[hit.index];
   if (!kind) return;
   ScreenRenderLock lock(*this);
-  DrawSheetCut(*evidence_[hit.index], *evidenceSheet_, EvidenceCut(*kind), state);
+  DrawSheetCut(*evidence_[hit.index], *evidenceSheet_, EvidenceCut(*kind), ColumnOf(state));
 }
 
 void CItemSelect::DecideOwnItem(int32_t id) {

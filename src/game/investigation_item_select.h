@@ -55,7 +55,7 @@ constexpr const char* kNotebookTip = "アーカイブを開きます";
 using SlotKinds = investigation_frame::SlotKinds<kSlots>;
 
 // Where an arrow leads from an id of the screen (a slot or the system row), or none.
-std::optional<int32_t> ArrowTarget(CInvestigationFrame::Arrow arrow, int32_t from, const SlotKinds& slots);
+std::optional<int32_t> ArrowTarget(Arrow arrow, int32_t from, const SlotKinds& slots);
 
 }  // namespace item_select
 
@@ -72,7 +72,7 @@ class CItemSelect final : public CInvestigationFrame, public IItemSelect {
   CSpriteLayer* EvidenceSprite(int32_t slot) const { return evidence_[static_cast<size_t>(slot)].get(); }
 
  protected:
-  void DrawOwnItem(int32_t id, int32_t state) override;
+  void DrawOwnItem(int32_t id, ItemState state) override;
   void DecideOwnItem(int32_t id) override;
   std::string ToolTipOf(int32_t id) override;
   std::vector<CSprite*> ChoiceSprites(bool holdingOnly) override;

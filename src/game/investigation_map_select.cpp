@@ -9,14 +9,14 @@ using investigation_frame::SystemButtonId;
 
 namespace map_select {
 
-std::optional<int32_t> RoomRowOf(int32_t state, bool marked) {
+std::optional<int32_t> RoomRowOf(ItemState state, bool marked) {
   switch (state) {
-    case ButtonRow::kNormal:
+    case ItemState::kNormal:
       // A room at rest looks the same visited or not: the mark shows only as it lights.
       return kRowNormal;
-    case ButtonRow::kPointed:
+    case ItemState::kLit:
       return marked ? kRowPointedMarked : kRowPointed;
-    case ButtonRow::kPressed:
+    case ItemState::kPressed:
       return marked ? kRowPressedMarked : kRowPressed;
     default:
       return std::nullopt;
@@ -32,8 +32,7 @@ std::optional<int32_t> RoomOf(int32_t id) {
   return static_cast<int32_t>(hit.index);
 }
 
-std::optional<int32_t> ArrowTarget(CInvestigationFrame::Arrow arrow, int32_t from) {
-  using Arrow = CInvestigationFrame::Arrow;
+std::optional<int32_t> ArrowTarget(Arrow arrow, int32_t from) {
   constexpr int32_t kFirstRoom = 0;
   constexpr int32_t kLastRoom = kRooms - 1;
   constexpr int32_t kFirstSystemButton = SystemButtonId(investigation_frame::kConfiguration);
@@ -106,14 +105,14 @@ void CMapSelect::Begin() {
 void CMapSelect::Layout() {
   {
     ScreenRenderLock lock(*this);
-    for (const SheetCut& cut : kPlanCuts) DrawSheetCut(*BaseLayer(), *plan_, cut, ButtonRow::kNormal);
+    for (const SheetCut& cut : kPlanCuts) DrawSheetCut(*BaseLayer(), *plan_, cut, ColumnOf(ItemState::kNormal));
   }
   for (int32_t room = 0; room < kRooms; ++room) {
     const auto r = static_cast<size_t>(room);
     enabled_[r] = GetFlagByte(kFirstRoomFlag + room) != 0;
     marked_[r] = enabled_[r] && GetFlagByte(kFirstMarkFlag + room) != 0;
     if (enabled_[r]) {
-      DrawOwnItem(room, ButtonRow::kNormal);
+      DrawOwnItem(room, ItemState::kNormal);
     } else {
       // A room that cannot be entered is part of the plan, greyed, not a button.
       ScreenRenderLock lock(*this);
@@ -123,11 +122,11 @@ void CMapSelect::Layout() {
   DrawBands();
   {
     ScreenRenderLock lock(*this);
-    DrawSheetCut(*BaseLayer(), *Sheet(), kTitlePlate, ButtonRow::kNormal);
+    DrawSheetCut(*BaseLayer(), *Sheet(), kTitlePlate, ColumnOf(ItemState::kNormal));
   }
   DrawSystemRow();
   ShowToolTip(HitId::kNone);
-  DrawOwnItem(kBackButton, ButtonRow::kNormal);
+  DrawOwnItem(kBackButton, ItemState::kNormal);
 }
 
 int32_t CMapSelect::HitTestCursor() {
@@ -136,10 +135,10 @@ int32_t CMapSelect::HitTestCursor() {
   return id == kBackButton && !BackOffered() ? HitId::kNone : id;
 }
 
-void CMapSelect::DrawOwnItem(int32_t id, int32_t state) {
+void CMapSelect::DrawOwnItem(int32_t id, ItemState state) {
   ScreenRenderLock lock(*this);
   if (id == kBackButton) {
-    if (BackOffered()) DrawSheetCut(*ButtonLayer(), *Sheet(), investigation_frame::kBackButtonCut, state);
+    if (BackOffered()) DrawSheetCut(*ButtonLayer(), *Sheet(), investigation_frame::kBackButtonCut, ColumnOf(state));
     return;
   }
   const std::optional<int32_t> room = RoomOf(id);

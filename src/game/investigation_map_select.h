@@ -41,8 +41,8 @@ enum RoomRow : int32_t {
   kRowPointed = 4,
   kRowPressed = 5,
 };
-// The row a room is drawn from in a state (0 normal, 1 pointed at, 2 pressed); none for another.
-std::optional<int32_t> RoomRowOf(int32_t state, bool marked);
+// The row a room is drawn from at rest, lit or pressed; none for the look of an item that is off.
+std::optional<int32_t> RoomRowOf(ItemState state, bool marked);
 // Room r's picture: the column at x = 166 r of the plan sheet, a row of 298 per sheet row.
 constexpr SheetCut RoomCut(int32_t room) {
   return {room, RoomPlace(room).x, RoomPlace(room).y, kRoomWidth, kRoomHeight, kRoomWidth * room, 0, 0, kRoomHeight};
@@ -79,7 +79,7 @@ constexpr ScreenText kRoomTips[] = {
 std::optional<int32_t> RoomOf(int32_t id);
 
 // Where an arrow leads from an id of the screen (a room, the back button, the system row), or none.
-std::optional<int32_t> ArrowTarget(CInvestigationFrame::Arrow arrow, int32_t from);
+std::optional<int32_t> ArrowTarget(Arrow arrow, int32_t from);
 
 }  // namespace map_select
 
@@ -104,7 +104,7 @@ class CMapSelect final : public CInvestigationFrame, public IMapSelect {
   bool BackOffered() const { return backSwitch_ == map_select::kBackSwitchOffered; }
 
  protected:
-  void DrawOwnItem(int32_t id, int32_t state) override;
+  void DrawOwnItem(int32_t id, ItemState state) override;
   void DecideOwnItem(int32_t id) override;
   std::string ToolTipOf(int32_t id) override;
   std::optional<int32_t> ArrowTarget(Arrow arrow, int32_t from) override;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame/user_config.h"
+#include "platform/window_host.h"
 
 namespace {
 
@@ -450,6 +451,9 @@ int CWaveSoundThread::StopBuffer() {
   SetResult(hr);
   fadeState_ = kFadeNone;
   dataFile_.Close();
+  // Every stop comes here, a sound's end on its own as well: a wait of the main thread that
+  // waits for the sound to end (a screen's, the message window's) looks again now.
+  platform::WakeMessageLoop();
   if (hr != platform::kSoundOk) return Fail(kSoundErrorStop);
   return Succeed();
 }

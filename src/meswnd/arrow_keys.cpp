@@ -1,5 +1,8 @@
 #include "meswnd/arrow_keys.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "meswnd/mes_button_table.h"
 
 namespace arrow_keys {
@@ -8,66 +11,48 @@ namespace {
 
 using namespace mes_button;
 
-// The cell values besides button ids and the two targets: relative to the hovered button.
-constexpr int32_t kPrevious = -102;  // the button to the left, while the bar is open
-constexpr int32_t kNext = -103;      // the button to the right (after the notebook: the menu)
-
-// What the pointer is on, as the table's columns.
-enum Column { kFromNothing, kFromWindowBody, kFromHide, kFromMenu, kFromRowButton, kBarClosed, kColumns };
-
-constexpr int32_t kMoves[][kColumns] = {
-    // nothing, window body, hide,    menu,         button i,     bar closed
-    {kMenu, kHideWindow, kWindowPoint, kWindowPoint, kWindowPoint, kWindowPoint},  // up
-    {kMenu, kMenu, kWindowPoint, kStay, kStay, kStay},                             // down
-    {kMenu, kMenu, kWindowPoint, kPrevious, kPrevious, kMenu},                     // left
-    {kMenu, kHideWindow, kWindowPoint, kWindowPoint, kNext, kMenu},                // right
+// From nothing, the window body, the hide button and the menu button (up, down, left, right).
+constexpr ArrowMoves kMoves[] = {
+    {kNoButton, {kMenu, kMenu, kMenu, kMenu}},
+    {kWindowBody, {kHideWindow, kMenu, kMenu, kHideWindow}},
+    {kHideWindow, {kWindowPoint, kWindowPoint, kWindowPoint, kWindowPoint}},
+    {kMenu, {kWindowPoint, kArrowStays, kNotebook, kWindowPoint}},
 };
 
 bool IsRowButton(int32_t id) { return id >= 0 && id < kMenu; }
 
-// The column of the hovered id; false for an id the table has no moves from.
-bool ColumnOf(int32_t hovered, bool barOpen, Column* column) {
-  switch (hovered) {
-    case kNoButton:
-      *column = kFromNothing;
-      return true;
-    case kWindowBody:
-      *column = kFromWindowBody;
-      return true;
-    case kHideWindow:
-      *column = kFromHide;
-      return true;
-    case kMenu:
-      *column = kFromMenu;
-      return true;
-    default:
-      if (!barOpen) {
-        *column = kBarClosed;
-        return true;
-      }
-      if (IsRowButton(hovered)) {
-        *column = kFromRowButton;
-        return true;
-      }
-      return false;
+bool HasRow(int32_t id) {
+  return std::any_of(std::begin(kMoves), std::end(kMoves), [id](const ArrowMoves& row) { return row.from == id; });
+}
+
+// From a button of the row. With the bar open, left and right step along it (none before the
+// first; after the notebook the menu); with it closed (a button left over from before it closed)
+// both lead to the menu.
+std::optional<int32_t> FromRowButton(Arrow arrow, int32_t button, bool barOpen) {
+  switch (arrow) {
+    case Arrow::kUp:
+      return kWindowPoint;
+    case Arrow::kDown:
+      return std::nullopt;
+    case Arrow::kLeft:
+      if (!barOpen) return kMenu;
+      return button > 0 ? std::optional<int32_t>(button - 1) : std::nullopt;
+    case Arrow::kRight:
+      return barOpen ? button + 1 : kMenu;
   }
+  return std::nullopt;
 }
 
 }  // namespace
 
-int32_t Target(Arrow arrow, int32_t hovered, bool barOpen) {
-  Column column = kFromNothing;
-  if (!ColumnOf(hovered, barOpen, &column)) return kStay;
-  const int32_t move = kMoves[static_cast<int>(arrow)][column];
-  switch (move) {
-    case kPrevious:
-      // From the menu the notebook button is to the left only while the row is there.
-      return barOpen && hovered > 0 ? hovered - 1 : kStay;
-    case kNext:
-      return hovered + 1;
-    default:
-      return move;
+std::optional<int32_t> Target(Arrow arrow, int32_t hovered, bool barOpen) {
+  if (HasRow(hovered)) {
+    // The notebook button is not there while the bar is closed.
+    if (hovered == kMenu && arrow == Arrow::kLeft && !barOpen) return std::nullopt;
+    return LookUpArrow(kMoves, hovered, arrow);
   }
+  if (!barOpen || IsRowButton(hovered)) return FromRowButton(arrow, hovered, barOpen);
+  return std::nullopt;
 }
 
 }  // namespace arrow_keys

@@ -8,8 +8,6 @@
 
 namespace choice_arrows {
 
-using ::Arrow;
-
 // What the pointer is on: a plate of the menu (choices 0-3, the page plates 4 and 5, -1 none)
 // and a button of the bar (0-13, 256 the window body, -1 none).
 struct Focus {

@@ -21,10 +21,13 @@
 #include "script/read_buffer.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
+#include "ui/parts_shelf.h"
 #include "ui/screen_animation.h"
 
 CMesButton::CMesButton(const ScreenContext& context, bool advanceAllowed)
-    : ISelect(context), advanceAllowed_(advanceAllowed ? 1 : 0) {}
+    : ISelect(context),
+      advanceAllowed_(advanceAllowed ? 1 : 0),
+      partsHold_(context.sharedParts->Of<MesButtonParts>()) {}
 
 CMesButton::~CMesButton() { partsHold_.Release(*this); }
 
@@ -92,14 +95,14 @@ void CMesButton::ReleaseParts() { partsHold_.Release(*this); }
 
 // --- Drawing and hover --------------------------------------------------------------------------
 
-void CMesButton::DrawButton(int32_t id, int32_t state, bool withHint) {
+void CMesButton::DrawButton(int32_t id, ItemState state, bool withHint) {
   MesButtonParts& parts = Parts();
   CSpriteLayer* sprite =
       id >= 0 && id < mes_button::kButtonCount && parts.sheet ? parts.buttons[static_cast<size_t>(id)].get() : nullptr;
   if (sprite) {
     const SheetCut* cut = FindSheetCut(mes_button::ButtonCuts(), id);
     ScreenRenderLock lock(*this);
-    DrawSheetCut(*sprite, *parts.sheet, *cut, state);
+    DrawSheetCut(*sprite, *parts.sheet, *cut, ColumnOf(state));
     sprite->Refresh();
   }
   if (withHint) ShowHint(id, 1);
@@ -121,15 +124,19 @@ void CMesButton::TrackHover(bool fromChoice) {
   if (!list) return;
   const platform::Point point = GetCursorPoint();
   const HitAreaRecord* hit = list->HitTest(point.x, point.y);
-  const std::optional<HoverTracker::Change> change = hover_.Track(hit ? static_cast<int32_t>(hit->id) : HitId::kNone);
-  if (!change) return;
-  if (change->from != mes_button::kNoButton) DrawButton(change->from, GetButtonState(change->from, fromChoice));
-  if (change->to == mes_button::kNoButton || change->to == mes_button::kHintOff) {
-    HideHint();
-  } else {
-    const int32_t state = GetButtonState(change->to, fromChoice);
-    DrawButton(change->to, state == mes_button::kNormal ? mes_button::kHover : state, true);
-  }
+  // A button held on or off keeps that look under the pointer.
+  const auto drawItem = [this, fromChoice](int32_t id, ItemState look) {
+    const ItemState held = GetButtonState(id, fromChoice);
+    DrawButton(id, held == ItemState::kNormal ? look : held);
+  };
+  const auto showHint = [this](int32_t id) {
+    if (id == mes_button::kNoButton || id == mes_button::kHintOff) {
+      HideHint();
+    } else {
+      ShowHint(id, 1);
+    }
+  };
+  StepHover(hover_, hit ? static_cast<int32_t>(hit->id) : HitId::kNone, drawItem, showHint);
 }
 
 std::span<const ISelect::KeyBinding> CMesButton::GetKeyTable() const {
@@ -272,7 +279,7 @@ mes_button::Conditions CMesButton::ReadConditions(bool fromChoice) {
   return c;
 }
 
-int32_t CMesButton::GetButtonState(int32_t id, bool fromChoice) {
+ItemState CMesButton::GetButtonState(int32_t id, bool fromChoice) {
   return mes_button::ButtonState(id, ReadConditions(fromChoice));
 }
 
@@ -293,7 +300,7 @@ void CMesButton::Press(int32_t id) {
 void CMesButton::HandleButtons(int32_t& id, bool fromChoice) {
   using namespace mes_button;
   if (id < 0 || id >= kButtonCount) return;
-  if (GetButtonState(id, fromChoice) == kDisabled) {
+  if (GetButtonState(id, fromChoice) == ItemState::kOff) {
     id = kDisabledPress;
     return;
   }
@@ -306,18 +313,18 @@ void CMesButton::HandleButtons(int32_t& id, bool fromChoice) {
     case kHideWindow:
       // The screen opens what the button names, or hides the window.
       Press(id);
-      DrawButton(id, kNormal);
+      DrawButton(id, ItemState::kNormal);
       return;
     case kBacklog:
     case kNotebook:
       if (skipping || CountBacklogEntries() == 0) return;
       Press(id);
-      DrawButton(id, kNormal);
+      DrawButton(id, ItemState::kNormal);
       return;
     case kQuickSave:
     case kQuickLoad: {
       Press(id);
-      DrawButton(id, kNormal);
+      DrawButton(id, ItemState::kNormal);
       if (context_.sound)
         context_.sound->PlayEffect(id == kQuickSave ? "ses_003.wav" : "ses_004.wav", kBarSoundChannel);
       HideHint();
@@ -338,7 +345,7 @@ void CMesButton::HandleButtons(int32_t& id, bool fromChoice) {
     }
     case kSceneSkip:
       Press(id);
-      DrawButton(id, kNormal);
+      DrawButton(id, ItemState::kNormal);
       StartSceneSkip();
       id = kAdvance;
       return;
@@ -360,7 +367,7 @@ void CMesButton::HandleButtons(int32_t& id, bool fromChoice) {
       const bool on = !Settings().IsAutoRead();
       Settings().SetAutoRead(on);
       autoFlag_ = on ? 1 : 0;
-      DrawButton(id, on ? kOn : kNormal);
+      DrawButton(id, on ? kOn : ItemState::kNormal);
       id = kAdvance;
       return;
     }
@@ -380,14 +387,14 @@ void CMesButton::HandleButtons(int32_t& id, bool fromChoice) {
       Press(id);
       const bool on = !Settings().IsVoiceLoop();
       Settings().SetVoiceLoop(on);
-      DrawButton(id, on ? kOn : kNormal);
+      DrawButton(id, on ? kOn : ItemState::kNormal);
       return;
     }
     case kMenu:
       Press(id);
       if (skipping && !fromChoice) {
         SetSkipLatch(false);
-        DrawButton(kSkip, kNormal, true);
+        DrawButton(kSkip, ItemState::kNormal, true);
         parts.barOpen = Settings().GetMesWndOpen();
       } else if (Settings().IsOneMes() && !fromChoice) {
         // Read-skip keeps the bar as it is.
@@ -398,7 +405,7 @@ void CMesButton::HandleButtons(int32_t& id, bool fromChoice) {
         CloseBar(fromChoice, false);
         Settings().SetMesWndOpen(0);
       }
-      DrawButton(id, parts.barOpen == 1 ? kOn : kNormal);
+      DrawButton(id, parts.barOpen == 1 ? kOn : ItemState::kNormal);
       return;
     default:
       return;

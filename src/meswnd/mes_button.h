@@ -43,12 +43,12 @@ class CMesButton : public ISelect, public IMesWnd {
 
   // Copies the button's picture in the state into its sprite; withHint shows the id's hint too
   // (an id without a picture only that).
-  void DrawButton(int32_t id, int32_t state, bool withHint = false);
+  void DrawButton(int32_t id, ItemState state, bool withHint = false);
   // Buttons 0-13, each in its current state.
   void DrawAllButtons(bool fromChoice);
   // The hovered id becomes the button under the pointer in the list the bar answers to; only a
-  // change draws: the button left in its state, the one entered (hover when it is in state 0)
-  // with its hint.
+  // change draws: the button left in its state, the one entered (lit when it is at rest) with its
+  // hint.
   void TrackHover(bool fromChoice);
   // The list the pointer is looked up in: the current one for the choice menu; for the window
   // the closed bar's while the bar is closed or skipping, else the open bar's.
@@ -78,8 +78,8 @@ class CMesButton : public ISelect, public IMesWnd {
   // Script value 69: every message counts as read.
   virtual bool IsForcedRead();
 
-  // The state of a button, 0, 2 or 3 (the hover state 1 is the tracker's).
-  int32_t GetButtonState(int32_t id, bool fromChoice);
+  // The state of a button: at rest, on or off (the lit look is the tracker's).
+  ItemState GetButtonState(int32_t id, bool fromChoice);
   mes_button::Conditions ReadConditions(bool fromChoice);
 
   bool IsSkipLatchOn();
@@ -151,5 +151,5 @@ class CMesButton : public ISelect, public IMesWnd {
 
  private:
   int32_t reportedOverrun_ = -1;
-  PartsHold<MesButtonParts> partsHold_{SharedMesButtonParts()};
+  PartsHold<MesButtonParts> partsHold_;
 };

@@ -80,11 +80,11 @@ void CMesButton::ShowNotebookHint() {
     CEffectWait wait;
     wait.SetFlags(kNotebookSkipInputs);
     if (wait.IsSkipRequested() != 0) break;
-    DrawButton(kNotebook, round % 2 == 0 ? kOn : kNormal);
+    DrawButton(kNotebook, round % 2 == 0 ? kOn : ItemState::kNormal);
     wait.SetStartTime(Host().GetTime());
     wait.Wait(kNotebookBlinkMs, 1);
   }
-  DrawButton(kNotebook, kNormal);
+  DrawButton(kNotebook, ItemState::kNormal);
   {
     ScreenRenderLock lock(*this);
     if (CSpriteLayer* layer = FindSpriteLayer(SystemValue(CScriptFlags::kTextLayer))) {

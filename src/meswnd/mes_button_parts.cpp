@@ -5,6 +5,7 @@
 
 #include "graphics/glyph_font.h"
 #include "graphics/sprite_layer.h"
+#include "ui/parts_shelf.h"
 
 MesButtonParts::MesButtonParts() = default;
 MesButtonParts::~MesButtonParts() = default;
@@ -59,7 +60,4 @@ void MesButtonParts::MoveWindowAreas(int32_t dy) {
   closedList.Parse(closedBytes.data(), closedBytes.size());
 }
 
-SharedParts<MesButtonParts>& SharedMesButtonParts() {
-  static SharedParts<MesButtonParts> parts;
-  return parts;
-}
+SharedParts<MesButtonParts>& SharedMesButtonParts() { return ProgramPartsShelf().Of<MesButtonParts>(); }

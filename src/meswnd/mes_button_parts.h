@@ -45,5 +45,6 @@ struct MesButtonParts {
   int32_t voiceStarted = 0;
 };
 
-// The program's one set.
+// The program's set (on the program's shelf), for the commands and the tests; a screen takes the
+// set of its context's shelf.
 SharedParts<MesButtonParts>& SharedMesButtonParts();

@@ -110,13 +110,13 @@ uint32_t Holding(const Conditions& c) {
 std::span<const SheetCut> ButtonCuts() { return kCuts; }
 std::span<const ScreenText> ButtonHints() { return kHints; }
 
-int32_t ButtonState(int32_t id, const Conditions& conditions) {
-  if (id < 0 || id >= static_cast<int32_t>(std::size(kRules))) return kNormal;
+ItemState ButtonState(int32_t id, const Conditions& conditions) {
+  if (id < 0 || id >= static_cast<int32_t>(std::size(kRules))) return ItemState::kNormal;
   const StateRule& rule = kRules[id];
   const uint32_t holding = Holding(conditions);
-  if ((rule.disabledWhen & holding) != 0) return kDisabled;
+  if ((rule.disabledWhen & holding) != 0) return ItemState::kOff;
   if ((rule.onWhen & holding) != 0) return kOn;
-  return kNormal;
+  return ItemState::kNormal;
 }
 
 }  // namespace mes_button

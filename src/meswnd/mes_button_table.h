@@ -7,6 +7,7 @@
 #include <span>
 
 #include "ui/hit_id.h"
+#include "ui/item_state.h"
 #include "ui/sheet_cut.h"
 #include "ui/text_table.h"
 
@@ -46,7 +47,8 @@ constexpr HitAreaGroup kKnownAreas[] = {{0, kButtonCount}, {kWindowGroup, 256}, 
 // An id of the window's group, which the bar does not act on.
 constexpr bool IsWindowArea(int32_t id) { return !HitId::IsNone(id) && HitId::Of(id).group == kWindowGroup; }
 
-enum State : int32_t { kNormal = 0, kHover = 1, kOn = 2, kDisabled = 3 };
+// A button shown on (its switch on, the bar open) takes the pressed look.
+constexpr ItemState kOn = ItemState::kPressed;
 
 // Where the bar's buttons stand when it is open; closed, they lie below the screen at kClosedY.
 constexpr int32_t kRowX = 591;
@@ -82,7 +84,7 @@ struct Conditions {
   bool oneMes = false;            // read-skip is on (settings)
 };
 
-// 0 normal, 2 on or 3 disabled; 0 for an id that is not a button.
-int32_t ButtonState(int32_t id, const Conditions& conditions);
+// At rest, on or off (greyed); at rest for an id that is not a button.
+ItemState ButtonState(int32_t id, const Conditions& conditions);
 
 }  // namespace mes_button

@@ -39,8 +39,6 @@ constexpr uint32_t kStatusNoSkipKeys = 0x4000;
 constexpr uint32_t kStatusHistoryBits = CScriptFlags::kStatusRecording | CScriptFlags::kStatusEntryOpen;
 constexpr size_t kValueReturnToTitle = 55;
 constexpr size_t kValueAutoIgnoresBackground = 71;
-// How often the window looks whether a voice has ended: once a 60 Hz frame.
-constexpr uint32_t kVoicePollMs = 16;
 
 // Save, load, quick save, quick load and backlog: a click on them while the text is still coming
 // only completes the page.
@@ -52,7 +50,7 @@ bool CompletesPage(int32_t hovered) {
 }  // namespace
 
 CMesWnd::CMesWnd(const ScreenContext& context) : CMesButton(context, true), prompt_(Host()) {
-  if (const auto& makeFace = GetGamePartMakers().emoteFace) face_ = makeFace();
+  if (context.gameParts) face_ = context.gameParts->MakeEmoteFace();
 }
 
 CMesWnd::~CMesWnd() { ReleaseParts(); }
@@ -547,8 +545,7 @@ std::optional<uint32_t> CMesWnd::GetNextDeadline() {
   };
   if (revealing_ != 0) earliest(reveal_.NextTime());
   if (autoFlag_ != 0 && shown_ != 0) earliest(autoTime_);
-  // A voice's end is not announced: while one plays the window looks again every frame.
-  if (IsVoicePlaying(0) || IsVoicePlaying(1) || IsVoicePlaying(2)) earliest(Host().GetTime() + kVoicePollMs);
+  // A voice that ends wakes the window's wait by itself (its stop wakes the main thread).
   return deadline;
 }
 
@@ -639,10 +636,10 @@ void CMesWnd::OnDecide() {
     if (id == kNoButton) {
       if (IsSkipLatchOn()) {
         SetSkipLatch(false);
-        DrawButton(kSkip, kNormal);
+        DrawButton(kSkip, ItemState::kNormal);
       } else if (ReadSkipHere()) {
         StopReadSkip();
-        DrawButton(kReadSkip, kNormal);
+        DrawButton(kReadSkip, ItemState::kNormal);
       }
     }
     if (waitMode_ == 1) {
@@ -680,7 +677,7 @@ void CMesWnd::OnLeftClick() {
   if (IsSkipLatchOn()) {
     // The click only stops skipping.
     SetSkipLatch(false);
-    DrawButton(kSkip, kNormal);
+    DrawButton(kSkip, ItemState::kNormal);
     DrawAllButtons(false);
     RefreshWindow();
     if (IFaceVoice* sequence = FaceVoice()) sequence->Finish();
@@ -796,13 +793,8 @@ void CMesWnd::OnWheel(int32_t value) {
 
 // --- Arrow keys --------------------------------------------------------------------------------
 
-void CMesWnd::OnKeyUp() { MoveCursorByArrow(arrow_keys::Arrow::kUp, kScanUp); }
-void CMesWnd::OnKeyDown() { MoveCursorByArrow(arrow_keys::Arrow::kDown, kScanDown); }
-void CMesWnd::OnKeyLeft() { MoveCursorByArrow(arrow_keys::Arrow::kLeft, kScanLeft); }
-void CMesWnd::OnKeyRight() { MoveCursorByArrow(arrow_keys::Arrow::kRight, kScanRight); }
-
-void CMesWnd::MoveCursorByArrow(arrow_keys::Arrow arrow, uint32_t key) {
-  const int32_t target = arrow_keys::Target(arrow, hover_.Current(), Parts().barOpen == 1);
+void CMesWnd::OnArrow(Arrow arrow) {
+  const std::optional<int32_t> target = arrow_keys::Target(arrow, hover_.Current(), Parts().barOpen == 1);
   // The list the hover tracker reads, so that the next frame finds the pointer where it was put.
   CHitAreaList* list = HoverList(false);
   if (target == arrow_keys::kWindowPoint) {
@@ -813,11 +805,11 @@ void CMesWnd::MoveCursorByArrow(arrow_keys::Arrow arrow, uint32_t key) {
           Host().LogicalToWindow({body->left + arrow_keys::kWindowPointX, body->top + arrow_keys::kWindowPointY});
       mouse->SetPos(point.x, point.y);
     }
-  } else if (target != arrow_keys::kStay && list) {
-    list->MoveCursorToArea(static_cast<uint32_t>(target));
+  } else if (target && list) {
+    list->MoveCursorToArea(static_cast<uint32_t>(*target));
   }
   Update();
-  if (!IsSkipLatchOn()) WaitKeyRelease(key);
+  if (!IsSkipLatchOn()) WaitKeyRelease(ScanCodeOf(arrow));
 }
 
 // --- Dragging ----------------------------------------------------------------------------------

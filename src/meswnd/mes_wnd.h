@@ -83,10 +83,7 @@ class CMesWnd : public CMesButton, private IRightClickScreen {
   void OnMouseDrag() override;
   void OnKeyBackspace() override;
   // The arrows put the pointer on a button or in the window, then wait for their key's release.
-  void OnKeyUp() override;
-  void OnKeyDown() override;
-  void OnKeyLeft() override;
-  void OnKeyRight() override;
+  void OnArrow(Arrow arrow) override;
   void OnWheel(int32_t value) override;
   void OnDecide() override;
   void OnCancel() override;
@@ -104,7 +101,6 @@ class CMesWnd : public CMesButton, private IRightClickScreen {
   void ResetClicks();
   // The backlog over the window, when the history holds a message; the window reopened after.
   void OpenBacklog();
-  void MoveCursorByArrow(arrow_keys::Arrow arrow, uint32_t key);
   void PlaceWindow(int32_t top);
   void StartDrag();
   // One frame of a drag; false when the drag ended.

@@ -270,14 +270,14 @@ void CNormalSelect::DrawPage(int32_t page) {
     DrawPlateText(choice.code, i, EnableByte(choice.value) == 0 ? kGreyTextColour : kNormalTextColour);
     const platform::Rect& rect = plates.choices[static_cast<size_t>(i)];
     hitAreas_.Add({static_cast<uint32_t>(i), rect.left, rect.top, rect.right, rect.bottom});
-    DrawPlate(rect, layout::TextBand(i), kNormal);
+    DrawPlate(rect, layout::TextBand(i), ItemState::kNormal);
   }
   for (const auto& [id, rect, mark] : {std::tuple{layout::kPreviousPage, plates.previous, &layout::kPreviousMark},
                                        std::tuple{layout::kNextPage, plates.next, &layout::kNextMark}}) {
     if (!rect) continue;
     hitAreas_.Add({static_cast<uint32_t>(id), rect->left, rect->top, rect->right, rect->bottom});
     DrawPlateText(*mark, id, kNormalTextColour);
-    DrawPlate(*rect, layout::TextBand(id), kNormal);
+    DrawPlate(*rect, layout::TextBand(id), ItemState::kNormal);
   }
   sprite_->Refresh();
   Settings().SetSceneSkip(skipping);
@@ -290,18 +290,18 @@ void CNormalSelect::DrawPlateText(const std::vector<uint8_t>& code, int32_t id, 
   RunScriptToEnd(code);
 }
 
-void CNormalSelect::DrawPlate(const platform::Rect& rect, int32_t band, int32_t state) {
+void CNormalSelect::DrawPlate(const platform::Rect& rect, int32_t band, ItemState state) {
   const int32_t width = rect.right - rect.left;
   const int32_t height = rect.bottom - rect.top;
   ScreenRenderLock lock(*this);
-  sprite_->Copy(rect.left, rect.top, width, height, plate_.get(), 0, state * layout::kPlateHeight, 1);
+  sprite_->Copy(rect.left, rect.top, width, height, plate_.get(), 0, ColumnOf(state) * layout::kPlateHeight, 1);
   // Only a registered page layer holds texts; FindMessageLayer has said so when it is missing.
   if (CSpriteLayer* scratch = FindSpriteLayer(SystemValue(CScriptFlags::kTextLayer))) {
     sprite_->Over(rect.left, rect.top, std::min(layout::kPlateWidth, width), height, scratch, 0, band);
   }
 }
 
-void CNormalSelect::DrawItemState(int32_t id, int32_t state) {
+void CNormalSelect::DrawItemState(int32_t id, ItemState state) {
   const HitAreaRecord* area = hitAreas_.Find(static_cast<uint32_t>(id));
   if (!area) return;
   // A choice that cannot be chosen keeps its look.
@@ -366,10 +366,7 @@ void CNormalSelect::Update() {
     windowOpen_ = Settings().GetMesWndOpen();
   }
   // Only a plate the pointer leaves or enters is drawn again.
-  if (const std::optional<HoverTracker::Change> change = item_.Track(HitTestCursor())) {
-    if (!HitId::IsNone(change->from)) DrawItemState(change->from, kNormal);
-    if (!HitId::IsNone(change->to)) DrawItemState(change->to, kHover);
-  }
+  StepHover(item_, HitTestCursor(), [this](int32_t id, ItemState state) { DrawItemState(id, state); });
 }
 
 // --- Deciding ------------------------------------------------------------------------------------
@@ -391,7 +388,7 @@ void CNormalSelect::DecideItem() {
   const bool pageTurn = item == layout::kPreviousPage || item == layout::kNextPage;
   const bool selectable = IsChoice(item) && EnableByteOfItem(item) == 1;
   if (pageTurn || selectable) PlayDecideSound(kBarSoundChannel);
-  DrawItemState(item, kOn);
+  DrawItemState(item, ItemState::kPressed);
   ISelect::OnDecide();
   if (pageTurn) {
     DrawPage(std::clamp(page_ + (item == layout::kNextPage ? 1 : -1), 0, lastPage_));
@@ -521,9 +518,8 @@ void CNormalSelect::OnWheel(int32_t value) {
   ResetWheel();
 }
 
-void CNormalSelect::MoveFocus(choice_arrows::Arrow arrow) {
+void CNormalSelect::OnArrow(Arrow arrow) {
   if (shown_ == 0) return;
-  static constexpr uint32_t kKeys[] = {kScanUp, kScanDown, kScanLeft, kScanRight};
   const choice_arrows::MenuState menu{choicesOnPage_, page_, lastPage_, windowOpen_ == 1};
   const choice_arrows::Target target = choice_arrows::Move(arrow, {item_.Current(), hover_.Current()}, menu);
   if (target.kind == choice_arrows::Target::kItem) {
@@ -532,7 +528,7 @@ void CNormalSelect::MoveFocus(choice_arrows::Arrow arrow) {
     if (CHitAreaList* bar = HoverList(true)) bar->MoveCursorToArea(static_cast<uint32_t>(target.id));
   }
   Update();
-  WaitKeyRelease(kKeys[static_cast<int>(arrow)]);
+  WaitKeyRelease(ScanCodeOf(arrow));
 }
 
 // --- Registration --------------------------------------------------------------------------------

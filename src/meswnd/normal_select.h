@@ -73,10 +73,7 @@ class CNormalSelect final : public CMesButton, public IChoiceMenu, private IRigh
   void End() override;
   void Update() override;
   void OnKeyBackspace() override;
-  void OnKeyUp() override { MoveFocus(choice_arrows::Arrow::kUp); }
-  void OnKeyDown() override { MoveFocus(choice_arrows::Arrow::kDown); }
-  void OnKeyLeft() override { MoveFocus(choice_arrows::Arrow::kLeft); }
-  void OnKeyRight() override { MoveFocus(choice_arrows::Arrow::kRight); }
+  void OnArrow(Arrow arrow) override;
   void OnWheel(int32_t value) override;
   void OnDecide() override;
   void OnCancel() override;
@@ -99,8 +96,8 @@ class CNormalSelect final : public CMesButton, public IChoiceMenu, private IRigh
   // Draws the plate text of the code block into its band of the page layer.
   void DrawPlateText(const std::vector<uint8_t>& code, int32_t id, uint32_t colour);
   // The plate in the state with the band of the page layer over it.
-  void DrawPlate(const platform::Rect& rect, int32_t band, int32_t state);
-  void DrawItemState(int32_t id, int32_t state);
+  void DrawPlate(const platform::Rect& rect, int32_t band, ItemState state);
+  void DrawItemState(int32_t id, ItemState state);
   void PlayOpenAnimation();
   void DecideItem();
   // False when the press hid the menu and nothing more is to be waited for.
@@ -111,7 +108,6 @@ class CNormalSelect final : public CMesButton, public IChoiceMenu, private IRigh
   void ReadSkipSwitched(bool on) override;
   void ShowAfterMenu() override { Show(); }
   void OpenBacklog();
-  void MoveFocus(choice_arrows::Arrow arrow);
   void ResetWheel();
 
   std::unique_ptr<CSpriteLayer> sprite_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "frame/input.h"
+#include "frame/scan_codes.h"
+#include "frame/wait_turn.h"
 #include "screens/backlog_screen.h"
 #include "script/confirmation.h"
 #include "script/game_parts.h"
@@ -11,13 +13,6 @@
 #include "ui/scroll_bar.h"
 
 using namespace backlog;
-
-namespace {
-
-// A voice's end is not announced: while one plays the replay looks again every frame.
-constexpr uint32_t kVoicePollMs = 16;
-
-}  // namespace
 
 // --- Input ----------------------------------------------------------------------------------------
 
@@ -170,7 +165,7 @@ bool CBacklogScreen::PlayEntryVoices() {
         interrupted = true;
         break;
       }
-      Host().WaitForChange(kVoicePollMs);
+      Host().WaitForChange(kNoDeadline);  // the voice's end wakes it
     }
   }
   WaitKeyRelease(CInput::kDecide);

@@ -26,7 +26,6 @@ constexpr int32_t kBackgroundLayer = 0;
 // out over these steps.
 constexpr int32_t kMusicChannel = 0;
 constexpr int32_t kFadeOutSteps = 32;
-constexpr uint32_t kTrackEndCheckMs = 100;
 // The volume knob's drag: the pointer's x from the track's start over its travel, and where the
 // keyboard puts the pointer for a volume.
 constexpr SliderTrack kVolumeTrackSpan = {817, kKnobTravel};
@@ -209,13 +208,6 @@ void CMusicMode::Update() {
   if (playing_ != -1 && !(context_.sound && context_.sound->IsChannelPlaying(SoundList::kMusic, kMusicChannel))) {
     StopTrack();
   }
-}
-
-std::optional<uint32_t> CMusicMode::GetNextDeadline() {
-  // The channel tells no one when a track ends: while one plays the room looks now and then, so
-  // that its row comes back to rest soon after the music stops, without drawing meanwhile.
-  if (playing_ == -1 || !running_) return std::nullopt;
-  return Host().GetTime() + kTrackEndCheckMs;
 }
 
 // --- Input ----------------------------------------------------------------------------------------

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "frame/settings.h"
+#include "screens/extras_frame.h"
 #include "screens/music_mode_arrows.h"
 #include "screens/music_room_layout.h"
-#include "screens/extras_frame.h"
 #include "script/called_screens.h"
 #include "ui/scroll_bar.h"
 
@@ -36,7 +36,6 @@ class CMusicMode final : public ExtrasFrame, public CONFIG_STATE, public IExtras
   void Begin() override;
   void Update() override;
   // While a track plays, the moment to look again whether it came to its end.
-  std::optional<uint32_t> GetNextDeadline() override;
   void OnMouseDrag() override;
   void OnCancel() override;
 

@@ -37,7 +37,6 @@ class CNoteBook final : public ISystemParts {
   void Begin() override;
   void End() override;
   void Update() override;
-  std::optional<uint32_t> GetNextDeadline() override;
   void OnArrow(Arrow arrow) override;
   void OnMouseDrag() override;
   void OnWheel(int32_t value) override;

@@ -15,9 +15,6 @@ namespace {
 
 // The effect channel of the decide sound, as on the other system screens.
 constexpr int32_t kEffectChannel = 4;
-// A voice's end is not announced: while the recorded voices play, the notebook looks again every
-// frame.
-constexpr uint32_t kVoicePollMs = 16;
 
 }  // namespace
 
@@ -39,11 +36,6 @@ void CNoteBook::Update() {
           [this](int32_t id) { DrawHelpLine(id); })) {
     Present();
   }
-}
-
-std::optional<uint32_t> CNoteBook::GetNextDeadline() {
-  if (!voicePlaying_ || !running_) return std::nullopt;
-  return Host().GetTime() + kVoicePollMs;
 }
 
 void CNoteBook::ToggleVoices() {

@@ -192,7 +192,7 @@ void CStaff::ThreadProc() {
     stop_.Wait(static_cast<uint32_t>(std::max(left, 1)));
   }
   threadEnded_.store(true);
-  platform::WakeMessageLoop();
+  Host().Wake();
 }
 
 int CStaff::PumpFrame() {

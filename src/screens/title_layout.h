@@ -8,6 +8,7 @@
 
 #include "script/script_flags.h"
 #include "ui/hit_id.h"
+#include "ui/item_state.h"
 #include "ui/sheet_cut.h"
 
 namespace title {
@@ -32,8 +33,8 @@ constexpr int32_t kEnterY = 720;  // where they jump in from
 constexpr float kAwayY = 800.0f;  // where they fall to when their menu goes
 constexpr uint32_t kItemPriority = 1;
 
-// Item states, one row of the sheet below the other.
-enum ItemState : int32_t { kNormal = 0, kPointed = 1, kChosen = 2, kUnavailable = 3 };
+// An item's pressed look is its chosen one.
+constexpr ItemState kChosen = ItemState::kPressed;
 
 // The main menu's items.
 enum MainItem : uint32_t { kNewGame = 0, kContinue = 1, kLoad = 2, kSettings = 3, kExtras = 4, kQuit = 5 };

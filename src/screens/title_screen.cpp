@@ -124,10 +124,10 @@ void CTitle::Begin() {
   }
   if (CAppTask* tasks = Host().GetTaskList()) tasks->AddTask(this);
   if (menu_ == kExtrasMenu) {
-    DrawMenu(kExtrasMenu, kNormal, false);
+    DrawMenu(kExtrasMenu, ItemState::kNormal, false);
     ShowMenu(kExtrasMenu);
   } else {
-    DrawMenu(kMainMenu, kNormal, false);
+    DrawMenu(kMainMenu, ItemState::kNormal, false);
     ShowMenu(kMainMenu);
   }
   PresentIfReady();
@@ -158,19 +158,19 @@ bool CTitle::IsAvailable(int32_t number) {
   return false;
 }
 
-void CTitle::DrawItem(int32_t number, int32_t state, bool present) {
+void CTitle::DrawItem(int32_t number, ItemState state, bool present) {
   if (number < 0 || number >= kItemCount) return;
   CSpriteLayer* sprite = items_[static_cast<size_t>(number)].get();
   if (!sprite || !itemSheet_) return;
-  if (!IsAvailable(number)) state = kUnavailable;
+  if (!IsAvailable(number)) state = ItemState::kOff;
   {
     ScreenRenderLock lock(*this);
-    DrawSheetCut(*sprite, *itemSheet_, CutOf(ItemAt(number)), state);
+    DrawSheetCut(*sprite, *itemSheet_, CutOf(ItemAt(number)), ColumnOf(state));
   }
   if (present) PresentIfReady();
 }
 
-void CTitle::DrawMenu(Menu menu, int32_t state, bool present) {
+void CTitle::DrawMenu(Menu menu, ItemState state, bool present) {
   for (int32_t index = 0; index < kItemsPerMenu; ++index) DrawItem(ItemNumber(menu, index), state, false);
   if (present) PresentIfReady();
 }
@@ -188,7 +188,7 @@ void CTitle::LoadMenuHitAreas(const char* name) {
 void CTitle::ShowMenu(Menu menu) {
   LoadMenuHitAreas(menu == kMainMenu ? kMainAreaName : kExtrasAreaName);
   menu_ = menu;
-  DrawMenu(menu, kNormal, false);
+  DrawMenu(menu, ItemState::kNormal, false);
   StateLock lock(*this);
   for (int32_t index = 0; index < kItemsPerMenu; ++index) {
     const int32_t number = ItemNumber(menu, index);
@@ -215,7 +215,7 @@ void CTitle::HideMenu(Menu menu) {
       }
     }
   }
-  DrawMenu(menu, kNormal, true);
+  DrawMenu(menu, ItemState::kNormal, true);
 }
 
 void CTitle::RestartTimeBase() {
@@ -226,13 +226,11 @@ void CTitle::RestartTimeBase() {
 // --- Input ------------------------------------------------------------------------------------------
 
 void CTitle::Update() {
-  const std::optional<HoverTracker::Change> change = hover_.Track(HitTestCursor());
-  if (!change) return;
-  DrawItem(ItemNumberOf(change->from), kNormal, true);
-  DrawItem(ItemNumberOf(change->to), kPointed, true);
+  StepHover(hover_, HitTestCursor(),
+            [this](int32_t id, ItemState state) { DrawItem(ItemNumberOf(id), state, true); });
 }
 
-void CTitle::MoveByArrow(Arrow arrow, uint32_t scanCode) {
+void CTitle::OnArrow(Arrow arrow) {
   const auto group = static_cast<uint32_t>(menu_ == kExtrasMenu ? kExtrasMenu : kMainMenu);
   const bool none = HitId::IsNone(hover_.Current());
   const auto index = static_cast<int32_t>(HitId::Of(hover_.Current()).index);
@@ -249,13 +247,8 @@ void CTitle::MoveByArrow(Arrow arrow, uint32_t scanCode) {
       break;
   }
   Update();
-  WaitKeyRelease(scanCode);
+  WaitKeyRelease(ScanCodeOf(arrow));
 }
-
-void CTitle::OnKeyUp() { MoveByArrow(Arrow::kUp, kScanUp); }
-void CTitle::OnKeyDown() { MoveByArrow(Arrow::kDown, kScanDown); }
-void CTitle::OnKeyLeft() { MoveByArrow(Arrow::kLeft, kScanLeft); }
-void CTitle::OnKeyRight() { MoveByArrow(Arrow::kRight, kScanRight); }
 
 void CTitle::Choose(int32_t number) {
   PlayDecideSound(kSoundChannel);
@@ -306,7 +299,7 @@ void CTitle::DecideMain(uint32_t index) {
       if (parts) parts->ConfirmQuit();
       break;
   }
-  DrawMenu(kMainMenu, kNormal, true);
+  DrawMenu(kMainMenu, ItemState::kNormal, true);
 }
 
 void CTitle::DecideExtras(uint32_t index) {
@@ -320,7 +313,7 @@ void CTitle::DecideExtras(uint32_t index) {
   }
   if (index == kNotebookItem) {
     if (context_.gameParts) context_.gameParts->RunSystemMenu(kNotebookPage);
-    DrawMenu(kExtrasMenu, kNormal, true);
+    DrawMenu(kExtrasMenu, ItemState::kNormal, true);
     return;
   }
   result_ = CScriptValue(hover_.Current() + 1);

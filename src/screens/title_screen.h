@@ -18,13 +18,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "script/title_screen.h"
 #include "frame/app_task.h"
 #include "platform/critical_section.h"
 #include "screens/title_layout.h"
-#include "script/title_screen.h"
+#include "ui/arrow_keys.h"
 #include "ui/hover.h"
 #include "ui/select.h"
-#include "ui/arrow_keys.h"
 
 class CPrismEffect;
 class CSpriteLayer;
@@ -46,10 +46,7 @@ class CTitle final : public ISelect, public ITitleScreen, public IAppTask {
   void Begin() override;
   void End() override;
   void Update() override;
-  void OnKeyUp() override;
-  void OnKeyDown() override;
-  void OnKeyLeft() override;
-  void OnKeyRight() override;
+  void OnArrow(Arrow arrow) override;
   void OnDecide() override;
   void OnCancel() override;
   // The screen's task step; it asks for a frame only when it moved an item or the slide show.
@@ -59,8 +56,8 @@ class CTitle final : public ISelect, public ITitleScreen, public IAppTask {
   void ShowMenu(title::Menu menu);
   void HideMenu(title::Menu menu);
   // An item (0-11) drawn in the state, or in state 3 whatever is asked when it is not available.
-  void DrawItem(int32_t number, int32_t state, bool present);
-  void DrawMenu(title::Menu menu, int32_t state, bool present);
+  void DrawItem(int32_t number, ItemState state, bool present);
+  void DrawMenu(title::Menu menu, ItemState state, bool present);
   bool IsAvailable(int32_t number);
 
   int32_t GetMenu() const { return menu_; }
@@ -84,8 +81,6 @@ class CTitle final : public ISelect, public ITitleScreen, public IAppTask {
     CSectionLock state_;
   };
 
-  using Arrow = ::Arrow;
-  void MoveByArrow(Arrow arrow, uint32_t scanCode);
   // The decide sound and the item in its chosen state.
   void Choose(int32_t number);
   void DecideMain(uint32_t index);

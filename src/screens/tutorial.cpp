@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "frame/exceptions.h"
-#include "frame/scan_codes.h"
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_step.h"
@@ -47,7 +46,7 @@ void CTutorial::ReleaseParts() {
 void CTutorial::Begin() {
   running_ = 1;
   hover_.Forget();
-  DrawButton(kOkButton, kNormal);
+  DrawButton(kOkButton, ItemState::kNormal);
   if (context_.sound) context_.sound->PlayEffect(kSoundName, kSoundChannel);
   Fade(true);
 }
@@ -64,27 +63,24 @@ void CTutorial::Fade(bool in) {
   fade.Play();
 }
 
-void CTutorial::DrawButton(int32_t item, int32_t state) {
+void CTutorial::DrawButton(int32_t item, ItemState state) {
   if (!picture_ || !buttons_ || item != kButtonCut.item) return;
   {
     ScreenRenderLock lock(*this);
-    DrawSheetCut(*picture_, *buttons_, kButtonCut, state);
+    DrawSheetCut(*picture_, *buttons_, kButtonCut, ColumnOf(state));
   }
   Host().Redraw();
 }
 
 void CTutorial::Update() {
-  const std::optional<HoverTracker::Change> change = hover_.Track(HitTestCursor());
-  if (!change) return;
-  if (!HitId::IsNone(change->from)) DrawButton(change->from, kNormal);
-  if (!HitId::IsNone(change->to)) DrawButton(change->to, kPointed);
+  StepHover(hover_, HitTestCursor(), [this](int32_t id, ItemState state) { DrawButton(id, state); });
 }
 
 void CTutorial::OnDecide() {
   if (hover_.Current() == kOkButton) {
-    DrawButton(kOkButton, kPressed);
+    DrawButton(kOkButton, ItemState::kPressed);
     ISelect::OnDecide();
-    DrawButton(kOkButton, kNormal);
+    DrawButton(kOkButton, ItemState::kNormal);
     running_ = 0;
   }
   ISelect::OnDecide();
@@ -95,13 +91,8 @@ void CTutorial::OnCancel() {
   ISelect::OnCancel();
 }
 
-void CTutorial::OnArrow(uint32_t scanCode) {
+void CTutorial::OnArrow(Arrow arrow) {
   if (HitId::IsNone(hover_.Current())) hitAreas_.MoveCursorToArea(kOkButton);
   Update();
-  WaitKeyRelease(scanCode);
+  WaitKeyRelease(ScanCodeOf(arrow));
 }
-
-void CTutorial::OnKeyUp() { OnArrow(kScanUp); }
-void CTutorial::OnKeyDown() { OnArrow(kScanDown); }
-void CTutorial::OnKeyLeft() { OnArrow(kScanLeft); }
-void CTutorial::OnKeyRight() { OnArrow(kScanRight); }

@@ -25,7 +25,6 @@ constexpr int32_t kSoundChannel = 4;
 constexpr uint32_t kPriority = 15;
 constexpr int32_t kFadeTicks = 8;
 
-enum ButtonState : int32_t { kNormal = 0, kPointed = 1, kPressed = 2 };
 constexpr int32_t kOkButton = 0;
 // The button on the picture, its states 44 rows apart in the sheet.
 constexpr SheetCut kButtonCut = {kOkButton, 1028, 566, 102, 44, 0, 0, 0, 44};
@@ -45,18 +44,14 @@ class CTutorial : public ISelect, public ITutorial {
   void Update() override;
   void OnDecide() override;
   void OnCancel() override;
-  void OnKeyUp() override;
-  void OnKeyDown() override;
-  void OnKeyLeft() override;
-  void OnKeyRight() override;
+  void OnArrow(Arrow arrow) override;
 
   CSpriteLayer* GetPicture() const { return picture_.get(); }
 
  private:
   // The fade of the picture, played to its end before the screen goes on.
   void Fade(bool in);
-  void DrawButton(int32_t item, int32_t state);
-  void OnArrow(uint32_t scanCode);
+  void DrawButton(int32_t item, ItemState state);
 
   HoverTracker hover_;
   std::unique_ptr<CSpriteLayer> buttons_;

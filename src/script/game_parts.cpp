@@ -133,6 +133,11 @@ void SetGamePartsCreateFault(int object) {
 }
 
 CGameParts::CGameParts() = default;
+
+std::unique_ptr<IEmoteFace> CGameParts::MakeEmoteFace() const {
+  const auto& make = Makers().emoteFace;
+  return make ? make() : nullptr;
+}
 CGameParts::~CGameParts() = default;
 
 void CGameParts::CreateParts() {

@@ -261,6 +261,8 @@ class CGameParts {
   MovieVolume* GetMovieVolume() { return movieVolume_.get(); }
   ILetter* GetLetter() { return letter_.get(); }
   CCGRegistry* GetCGRegistry() { return cgRegistry_.get(); }
+  // The message window's animated face, for the window that owns it; null when the game has none.
+  std::unique_ptr<IEmoteFace> MakeEmoteFace() const;
 
  private:
   void MakeEachPart();

@@ -15,6 +15,7 @@
 #include "script/document.h"
 #include "script/game_parts.h"
 #include "script/script_document.h"
+#include "ui/parts_shelf.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ class EngineHost final : public IScreenHost {
   void WaitForChange(uint32_t timeoutMs) override { ::WaitForChange(timeoutMs); }
   uint32_t CountArrivals() override { return ::CountArrivals(); }
   void WaitNextFrame() override { ::WaitNextFrame(); }
+  void Wake() override { platform::WakeMessageLoop(); }
 
   int ShowError(const std::string& text, uint32_t flags) override { return ShowAppError(text, flags); }
   void ShowScriptError(const std::string& message) override { ::ShowScriptError(message); }
@@ -57,6 +59,11 @@ class EngineHost final : public IScreenHost {
 };
 
 }  // namespace
+
+PartsShelf& ProgramPartsShelf() {
+  static PartsShelf shelf;
+  return shelf;
+}
 
 IScreenHost& EngineScreenHost() {
   static EngineHost host;

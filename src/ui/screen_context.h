@@ -22,6 +22,7 @@ class CScriptFlags;
 class CSpriteLayerFile;
 class CTalvirDoc;
 class CTalvirView;
+class PartsShelf;
 
 // The sound effects a screen plays (the decide and cancel sounds) on a channel of the scripts'
 // sound-effect library at that channel's volume, the music a screen plays on a channel of the music
@@ -104,6 +105,8 @@ class ISaveLoadSlots {
 };
 void SetScreenSaveSlots(ISaveLoadSlots* slots);
 
+PartsShelf& ProgramPartsShelf();
+
 struct ScreenContext {
   CTalvirDoc* document = nullptr;
   CTalvirView* view = nullptr;
@@ -118,6 +121,7 @@ struct ScreenContext {
   IScreenHost* host = &EngineScreenHost();
   const CSettings* settings = &UserSettings();
   ISaveLoadSlots* saveSlots = nullptr;
+  PartsShelf* sharedParts = &ProgramPartsShelf();  // the parts screens share
 };
 
 // What a subsystem makes its screens' contexts with (the running program's, or a test's).

@@ -48,6 +48,9 @@ class IScreenHost {
   virtual uint32_t CountArrivals() = 0;
   // The short pause a loop takes as it ends (at most a millisecond).
   virtual void WaitNextFrame() = 0;
+  // From any thread: the main thread's WaitForChange returns, so that a screen waiting there
+  // sees what another of its threads, or a sound coming to its end, has changed.
+  virtual void Wake() = 0;
 
   // --- Telling the player ---
   // The error box over the game's window; its answer.

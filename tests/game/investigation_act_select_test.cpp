@@ -16,7 +16,6 @@
 namespace {
 
 using namespace investigation_test;
-using Arrow = CInvestigationFrame::Arrow;
 
 std::vector<uint8_t> ActSelectAreas() {
   std::vector<std::vector<int32_t>> areas;

@@ -103,7 +103,7 @@ class TwoChoiceScreen final : public CInvestigationFrame {
     hover_.Forget();
     const std::vector<uint8_t> bytes = MakeAreaFile(Areas());
     hitAreas_.Parse(bytes.data(), bytes.size());
-    for (int32_t c = 0; c < 2; ++c) DrawOwnItem(c, 0);
+    for (int32_t c = 0; c < 2; ++c) DrawOwnItem(c, ItemState::kNormal);
     DrawSystemRow();
     ShowToolTip(HitId::kNone);
     if (afterLayout) afterLayout();
@@ -117,13 +117,13 @@ class TwoChoiceScreen final : public CInvestigationFrame {
   std::function<void()> afterLayout;
 
  protected:
-  void DrawOwnItem(int32_t id, int32_t state) override {
-    journal_->push_back("draw " + std::to_string(id) + ":" + std::to_string(state));
+  void DrawOwnItem(int32_t id, ItemState state) override {
+    journal_->push_back("draw " + std::to_string(id) + ":" + std::to_string(ColumnOf(state)));
     const HitId hit = HitId::Of(id);
     if (hit.group != investigation_frame::kChoiceGroup || hit.index >= choices_.size()) return;
     ScreenRenderLock lock(*this);
     DrawSheetItem(*choices_[hit.index], *Sheet(), kChoiceCuts, kChoiceSheetItem + static_cast<int32_t>(hit.index),
-                  state);
+                  ColumnOf(state));
   }
   void DecideOwnItem(int32_t id) override {
     journal_->push_back("decide " + std::to_string(id));

@@ -16,7 +16,6 @@
 namespace {
 
 using namespace investigation_test;
-using Arrow = CInvestigationFrame::Arrow;
 
 constexpr uint32_t kStoryRunning = 0x4;  // the status bit the auto save waits for
 

@@ -22,7 +22,6 @@
 namespace {
 
 using namespace investigation_test;
-using Arrow = CInvestigationFrame::Arrow;
 
 // --- The floor-plan sheet and the hit areas, written from the screen's layout ------------------
 

@@ -16,6 +16,7 @@
 #include "frame/exceptions.h"
 #include "late_worker.h"
 #include "platform/file_system.h"
+#include "platform/window_host.h"
 #include "pull_mode.h"
 #include "support/app_fixture.h"
 
@@ -154,12 +155,15 @@ TEST_P(WavePlaybackTest, PlaysExactlyItsSamplesThenStops) {
     ASSERT_EQ(OpenFile(*player, MakeWav(AsBytes(data), kStereo16)), 1) << player->GetErrorCode();
     ASSERT_EQ(player->Play(), 1);
     ASSERT_TRUE(Playing(*player));
+    const uint32_t arrivals = platform::CountArrivals();
 
     const std::vector<int16_t> out = Pull(*player, frames + 3 * kChunk);
     std::vector<int16_t> expected = data;
     expected.resize(out.size(), 0);
     EXPECT_EQ(FirstDifference(out, expected), std::string::npos);
     EXPECT_FALSE(Playing(*player));
+    // A wait of the main thread for the sound's end (a screen's) is woken by it.
+    EXPECT_NE(platform::CountArrivals(), arrivals) << "the end woke no one";
     EXPECT_EQ(player->GetErrorCode(), kSoundErrorNone);
   }
 }

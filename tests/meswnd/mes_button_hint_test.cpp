@@ -278,28 +278,28 @@ TEST_F(MesButtonHintTest, TheNotebookBlinksUnderItsHintUntilASkipInput) {
   const struct {
     const char* what;
     std::vector<InputFrame> frames;
-    std::vector<int32_t> states;  // button 11's pictures one after the other, the last one kept
+    std::vector<ItemState> states;  // button 11's pictures one after the other, the last one kept
     uint32_t atLeastMs;
     uint32_t belowMs;
   } cases[] = {
       // Five rounds, each a turn of the pump and 400 ms.
       {"five rounds",
        std::vector<InputFrame>(200),
-       {kOn, kNormal, kOn, kNormal, kOn, kNormal},
+       {kOn, ItemState::kNormal, kOn, ItemState::kNormal, kOn, ItemState::kNormal},
        2000,
        2000 + 6 * kFrameMs},
       // Ctrl ends the second round's wait, and the third round does not start.
-      {"Ctrl cuts it short", ctrlLater, {kOn, kNormal}, 400, 800},
+      {"Ctrl cuts it short", ctrlLater, {kOn, ItemState::kNormal}, 400, 800},
   };
   for (const auto& c : cases) {
-    bar_->DrawButton(kNotebook, kDisabled);
+    bar_->DrawButton(kNotebook, ItemState::kOff);
     std::vector<uint32_t> seen;
     const auto see = [&seen](uint32_t pixel) {
       if (seen.empty() || seen.back() != pixel) seen.push_back(pixel);
     };
     bool balloonStayed = true;
     onPump_ = [&] {
-      if (ButtonPixel(kNotebook) != RegionColour(kNotebook, kDisabled)) see(ButtonPixel(kNotebook));
+      if (ButtonPixel(kNotebook) != RegionColour(kNotebook, ColumnOf(ItemState::kOff))) see(ButtonPixel(kNotebook));
       balloonStayed = balloonStayed && Balloon()->IsVisible() == 1;
     };
     Script(c.frames);
@@ -308,7 +308,7 @@ TEST_F(MesButtonHintTest, TheNotebookBlinksUnderItsHintUntilASkipInput) {
     onPump_ = nullptr;
     see(ButtonPixel(kNotebook));
     std::vector<uint32_t> expected;
-    for (int32_t state : c.states) expected.push_back(RegionColour(kNotebook, state));
+    for (ItemState state : c.states) expected.push_back(RegionColour(kNotebook, ColumnOf(state)));
     EXPECT_EQ(seen, expected) << c.what;
     EXPECT_TRUE(balloonStayed) << c.what << ": the hint stays up while the button blinks";
     EXPECT_EQ(Balloon()->IsVisible(), 0) << c.what << ": and goes after";

@@ -92,15 +92,15 @@ TEST_F(MesButtonPartsTest, ButtonsAreDrawnInTheirStates) {
   ASSERT_EQ(bar->CreateParts(), 1);
   SetConfigInt("/Config/AutoRead", 1);
   bar->DrawAllButtons(false);
-  EXPECT_EQ(ButtonPixel(kSave), RegionColour(kSave, kNormal));
-  EXPECT_EQ(ButtonPixel(kAuto), RegionColour(kAuto, kOn));
-  EXPECT_EQ(ButtonPixel(kNotebook), RegionColour(kNotebook, kDisabled)) << "byte flag 899 is not set";
-  EXPECT_EQ(ButtonPixel(kHideWindow), RegionColour(kHideWindow, kNormal));
+  EXPECT_EQ(ButtonPixel(kSave), RegionColour(kSave, ColumnOf(ItemState::kNormal)));
+  EXPECT_EQ(ButtonPixel(kAuto), RegionColour(kAuto, ColumnOf(kOn)));
+  EXPECT_EQ(ButtonPixel(kNotebook), RegionColour(kNotebook, ColumnOf(ItemState::kOff))) << "byte flag 899 is not set";
+  EXPECT_EQ(ButtonPixel(kHideWindow), RegionColour(kHideWindow, ColumnOf(ItemState::kNormal)));
   SetConfigInt("/Config/AutoRead", 0);
   bar->SetSkipLatch(true);
   bar->DrawAllButtons(false);
-  EXPECT_EQ(ButtonPixel(kAuto), RegionColour(kAuto, kDisabled));
-  EXPECT_EQ(ButtonPixel(kSkip), RegionColour(kSkip, kOn));
+  EXPECT_EQ(ButtonPixel(kAuto), RegionColour(kAuto, ColumnOf(ItemState::kOff)));
+  EXPECT_EQ(ButtonPixel(kSkip), RegionColour(kSkip, ColumnOf(kOn)));
   bar->SetSkipLatch(false);
 }
 
@@ -114,10 +114,10 @@ TEST_F(MesButtonPartsTest, HoverFollowsThePointerOverTheBarsAreas) {
     int32_t id;
     uint32_t quickLoad;  // button 0's picture afterwards
   } steps[] = {
-      {kOnSave, kSave, RegionColour(kSave, kHover)},
-      {kOnWindow, kWindowBody, RegionColour(kSave, kNormal)},
-      {kAboveWindow, kNoButton, RegionColour(kSave, kNormal)},
-      {kOnSave, kSave, RegionColour(kSave, kHover)},
+      {kOnSave, kSave, RegionColour(kSave, ColumnOf(ItemState::kLit))},
+      {kOnWindow, kWindowBody, RegionColour(kSave, ColumnOf(ItemState::kNormal))},
+      {kAboveWindow, kNoButton, RegionColour(kSave, ColumnOf(ItemState::kNormal))},
+      {kOnSave, kSave, RegionColour(kSave, ColumnOf(ItemState::kLit))},
   };
   for (const auto& step : steps) {
     PointAt(*bar, step.at);
@@ -137,7 +137,7 @@ TEST_F(MesButtonPartsTest, HoverFollowsThePointerOverTheBarsAreas) {
   PointAt(*bar, kOnSave);
   bar->TrackHover(false);
   EXPECT_EQ(bar->GetHoveredId(), kWindowBody);
-  EXPECT_EQ(ButtonPixel(kSave), RegionColour(kSave, kNormal));
+  EXPECT_EQ(ButtonPixel(kSave), RegionColour(kSave, ColumnOf(ItemState::kNormal)));
 }
 
 TEST_F(MesButtonPartsTest, DecidedButtonsSwitchTheirModes) {
@@ -155,10 +155,10 @@ TEST_F(MesButtonPartsTest, DecidedButtonsSwitchTheirModes) {
     std::vector<std::pair<const char*, int32_t>> configAfter;
     bool skipAfter;
     int32_t barAfter;
-    int32_t stateAfter;  // the decided button's picture
+    ItemState stateAfter;  // the decided button's picture
   } cases[] = {
       {"auto on", kAuto, false, 1, {{"/Config/AutoRead", 0}}, kAdvance, {{"/Config/AutoRead", 1}}, false, 1, kOn},
-      {"auto off", kAuto, false, 1, {{"/Config/AutoRead", 1}}, kAdvance, {{"/Config/AutoRead", 0}}, false, 1, kNormal},
+      {"auto off", kAuto, false, 1, {{"/Config/AutoRead", 1}}, kAdvance, {{"/Config/AutoRead", 0}}, false, 1, ItemState::kNormal},
       {"read-skip on opens the bar",
        kReadSkip,
        false,
@@ -178,9 +178,9 @@ TEST_F(MesButtonPartsTest, DecidedButtonsSwitchTheirModes) {
        {{"/Config/OneMes", 0}},
        false,
        1,
-       kNormal},
+       ItemState::kNormal},
       {"skip on opens the bar", kSkip, false, 0, {}, kAdvance, {}, true, 1, kOn},
-      {"skip off", kSkip, true, 1, {}, kSkip, {}, false, 1, kNormal},
+      {"skip off", kSkip, true, 1, {}, kSkip, {}, false, 1, ItemState::kNormal},
       {"voice loop on",
        kVoiceLoop,
        false,
@@ -200,7 +200,7 @@ TEST_F(MesButtonPartsTest, DecidedButtonsSwitchTheirModes) {
        {{"/Config/MesWnd/WndOpen", 0}},
        false,
        0,
-       kNormal},
+       ItemState::kNormal},
       {"menu opens the closed bar",
        kMenu,
        false,
@@ -212,9 +212,9 @@ TEST_F(MesButtonPartsTest, DecidedButtonsSwitchTheirModes) {
        1,
        kOn},
       // The menu button shows disabled while skipping, and a disabled button does nothing.
-      {"menu while skipping", kMenu, true, 1, {}, kDisabledPress, {}, true, 1, kDisabled},
-      {"quick load without a quick save is disabled", kQuickLoad, false, 1, {}, kDisabledPress, {}, false, 1, kNormal},
-      {"save is left to the screen", kSave, false, 1, {}, kSave, {}, false, 1, kNormal},
+      {"menu while skipping", kMenu, true, 1, {}, kDisabledPress, {}, true, 1, ItemState::kOff},
+      {"quick load without a quick save is disabled", kQuickLoad, false, 1, {}, kDisabledPress, {}, false, 1, ItemState::kNormal},
+      {"save is left to the screen", kSave, false, 1, {}, kSave, {}, false, 1, ItemState::kNormal},
   };
   for (const auto& c : cases) {
     bar->SetSkipLatch(c.skipBefore);
@@ -230,7 +230,7 @@ TEST_F(MesButtonPartsTest, DecidedButtonsSwitchTheirModes) {
     EXPECT_EQ(bar->IsSkipLatchOn(), c.skipAfter) << c.what;
     EXPECT_EQ(parts.barOpen, c.barAfter) << c.what;
     if (c.id != kQuickLoad) {
-      EXPECT_EQ(ButtonPixel(c.id), RegionColour(c.id, c.stateAfter)) << c.what;
+      EXPECT_EQ(ButtonPixel(c.id), RegionColour(c.id, ColumnOf(c.stateAfter))) << c.what;
     }
     for (const auto& [key, value] : c.configBefore) SetConfigInt(key, 0);
   }

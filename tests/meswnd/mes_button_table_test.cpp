@@ -24,7 +24,7 @@ Conditions Ready() {
 // The 14 states as digits, button 0 first.
 std::string States(const Conditions& c) {
   std::string states;
-  for (int32_t id = 0; id < mes_button::kButtonCount; ++id) states += std::to_string(mes_button::ButtonState(id, c));
+  for (int32_t id = 0; id < mes_button::kButtonCount; ++id) states += std::to_string(ColumnOf(mes_button::ButtonState(id, c)));
   return states;
 }
 
@@ -84,8 +84,8 @@ TEST(MesButtonTable, StatesFollowTheModesAndTheScriptsSwitches) {
     entry.change(c);
     EXPECT_EQ(States(c), entry.states) << entry.what;
   }
-  EXPECT_EQ(mes_button::ButtonState(-1, Ready()), 0);
-  EXPECT_EQ(mes_button::ButtonState(14, Ready()), 0);
+  EXPECT_EQ(mes_button::ButtonState(-1, Ready()), ItemState::kNormal);
+  EXPECT_EQ(mes_button::ButtonState(14, Ready()), ItemState::kNormal);
 }
 
 TEST(MesButtonTable, PicturesStepOneRowPerState) {

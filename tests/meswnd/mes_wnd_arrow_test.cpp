@@ -18,23 +18,11 @@
 namespace {
 
 using namespace mes_button;
-using arrow_keys::Arrow;
 
 class ArrowWindow final : public CMesWnd {
  public:
   explicit ArrowWindow(const ScreenContext& context) : CMesWnd(context) {}
-  void Press(Arrow arrow) {
-    switch (arrow) {
-      case Arrow::kUp:
-        return OnKeyUp();
-      case Arrow::kDown:
-        return OnKeyDown();
-      case Arrow::kLeft:
-        return OnKeyLeft();
-      case Arrow::kRight:
-        return OnKeyRight();
-    }
-  }
+  void Press(Arrow arrow) { OnArrow(arrow); }
   void SetHovered(int32_t id) { hover_.Set(id); }
 };
 

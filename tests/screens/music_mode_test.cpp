@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "frame/input.h"
 #include "frame/scan_codes.h"
 #include "frame/user_config.h"
+#include "frame/wait_turn.h"
 #include "graphics/fade_sprite.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
@@ -277,16 +279,20 @@ TEST_F(MusicModeTest, TrackThatEndsByItselfGivesItsRowBackOnTheNextLook) {
   Run(Join({Click(Row(3)), ScreenFixture::Rest(kAway, 40)}));
   ASSERT_GE(endedAt, 0);
   ASSERT_GE(restedAt, 0) << "the row never came back";
-  // A look a tenth of a second after the track ends at the latest: 16 ms frames.
+  // The look after the track's end gives the row back (16 ms frames).
   EXPECT_LE(restedAt - endedAt, 7);
-  // Nothing tells the room that the track ended: it must not block for the player meanwhile.
+  // The track's stop wakes the main thread's wait: meanwhile the room blocks until something
+  // arrives, without looking now and then. Its blocks end at no moment of their own (only the
+  // click's, which stops counting a second after its release).
   int looks = 0;
+  std::set<uint32_t> ends;
   for (const BlockRecord& block : blocks_) {
     if (block.at < *playingFrom || block.at >= endedClock) continue;
     ++looks;
-    EXPECT_LE(block.timeoutMs, 100u) << "a block at " << block.at;
+    if (block.timeoutMs != kNoDeadline) ends.insert(block.at + block.timeoutMs);
   }
   EXPECT_GT(looks, 0);
+  EXPECT_LE(ends.size(), 1u) << "the room looks now and then";
   EXPECT_EQ(RowPixel(3), TrackColour(3, ColumnOf(ItemState::kNormal)));
 }
 

@@ -224,7 +224,7 @@ class TitleScreenTest : public ScreenFixture {
   void SetFlag(int32_t n, uint8_t value) { document_->GetFlags().byteFlags[static_cast<size_t>(n)] = value; }
   // The colour the item's sprite shows, and the colour of a state of it.
   uint32_t Shown(CTitle& title, int32_t number) { return LayerPixel(title.GetItemSprite(number), 5, 5); }
-  static uint32_t InState(int32_t number, int32_t state) { return RegionColour(number, state); }
+  static uint32_t InState(int32_t number, ItemState state) { return RegionColour(number, ColumnOf(state)); }
 
   static std::vector<F> Opening() { return std::vector<F>(10, F::At(kAway)); }
   static std::vector<F> Click(platform::Point point) {
@@ -359,9 +359,9 @@ TEST_F(TitleScreenTest, ItemsWhoseConditionFailsAreGreyedAndIgnoreDecide) {
     for (int32_t number = first; number < first + kItemsPerMenu; ++number) {
       const bool greyed = std::find(c.greyed.begin(), c.greyed.end(), number) != c.greyed.end();
       if (greyed) {
-        EXPECT_EQ(Shown(*title, number), InState(number, kUnavailable)) << "item " << number;
+        EXPECT_EQ(Shown(*title, number), InState(number, ItemState::kOff)) << "item " << number;
       } else {
-        EXPECT_NE(Shown(*title, number), InState(number, kUnavailable)) << "item " << number;
+        EXPECT_NE(Shown(*title, number), InState(number, ItemState::kOff)) << "item " << number;
       }
     }
   }
@@ -444,7 +444,7 @@ TEST_F(TitleScreenTest, OpenedAtTheExtrasMenuItsItemsJumpInAndSettleWhereTheyAre
     }
     EXPECT_EQ(title->GetMotion(number).active, 0);
     if (extras) {
-      EXPECT_EQ(Shown(*title, number), InState(number, kNormal));
+      EXPECT_EQ(Shown(*title, number), InState(number, ItemState::kNormal));
     }
   }
   // The main menu's items fall away below the screen when the extras menu comes back to them.

@@ -72,8 +72,8 @@ class TutorialTest : public ScreenFixture {
   void Watch(CTutorial& screen) {
     CSpriteLayer* picture = screen.GetPicture();
     const uint32_t button = LayerPixel(picture, kInButtonPicture.x, kInButtonPicture.y);
-    for (int32_t state : {kNormal, kPointed, kPressed}) {
-      if (button == RegionColour(kOkButton, state) && (buttonStates_.empty() || buttonStates_.back() != state)) {
+    for (ItemState state : {ItemState::kNormal, ItemState::kLit, ItemState::kPressed}) {
+      if (button == RegionColour(kOkButton, ColumnOf(state)) && (buttonStates_.empty() || buttonStates_.back() != state)) {
         buttonStates_.push_back(state);
       }
     }
@@ -84,7 +84,7 @@ class TutorialTest : public ScreenFixture {
   TestScreenHost host_{&tasks_};
   RecordingSound sound_{&journal_};
   CTutorial* watched_ = nullptr;
-  std::vector<int32_t> buttonStates_;
+  std::vector<ItemState> buttonStates_;
   std::vector<int32_t> alphas_;  // -1: hidden
 };
 
@@ -103,27 +103,27 @@ TEST_F(TutorialTest, OnlyTheButtonAndCancelCloseItWithTheFadeOut) {
     const char* what;
     std::vector<F> frames;
     bool closes;
-    std::vector<int32_t> buttonStates;
+    std::vector<ItemState> buttonStates;
   };
   const Case cases[] = {
-      {"a click on OK", click(kOnButton, CInput::kLeftButton), true, {kNormal, kPointed, kPressed, kNormal}},
+      {"a click on OK", click(kOnButton, CInput::kLeftButton), true, {ItemState::kNormal, ItemState::kLit, ItemState::kPressed, ItemState::kNormal}},
       {"enter on OK",
        join({{at(kOnButton)}, key(kOnButton, kScanEnter)}),
        true,
-       {kNormal, kPointed, kPressed, kNormal}},
-      {"a click off the button", click(kAway, CInput::kLeftButton), false, {kNormal}},
-      {"enter off the button", key(kAway, kScanEnter), false, {kNormal}},
-      {"escape", key(kAway, kScanEscape), true, {kNormal}},
-      {"a right click", click(kAway, CInput::kRightButton), true, {kNormal}},
+       {ItemState::kNormal, ItemState::kLit, ItemState::kPressed, ItemState::kNormal}},
+      {"a click off the button", click(kAway, CInput::kLeftButton), false, {ItemState::kNormal}},
+      {"enter off the button", key(kAway, kScanEnter), false, {ItemState::kNormal}},
+      {"escape", key(kAway, kScanEscape), true, {ItemState::kNormal}},
+      {"a right click", click(kAway, CInput::kRightButton), true, {ItemState::kNormal}},
       {"an arrow key brings the pointer to OK",
        {F({kScanDown}), F(), F({kScanEnter}), F()},
        true,
-       {kNormal, kPointed, kPressed, kNormal}},
-      {"enter with the pointer left away", {F({kScanEnter}), F()}, false, {kNormal}},
+       {ItemState::kNormal, ItemState::kLit, ItemState::kPressed, ItemState::kNormal}},
+      {"enter with the pointer left away", {F({kScanEnter}), F()}, false, {ItemState::kNormal}},
       {"the pointer passing over OK",
        join({{at(kOnButton), at(kOnButton), at(kAway)}}),
        false,
-       {kNormal, kPointed, kNormal}},
+       {ItemState::kNormal, ItemState::kLit, ItemState::kNormal}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

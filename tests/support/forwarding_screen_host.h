@@ -22,6 +22,7 @@ class ForwardingScreenHost : public IScreenHost {
   bool PumpWaitTurn() override { return engine_.PumpWaitTurn(); }
   void WaitForChange(uint32_t timeoutMs) override { engine_.WaitForChange(timeoutMs); }
   uint32_t CountArrivals() override { return engine_.CountArrivals(); }
+  void Wake() override { engine_.Wake(); }
   void WaitNextFrame() override { engine_.WaitNextFrame(); }
   int ShowError(const std::string& text, uint32_t flags) override { return engine_.ShowError(text, flags); }
   void ShowScriptError(const std::string& message) override { engine_.ShowScriptError(message); }
