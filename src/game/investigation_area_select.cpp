@@ -181,7 +181,7 @@ void CAreaSelect::OnDecide() {
   if (HitId::IsNone(current)) {
     // Nothing under the pointer.
   } else if (hit.group == investigation_frame::kSystemGroup) {
-    if (GetSystemButtonState(hit.index) != ButtonRow::kUnavailable) {
+    if (GetSystemButtonState(hit.index) != ItemState::kOff) {
       SetCursorShape(kArrowCursor);
       DecideSystemButton(hit.index);
       SetCursorShape(kExamineCursor);

@@ -8,6 +8,7 @@
 #include "meswnd/choice_layout.h"
 #include "meswnd/normal_select.h"
 #include "platform/text_codec.h"
+#include "save/shared_raw_bytes.h"
 #include "script/script_flags.h"
 #include "ui/button_row.h"
 #include "ui/sheet_cut.h"
@@ -107,7 +108,7 @@ void CExSelect::Begin() {
   page_ = 0;
   // An empty group has one page with nothing on it but the buttons.
   lastPage_ = std::max(0, layout::LastPage(static_cast<int32_t>(choices_.size())));
-  ReloadSharedRawBytes(context_.flags);
+  ReloadSharedRawBytes(context_.flags, CNormalSelect::kSharedRawBytes);
   {
     ScreenRenderLock lock(*this);
     bars_->Copy(0, 0, layout::kPlateWidth, layout::kPlateHeight * layout::kPlateStates, barSource_, 0,

@@ -189,7 +189,7 @@ bool CInvestigationFrame::ShowToolTip(int32_t id) {
 void CInvestigationFrame::DrawItem(int32_t id, ItemState state, bool redraw) {
   if (HitId::IsNone(id)) return;
   if (const std::optional<uint32_t> index = systemRow_.IndexOf(id)) {
-    systemRow_.Draw(*this, *index, ColumnOf(state));
+    systemRow_.Draw(*this, *index, state);
   } else {
     DrawOwnItem(id, state);
   }
@@ -207,7 +207,7 @@ void CInvestigationFrame::PressItem(int32_t id) {
   RequestFrame();
 }
 
-void CInvestigationFrame::DrawSystemRow() { systemRow_.DrawAll(*this, ColumnOf(ItemState::kNormal)); }
+void CInvestigationFrame::DrawSystemRow() { systemRow_.DrawAll(*this, ItemState::kNormal); }
 
 void CInvestigationFrame::DrawBands() {
   ScreenRenderLock lock(*this);
@@ -225,7 +225,7 @@ void CInvestigationFrame::Update() {
 
 // --- The system row ------------------------------------------------------------------------------
 
-int32_t CInvestigationFrame::GetSystemButtonState(uint32_t index) {
+ItemState CInvestigationFrame::GetSystemButtonState(uint32_t index) {
   const bool noSave = ScriptValue(CScriptFlags::kValueNoSave) != 0;
   const bool savesClosed = noSave || ScriptValue(CScriptFlags::kValueNoSaveOrLoad) != 0;
   bool greyed = false;
@@ -251,7 +251,7 @@ int32_t CInvestigationFrame::GetSystemButtonState(uint32_t index) {
     default:
       break;
   }
-  return greyed ? ButtonRow::kUnavailable : ButtonRow::kNormal;
+  return greyed ? ItemState::kOff : ItemState::kNormal;
 }
 
 void CInvestigationFrame::PlaySystemButtonSound(uint32_t index) {

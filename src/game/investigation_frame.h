@@ -185,7 +185,7 @@ class CInvestigationFrame : public ISelect, private IRightClickScreen {
   void OnCancel() override;
 
   // The state a system button is held in: 0 usable or 3 greyed, by the game's state.
-  int32_t GetSystemButtonState(uint32_t index);
+  ItemState GetSystemButtonState(uint32_t index);
 
   // Left and Right along the system row and onto the further button after button 7 (only where the
   // screen offers one); back from it with Left. None for any other move or id.

@@ -16,7 +16,6 @@
 #include "meswnd/normal_select.h"
 #include "meswnd/scene_skip.h"
 #include "platform/clock.h"
-#include "platform/frame_record.h"
 #include "platform/text_codec.h"
 #include "script/history.h"
 #include "script/screen_registry.h"
@@ -261,7 +260,7 @@ CScriptValue CMesWnd::WaitClick(const CScriptValue& messageId, const CScriptValu
   // The script goes on from here without taking input first: an end-to-end test that presses now
   // reaches what follows the page, not the page (a page that goes on by itself may still wait
   // for its voice after its text is whole).
-  platform::NoteTestState("message-left");
+  Host().NoteState("message-left");
   return result_;
 }
 
@@ -375,7 +374,7 @@ void CMesWnd::ShowWholePage(bool startPrompt) {
   // The end-to-end tests turn a page once its text is whole: a click before would complete it.
   // The page's read-already id tells which page it is, for a test that waits past pages that
   // go on by themselves.
-  platform::NoteTestState("message-whole", std::to_string(GetCurrentMessageId()));
+  Host().NoteState("message-whole", std::to_string(GetCurrentMessageId()));
 }
 
 void CMesWnd::RevealNextChar() {

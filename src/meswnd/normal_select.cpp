@@ -21,6 +21,7 @@
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/text_codec.h"
+#include "save/shared_raw_bytes.h"
 #include "script/choice_save.h"
 #include "script/document.h"
 #include "script/func_flag.h"
@@ -33,11 +34,6 @@ namespace {
 
 using namespace mes_button;
 
-// Flag file 0 is not there, and nothing else stands in its place.
-bool SystemFlagFileIsGone() {
-  const std::optional<std::string> path = platform::HostPath(MakeFlagFileName(0));
-  return path && !platform::FileExists(*path) && !platform::FolderExists(*path);
-}
 namespace layout = choice_layout;
 
 constexpr int kTextureLayer = 2;
@@ -197,19 +193,6 @@ void CNormalSelect::End() {
 
 // --- Enable bytes --------------------------------------------------------------------------------
 
-void ReloadSharedRawBytes(CScriptFlags* flags) {
-  if (SystemFlagFileIsGone()) {
-    // No flag file 0: no save was made yet, or the save folder was deleted while the game runs.
-    // Either way there are no saves, and the directory is the empty one a first start makes.
-    if (flags) {
-      std::vector<uint8_t>& raw = flags->raw;
-      std::fill_n(raw.begin(), std::min(raw.size(), static_cast<size_t>(CNormalSelect::kSharedRawBytes)), uint8_t{0});
-    }
-  } else {
-    CFuncFlag().LoadRawRange(0, 0, CNormalSelect::kSharedRawBytes);
-  }
-}
-
 int32_t ChoiceEnableByte(const CScriptFlags* flags, int32_t value) {
   const int64_t index = int64_t{CNormalSelect::kEnableBytesStart} + value;
   if (!flags || index < 0 || static_cast<uint64_t>(index) >= flags->raw.size()) return 0;
@@ -217,7 +200,7 @@ int32_t ChoiceEnableByte(const CScriptFlags* flags, int32_t value) {
 }
 
 void CNormalSelect::TakeSharedRawBytes() {
-  ReloadSharedRawBytes(context_.flags);
+  ReloadSharedRawBytes(context_.flags, kSharedRawBytes);
   CheckEnableBytes();
 }
 

@@ -122,11 +122,8 @@ class CNormalSelect final : public CMesButton, public IChoiceMenu, private IRigh
   int32_t windowOpen_ = 1;  // the bar's open switch as the settings hold it
 };
 
-// The choices' enable bytes, as the story's menu and the investigation's paged actions read them.
-// Before a choice shows, the raw bytes flag file 0 shares (the save directory) are taken into the
-// store; without the file there are no saves, and they are the empty directory a first start
-// makes.
-void ReloadSharedRawBytes(CScriptFlags* flags);
+// The choices' enable bytes, as the story's menu and the investigation's paged actions read them
+// (before a choice shows, the store takes the bytes flag file 0 shares: save/shared_raw_bytes.h).
 // The enable byte of a choice's value (raw byte 7500 + value); 0 outside the raw store.
 int32_t ChoiceEnableByte(const CScriptFlags* flags, int32_t value);
 

@@ -8,7 +8,6 @@
 #include "frame/scan_codes.h"
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
-#include "platform/frame_record.h"
 #include "ui/screen_animation.h"
 
 using namespace cg_view;
@@ -171,7 +170,7 @@ void CCGView::Show() {
   RequestFrame();
   // For the end-to-end runs: the fade's turns read no buttons; the view's loop reads them again
   // from here.
-  platform::NoteTestState("screen-ready");
+  Host().NoteState("screen-ready");
 }
 
 void CCGView::Hide() {
@@ -192,7 +191,7 @@ void CCGView::Hide() {
     picture_->FillRect(0, 0, kScreenWidth, kScreenHeight, 0, kWholePixels);
   }
   RequestFrame();
-  platform::NoteTestState("screen-ready");  // the grid reads buttons again
+  Host().NoteState("screen-ready");  // the grid reads buttons again
 }
 
 // --- The grid -------------------------------------------------------------------------------------

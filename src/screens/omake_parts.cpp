@@ -9,6 +9,7 @@
 #include "graphics/sprite_layer.h"
 #include "script/cg_table.h"
 #include "script/document.h"
+#include "ui/parts_shelf.h"
 #include "ui/screen_animation.h"
 
 using namespace omake_parts;
@@ -19,11 +20,6 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0;
 constexpr int32_t kFadeTicks = 12;
 constexpr int32_t kWholePixels = 1;  // Copy: colour and alpha
-
-SharedParts<ExtrasFont>& SharedFont() {
-  static SharedParts<ExtrasFont> shared;
-  return shared;
-}
 
 HelpLineLook HelpLookOf(const platform::Rect& box) {
   HelpLineLook look;
@@ -46,12 +42,12 @@ bool SameBox(const platform::Rect& a, const platform::Rect& b) {
 
 void ExtrasFont::Free() { font.reset(); }
 
-IOmakeParts::IOmakeParts(const ScreenContext& context) : ISelect(context), font_(SharedFont()) {}
+IOmakeParts::IOmakeParts(const ScreenContext& context) : ISelect(context), font_(context.sharedParts->Of<ExtrasFont>()) {}
 
 IOmakeParts::~IOmakeParts() { IOmakeParts::ReleaseParts(); }
 
-void IOmakeParts::SetCurrentMode(int32_t mode) { extras_mode::SetCurrent(mode); }
-int32_t IOmakeParts::GetCurrentMode() { return extras_mode::Current(); }
+void IOmakeParts::SetCurrentMode(int32_t mode) { *context_.extrasSection = mode; }
+int32_t IOmakeParts::GetCurrentMode() const { return *context_.extrasSection; }
 
 // --- The shared font ---------------------------------------------------------------------------
 

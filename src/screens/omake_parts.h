@@ -88,8 +88,8 @@ class IOmakeParts : public ISelect {
   ~IOmakeParts() override;
 
   // The section running: set by the code that makes a section's screen; never reset once set.
-  static void SetCurrentMode(int32_t mode);
-  static int32_t GetCurrentMode();
+  void SetCurrentMode(int32_t mode);
+  int32_t GetCurrentMode() const;
 
   // Holds the shared font, built at its cell by the first holder: 1, or 0 when it cannot be made.
   // A screen overrides both to make and free its own parts as well, calling these first.

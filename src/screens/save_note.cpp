@@ -10,7 +10,6 @@
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
 #include "platform/clock.h"
-#include "platform/frame_record.h"
 #include "platform/text_codec.h"
 #include "platform/window_host.h"
 #include "screens/dialog_arrows.h"
@@ -125,7 +124,7 @@ void CSaveNote::DrawText() {
   DrawCaret();
   // Before the frame that shows it: the end-to-end tests type a character at a time and wait for
   // the field to take each before typing the next.
-  if (platform::ActiveFrameRecord()) platform::NoteTestState("note-text", platform::ToDisplayUtf8(text_));
+  if (Host().IsWatched()) Host().NoteState("note-text", platform::ToDisplayUtf8(text_));
 }
 
 void CSaveNote::DrawCaret() {

@@ -202,7 +202,7 @@ void ISettingsPage::DrawHelpLine(int32_t id) {
 
 void ISettingsPage::DrawButton(int32_t id, ItemState state) {
   if (HitId::Of(id).index == static_cast<uint32_t>(system_frame::kTabDefaults)) {
-    defaultsButton_.Draw(*this, HitId::Of(id).index, ColumnOf(state));
+    defaultsButton_.Draw(*this, HitId::Of(id).index, state);
     return;
   }
   DrawTabItem(id, state);

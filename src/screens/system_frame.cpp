@@ -2,6 +2,7 @@
 
 #include "graphics/glyph_font.h"
 #include "graphics/sprite_layer.h"
+#include "ui/parts_shelf.h"
 #include "ui/shared_parts.h"
 #include "ui/text_table.h"
 
@@ -54,10 +55,7 @@ void Parts::Free() {
 
 namespace {
 
-::SharedParts<Parts>& Frame() {
-  static ::SharedParts<Parts> frame;
-  return frame;
-}
+::SharedParts<Parts>& Frame() { return ProgramPartsShelf().Of<Parts>(); }
 
 }  // namespace
 

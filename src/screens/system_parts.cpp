@@ -7,6 +7,7 @@
 #include "graphics/sprite_step.h"
 #include "script/script_flags.h"
 #include "ui/hit_id.h"
+#include "ui/parts_shelf.h"
 #include "ui/screen_animation.h"
 #include "ui/shared_parts.h"
 #include "ui/text_layout.h"
@@ -42,12 +43,12 @@ bool IsSystemScreen(int32_t tab) { return tab >= kTabSettings && tab <= kTabLoad
 
 ISystemParts::ISystemParts(const ScreenContext& context)
     : ISelect(context),
-      hold_(MakeFrameHold()),
+      hold_(std::make_unique<PartsHold<Parts>>(context.sharedParts->Of<Parts>())),
       tabRow_(
           {kTabGroup, kTabCuts, CutBlend::kOver, true},
           [this](uint32_t n) {
             // Current and unavailable tabs show so whatever is asked.
-            return ColumnOf(GetTabState(HitId{kTabGroup, n}.Value()));
+            return GetTabState(HitId{kTabGroup, n}.Value());
           },
           [this](uint32_t n) -> ILayer* { return n < kTabSprites ? Frame().tabs[n].get() : nullptr; }) {}
 
@@ -237,7 +238,7 @@ void ISystemParts::DrawTab(int32_t id, ItemState state) {
 }
 
 void ISystemParts::DrawTabItem(int32_t id, ItemState state) {
-  if (const std::optional<uint32_t> tab = TabRow().IndexOf(id)) TabRow().Draw(*this, *tab, ColumnOf(state));
+  if (const std::optional<uint32_t> tab = TabRow().IndexOf(id)) TabRow().Draw(*this, *tab, state);
 }
 
 uint32_t ISystemParts::CloseModeFor(int32_t tab) const {

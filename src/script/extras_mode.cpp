@@ -8,5 +8,6 @@ int32_t g_current = kNoMode;
 
 void SetCurrent(int32_t mode) { g_current = mode; }
 int32_t Current() { return g_current; }
+int32_t& Running() { return g_current; }
 
 }  // namespace extras_mode

@@ -10,5 +10,7 @@ enum Mode : int32_t { kNoMode = -1, kCGGallery = 0, kSceneReplay = 1, kMusicRoom
 
 void SetCurrent(int32_t mode);
 int32_t Current();
+// The program's record of the running section itself, which screens reach through their context.
+int32_t& Running();
 
 }  // namespace extras_mode

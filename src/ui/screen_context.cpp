@@ -12,6 +12,7 @@
 #include "frame/win_app.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/glyph_font.h"
+#include "platform/frame_record.h"
 #include "script/document.h"
 #include "script/game_parts.h"
 #include "script/script_document.h"
@@ -45,6 +46,8 @@ class EngineHost final : public IScreenHost {
   uint32_t CountArrivals() override { return ::CountArrivals(); }
   void WaitNextFrame() override { ::WaitNextFrame(); }
   void Wake() override { platform::WakeMessageLoop(); }
+  bool IsWatched() override { return platform::ActiveFrameRecord() != nullptr; }
+  void NoteState(std::string_view name, std::string_view detail) override { platform::NoteTestState(name, detail); }
 
   int ShowError(const std::string& text, uint32_t flags) override { return ShowAppError(text, flags); }
   void ShowScriptError(const std::string& message) override { ::ShowScriptError(message); }

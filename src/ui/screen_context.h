@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/settings.h"
+#include "script/extras_mode.h"
 #include "ui/screen_host.h"
 
 class CGameParts;
@@ -122,6 +123,7 @@ struct ScreenContext {
   const CSettings* settings = &UserSettings();
   ISaveLoadSlots* saveSlots = nullptr;
   PartsShelf* sharedParts = &ProgramPartsShelf();  // the parts screens share
+  int32_t* extrasSection = &extras_mode::Running();  // the extras section that runs (extras_mode.h)
 };
 
 // What a subsystem makes its screens' contexts with (the running program's, or a test's).

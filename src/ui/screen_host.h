@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/window_host.h"
 
@@ -57,6 +58,13 @@ class IScreenHost {
   virtual int ShowError(const std::string& text, uint32_t flags) = 0;
   // A script error: the running script's name and position with the message.
   virtual void ShowScriptError(const std::string& message) = 0;
+
+  // --- Telling a test that watches the program ---
+  // Whether a test watches the program's states (a frame record is on), so that a screen spends
+  // nothing on a state no one reads.
+  virtual bool IsWatched() = 0;
+  // A state the screen reached (a name, and a detail), for a test that waits for it.
+  virtual void NoteState(std::string_view name, std::string_view detail = {}) = 0;
 
   // --- Tasks and fonts ---
   // The task list that runs animations on the task thread (null without one).

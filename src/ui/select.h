@@ -81,11 +81,12 @@ class ISelect : public virtual IScreen {
   // The four arrow keys come to one handler; the base waits for the key's release or the repeat
   // delay. A screen that moves the pointer by an arrow table (ui/arrow_keys.h) overrides OnArrow.
   virtual void OnArrow(Arrow arrow);
-  // The key table's entries for the four keys (each gives its arrow to OnArrow).
-  virtual void OnKeyUp() { OnArrow(Arrow::kUp); }
-  virtual void OnKeyDown() { OnArrow(Arrow::kDown); }
-  virtual void OnKeyLeft() { OnArrow(Arrow::kLeft); }
-  virtual void OnKeyRight() { OnArrow(Arrow::kRight); }
+  // The key table's entries for the four keys: each gives its arrow to OnArrow, the one handler a
+  // screen overrides.
+  void OnKeyUp() { OnArrow(Arrow::kUp); }
+  void OnKeyDown() { OnArrow(Arrow::kDown); }
+  void OnKeyLeft() { OnArrow(Arrow::kLeft); }
+  void OnKeyRight() { OnArrow(Arrow::kRight); }
   virtual void OnLeftClick() { OnDecide(); }
   virtual void OnRightClick() { OnCancel(); }
   virtual void OnMiddleClick() {}

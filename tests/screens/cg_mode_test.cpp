@@ -133,7 +133,7 @@ class CGModeTest : public ScreenFixture {
       layer->FillRect(0, 0, 1280, 720, kBackground, 1);
       document_->RegisterSpriteLayer(number, std::move(layer));
     }
-    IOmakeParts::SetCurrentMode(omake_parts::kCGGallery);
+    extras_mode::SetCurrent(omake_parts::kCGGallery);
     // The gallery's fades play on the fixture's clock.
     if (CFadeSprite* fade = document_->GetEffectSprite()) fade->SetTaskList(&tasks_);
   }
@@ -141,7 +141,7 @@ class CGModeTest : public ScreenFixture {
     onPump_ = nullptr;
     gallery_.reset();
     ClearScreenRegistry();
-    IOmakeParts::SetCurrentMode(omake_parts::kNoMode);
+    extras_mode::SetCurrent(omake_parts::kNoMode);
     ScreenFixture::TearDown();
   }
 

@@ -165,7 +165,7 @@ class MusicModeTest : public ScreenFixture {
     ASSERT_TRUE(background->Create(0, 0, 1280, 720, CSprite::kNoPriority));
     background->FillRect(0, 0, 1280, 720, kBackground, 1);
     document_->RegisterSpriteLayer(0, std::move(background));
-    IOmakeParts::SetCurrentMode(omake_parts::kMusicRoom);
+    extras_mode::SetCurrent(omake_parts::kMusicRoom);
     if (CFadeSprite* fade = document_->GetEffectSprite()) fade->SetTaskList(&tasks_);
     SetConfigInt("/Config/Sound/Enable", 1);
     SetConfigInt("/Config/Music/Enable", 1);
@@ -176,7 +176,7 @@ class MusicModeTest : public ScreenFixture {
     onPump_ = nullptr;
     room_.reset();
     ClearScreenRegistry();
-    IOmakeParts::SetCurrentMode(omake_parts::kNoMode);
+    extras_mode::SetCurrent(omake_parts::kNoMode);
     ScreenFixture::TearDown();
   }
 

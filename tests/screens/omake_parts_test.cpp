@@ -33,7 +33,7 @@ class OmakePartsTest : public ScreenFixture {
     document_->GetFlags().byteFlags.resize(3200);
   }
   void TearDown() override {
-    IOmakeParts::SetCurrentMode(omake_parts::kNoMode);
+    extras_mode::SetCurrent(omake_parts::kNoMode);
     ScreenFixture::TearDown();
   }
 
@@ -109,7 +109,7 @@ TEST_F(OmakePartsTest, ASectionMayBeEnteredWhenOpenAndNotRunning) {
       {omake_parts::kMusicRoom, {true, false, false, true, true}},
   };
   for (const Case& c : cases) {
-    IOmakeParts::SetCurrentMode(c.running);
+    extras_mode::SetCurrent(c.running);
     std::vector<bool> available;
     for (int32_t mode : {0, 1, 2, 3, -1}) available.push_back(screen->IsModeAvailable(mode));
     EXPECT_EQ(available, c.available) << "running " << c.running;

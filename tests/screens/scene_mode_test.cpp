@@ -169,7 +169,7 @@ class SceneModeTest : public ScreenFixture {
     onPump_ = nullptr;
     screen_.reset();
     ClearScreenRegistry();
-    IOmakeParts::SetCurrentMode(omake_parts::kNoMode);
+    extras_mode::SetCurrent(omake_parts::kNoMode);
     ScreenFixture::TearDown();
   }
 

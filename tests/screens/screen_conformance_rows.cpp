@@ -696,7 +696,7 @@ std::vector<Row> Rows() {
              AddLayer(document, 5);
              // The gallery fades the screen in and out on the fixture's clock.
              if (CFadeSprite* fade = document.GetEffectSprite()) fade->SetTaskList(&test.Tasks());
-             IOmakeParts::SetCurrentMode(omake_parts::kCGGallery);
+             extras_mode::SetCurrent(omake_parts::kCGGallery);
            },
        .open =
            [](ScreenConformanceTest&) {
@@ -764,7 +764,7 @@ std::vector<Row> Rows() {
            [](ScreenConformanceTest& test) {
              AddLayer(test.Document(), 0, 0);
              if (CFadeSprite* fade = test.Document().GetEffectSprite()) fade->SetTaskList(&test.Tasks());
-             IOmakeParts::SetCurrentMode(omake_parts::kMusicRoom);
+             extras_mode::SetCurrent(omake_parts::kMusicRoom);
            },
        .open =
            [](ScreenConformanceTest&) {

@@ -23,6 +23,8 @@ class ForwardingScreenHost : public IScreenHost {
   void WaitForChange(uint32_t timeoutMs) override { engine_.WaitForChange(timeoutMs); }
   uint32_t CountArrivals() override { return engine_.CountArrivals(); }
   void Wake() override { engine_.Wake(); }
+  bool IsWatched() override { return engine_.IsWatched(); }
+  void NoteState(std::string_view name, std::string_view detail) override { engine_.NoteState(name, detail); }
   void WaitNextFrame() override { engine_.WaitNextFrame(); }
   int ShowError(const std::string& text, uint32_t flags) override { return engine_.ShowError(text, flags); }
   void ShowScriptError(const std::string& message) override { engine_.ShowScriptError(message); }

@@ -47,31 +47,31 @@ class ButtonRowTest : public WidgetTest {
   std::unique_ptr<CSpriteLayer> target_;
   std::unique_ptr<ButtonRow> row_;
   // Button 1 is held pressed (a tab of the open screen), button 2 unavailable.
-  int32_t held_[3] = {ButtonRow::kNormal, ButtonRow::kPressed, ButtonRow::kUnavailable};
+  ItemState held_[3] = {ItemState::kNormal, ItemState::kPressed, ItemState::kOff};
 };
 
 TEST_F(ButtonRowTest, AButtonIsDrawnInItsHeldStateWhateverIsAsked) {
   struct Case {
     uint32_t index;
-    int32_t asked;
-    int32_t drawn;
+    ItemState asked;
+    ItemState drawn;
   };
   const Case cases[] = {
-      {0, ButtonRow::kNormal, ButtonRow::kNormal},       {0, ButtonRow::kPointed, ButtonRow::kPointed},
-      {0, ButtonRow::kPressed, ButtonRow::kPressed},     {1, ButtonRow::kPointed, ButtonRow::kPressed},
-      {1, ButtonRow::kNormal, ButtonRow::kPressed},      {2, ButtonRow::kPointed, ButtonRow::kUnavailable},
-      {2, ButtonRow::kPressed, ButtonRow::kUnavailable},
+      {0, ItemState::kNormal, ItemState::kNormal},       {0, ItemState::kLit, ItemState::kLit},
+      {0, ItemState::kPressed, ItemState::kPressed},     {1, ItemState::kLit, ItemState::kPressed},
+      {1, ItemState::kNormal, ItemState::kPressed},      {2, ItemState::kLit, ItemState::kOff},
+      {2, ItemState::kPressed, ItemState::kOff},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(row_->Draw(*screen_, c.index, c.asked));
-    EXPECT_EQ(PixelOf(c.index), RegionColour(static_cast<int32_t>(c.index), c.drawn)) << c.index << " " << c.asked;
+    EXPECT_EQ(PixelOf(c.index), RegionColour(static_cast<int32_t>(c.index), ColumnOf(c.drawn))) << c.index << " " << ColumnOf(c.asked);
   }
-  EXPECT_FALSE(row_->Draw(*screen_, 3, ButtonRow::kNormal)) << "no such button";
+  EXPECT_FALSE(row_->Draw(*screen_, 3, ItemState::kNormal)) << "no such button";
   // A row drawn whole: each in the state asked for or its own; nothing between the buttons.
-  row_->DrawAll(*screen_, ButtonRow::kPointed);
-  EXPECT_EQ(PixelOf(0), RegionColour(0, ButtonRow::kPointed));
-  EXPECT_EQ(PixelOf(1), RegionColour(1, ButtonRow::kPressed));
-  EXPECT_EQ(PixelOf(2), RegionColour(2, ButtonRow::kUnavailable));
+  row_->DrawAll(*screen_, ItemState::kLit);
+  EXPECT_EQ(PixelOf(0), RegionColour(0, ColumnOf(ItemState::kLit)));
+  EXPECT_EQ(PixelOf(1), RegionColour(1, ColumnOf(ItemState::kPressed)));
+  EXPECT_EQ(PixelOf(2), RegionColour(2, ColumnOf(ItemState::kOff)));
   EXPECT_EQ(LayerPixel(target_->GetLayer(), 45, 10), kBackground);
 }
 
@@ -93,7 +93,7 @@ TEST_F(ButtonRowTest, APressSoundsDrawsPressedAndWaitsForTheRelease) {
   PumpWaitTurn();  // the press
   EXPECT_TRUE(row_->Press(*screen_, 0, sound));
   EXPECT_EQ(journal_, std::vector<std::string>{"sound"});
-  EXPECT_EQ(PixelOf(0), RegionColour(0, ButtonRow::kPressed));
+  EXPECT_EQ(PixelOf(0), RegionColour(0, ColumnOf(ItemState::kPressed)));
   EXPECT_EQ(FramesLeft(), 1u) << "the press returns with the release";
   EXPECT_EQ(GetInput()->GetButton(CInput::kLeftButton, false), 0u);
 

@@ -60,10 +60,11 @@ class JournalScreen : public ISelect {
   JOURNALED(OnKeyEnd)
   JOURNALED(OnKeyPageUp)
   JOURNALED(OnKeyPageDown)
-  JOURNALED(OnKeyUp)
-  JOURNALED(OnKeyDown)
-  JOURNALED(OnKeyLeft)
-  JOURNALED(OnKeyRight)
+  // The four arrow keys reach one handler; the journal names the key's entry.
+  void OnArrow(Arrow arrow) override {
+    static constexpr const char* kEntries[] = {"OnKeyUp", "OnKeyDown", "OnKeyLeft", "OnKeyRight"};
+    if (!Note(kEntries[static_cast<size_t>(arrow)])) ISelect::OnArrow(arrow);
+  }
   JOURNALED(OnLeftClick)
   JOURNALED(OnRightClick)
   JOURNALED(OnMiddleClick)
@@ -238,9 +239,9 @@ TEST_F(SelectTest, AHeldArrowRepeatsAfterTheRepeatDelay) {
   struct Clocked : JournalScreen {
     using JournalScreen::JournalScreen;
     std::vector<uint32_t> times;
-    void OnKeyUp() override {
+    void OnArrow(Arrow arrow) override {
       times.push_back(GetTime());
-      JournalScreen::OnKeyUp();
+      JournalScreen::OnArrow(arrow);
     }
   } held(&journal_);
   // Up held for 50 frames of 16 ms: the first press, then one repeat per 300 ms.
