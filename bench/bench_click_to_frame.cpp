@@ -52,7 +52,7 @@
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "save/save_thumbnail.h"
-#include "screens/save_load_layout.h"
+#include "screens/system/save_load_layout.h"
 #include "support/click_response.h"
 #include "support/comparisons.h"
 #include "support/program_run.h"

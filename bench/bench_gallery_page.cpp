@@ -15,7 +15,7 @@
 
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
-#include "screens/cg_mode.h"
+#include "screens/extras/cg_mode.h"
 #include "screens/register_screens.h"
 #include "script/cg_table.h"
 #include "script/document.h"

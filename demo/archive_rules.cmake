@@ -295,7 +295,7 @@ endfunction()
 # written out from the text of each page in ENTRIES (demo/notebook/entries.txt: "= NN TITLE" starts
 # entry NN, "--" its next stage, every other line a line of the page). A page that grows with the
 # story keeps each stage's lines, on paper of its own tint, in the rows the engine shows for it: the stages' rows are read
-# from the engine's stage table STAGES (src/screens/notebook_stages.h, its rows
+# from the engine's stage table STAGES (src/screens/system/notebook_stages.h, its rows
 # "{ENTRY, FLAG, {CUT, CUT, ...}, K, ..."), the last stage running on below the last cut line, and
 # a page whose stages differ in number from the table's, or whose lines do not fit their stage,
 # stops the build. Every third page without stages is too short to scroll. The recipes are written

@@ -32,7 +32,7 @@
 #include "frame/slot_commit.h"
 #include "save/save_slots.h"
 #include "save/system_file_repair.h"
-#include "screens/document_slots.h"
+#include "screens/system/document_slots.h"
 #include "script/document.h"
 #include "script/script_document.h"
 #include "script/script_flags.h"

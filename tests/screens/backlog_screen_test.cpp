@@ -2,7 +2,7 @@
 // a region-coloured sheet, fake voices that play for a while on the fixture's clock and a fake
 // confirmation: what a run keeps and gives back, the wheel and the thumb, the replays, the checked
 // voices and the jump back to a logged message.
-#include "screens/backlog_screen.h"
+#include "screens/system/backlog_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@
 #include "graphics/sprite_layer.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
-#include "screens/backlog_arrows.h"
+#include "screens/system/backlog_arrows.h"
 #include "script/history.h"
 #include "script/screen_registry.h"
 #include "script/script_document.h"

@@ -1,6 +1,6 @@
 // The CG gallery on a sheet of flat, distinct pieces: which cells show a thumbnail, a locked look
 // or a counter, the completion, paging, unlock-all, its results and the script's selection.
-#include "screens/cg_mode.h"
+#include "screens/extras/cg_mode.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // thumbnails and CG pictures are flat colours by position and variant: the grid's cells and bar by
 // pixels, the page arrows and counter, a CG decided and stepped through across positions, the way
 // back to the grid and out to the gallery, and the arrow keys' moves.
-#include "screens/cg_view.h"
+#include "screens/extras/cg_view.h"
 
 #include <gtest/gtest.h>
 

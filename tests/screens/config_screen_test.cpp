@@ -2,7 +2,7 @@
 // (demo/areas/config00.txt): what the player's input writes to the configuration, the defaults
 // button, the sliders' ends, the tabs, the sample text's timing, the cuts it draws and the fade of
 // the sample rectangle.
-#include "screens/config_screen.h"
+#include "screens/system/config_screen.h"
 
 #include <gtest/gtest.h>
 

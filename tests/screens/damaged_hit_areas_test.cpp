@@ -21,10 +21,10 @@
 #include "frame/scan_codes.h"
 #include "meswnd/mes_wnd.h"
 #include "screen_conformance.h"
-#include "screens/dialog.h"
-#include "screens/save_note.h"
-#include "screens/title_layout.h"
-#include "screens/title_screen.h"
+#include "screens/system/dialog.h"
+#include "screens/system/save_note.h"
+#include "screens/title/title_layout.h"
+#include "screens/title/title_screen.h"
 #include "ui/hit_id.h"
 
 namespace screen_conformance {

@@ -1,6 +1,6 @@
 // The arrow keys of the confirmation boxes: the item each key moves the pointer to, from each
 // item, in the box with the do-not-ask mark and in the extras' box without it.
-#include "screens/dialog_arrows.h"
+#include "screens/system/dialog_arrows.h"
 
 #include <gtest/gtest.h>
 

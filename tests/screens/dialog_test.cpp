@@ -1,6 +1,6 @@
 // The confirmation boxes: what Create gives and draws for each kind and switch, the answers and
 // journals of the player's inputs, the do-not-ask mark, and the extras' box without a switch.
-#include "screens/dialog.h"
+#include "screens/system/dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The music room on sheets of flat, distinct pieces and a music channel that only notes what it
 // is asked: locked and heard tracks, playing, stopping and switching, a track that ends by
 // itself, the list's scroll limits, unlock-all, the volume knob, the results and the arrows.
-#include "screens/music_mode.h"
+#include "screens/extras/music_mode.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include "graphics/fade_sprite.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
-#include "screens/music_mode_titles.h"
+#include "screens/extras/music_mode_titles.h"
 #include "script/document.h"
 #include "script/screen_registry.h"
 #include "script/script_document.h"

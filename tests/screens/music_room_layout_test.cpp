@@ -1,6 +1,6 @@
 // The music room's tracks and list layout as data: sound names and unlock flags, the list rows'
 // images, the scroll thumb's places both ways, and the help lines.
-#include "screens/music_room_layout.h"
+#include "screens/extras/music_room_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The notebook's page stages: which rows of an entry's page picture show for a progress value, where
 // a dropped band closes up and where the unseen-content mark goes; and that unlocking everything
 // brings each page to its last stage.
-#include "screens/notebook_stages.h"
+#include "screens/system/notebook_stages.h"
 
 #include <gtest/gtest.h>
 

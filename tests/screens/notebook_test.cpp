@@ -3,7 +3,7 @@
 // sample game's hit areas, fake voices that play for a while on the fixture's clock and the
 // journal's confirmation box: the flag base, the list's pieces, the page stages, scrolling, the
 // recorded voices, unlock-all, entry 30's rule, the results and the arrow keys.
-#include "screens/notebook.h"
+#include "screens/system/notebook.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,10 @@
 #include "graphics/sprite_layer.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
-#include "screens/notebook_arrows.h"
-#include "screens/notebook_layout.h"
-#include "screens/notebook_stages.h"
-#include "screens/system_frame.h"
+#include "screens/system/notebook_arrows.h"
+#include "screens/system/notebook_layout.h"
+#include "screens/system/notebook_stages.h"
+#include "screens/system/system_frame.h"
 #include "script/screen_registry.h"
 #include "script/script_flags.h"
 #include "support/flat_picture.h"

@@ -1,6 +1,6 @@
 // The extras screens' frame: the font they share, which section may be entered, the scene
 // replay's completion, the percentage in large digits and the help line.
-#include "screens/omake_parts.h"
+#include "screens/extras/omake_parts.h"
 
 #include <gtest/gtest.h>
 

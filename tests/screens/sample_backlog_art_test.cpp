@@ -10,7 +10,7 @@
 
 #include "graphics/akb.h"
 #include "graphics/dib.h"
-#include "screens/backlog_layout.h"
+#include "screens/system/backlog_layout.h"
 #include "support/sample_game_data.h"
 
 namespace {

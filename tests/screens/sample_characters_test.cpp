@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/emote_data.h"
-#include "screens/veyl_viewer_layout.h"
+#include "screens/extras/veyl_viewer_layout.h"
 #include "support/sample_game_data.h"
 
 namespace {

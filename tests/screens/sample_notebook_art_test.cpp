@@ -10,9 +10,9 @@
 
 #include "graphics/akb.h"
 #include "graphics/dib.h"
-#include "screens/notebook_layout.h"
-#include "screens/notebook_stages.h"
-#include "screens/system_frame.h"
+#include "screens/system/notebook_layout.h"
+#include "screens/system/notebook_stages.h"
+#include "screens/system/system_frame.h"
 #include "support/sample_game_data.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "screens/save_load_layout.h"
+#include "screens/system/save_load_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/text_codec.h"
-#include "screens/save_load_arrows.h"
-#include "screens/save_load_help.h"
+#include "screens/system/save_load_arrows.h"
+#include "screens/system/save_load_help.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The save and load screens run on a region-coloured sheet with fake slot operations, note box
 // and confirmation: the list they start at, what they draw for used, selected, empty and shaded
 // cards, and what the player's input does (results, sounds, slot operations, rows).
-#include "screens/save_load_screen.h"
+#include "screens/system/save_load_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,8 @@
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_manager.h"
 #include "save/save_directory.h"
-#include "screens/dialog.h"
-#include "screens/document_slots.h"
+#include "screens/system/dialog.h"
+#include "screens/system/document_slots.h"
 #include "script/game_parts.h"
 #include "script/screen_registry.h"
 #include "script/script_document.h"

@@ -1,6 +1,6 @@
 // The save note box: what it shows for an empty and a used slot, the text the player types and
 // edits (never past 32 bytes, cut at whole characters), and the answers of its buttons and keys.
-#include "screens/save_note.h"
+#include "screens/system/save_note.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "screens/save_screen.h"
+#include "screens/system/save_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include "save/save_directory.h"
 #include "save/save_slots.h"
 #include "save/save_thumbnail.h"
-#include "screens/document_slots.h"
 #include "screens/register_screens.h"
+#include "screens/system/document_slots.h"
 #include "support/noted_states.h"
 
 namespace {

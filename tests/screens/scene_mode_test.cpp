@@ -1,7 +1,7 @@
 // The scene replay on a sheet of flat, distinct pieces: which cells show a still or a lock, its
 // results and the extras record, unlock-all, the page items on its one page, the arrow keys, and
 // the preview's cross-fade and the frames it asks for.
-#include "screens/scene_mode.h"
+#include "screens/extras/scene_mode.h"
 
 #include <gtest/gtest.h>
 

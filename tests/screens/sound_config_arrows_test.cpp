@@ -1,10 +1,10 @@
 // Where the sound page's arrow keys send the pointer: items, knob centres at the record's volumes,
 // and the moves that depend on a speaker's switch.
-#include "screens/sound_config_arrows.h"
+#include "screens/system/sound_config_arrows.h"
 
 #include <gtest/gtest.h>
 
-#include "screens/sound_config_layout.h"
+#include "screens/system/sound_config_layout.h"
 
 namespace {
 

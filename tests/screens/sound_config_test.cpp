@@ -2,7 +2,7 @@
 // the four sound lists on the sound device in pull mode (nothing mixes, so what plays keeps
 // playing): the volumes the channels get from the page's switches and knobs, the digits of a
 // volume, the samples of a drag, the defaults button and what leaving writes.
-#include "screens/sound_config.h"
+#include "screens/system/sound_config.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@
 #include "media/screen_sound.h"
 #include "media/wave_manager.h"
 #include "media/wave_sound.h"
-#include "screens/sound_config_layout.h"
-#include "screens/sound_volume.h"
+#include "screens/system/sound_config_layout.h"
+#include "screens/system/sound_volume.h"
 #include "script/game_parts.h"
 #include "script/movie_control.h"
 #include "soundmaker/sound_maker.h"

@@ -2,7 +2,7 @@
 // where they came from (the credits' rows carry their row number) and a clock the test sets: each
 // kind's parts, the cover and the roll at chosen moments, the picture left on the screen layer,
 // the cancel that only the status bit allows, and a whole roll run by its own thread.
-#include "screens/staff_roll.h"
+#include "screens/system/staff_roll.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@
 #include "meswnd/screen_layers.h"
 #include "platform/clock.h"
 #include "platform/window_host.h"
-#include "screens/staff_roll_timeline.h"
+#include "screens/system/staff_roll_timeline.h"
 #include "support/screen_fixture.h"
 #include "support/test_screen_host.h"
 

@@ -1,7 +1,7 @@
 // The system screens' shared frame: built by the first screen that holds it and freed by the last,
 // the tab states the game's state gives, the tabs' images and the help bar cut from a screen's
 // sheet, the decide on a tab, the slides, and the hide.
-#include "screens/system_parts.h"
+#include "screens/system/system_parts.h"
 
 #include <gtest/gtest.h>
 

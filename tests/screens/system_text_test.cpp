@@ -1,5 +1,5 @@
 // Where the settings screen's sample text puts each character.
-#include "screens/system_text.h"
+#include "screens/system/system_text.h"
 
 #include <gtest/gtest.h>
 

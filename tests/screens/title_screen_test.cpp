@@ -1,7 +1,7 @@
 // The title screen on region-coloured sheets, with logging stand-ins for the screens it opens:
 // the bounce of its items, the slide show's choices, which items are available, and what the
 // player's input does (results, screens opened, menus, sounds).
-#include "screens/title_screen.h"
+#include "screens/title/title_screen.h"
 
 #include <gtest/gtest.h>
 

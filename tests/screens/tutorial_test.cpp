@@ -1,7 +1,7 @@
 // The tutorial overlay on a region-coloured button sheet: what the player's inputs close and what
 // they leave open, the button's pictures as the pointer and the presses move it, the sound and the
 // fades, and the parts that cannot be made.
-#include "screens/tutorial.h"
+#include "screens/system/tutorial.h"
 
 #include <gtest/gtest.h>
 

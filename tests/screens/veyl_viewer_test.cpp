@@ -2,7 +2,7 @@
 // stand-in's test character: the pose cycle, zoom, the action list's wheel and scroll bar, locked
 // costumes, the blush, actions and their poses, unlock-all, hiding the buttons, the arrow keys
 // and the result; and the sample game's own heroine in it, wearing her face.
-#include "screens/veyl_viewer.h"
+#include "screens/extras/veyl_viewer.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 
 #include "platform/text_codec.h"
 #include "sample_sheets.h"
-#include "screens/music_mode_titles.h"
-#include "screens/music_room_layout.h"
+#include "screens/extras/music_mode_titles.h"
+#include "screens/extras/music_room_layout.h"
 #include "sheetmaker/sheet_recipe.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "sample_sheets.h"
-#include "screens/notebook_layout.h"
+#include "screens/system/notebook_layout.h"
 #include "sheetmaker/sheet_recipe.h"
 
 namespace {

@@ -1,0 +1,54 @@
+#include "screens/system/notebook_arrows.h"
+
+#include "screens/system/notebook_layout.h"
+#include "screens/system/system_frame.h"
+
+namespace notebook {
+
+namespace {
+
+constexpr int32_t kLastTab = system_frame::kTabQuit;
+
+ArrowMoves FromRow(int32_t row) {
+  return {Row(row),
+          {row == 0 ? kPreviousPage : Row(row - 1), row == kRowsPerPage - 1 ? kNextPage : Row(row + 1), kArrowStays,
+           kScrollUp}};
+}
+
+ArrowMoves FromTab(int32_t n) {
+  int32_t right = kArrowStays;
+  if (n == system_frame::kTabNotebook) {
+    right = kLeave;
+  } else if (n < kLastTab) {
+    right = Tab(n + 1);
+  }
+  return {Tab(n), {kNextPage, kArrowStays, n > 0 ? Tab(n - 1) : kArrowStays, right}};
+}
+
+}  // namespace
+
+std::optional<int32_t> ArrowTarget(int32_t focus, Arrow arrow, bool unlockOffered) {
+  if (HitId::IsNone(focus)) return Row(0);
+  const HitId hit = HitId::Of(focus);
+  const auto index = static_cast<int32_t>(hit.index);
+  switch (hit.group) {
+    case kRows:
+      return index < kRowsPerPage ? ArrowMoveOrStay(FromRow(index).To(arrow)) : std::nullopt;
+    case kTabs:
+      return index <= kLastTab ? ArrowMoveOrStay(FromTab(index).To(arrow)) : std::nullopt;
+    default:
+      break;
+  }
+  const ArrowMoves moves[] = {
+      {kScrollUp, {unlockOffered ? kUnlockAll : kArrowStays, kScrollDown, kPreviousPage, kArrowStays}},
+      {kScrollDown, {kScrollUp, kLeave, kNextPage, kArrowStays}},
+      {kScrollBar, {kArrowStays, kArrowStays, Row(0), kArrowStays}},
+      {kLeave, {kScrollDown, kArrowStays, Tab(system_frame::kTabNotebook), kArrowStays}},
+      {kPreviousPage, {kArrowStays, Row(0), kArrowStays, kScrollUp}},
+      {kNextPage, {kArrowStays, Tab(system_frame::kTabSettings), kArrowStays, kScrollDown}},
+      {kUnlockAll, {kArrowStays, kScrollUp, kPreviousPage, kArrowStays}},
+  };
+  return LookUpArrow(moves, focus, arrow);
+}
+
+}  // namespace notebook
