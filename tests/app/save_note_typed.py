@@ -83,8 +83,9 @@ def play(run):
     until(slot_saved, f'slot {SLOT} saved in {flags}')
     game.mark()
     game.click(1212, 698)
-    game.frame(' and '.join(f'near({probe}, {QUIT_BOX_FRAME})' for probe in ('quit_left', 'quit_middle', 'quit_top')),
-               'the quit box')
+    # The box reads no click while it fades in: the yes waits for it to be ready.
+    game.screen(' and '.join(f'near({probe}, {QUIT_BOX_FRAME})' for probe in ('quit_left', 'quit_middle', 'quit_top')),
+                'the quit box')
     game.click(540, 320)
     game.wait_for_end()
 
