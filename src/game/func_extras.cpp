@@ -39,8 +39,6 @@ constexpr ExtrasSection kSections[] = {
 };
 constexpr int32_t kSectionCount = static_cast<int32_t>(std::size(kSections));
 
-// A result of 256 + mode hands over to that extras screen.
-constexpr int32_t kHandOver = 0x100;
 constexpr int32_t kLeave = -1;
 constexpr int32_t kEntrySoundChannel = 0;
 
@@ -105,8 +103,8 @@ void CFuncExec::OmakeMode(int32_t mode) {
     }
     result = screen->DoModal().integer;
     screen.reset();
-    if (result >= kHandOver && result < kHandOver + kSectionCount) {
-      mode = result - kHandOver;
+    if (result >= extras_mode::kResultToSection && result < extras_mode::kResultToSection + kSectionCount) {
+      mode = result - extras_mode::kResultToSection;
       continue;
     }
     break;

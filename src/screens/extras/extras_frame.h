@@ -27,6 +27,7 @@
 #include <string>
 
 #include "screens/extras/omake_parts.h"
+#include "script/extras_mode.h"
 #include "ui/arrow_keys.h"
 #include "ui/hit_id.h"
 #include "ui/hover.h"
@@ -35,13 +36,10 @@
 
 namespace extras_frame {
 
-// What a screen's result says past its own values: kResultToSection + section goes on to that
-// section's screen.
-constexpr int32_t kResultToSection = 256;
-// The system values of the extras: the page a section's screen opens at (the scene replay's page,
-// the CG viewer's first variant page), cleared by a hand-over; and the section a hand-over asked for.
-constexpr size_t kOpeningPageValue = 17;
-constexpr size_t kAskedSectionValue = 19;
+// The hand-over's result and system values (script/extras_mode.h, which the extras command reads).
+using extras_mode::kAskedSectionValue;
+using extras_mode::kOpeningPageValue;
+using extras_mode::kResultToSection;
 
 // What the screen of a section gives the extras command when the player goes back to the title.
 constexpr int32_t kResultToTitle = -1;
