@@ -19,7 +19,8 @@
 #include "meswnd/string_anime.h"
 #include "platform/critical_section.h"
 #include "platform/text_codec.h"
-#include "script/document.h"
+#include "script/screen_document.h"
+#include "script/script_document.h"
 
 namespace {
 

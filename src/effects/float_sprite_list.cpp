@@ -10,7 +10,7 @@
 #include "graphics/sprite_layer.h"
 #include "platform/folders.h"
 #include "platform/text_codec.h"
-#include "script/document.h"
+#include "script/screen_document.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "frame/win_app.h"
 #include "graphics/layer_file.h"
 #include "platform/text_codec.h"
-#include "script/document.h"
+#include "script/screen_document.h"
 
 std::string PictureNotLoaded(const std::string& name) {
   return Format(platform::Sjis("%s を読み込めません。").c_str(), name.c_str());

@@ -16,9 +16,9 @@
 #include "platform/critical_section.h"
 #include "platform/frame_record.h"
 #include "platform/text_codec.h"
-#include "script/document.h"
 #include "script/extras_mode.h"
 #include "script/library_catalog.h"
+#include "script/screen_document.h"
 #include "script/screen_registry.h"
 #include "ui/screen_context.h"
 
@@ -49,7 +49,7 @@ constexpr int32_t kBackgroundLayers[] = {0, 1};
 constexpr int32_t kWholePixels = 1;
 
 void LoadBackground(const ScreenContext& context, const char* name) {
-  CTalvirDoc* document = context.document;
+  IScreenDocument* document = context.document;
   CSpriteLayer* loaded = document ? document->FindSpriteLayer(kBackgroundLoadLayer) : nullptr;
   if (!loaded || !context.layerFile) return;
   try {

@@ -5,8 +5,8 @@
 #include "graphics/sprite_layer.h"
 #include "meswnd/screen_layers.h"
 #include "platform/text_codec.h"
-#include "script/document.h"
 #include "script/library_catalog.h"
+#include "script/screen_document.h"
 #include "ui/screen_context.h"
 
 void CFuncExec::Overlay() {

@@ -23,8 +23,8 @@
 #include "graphics/sprite_texture.h"
 #include "meswnd/screen_layers.h"
 #include "platform/critical_section.h"
-#include "script/document.h"
 #include "script/library_catalog.h"
+#include "script/screen_document.h"
 #include "ui/screen_context.h"
 
 namespace {

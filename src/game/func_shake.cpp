@@ -9,14 +9,14 @@
 #include "meswnd/screen_layers.h"
 #include "platform/critical_section.h"
 #include "platform/text_codec.h"
-#include "script/document.h"
 #include "script/library_catalog.h"
+#include "script/screen_document.h"
 #include "ui/screen_context.h"
 
 namespace {
 
 // The screen picture copied whole into the target.
-void CopyScreenImage(CTalvirDoc* document, CSpriteLayer* target) {
+void CopyScreenImage(IScreenDocument* document, CSpriteLayer* target) {
   CSpriteLayer* image = document ? document->FindSpriteLayer(CScreenLayers::kImageLayer) : nullptr;
   if (image && target) target->Copy(0, 0, CShakeThread::kWidth, CShakeThread::kHeight, image, 0, 0, 1);
 }

@@ -9,8 +9,8 @@
 #include "graphics/fade_sprite.h"
 #include "graphics/sprite_layer.h"
 #include "meswnd/screen_layers.h"
-#include "script/document.h"
 #include "script/library_catalog.h"
+#include "script/screen_document.h"
 #include "ui/screen_context.h"
 
 namespace {
@@ -33,7 +33,7 @@ void CFuncExec::ZoomFlash(bool skipping) {
     return;
   }
   IScreenHost& host = *context.host;
-  CTalvirDoc* document = context.document;
+  IScreenDocument* document = context.document;
   if (CSpriteLayer* screen = document ? document->FindSpriteLayer(CScreenLayers::kScreenLayer) : nullptr) {
     const platform::Point size = host.GetScreenSize();
     {

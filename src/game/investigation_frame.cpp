@@ -8,8 +8,8 @@
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
 #include "platform/text_codec.h"
-#include "script/document.h"
 #include "script/game_parts.h"
+#include "script/screen_document.h"
 #include "script/script_document.h"
 #include "ui/screen_animation.h"
 

@@ -14,7 +14,7 @@
 #include "media/emote_manager.h"
 #include "meswnd/drawing_lock.h"
 #include "platform/text_codec.h"
-#include "script/document.h"
+#include "script/screen_document.h"
 
 namespace {
 

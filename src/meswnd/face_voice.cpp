@@ -15,8 +15,8 @@
 #include "platform/critical_section.h"
 #include "platform/folders.h"
 #include "platform/text_codec.h"
-#include "script/document.h"
 #include "script/save_data.h"
+#include "script/screen_document.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ void CFaceVoice::Start(const std::string& name) {
   // The task may be running the old records on the task thread: it leaves the list first.
   TakeOffTaskList();
   Unload();
-  CTalvirDoc* document = context_.document;
+  IScreenDocument* document = context_.document;
   CArchiveManager* data = document ? document->GetDataArchive() : nullptr;
   if (!data) return;
 
@@ -500,7 +500,7 @@ void CFaceVoice::StartScreenLayers(Entry& entry) {
 }
 
 void CFaceVoice::SaveStep(size_t index) {
-  CTalvirDoc* document = context_.document;
+  IScreenDocument* document = context_.document;
   if (!document) return;
   CSaveData& table = document->GetSaveData();
   // Removed and written again as one: a save copying the table sees the old state or the new.

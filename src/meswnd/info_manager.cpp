@@ -10,7 +10,7 @@
 #include "graphics/sprite_layer.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
-#include "script/document.h"
+#include "script/screen_document.h"
 #include "script/script_flags.h"
 
 namespace {
@@ -171,7 +171,7 @@ std::unique_ptr<CInfoManager::Notice> CInfoManager::MakeNotice(const std::string
 }
 
 CSpriteLayer* CInfoManager::FindFrameArt() {
-  CTalvirDoc* document = context_.document;
+  IScreenDocument* document = context_.document;
   if (!document) return nullptr;
   const ScriptValues& registers = document->GetFlags().systemValues;
   const int32_t number = registers.size() > CScriptFlags::kTextLayer ? registers[CScriptFlags::kTextLayer].integer : 1;
@@ -193,7 +193,7 @@ void CInfoManager::DrawFrame(CSpriteLayer& box, int32_t width, CSpriteLayer& art
 }
 
 void CInfoManager::DrawLine(Notice& notice, const std::string& line) {
-  CTalvirDoc* document = context_.document;
+  IScreenDocument* document = context_.document;
   const ScriptValues* registers = document ? &document->GetFlags().systemValues : nullptr;
   const uint32_t style = registers && registers->size() > CScriptFlags::kTextStyle
                              ? static_cast<uint32_t>((*registers)[CScriptFlags::kTextStyle].integer)

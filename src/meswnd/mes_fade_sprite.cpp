@@ -9,7 +9,8 @@
 #include "graphics/sprite_anime.h"
 #include "graphics/sprite_layer.h"
 #include "platform/text_codec.h"
-#include "script/document.h"
+#include "script/screen_document.h"
+#include "script/script_document.h"
 #include "script/script_flags.h"
 
 namespace {
@@ -80,7 +81,7 @@ std::unique_ptr<CSpriteAnime> CMesFadeSprite::MakeAnime() {
 
 void CMesFadeSprite::Create() {
   ReleaseSprites();
-  CTalvirDoc* document = context_.document;
+  IScreenDocument* document = context_.document;
   effect_ = document ? document->GetEffectSprite() : nullptr;
   const platform::Point screen = Host().GetScreenSize();
   cover_.reset(CreateSpriteLayer(ILayer::kDib));
@@ -100,7 +101,7 @@ void CMesFadeSprite::ReleaseSprites() {
 }
 
 CSpriteLayer* CMesFadeSprite::FindPageLayer() {
-  CTalvirDoc* document = context_.document;
+  IScreenDocument* document = context_.document;
   const int32_t number = Register(flags_, CScriptFlags::kTextLayer);
   CSpriteLayer* page = document ? document->FindSpriteLayer(number) : nullptr;
   if (!page) Host().ShowScriptError(Format(platform::Sjis("スプライトレイヤー %d がありません。").c_str(), number));

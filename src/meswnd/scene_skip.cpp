@@ -7,8 +7,9 @@
 #include "meswnd/drawing_lock.h"
 #include "meswnd/mes_button_parts.h"
 #include "save/slot_reload.h"
-#include "script/document.h"
 #include "script/func_flag.h"
+#include "script/screen_document.h"
+#include "script/script_document.h"
 #include "script/script_flags.h"
 #include "ui/screen_context.h"
 
@@ -21,7 +22,7 @@ constexpr int32_t kSceneLayer = 0;
 constexpr int32_t kScreenWidth = 1280;
 constexpr int32_t kScreenHeight = 720;
 
-void BlankScreen(const ScreenContext& context, CTalvirDoc& document) {
+void BlankScreen(const ScreenContext& context, IScreenDocument& document) {
   {
     DrawingLock lock(*context.host);
     if (CSpriteLayer* scene = document.FindSpriteLayer(kSceneLayer)) {
@@ -46,14 +47,14 @@ void Stop(const ScreenContext& context) {
 void EndAtUnreadMessage(const ScreenContext& context) {
   if (!context.settings->IsSceneSkip()) return;
   Stop(context);
-  CTalvirDoc* document = context.document;
+  IScreenDocument* document = context.document;
   if (!document || !context.flags) return;
   // The restarted game knows by this bit that it comes from the temporary save; a restart that
   // does not happen leaves the word as it was.
   const bool wasRestored = context.flags->TestStatus(CScriptFlags::kStatusSnapshot);
   context.flags->SetStatusBits(CScriptFlags::kStatusSnapshot);
   CFuncFlag().SaveFlagFile(0);
-  if (!SaveAndReloadSlot(*document, kRestartSlot)) {
+  if (!SaveAndReloadSlot(document->GetStoryState(), document->GetChoiceSave(), kRestartSlot)) {
     if (!wasRestored) document->GetFlags().ClearStatusBits(CScriptFlags::kStatusSnapshot);
     return;
   }

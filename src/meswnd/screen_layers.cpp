@@ -10,7 +10,7 @@
 #include "graphics/sprite_layer.h"
 #include "graphics/sprite_step.h"
 #include "meswnd/drawing_lock.h"
-#include "script/document.h"
+#include "script/screen_document.h"
 
 namespace {
 

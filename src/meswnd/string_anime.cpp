@@ -10,7 +10,7 @@
 #include "frame/text_util.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
-#include "script/document.h"
+#include "script/screen_document.h"
 #include "script/script_flags.h"
 #include "ui/screen_context.h"
 
@@ -21,7 +21,7 @@ constexpr int32_t kSourceLayer = 2;
 constexpr int32_t kDisplayLayer = 6;
 
 // The mask bytes of the pattern, as many as the file has up to the count; the rest stay 0.
-std::vector<uint8_t> LoadMask(CTalvirDoc& document, uint32_t pattern, size_t count) {
+std::vector<uint8_t> LoadMask(IScreenDocument& document, uint32_t pattern, size_t count) {
   std::vector<uint8_t> mask(count, 0);
   CArchiveManager* archive = document.GetDataArchive();
   if (!archive) return mask;
@@ -71,7 +71,7 @@ int CStringAnime::Release() {
 
 int CStringAnime::Begin() {
   Release();
-  CTalvirDoc* document = document_;
+  IScreenDocument* document = document_;
   if (!document) return 0;
   steps_ = givenSteps_;
   if (!document->GetFlags().TestStatus(CInput::kNoModifierFlag)) {

@@ -19,7 +19,7 @@
 
 class CSettings;
 class CSpriteLayer;
-class CTalvirDoc;
+class IScreenDocument;
 struct ScreenContext;
 
 class CStringAnime final : public IUserAnime {
@@ -37,7 +37,7 @@ class CStringAnime final : public IUserAnime {
  private:
   struct Reveal;
 
-  CTalvirDoc* document_;
+  IScreenDocument* document_;
   const CSettings* settings_;
   platform::Rect rect_;
   uint32_t pattern_;

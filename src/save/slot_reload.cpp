@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "script/choice_save.h"
-#include "script/document.h"
 #include "script/func_flag.h"
 #include "script/func_save.h"
 #include "script/func_select.h"
 #include "script/save_data.h"
+#include "script/script_document.h"
 #include "script/script_flags.h"
 #include "script/shared_flags.h"
 #include "script/slot_saves.h"
@@ -16,7 +16,7 @@ namespace {
 
 // As a script saves a slot: the choice file, then the save data staged and committed with the
 // flag file. 1 when every file was written.
-bool WriteSlot(CTalvirDoc& document, uint32_t number) {
+bool WriteSlot(IScriptDocument& document, uint32_t number) {
   if (CFuncSelect().SaveChoiceFile(number) != 1) return false;
   CSaveData& savePoint = document.GetSavePointData();
   document.StoreScriptStack(savePoint);
@@ -39,8 +39,7 @@ bool ReadSlot(uint32_t number, SlotState& state) {
 
 }  // namespace
 
-bool SaveAndReloadSlot(CTalvirDoc& document, uint32_t number) {
-  CChoiceSave* choices = document.GetChoiceSave();
+bool SaveAndReloadSlot(IScriptDocument& document, CChoiceSave* choices, uint32_t number) {
   if (!choices) return false;
   // Storing the script stack changes the save-point table; a save that does not happen must not.
   CSaveData savePointBefore;

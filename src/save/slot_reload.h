@@ -10,8 +10,10 @@
 #pragma once
 #include <cstdint>
 
-class CTalvirDoc;
+class CChoiceSave;
+class IScriptDocument;
 
-// True when the slot was written and the document now holds what it read back; the caller then
-// restarts the script stack from the current save data (kRestoreScriptStack).
-bool SaveAndReloadSlot(CTalvirDoc& document, uint32_t number);
+// True when the slot was written and the document and its choice snapshots now hold what it read
+// back (false without snapshots); the caller then restarts the script stack from the current save
+// data (kRestoreScriptStack).
+bool SaveAndReloadSlot(IScriptDocument& document, CChoiceSave* choices, uint32_t number);

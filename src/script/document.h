@@ -25,6 +25,7 @@
 #include "frame/program_arguments.h"
 #include "script/choice_save.h"
 #include "script/save_data.h"
+#include "script/screen_document.h"
 #include "script/script_document.h"
 #include "script/script_engine.h"
 #include "script/script_flags.h"
@@ -49,7 +50,7 @@ void SetDocumentParts(DocumentParts parts);
 // Test seam: the nth object Create makes counts as not made (0: none), from the next Create on.
 void SetDocumentCreateFault(int object);
 
-class CTalvirDoc final : public IAppDocument, public IScriptDocument {
+class CTalvirDoc final : public IAppDocument, public IScriptDocument, public IScreenDocument {
  public:
   // The most instructions one step runs. A script looping over plain instructions alone still
   // hands the main loop its turn after some 15 microseconds (about 1.5 ns an instruction on the
@@ -100,13 +101,13 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
 
   // Runs a code block as a nested script while measuring its text: the bytes in all, or the
   // bytes of each line.
-  uint32_t AttachScript(const std::vector<uint8_t>& code);
+  uint32_t AttachScript(const std::vector<uint8_t>& code) override;
   // Runs a code block as the nested script "Attach Script" to its end, changing nothing else.
-  void RunCodeBlock(const std::vector<uint8_t>& code);
-  std::vector<uint32_t> AttachScriptValues(const std::vector<uint8_t>& code);
+  void RunCodeBlock(const std::vector<uint8_t>& code) override;
+  std::vector<uint32_t> AttachScriptValues(const std::vector<uint8_t>& code) override;
 
   // --- Registries ---
-  CSpriteLayer* FindSpriteLayer(int32_t number);
+  CSpriteLayer* FindSpriteLayer(int32_t number) override;
   void RegisterSpriteLayer(int32_t number, std::unique_ptr<CSpriteLayer> layer);
   void RemoveSpriteLayer(int32_t number);
   // The lowest free number from 0 to 65534 with a new animation under it; -1 when all are taken.
@@ -137,18 +138,18 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument {
   void AddMeasuredBytes(uint32_t bytes) override;
   void BeginMeasuredLine() override { measureCounts_.push_back(0); }
 
-  CChoiceSave* GetChoiceSave() { return choiceSave_.get(); }
-  CArchiveManager* GetDataArchive() { return dataArchive_.get(); }
-  CSpriteLayerFile* GetLayerFile() { return layerFile_.get(); }
-  CFadeSprite* GetEffectSprite() { return effectSprite_.get(); }
-  CGlyphFont* GetFont(int index) { return fonts_[index & 1].get(); }
+  // --- IScreenDocument (with FindSpriteLayer, the code blocks, DrawTextRun and the stores above) ---
+  CChoiceSave* GetChoiceSave() override { return choiceSave_.get(); }
+  CArchiveManager* GetDataArchive() override { return dataArchive_.get(); }
+  CSpriteLayerFile* GetLayerFile() override { return layerFile_.get(); }
+  CFadeSprite* GetEffectSprite() override { return effectSprite_.get(); }
+  CGlyphFont* GetFont(int index) override { return fonts_[index & 1].get(); }
   CSpriteLayer* GetScreenLayer() { return screenLayer_.get(); }
-  CSpriteLayer* GetCaptureLayer() { return captureLayer_.get(); }
+  CSpriteLayer* GetCaptureLayer() override { return captureLayer_.get(); }
   const std::vector<CScript*>& GetLoadedScripts() const { return loaded_; }
   size_t GetReturnDepth() const { return returns_.size(); }
-  // The pair of words the title screen leaves as it ends: 0, then the menu it ended in (0 the
-  // main menu, 1 the extras menu).
-  std::array<int32_t, 2>& GetTitleWords() { return titleWords_; }
+  IScriptDocument& GetStoryState() override { return *this; }
+  std::array<int32_t, 2>& GetTitleWords() override { return titleWords_; }
 
  private:
   uint32_t RunMeasured(const std::vector<uint8_t>& code, uint32_t statusBit);

@@ -81,14 +81,15 @@ void SetScreenHost(IScreenHost* host) { g_host = host; }
 ScreenContext MakeScreenContext() {
   ScreenContext context;
   if (g_host) context.host = g_host;
-  context.document = GetTalvirDoc();
+  CTalvirDoc* document = GetTalvirDoc();
+  context.document = document;
   context.view = GetView();
   context.input = GetInput();
   context.gameParts = GetGameParts();
-  if (context.document) {
-    context.engine = &context.document->GetScriptEngine();
-    context.flags = &context.document->GetFlags();
-    context.layerFile = context.document->GetLayerFile();
+  if (document) {
+    context.engine = &document->GetScriptEngine();
+    context.flags = &document->GetFlags();
+    context.layerFile = document->GetLayerFile();
   }
   context.sound = g_sound;
   context.voice = g_voice;

@@ -1,5 +1,5 @@
-// What a screen works with: the document and its variable store, the script engine, the input
-// object, the main view, the game parts, the layer archive, the sound effects of the system
+// What a screen works with: its view of the document, the variable store, the script engine, the
+// input object, the main view, the game parts, the layer archive, the sound effects of the system
 // sounds and the voices, the program's host (drawing, the clock and the waits, error reports,
 // the task list, fonts), the player's settings and the save slots. A screen is made with one
 // context; it reaches everything it uses through it and looks nothing else up. A context made
@@ -21,8 +21,8 @@ class CLayerFile;
 class CScriptEngine;
 class CScriptFlags;
 class CSpriteLayerFile;
-class CTalvirDoc;
 class CTalvirView;
+class IScreenDocument;
 class PartsShelf;
 
 // The sound effects a screen plays (the decide and cancel sounds) on a channel of the scripts'
@@ -109,7 +109,7 @@ void SetScreenSaveSlots(ISaveLoadSlots* slots);
 PartsShelf& ProgramPartsShelf();
 
 struct ScreenContext {
-  CTalvirDoc* document = nullptr;
+  IScreenDocument* document = nullptr;  // what a screen sees of the document (screen_document.h)
   CTalvirView* view = nullptr;
   CInput* input = nullptr;
   CGameParts* gameParts = nullptr;

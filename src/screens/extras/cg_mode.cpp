@@ -6,7 +6,6 @@
 #include "graphics/sprite_layer.h"
 #include "screens/extras/cg_view.h"
 #include "script/cg_table.h"
-#include "script/document.h"
 #include "script/script_flags.h"
 #include "ui/screen_animation.h"
 

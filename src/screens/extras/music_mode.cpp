@@ -8,7 +8,6 @@
 #include "screens/extras/music_room_layout.h"
 #include "screens/system/sound_config_layout.h"
 #include "screens/system/sound_volume.h"
-#include "script/document.h"
 #include "ui/screen_animation.h"
 #include "ui/slider.h"
 

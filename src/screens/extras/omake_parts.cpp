@@ -8,7 +8,7 @@
 #include "graphics/layer.h"
 #include "graphics/sprite_layer.h"
 #include "script/cg_table.h"
-#include "script/document.h"
+#include "script/screen_document.h"
 #include "ui/parts_shelf.h"
 #include "ui/screen_animation.h"
 

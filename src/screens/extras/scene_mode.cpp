@@ -6,7 +6,6 @@
 #include "frame/exceptions.h"
 #include "graphics/sprite_layer.h"
 #include "platform/clock.h"
-#include "script/document.h"
 #include "ui/screen_animation.h"
 
 using namespace scene_mode;

@@ -15,8 +15,8 @@
 #include "platform/critical_section.h"
 #include "platform/text_codec.h"
 #include "screens/extras/veyl_viewer_text.h"
-#include "script/document.h"
 #include "script/game_parts.h"
+#include "script/screen_document.h"
 #include "script/script_document.h"
 #include "ui/screen_animation.h"
 

@@ -5,13 +5,13 @@
 #include "meswnd/scene_skip.h"
 #include "save/save_slots.h"
 #include "save/save_thumbnail.h"
-#include "script/document.h"
+#include "script/screen_document.h"
 #include "script/script_document.h"
 
-std::unique_ptr<CSaveSlots> MakeDocumentSaveSlots(CTalvirDoc* document, const CSettings* settings) {
+std::unique_ptr<CSaveSlots> MakeDocumentSaveSlots(IScreenDocument* document, const CSettings* settings) {
   if (!document) return nullptr;
   SaveSlotStores stores;
-  stores.document = document;
+  stores.document = &document->GetStoryState();
   stores.choices = document->GetChoiceSave();
   stores.thumbnail = [document] { return ThumbnailOfLayer(document->GetCaptureLayer()); };
   stores.settings = settings;

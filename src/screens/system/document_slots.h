@@ -10,10 +10,10 @@
 
 class CSaveSlots;
 class CSettings;
-class CTalvirDoc;
+class IScreenDocument;
 
 // The slot operations on the document; none without one.
-std::unique_ptr<CSaveSlots> MakeDocumentSaveSlots(CTalvirDoc* document, const CSettings* settings);
+std::unique_ptr<CSaveSlots> MakeDocumentSaveSlots(IScreenDocument* document, const CSettings* settings);
 
 // Runs a load the player asked for. A load that happens leaves the running game through the
 // document's restore code; a scene skip that game ran ends with it (scene_skip.h). A load that

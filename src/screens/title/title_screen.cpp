@@ -17,8 +17,8 @@
 #include "graphics/sprite_layer.h"
 #include "platform/clock.h"
 #include "platform/text_codec.h"
-#include "script/document.h"
 #include "script/game_parts.h"
+#include "script/screen_document.h"
 #include "script/script_flags.h"
 
 using namespace title;
