@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "screens/system/system_frame.h"
+
 namespace backlog {
 
 namespace {
@@ -18,16 +20,18 @@ constexpr ArrowMoves kMoves[] = {
     {kPageOlder, {kArrowStays, kPageNewer, kOneOlder, kArrowStays}},
     {kPageNewer, {kPageOlder, kPlayCheckedId, kOneOlder, kArrowStays}},
     {kPlayCheckedId, {kPageNewer, TabId(9), kOneNewer, kArrowStays}},
-    {TabId(0), {kPlayCheckedId, kArrowStays, kArrowStays, TabId(1)}},
-    {TabId(1), {kPlayCheckedId, kArrowStays, TabId(0), TabId(2)}},
-    {TabId(2), {kPlayCheckedId, kArrowStays, TabId(1), TabId(3)}},
-    {TabId(3), {kPlayCheckedId, kArrowStays, TabId(2), TabId(4)}},
-    {TabId(4), {kPlayCheckedId, kArrowStays, TabId(3), TabId(5)}},
-    {TabId(5), {kPlayCheckedId, kArrowStays, TabId(4), TabId(7)}},
-    {TabId(7), {kPlayCheckedId, kArrowStays, TabId(5), TabId(8)}},
-    {TabId(8), {kPlayCheckedId, kArrowStays, TabId(7), TabId(9)}},
-    {TabId(9), {kPlayCheckedId, kArrowStays, TabId(8), kArrowStays}},
 };
+
+// The tab row goes straight from the screens' tabs to the leaving tabs; up from every tab goes to
+// the play button.
+constexpr system_frame::TabWalk kTabWalk = {
+    .throughDefaults = false, .rightOfScreens = std::nullopt, .leftOfLeaving = std::nullopt};
+
+std::optional<int32_t> FromTab(int32_t n, Arrow arrow) {
+  if (!system_frame::OnTabRow(n, kTabWalk)) return std::nullopt;
+  if (arrow == Arrow::kUp) return kPlayCheckedId;
+  return system_frame::TabBeside(n, arrow, kTabWalk);
+}
 
 // A row: up and down along the rows, out of the bottom row to the load tab; left to its check
 // box, which only a voiced row shows; right to its resume button.
@@ -55,6 +59,7 @@ std::optional<int32_t> ArrowTarget(int32_t hovered, Arrow arrow, const VoicedRow
   const auto index = static_cast<int32_t>(hit.index);
   if (hit.group == kRows && index < kPageSize) return ArrowMoveOrStay(RowMoves(index, voiced).To(arrow));
   if (hit.group == kCheckBoxes && index < kPageSize) return ArrowMoveOrStay(CheckMoves(index, voiced).To(arrow));
+  if (hit.group == kTabs) return FromTab(index, arrow);
   return LookUpArrow(kMoves, hovered, arrow);
 }
 

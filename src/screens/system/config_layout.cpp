@@ -138,8 +138,6 @@ Target ArrowTarget(int32_t focus, Arrow arrow, const PageState& state) {
   const uint32_t g = hit.group;
   const auto i = static_cast<int32_t>(hit.index);
   const bool up = arrow == Arrow::kUp;
-  const bool down = arrow == Arrow::kDown;
-  const bool left = arrow == Arrow::kLeft;
   const auto pick = [arrow](Target u, Target d, Target l, Target r) {
     return settings_page::ArrowTargets{{u, d, l, r}}.To(arrow);
   };
@@ -199,10 +197,8 @@ Target ArrowTarget(int32_t focus, Arrow arrow, const PageState& state) {
     case kEmote:
       return pick(item(kEffectSpeed, 0), item(kDialogs, 0), home, stay);
     case kTabs:
-      if (up) return i < 6 ? colour(3) : item(kRightClick, 5);
-      if (down) return stay;
-      if (left) return i == 0 ? stay : item(kTabs, i - 1);
-      return i >= 9 ? stay : item(kTabs, i + 1);
+      if (up) return i < system_frame::kTabDefaults ? colour(3) : item(kRightClick, 5);
+      return settings_page::AlongTabs(i, arrow);
     default:
       return stay;
   }

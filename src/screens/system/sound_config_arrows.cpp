@@ -67,11 +67,10 @@ ArrowTarget FromSpeakerSlider(int32_t i, Arrow arrow, const ConfigFields& config
 }
 
 ArrowTarget FromTab(int32_t n, Arrow arrow, const ConfigFields& config) {
-  constexpr int32_t kLastTab = 9;
-  return ArrowTargets{{n < 6 ? Item(kClickStopSwitch) : SpeakerKnobOrSwitch(config, kSpeakers - 1), ArrowTarget::Stay(),
-                       n == 0 ? ArrowTarget::Stay() : Item(Tab(static_cast<uint32_t>(n - 1))),
-                       n >= kLastTab ? ArrowTarget::Stay() : Item(Tab(static_cast<uint32_t>(n + 1)))}}
-      .To(arrow);
+  if (arrow == Arrow::kUp) {
+    return n < system_frame::kTabDefaults ? Item(kClickStopSwitch) : SpeakerKnobOrSwitch(config, kSpeakers - 1);
+  }
+  return settings_page::AlongTabs(n, arrow);
 }
 
 ArrowTarget FromClickStop(Arrow arrow, const ConfigFields& config) {
@@ -99,7 +98,8 @@ ArrowTarget ArrowTargetFrom(int32_t focus, Arrow arrow, const ConfigFields& conf
     case kClickStop:
       return index == 0 ? FromClickStop(arrow, config) : ArrowTarget::Stay();
     case kTabs:
-      return index <= 9 ? FromTab(index, arrow, config) : ArrowTarget::Stay();
+      return system_frame::OnTabRow(index, settings_page::kTabWalk) ? FromTab(index, arrow, config)
+                                                                    : ArrowTarget::Stay();
     default:
       return ArrowTarget::Stay();
   }
