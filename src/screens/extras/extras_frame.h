@@ -20,6 +20,7 @@
 // next screen opens at and stored the section asked for, both in the variable store's system
 // values.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -71,6 +72,44 @@ constexpr SheetCut SectionTabCut(int32_t section) {
           0,
           0,
           kTabHeight};
+}
+
+// The tabs a section's screen shows, top to bottom: every section's but its own.
+constexpr std::array<int32_t, kSections - 1> OtherSectionTabs(int32_t own) {
+  std::array<int32_t, kSections - 1> tabs{};
+  size_t n = 0;
+  for (int32_t section = 0; section < kSections; ++section) {
+    if (section != own) tabs[n++] = SectionTab(section);
+  }
+  return tabs;
+}
+// A table of cuts kept as a plain array, so that a screen's table reads as one (its `cuts`).
+template <size_t N>
+struct CutTable {
+  SheetCut cuts[N];
+};
+// A section's screen's own item cuts followed by the cuts of the tabs it shows.
+template <size_t N>
+constexpr CutTable<N + kSections - 1> WithOtherSectionTabs(int32_t own, const SheetCut (&items)[N]) {
+  CutTable<N + kSections - 1> table{};
+  size_t n = 0;
+  for (const SheetCut& cut : items) table.cuts[n++] = cut;
+  for (int32_t section = 0; section < kSections; ++section) {
+    if (section != own) table.cuts[n++] = SectionTabCut(section);
+  }
+  return table;
+}
+// The arrow moves of the tabs a section's screen shows: up and down along the column, right to
+// `beside` (the screen's item beside the column); none when `from` is not one of them.
+constexpr std::optional<ArrowMoves> SectionTabMoves(int32_t own, int32_t from, int32_t beside) {
+  const std::array<int32_t, kSections - 1> tabs = OtherSectionTabs(own);
+  for (size_t n = 0; n < tabs.size(); ++n) {
+    if (tabs[n] != from) continue;
+    return ArrowMoves{
+        from,
+        {n > 0 ? tabs[n - 1] : kArrowStays, n + 1 < tabs.size() ? tabs[n + 1] : kArrowStays, kArrowStays, beside}};
+  }
+  return std::nullopt;
 }
 
 // The depth the extras' question box opens at over a section's screen.
