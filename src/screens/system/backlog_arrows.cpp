@@ -13,13 +13,13 @@ constexpr ArrowMoves kMoves[] = {
     {HitId::kNone, {RowId(0), RowId(0), RowId(0), kRightStartId}},
     {ResumeId(0), {kArrowStays, ResumeId(1), RowId(0), kOneOlder}},
     {ResumeId(1), {ResumeId(0), ResumeId(2), RowId(1), kOneOlder}},
-    {ResumeId(2), {ResumeId(1), TabId(7), RowId(2), kOneNewer}},
+    {ResumeId(2), {ResumeId(1), TabId(system_frame::kTabLeave), RowId(2), kOneNewer}},
     {kOneOlder, {kArrowStays, kOneNewer, ResumeId(0), kPageOlder}},
-    {kOneNewer, {kOneOlder, TabId(7), ResumeId(2), kPlayCheckedId}},
+    {kOneNewer, {kOneOlder, TabId(system_frame::kTabLeave), ResumeId(2), kPlayCheckedId}},
     {kThumb, {kOneOlder, kOneNewer, ResumeId(1), kPageNewer}},
     {kPageOlder, {kArrowStays, kPageNewer, kOneOlder, kArrowStays}},
     {kPageNewer, {kPageOlder, kPlayCheckedId, kOneOlder, kArrowStays}},
-    {kPlayCheckedId, {kPageNewer, TabId(9), kOneNewer, kArrowStays}},
+    {kPlayCheckedId, {kPageNewer, TabId(system_frame::kTabQuit), kOneNewer, kArrowStays}},
 };
 
 // The tab row goes straight from the screens' tabs to the leaving tabs; up from every tab goes to
@@ -37,7 +37,7 @@ std::optional<int32_t> FromTab(int32_t n, Arrow arrow) {
 // box, which only a voiced row shows; right to its resume button.
 ArrowMoves RowMoves(int32_t r, const VoicedRows& voiced) {
   return {RowId(r),
-          {r > 0 ? RowId(r - 1) : kArrowStays, r < kPageSize - 1 ? RowId(r + 1) : TabId(4),
+          {r > 0 ? RowId(r - 1) : kArrowStays, r < kPageSize - 1 ? RowId(r + 1) : TabId(system_frame::kTabLoad),
            voiced[static_cast<size_t>(r)] ? CheckId(r) : kArrowStays, ResumeId(r)}};
 }
 
@@ -46,9 +46,10 @@ ArrowMoves RowMoves(int32_t r, const VoicedRows& voiced) {
 // the resume button.
 ArrowMoves CheckMoves(int32_t r, const VoicedRows& voiced) {
   const auto boxOrRow = [&voiced](int32_t row) { return voiced[static_cast<size_t>(row)] ? CheckId(row) : RowId(row); };
-  return {CheckId(r),
-          {r > 0 ? boxOrRow(r - 1) : kArrowStays, r < kPageSize - 1 ? boxOrRow(r + 1) : TabId(0), kArrowStays,
-           voiced[static_cast<size_t>(r)] ? RowId(r) : ResumeId(r)}};
+  return {
+      CheckId(r),
+      {r > 0 ? boxOrRow(r - 1) : kArrowStays, r < kPageSize - 1 ? boxOrRow(r + 1) : TabId(system_frame::kTabSettings),
+       kArrowStays, voiced[static_cast<size_t>(r)] ? RowId(r) : ResumeId(r)}};
 }
 
 }  // namespace

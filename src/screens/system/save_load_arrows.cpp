@@ -17,6 +17,9 @@ constexpr int32_t kDown = Id(kScroll, kScrollDown);
 constexpr int32_t kBar = Id(kScroll, kScrollBar);
 constexpr int32_t kMode = Id(kDeleteButtons, kDeleteMode);
 constexpr int32_t kAll = Id(kDeleteButtons, kDeleteAll);
+constexpr int32_t kSettingsTab = Tab(system_frame::kTabSettings);
+constexpr int32_t kTitleTab = Tab(system_frame::kTabTitle);
+constexpr int32_t kQuitTab = Tab(system_frame::kTabQuit);
 constexpr int32_t kTabBeforeGap = Tab(system_frame::kLastScreenTab);
 constexpr int32_t kTabAfterGap = Tab(system_frame::kFirstLeavingTab);
 
@@ -24,7 +27,7 @@ constexpr ArrowMoves kMoves[] = {
     {HitId::kNone, {Card(0), Card(0), Card(0), Card(0)}}, {Card(0), {kQuick, Card(2), kArrowStays, Card(1)}},
     {Card(1), {kAuto, Card(3), Card(0), Page(0)}},        {Card(2), {Card(0), Card(4), kArrowStays, Card(3)}},
     {Card(3), {Card(1), Card(5), Card(2), Page(3)}},      {Card(4), {Card(2), Card(6), kArrowStays, Card(5)}},
-    {Card(5), {Card(3), Card(7), Card(4), Page(6)}},      {Card(6), {Card(4), Tab(0), kArrowStays, Card(7)}},
+    {Card(5), {Card(3), Card(7), Card(4), Page(6)}},      {Card(6), {Card(4), kSettingsTab, kArrowStays, Card(7)}},
     {Card(7), {Card(5), kAll, Card(6), Page(9)}},         {kQuick, {kArrowStays, Card(0), kArrowStays, kAuto}},
     {kAuto, {kArrowStays, Card(1), kQuick, kUp}},         {Page(0), {kQuick, Page(1), Card(1), kUp}},
     {Page(1), {Page(0), Page(2), Card(1), kUp}},          {Page(2), {Page(1), Page(3), Card(1), kUp}},
@@ -32,8 +35,8 @@ constexpr ArrowMoves kMoves[] = {
     {Page(5), {Page(4), Page(6), Card(3), kDown}},        {Page(6), {Page(5), Page(7), Card(5), kDown}},
     {Page(7), {Page(6), Page(8), Card(5), kDown}},        {Page(8), {Page(7), Page(9), Card(5), kDown}},
     {Page(9), {Page(8), Page(10), Card(7), kDown}},       {Page(10), {Page(9), Page(11), Card(7), kDown}},
-    {Page(11), {Page(10), Tab(8), Card(7), kDown}},       {kUp, {kAuto, kDown, kAuto, kArrowStays}},
-    {kDown, {kUp, Tab(9), Page(11), kArrowStays}},        {kBar, {kUp, kDown, Page(0), kArrowStays}},
+    {Page(11), {Page(10), kTitleTab, Card(7), kDown}},    {kUp, {kAuto, kDown, kAuto, kArrowStays}},
+    {kDown, {kUp, kQuitTab, Page(11), kArrowStays}},      {kBar, {kUp, kDown, Page(0), kArrowStays}},
     {kMode, {Card(7), kArrowStays, kTabBeforeGap, kAll}}, {kAll, {Card(7), kArrowStays, kMode, kTabAfterGap}},
 };
 
