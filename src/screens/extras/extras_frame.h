@@ -54,14 +54,15 @@ constexpr uint32_t kUnlockGroup = 4;
 
 // The section tabs: group 0xA of each section's hit areas, the index the section.
 constexpr uint32_t kSectionTabGroup = 0xA;
-constexpr int32_t kSections = 3;
+constexpr int32_t kSections = omake_parts::kTabSections;
 constexpr int32_t SectionTab(int32_t section) {
   return HitId{kSectionTabGroup, static_cast<uint32_t>(section)}.Value();
 }
 // Section s's tab: its looks a step down from (210 s, 0) of the screen's sheet.
 constexpr int32_t kTabWidth = 210;
 constexpr int32_t kTabHeight = 164;
-constexpr platform::Point kTabPlaces[kSections] = {{38, 121}, {8, 300}, {38, 479}};
+constexpr platform::Point kTabPlaces[] = {{38, 121}, {8, 300}, {38, 479}};
+static_assert(std::size(kTabPlaces) == kSections, "a place for every section's tab");
 constexpr SheetCut SectionTabCut(int32_t section) {
   return {SectionTab(section),
           kTabPlaces[section].x,
