@@ -81,6 +81,9 @@ std::optional<int32_t> ArrowTarget(Arrow arrow, std::optional<int32_t> from,
   if (hit.group == kCellGroup && hit.index < static_cast<uint32_t>(kCellsPerPage)) {
     return FromCell(arrow, static_cast<int32_t>(hit.index), present);
   }
+  if (const auto tabMoves = extras_frame::SectionTabMoves(omake_parts::kCGGallery, id, Cell(0))) {
+    return ArrowMoveOrStay(tabMoves->To(arrow));
+  }
   static constexpr ArrowMoves kMoves[] = {
       {kPreviousPage, {Cell(9), kArrowStays, kMusicRoomTab, PageTab(0)}},
       {kNextPage, {Cell(10), kArrowStays, PageTab(2), kReturn}},
@@ -89,8 +92,6 @@ std::optional<int32_t> ArrowTarget(Arrow arrow, std::optional<int32_t> from,
       {PageTab(2), {Cell(10), kArrowStays, PageTab(1), kNextPage}},
       {kReturn, {Cell(11), kArrowStays, kNextPage, kArrowStays}},
       {kUnlockAll, {kArrowStays, Cell(3), Cell(3), kArrowStays}},
-      {kSceneReplayTab, {kArrowStays, kMusicRoomTab, kArrowStays, Cell(0)}},
-      {kMusicRoomTab, {kSceneReplayTab, kArrowStays, kArrowStays, Cell(0)}},
   };
   return LookUpArrow(kMoves, id, arrow);
 }

@@ -30,8 +30,9 @@ enum Group : uint32_t {
   kModeTabGroup = extras_frame::kSectionTabGroup,
 };
 // What "cgmode.area" may hold; the section tabs lead to the three sections of the extras.
-constexpr HitAreaGroup kKnownAreas[] = {{kCellGroup, 12},  {kPageArrowGroup, 2}, {kPageTabGroup, kPages},
-                                        {kReturnGroup, 1}, {kUnlockGroup, 1},    {kModeTabGroup, 3}};
+constexpr HitAreaGroup kKnownAreas[] = {{kCellGroup, 12},        {kPageArrowGroup, 2},
+                                        {kPageTabGroup, kPages}, {kReturnGroup, 1},
+                                        {kUnlockGroup, 1},       {kModeTabGroup, extras_frame::kSections}};
 constexpr int32_t kPreviousPage = HitId{kPageArrowGroup, 0}.Value();
 constexpr int32_t kNextPage = HitId{kPageArrowGroup, 1}.Value();
 constexpr int32_t PageTab(int32_t page) { return HitId{kPageTabGroup, static_cast<uint32_t>(page)}.Value(); }
@@ -49,7 +50,7 @@ constexpr platform::Point CellPlace(int32_t k) {
 
 // The items drawn on the page sprite, a state a step down the sheet. The current page's tab
 // shows its pressed look.
-constexpr SheetCut kItemCuts[] = {
+constexpr SheetCut kOwnItemCuts[] = {
     {kPreviousPage, 551, 586, cg_sheet::kArrowWidth, cg_sheet::kArrowHeight, cg_sheet::kPreviousArrowInSheet.x,
      cg_sheet::kPreviousArrowInSheet.y, 0, cg_sheet::kArrowHeight},
     {kNextPage, 889, 586, cg_sheet::kArrowWidth, cg_sheet::kArrowHeight, cg_sheet::kNextArrowInSheet.x,
@@ -60,9 +61,10 @@ constexpr SheetCut kItemCuts[] = {
     {kReturn, 1191, 651, cg_sheet::kReturnWidth, cg_sheet::kReturnHeight, cg_sheet::kReturnInSheet.x,
      cg_sheet::kReturnInSheet.y, 0, cg_sheet::kReturnHeight},
     {kUnlockAll, 1203, 9, 71, 64, 708, 536, 0, 64},
-    extras_frame::SectionTabCut(omake_parts::kSceneReplay),
-    extras_frame::SectionTabCut(omake_parts::kMusicRoom),
 };
+// Then the other sections' tabs.
+inline constexpr auto kItemCutTable = extras_frame::WithOtherSectionTabs(omake_parts::kCGGallery, kOwnItemCuts);
+inline constexpr const auto& kItemCuts = kItemCutTable.cuts;
 constexpr int32_t kCurrentTabState = 2;
 // Unlock-all asks the extras' question box its question 0.
 constexpr int32_t kUnlockQuestion = 0;

@@ -20,6 +20,7 @@
 // next screen opens at and stored the section asked for, both in the variable store's system
 // values.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -51,14 +52,15 @@ constexpr uint32_t kUnlockGroup = 4;
 
 // The section tabs: group 0xA of each section's hit areas, the index the section.
 constexpr uint32_t kSectionTabGroup = 0xA;
-constexpr int32_t kSections = 3;
+constexpr int32_t kSections = omake_parts::kTabSections;
 constexpr int32_t SectionTab(int32_t section) {
   return HitId{kSectionTabGroup, static_cast<uint32_t>(section)}.Value();
 }
 // Section s's tab: its looks a step down from (210 s, 0) of the screen's sheet.
 constexpr int32_t kTabWidth = 210;
 constexpr int32_t kTabHeight = 164;
-constexpr platform::Point kTabPlaces[kSections] = {{38, 121}, {8, 300}, {38, 479}};
+constexpr platform::Point kTabPlaces[] = {{38, 121}, {8, 300}, {38, 479}};
+static_assert(std::size(kTabPlaces) == kSections, "a place for every section's tab");
 constexpr SheetCut SectionTabCut(int32_t section) {
   return {SectionTab(section),
           kTabPlaces[section].x,
@@ -69,6 +71,44 @@ constexpr SheetCut SectionTabCut(int32_t section) {
           0,
           0,
           kTabHeight};
+}
+
+// The tabs a section's screen shows, top to bottom: every section's but its own.
+constexpr std::array<int32_t, kSections - 1> OtherSectionTabs(int32_t own) {
+  std::array<int32_t, kSections - 1> tabs{};
+  size_t n = 0;
+  for (int32_t section = 0; section < kSections; ++section) {
+    if (section != own) tabs[n++] = SectionTab(section);
+  }
+  return tabs;
+}
+// A table of cuts kept as a plain array, so that a screen's table reads as one (its `cuts`).
+template <size_t N>
+struct CutTable {
+  SheetCut cuts[N];
+};
+// A section's screen's own item cuts followed by the cuts of the tabs it shows.
+template <size_t N>
+constexpr CutTable<N + kSections - 1> WithOtherSectionTabs(int32_t own, const SheetCut (&items)[N]) {
+  CutTable<N + kSections - 1> table{};
+  size_t n = 0;
+  for (const SheetCut& cut : items) table.cuts[n++] = cut;
+  for (int32_t section = 0; section < kSections; ++section) {
+    if (section != own) table.cuts[n++] = SectionTabCut(section);
+  }
+  return table;
+}
+// The arrow moves of the tabs a section's screen shows: up and down along the column, right to
+// `beside` (the screen's item beside the column); none when `from` is not one of them.
+constexpr std::optional<ArrowMoves> SectionTabMoves(int32_t own, int32_t from, int32_t beside) {
+  const std::array<int32_t, kSections - 1> tabs = OtherSectionTabs(own);
+  for (size_t n = 0; n < tabs.size(); ++n) {
+    if (tabs[n] != from) continue;
+    return ArrowMoves{
+        from,
+        {n > 0 ? tabs[n - 1] : kArrowStays, n + 1 < tabs.size() ? tabs[n + 1] : kArrowStays, kArrowStays, beside}};
+  }
+  return std::nullopt;
 }
 
 // The depth the extras' question box opens at over a section's screen.

@@ -101,9 +101,8 @@ void CMusicMode::DrawDecorations() {
 void CMusicMode::DrawWholeScreen() {
   DrawDecorations();
   DrawVolume(musicVolume, ItemState::kNormal);
-  for (int32_t id : {kCGGalleryTab, kSceneReplayTab, kReturn, kScrollUp, kScrollDown, kUnlockAll}) {
-    DrawItem(id, ItemState::kNormal);
-  }
+  for (int32_t id : extras_frame::OtherSectionTabs(extras_mode::kMusicRoom)) DrawItem(id, ItemState::kNormal);
+  for (int32_t id : {kReturn, kScrollUp, kScrollDown, kUnlockAll}) DrawItem(id, ItemState::kNormal);
   DrawItem(kScrollThumb, ItemState::kNormal);
   DrawList();
 }

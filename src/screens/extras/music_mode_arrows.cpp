@@ -15,8 +15,6 @@ constexpr ArrowMoves kArrowTable[] = {
     {kVolumeKnob, {Row(kVisibleRows - 1), kArrowStays, kCGGalleryTab, kScrollDown}},
     {kReturn, {kUnlockAll, kArrowStays, kScrollDown, kArrowStays}},
     {kUnlockAll, {kArrowStays, kReturn, kScrollUp, kArrowStays}},
-    {kCGGalleryTab, {kArrowStays, kSceneReplayTab, kArrowStays, Row(0)}},
-    {kSceneReplayTab, {kCGGalleryTab, kArrowStays, kArrowStays, Row(0)}},
 };
 
 int32_t FromRow(Arrow arrow, int32_t row) {
@@ -40,6 +38,9 @@ std::optional<int32_t> ArrowTarget(Arrow arrow, int32_t focus) {
   if (!HitId::IsNone(focus) && hit.group == kRowGroup) {
     if (hit.index >= static_cast<uint32_t>(kVisibleRows)) return std::nullopt;
     return ArrowMoveOrStay(FromRow(arrow, static_cast<int32_t>(hit.index)));
+  }
+  if (const auto tabMoves = extras_frame::SectionTabMoves(extras_mode::kMusicRoom, focus, Row(0))) {
+    return ArrowMoveOrStay(tabMoves->To(arrow));
   }
   return LookUpArrow(kArrowTable, HitId::IsNone(focus) ? HitId::kNone : focus, arrow);
 }

@@ -44,8 +44,9 @@ enum Group : uint32_t {
   kModeTabGroup = extras_frame::kSectionTabGroup,
 };
 // What "soundmode.area" may hold; the section tabs lead to the three sections of the extras.
-constexpr HitAreaGroup kKnownAreas[] = {{kRowGroup, kVisibleRows}, {kScrollGroup, 3}, {kVolumeGroup, 1},
-                                        {kReturnGroup, 1},         {kUnlockGroup, 1}, {kModeTabGroup, 3}};
+constexpr HitAreaGroup kKnownAreas[] = {{kRowGroup, kVisibleRows}, {kScrollGroup, 3},
+                                        {kVolumeGroup, 1},         {kReturnGroup, 1},
+                                        {kUnlockGroup, 1},         {kModeTabGroup, extras_frame::kSections}};
 constexpr int32_t Row(int32_t row) { return HitId{kRowGroup, static_cast<uint32_t>(row)}.Value(); }
 constexpr int32_t kScrollUp = HitId{kScrollGroup, 0}.Value();
 constexpr int32_t kScrollDown = HitId{kScrollGroup, 1}.Value();
@@ -96,11 +97,15 @@ int32_t FirstRowAt(int32_t y);
 
 // The buttons on the screen sheet, each state a step down. The scroll buttons show their
 // unavailable look at their end of the list; the tabs while their section is closed.
-constexpr SheetCut kItemCuts[] = {
-    {kScrollUp, 1063, 76, 49, 44, 679, 0, 0, 44},         {kScrollDown, 1063, 629, 49, 44, 728, 0, 0, 44},
-    {kReturn, 1191, 651, 78, 57, 820, 60, 0, 57},         {kUnlockAll, 1203, 9, 71, 64, 1047, 0, 0, 64},
-    extras_frame::SectionTabCut(extras_mode::kCGGallery), extras_frame::SectionTabCut(extras_mode::kSceneReplay),
+constexpr SheetCut kOwnItemCuts[] = {
+    {kScrollUp, 1063, 76, 49, 44, 679, 0, 0, 44},
+    {kScrollDown, 1063, 629, 49, 44, 728, 0, 0, 44},
+    {kReturn, 1191, 651, 78, 57, 820, 60, 0, 57},
+    {kUnlockAll, 1203, 9, 71, 64, 1047, 0, 0, 64},
 };
+// Then the other sections' tabs.
+inline constexpr auto kItemCutTable = extras_frame::WithOtherSectionTabs(extras_mode::kMusicRoom, kOwnItemCuts);
+inline constexpr const auto& kItemCuts = kItemCutTable.cuts;
 
 // The decorations blended into the background once, when the screen is drawn: the scroll track,
 // the volume track, the panel where the music room's own tab would stand, and the help bar.

@@ -76,7 +76,7 @@ CGlyphFont* IOmakeParts::Font() { return font_.IsHeld() ? font_.Get().font.get()
 // --- Sections and completion ---------------------------------------------------------------------
 
 bool IOmakeParts::IsModeAvailable(int32_t mode) {
-  if (mode < kCGGallery || mode > kMusicRoom) return true;
+  if (mode < kCGGallery || mode >= kTabSections) return true;
   return GetCurrentMode() != mode && GetFlagByte(kSectionOpenFlags[mode]) != 0;
 }
 

@@ -7,6 +7,7 @@
 // the next screen tries again.
 #pragma once
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -31,8 +32,10 @@ using extras_mode::kCGGallery;
 using extras_mode::kMusicRoom;
 using extras_mode::kNoMode;
 using extras_mode::kSceneReplay;
-// The byte flag that opens each section, by mode (the title screen offers a section by the same).
+// The byte flag that opens each section, by mode (the title screen offers a section by the same):
+// a section on the tab row is one of these.
 constexpr int32_t kSectionOpenFlags[] = {3002, 3003, 3004};
+constexpr int32_t kTabSections = static_cast<int32_t>(std::size(kSectionOpenFlags));
 // The byte flags of the replayable scenes: set once a scene has been seen.
 constexpr int32_t kSceneSeenFlags[] = {3101, 3102, 3103, 3104, 3105, 3106, 3107, 3108};
 

@@ -94,13 +94,14 @@ std::optional<int32_t> ArrowTarget(Arrow arrow, std::optional<int32_t> from,
   if (hit.group == kPageTabGroup && hit.index < static_cast<uint32_t>(kPages)) {
     return FromTab(arrow, static_cast<int32_t>(hit.index), used);
   }
+  if (const auto tabMoves = extras_frame::SectionTabMoves(omake_parts::kSceneReplay, id, Cell(0))) {
+    return ArrowMoveOrStay(tabMoves->To(arrow));
+  }
   const ArrowMoves moves[] = {
       {kPreviousPage, {kArrowStays, PageTab(0), IntoTheGrid(used), kArrowStays}},
       {kNextPage, {PageTab(kPages - 1), kBack, IntoTheGrid(used), kArrowStays}},
       {kBack, {kUnlockAll, kArrowStays, Cell(7), kArrowStays}},
       {kUnlockAll, {kArrowStays, kBack, Cell(2), kArrowStays}},
-      {kCGGalleryButton, {kArrowStays, kMusicRoomButton, kArrowStays, Cell(0)}},
-      {kMusicRoomButton, {kCGGalleryButton, kArrowStays, kArrowStays, Cell(0)}},
   };
   return LookUpArrow(moves, id, arrow);
 }

@@ -78,7 +78,7 @@ enum Group : uint32_t {
 // What "scmode.area" may hold; the section buttons lead to the three sections of the extras.
 constexpr HitAreaGroup kKnownAreas[] = {{kCellGroup, kCellsPerPage}, {kPageArrowGroup, 2},
                                         {kPageTabGroup, kPages},     {kBackGroup, 1},
-                                        {kUnlockGroup, 1},           {kSectionGroup, 3}};
+                                        {kUnlockGroup, 1},           {kSectionGroup, extras_frame::kSections}};
 constexpr int32_t Cell(int32_t index) { return HitId{kCellGroup, static_cast<uint32_t>(index)}.Value(); }
 constexpr int32_t kPreviousPage = HitId{kPageArrowGroup, 0}.Value();
 constexpr int32_t kNextPage = HitId{kPageArrowGroup, 1}.Value();
@@ -94,15 +94,16 @@ constexpr platform::Point kFirstTabInSheet = {906, 104};
 
 // The items drawn on the page sprite, a state (0 normal, 1 pointed, 2 pressed, 3 not available)
 // a step down the sheet. There is a tab per page; the current page's shows its pressed look.
-constexpr SheetCut kItemCuts[] = {
+constexpr SheetCut kOwnItemCuts[] = {
     {kPreviousPage, 1148, 274, 80, 56, 1186, 104, 0, 56},
     {kNextPage, 1148, 430, 80, 56, 1266, 104, 0, 56},
     {PageTab(0), 1148, 336, 80, 42, kFirstTabInSheet.x, kFirstTabInSheet.y, 0, 42},
     {kBack, 1191, 651, 78, 57, 630, 600, 0, 57},
     {kUnlockAll, 1203, 9, 71, 64, 708, 600, 0, 64},
-    extras_frame::SectionTabCut(omake_parts::kCGGallery),
-    extras_frame::SectionTabCut(omake_parts::kMusicRoom),
 };
+// Then the other sections' tabs.
+inline constexpr auto kItemCutTable = extras_frame::WithOtherSectionTabs(omake_parts::kSceneReplay, kOwnItemCuts);
+inline constexpr const auto& kItemCuts = kItemCutTable.cuts;
 static_assert(kPages == 1, "a page tab per page in kItemCuts (46 down the screen per page)");
 constexpr int32_t kCurrentTabState = 2;
 // The scene replay's own section button, shown as the section running, between the other two.

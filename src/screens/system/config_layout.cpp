@@ -38,8 +38,8 @@ constexpr ScreenText kTexts[] = {
     {Id(kMesHelp, kSwitchIndex), "メッセージウィンドウ吹き出しヘルプ表示「ON/OFF」設定"},
     {Id(kWindowFixed, kSwitchIndex), "メッセージウィンドウ移動「ON/OFF」設定"},
     {Id(kEmote, kSwitchIndex), "キャラクターアニメ表示「ON/OFF」設定"},
-    {Id(kTabs, 6), "初期状態に戻す"},
-    {Id(kTabs, 7), "環境設定画面から抜けます"},
+    {Id(kTabs, system_frame::kTabDefaults), "初期状態に戻す"},
+    {Id(kTabs, system_frame::kTabLeave), "環境設定画面から抜けます"},
 };
 // Every item of these groups shares one text.
 constexpr ScreenText kGroupTexts[] = {
@@ -138,8 +138,6 @@ Target ArrowTarget(int32_t focus, Arrow arrow, const PageState& state) {
   const uint32_t g = hit.group;
   const auto i = static_cast<int32_t>(hit.index);
   const bool up = arrow == Arrow::kUp;
-  const bool down = arrow == Arrow::kDown;
-  const bool left = arrow == Arrow::kLeft;
   const auto pick = [arrow](Target u, Target d, Target l, Target r) {
     return settings_page::ArrowTargets{{u, d, l, r}}.To(arrow);
   };
@@ -177,8 +175,8 @@ Target ArrowTarget(int32_t focus, Arrow arrow, const PageState& state) {
       return pick(item(kMesHelp, 0), colour(0), item(kWindowFixed, 0), item(kDialogs, 8));
     case kColour:
       if (i >= kColourSliders) return stay;
-      return pick(i == 0 ? item(kWindowFixed, 0) : colour(i - 1), i == 3 ? item(kTabs, 4) : colour(i + 1), stay,
-                  item(kRightClick, 0));
+      return pick(i == 0 ? item(kWindowFixed, 0) : colour(i - 1),
+                  i == 3 ? item(kTabs, system_frame::kTabLoad) : colour(i + 1), stay, item(kRightClick, 0));
     case kEffectSpeed:
       return pick(stay, item(kEmote, 0), i == 0 ? home : item(kEffectSpeed, i - 1),
                   i >= kEffectSpeeds - 1 ? stay : item(kEffectSpeed, i + 1));
@@ -191,7 +189,7 @@ Target ArrowTarget(int32_t focus, Arrow arrow, const PageState& state) {
     }
     case kRightClick: {
       const Target u = i == 0 ? item(kDialogs, 6) : i == 1 ? item(kDialogs, 7) : item(kRightClick, i - 2);
-      const Target d = i >= 4 ? item(kTabs, 5) : item(kRightClick, i + 2);
+      const Target d = i >= 4 ? item(kTabs, system_frame::kTabNotebook) : item(kRightClick, i + 2);
       const Target l = i % 2 == 1 ? item(kRightClick, i - 1) : colour(0);
       const Target r = i % 2 == 0 ? item(kRightClick, i + 1) : stay;
       return pick(u, d, l, r);
@@ -199,10 +197,8 @@ Target ArrowTarget(int32_t focus, Arrow arrow, const PageState& state) {
     case kEmote:
       return pick(item(kEffectSpeed, 0), item(kDialogs, 0), home, stay);
     case kTabs:
-      if (up) return i < 6 ? colour(3) : item(kRightClick, 5);
-      if (down) return stay;
-      if (left) return i == 0 ? stay : item(kTabs, i - 1);
-      return i >= 9 ? stay : item(kTabs, i + 1);
+      if (up) return i < system_frame::kTabDefaults ? colour(3) : item(kRightClick, 5);
+      return settings_page::AlongTabs(i, arrow);
     default:
       return stay;
   }

@@ -7,22 +7,19 @@ namespace notebook {
 
 namespace {
 
-constexpr int32_t kLastTab = system_frame::kTabQuit;
-
 ArrowMoves FromRow(int32_t row) {
   return {Row(row),
           {row == 0 ? kPreviousPage : Row(row - 1), row == kRowsPerPage - 1 ? kNextPage : Row(row + 1), kArrowStays,
            kScrollUp}};
 }
 
-ArrowMoves FromTab(int32_t n) {
-  int32_t right = kArrowStays;
-  if (n == system_frame::kTabNotebook) {
-    right = kLeave;
-  } else if (n < kLastTab) {
-    right = Tab(n + 1);
-  }
-  return {Tab(n), {kNextPage, kArrowStays, n > 0 ? Tab(n - 1) : kArrowStays, right}};
+// Right from the last screen tab crosses to the way back; up from every tab goes to the next page.
+constexpr system_frame::TabWalk kTabWalk = {
+    .throughDefaults = true, .rightOfScreens = kLeave, .leftOfLeaving = std::nullopt};
+
+std::optional<int32_t> FromTab(int32_t n, Arrow arrow) {
+  if (arrow == Arrow::kUp) return kNextPage;
+  return system_frame::TabBeside(n, arrow, kTabWalk);
 }
 
 }  // namespace
@@ -35,7 +32,7 @@ std::optional<int32_t> ArrowTarget(int32_t focus, Arrow arrow, bool unlockOffere
     case kRows:
       return index < kRowsPerPage ? ArrowMoveOrStay(FromRow(index).To(arrow)) : std::nullopt;
     case kTabs:
-      return index <= kLastTab ? ArrowMoveOrStay(FromTab(index).To(arrow)) : std::nullopt;
+      return system_frame::OnTabRow(index, kTabWalk) ? FromTab(index, arrow) : std::nullopt;
     default:
       break;
   }
@@ -43,7 +40,7 @@ std::optional<int32_t> ArrowTarget(int32_t focus, Arrow arrow, bool unlockOffere
       {kScrollUp, {unlockOffered ? kUnlockAll : kArrowStays, kScrollDown, kPreviousPage, kArrowStays}},
       {kScrollDown, {kScrollUp, kLeave, kNextPage, kArrowStays}},
       {kScrollBar, {kArrowStays, kArrowStays, Row(0), kArrowStays}},
-      {kLeave, {kScrollDown, kArrowStays, Tab(system_frame::kTabNotebook), kArrowStays}},
+      {kLeave, {kScrollDown, kArrowStays, Tab(system_frame::kLastScreenTab), kArrowStays}},
       {kPreviousPage, {kArrowStays, Row(0), kArrowStays, kScrollUp}},
       {kNextPage, {kArrowStays, Tab(system_frame::kTabSettings), kArrowStays, kScrollDown}},
       {kUnlockAll, {kArrowStays, kScrollUp, kPreviousPage, kArrowStays}},

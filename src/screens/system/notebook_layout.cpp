@@ -34,7 +34,7 @@ constexpr ScreenText kItemTexts[] = {
     {kScrollDown, "下へスクロールします"},
     {kScrollBar, "スクロールします"},
     {kLeave, "捜査手帳画面から抜けます"},
-    {Tab(7), "捜査手帳画面から抜けます"},
+    {Tab(system_frame::kTabLeave), "捜査手帳画面から抜けます"},
     {kPreviousPage, "捜査手帳項目リストを１ページ戻します"},
     {kNextPage, "捜査手帳項目リストを１ページ進めます"},
     {kVoice, "録音音声を再生します"},

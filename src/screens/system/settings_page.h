@@ -29,6 +29,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -91,6 +92,15 @@ struct ArrowTargets {
 
   ArrowTarget To(Arrow arrow) const { return to[static_cast<size_t>(arrow)]; }
 };
+
+// The settings pages walk the tab row through their own defaults tab.
+constexpr system_frame::TabWalk kTabWalk = {
+    .throughDefaults = true, .rightOfScreens = std::nullopt, .leftOfLeaving = std::nullopt};
+// Where left or right leads along the tab row from a tab (system_frame::TabBeside).
+inline ArrowTarget AlongTabs(int32_t tab, Arrow arrow) {
+  const std::optional<int32_t> to = system_frame::TabBeside(tab, arrow, kTabWalk);
+  return to ? ArrowTarget::Item(*to) : ArrowTarget::Stay();
+}
 
 }  // namespace settings_page
 

@@ -52,8 +52,8 @@ ArrowTarget FromCategorySlider(int32_t c, Arrow arrow, const ConfigFields& confi
 
 ArrowTarget FromSpeakerSwitch(int32_t i, Arrow arrow, const ConfigFields& config) {
   return ArrowTargets{{i < 2 ? ArrowTarget::Stay() : Item(SpeakerSwitch(i - 2)),
-                       i >= 4 ? Item(Tab(6)) : Item(SpeakerSwitch(i + 2)), SpeakerKnob(config, i),
-                       i % 2 == 0 ? SpeakerKnob(config, i + 1) : ArrowTarget::Stay()}}
+                       i >= 4 ? Item(Tab(system_frame::kTabDefaults)) : Item(SpeakerSwitch(i + 2)),
+                       SpeakerKnob(config, i), i % 2 == 0 ? SpeakerKnob(config, i + 1) : ArrowTarget::Stay()}}
       .To(arrow);
 }
 
@@ -61,28 +61,29 @@ ArrowTarget FromSpeakerSlider(int32_t i, Arrow arrow, const ConfigFields& config
   // Left from the left column goes to the category row beside it.
   constexpr int32_t kLeftOfColumn[kSpeakers / 2] = {CategorySwitch(kMaster), CategorySwitch(kEffect), kClickStopSwitch};
   return ArrowTargets{{i < 2 ? ArrowTarget::Stay() : SpeakerKnob(config, i - 2),
-                       i >= 4 ? Item(Tab(6)) : SpeakerKnobOrSwitch(config, i + 2),
+                       i >= 4 ? Item(Tab(system_frame::kTabDefaults)) : SpeakerKnobOrSwitch(config, i + 2),
                        i % 2 == 0 ? Item(kLeftOfColumn[i / 2]) : Item(SpeakerSwitch(i - 1)), Item(SpeakerSwitch(i))}}
       .To(arrow);
 }
 
 ArrowTarget FromTab(int32_t n, Arrow arrow, const ConfigFields& config) {
-  constexpr int32_t kLastTab = 9;
-  return ArrowTargets{{n < 6 ? Item(kClickStopSwitch) : SpeakerKnobOrSwitch(config, kSpeakers - 1), ArrowTarget::Stay(),
-                       n == 0 ? ArrowTarget::Stay() : Item(Tab(static_cast<uint32_t>(n - 1))),
-                       n >= kLastTab ? ArrowTarget::Stay() : Item(Tab(static_cast<uint32_t>(n + 1)))}}
-      .To(arrow);
+  if (arrow == Arrow::kUp) {
+    return n < system_frame::kTabDefaults ? Item(kClickStopSwitch) : SpeakerKnobOrSwitch(config, kSpeakers - 1);
+  }
+  return settings_page::AlongTabs(n, arrow);
 }
 
 ArrowTarget FromClickStop(Arrow arrow, const ConfigFields& config) {
-  return ArrowTargets{{Item(CategorySwitch(kVoice)), Item(Tab(4)), ArrowTarget::Stay(), SpeakerKnob(config, 4)}}.To(
-      arrow);
+  return ArrowTargets{
+      {Item(CategorySwitch(kVoice)), Item(Tab(system_frame::kTabLoad)), ArrowTarget::Stay(), SpeakerKnob(config, 4)}}
+      .To(arrow);
 }
 
 }  // namespace
 
 ArrowTarget ArrowTargetFrom(int32_t focus, Arrow arrow, const ConfigFields& config) {
-  if (HitId::IsNone(focus)) return arrow == Arrow::kRight ? Item(Tab(0)) : Item(CategorySwitch(kMaster));
+  if (HitId::IsNone(focus))
+    return arrow == Arrow::kRight ? Item(Tab(system_frame::kTabSettings)) : Item(CategorySwitch(kMaster));
   const HitId id = HitId::Of(focus);
   const auto index = static_cast<int32_t>(id.index);
   if (id.group < static_cast<uint32_t>(kCategories)) {
@@ -99,7 +100,8 @@ ArrowTarget ArrowTargetFrom(int32_t focus, Arrow arrow, const ConfigFields& conf
     case kClickStop:
       return index == 0 ? FromClickStop(arrow, config) : ArrowTarget::Stay();
     case kTabs:
-      return index <= 9 ? FromTab(index, arrow, config) : ArrowTarget::Stay();
+      return system_frame::OnTabRow(index, settings_page::kTabWalk) ? FromTab(index, arrow, config)
+                                                                    : ArrowTarget::Stay();
     default:
       return ArrowTarget::Stay();
   }

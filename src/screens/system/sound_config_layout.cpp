@@ -63,8 +63,8 @@ constexpr ScreenText kFixedTexts[] = {
     {CategorySwitch(kVoice), "全ての音声の「ON/OFF」設定"},
     {CategorySlider(kVoice), "全ての音声の音量調整"},
     {kClickStopSwitch, "音声再生中に左クリックした際の音声停止「ON/OFF」設定"},
-    {Tab(6), "初期状態に戻します"},
-    {Tab(7), "サウンド設定画面から抜けます"},
+    {Tab(system_frame::kTabDefaults), "初期状態に戻します"},
+    {Tab(system_frame::kTabLeave), "サウンド設定画面から抜けます"},
 };
 
 }  // namespace

@@ -38,6 +38,24 @@ const TabPlace* FindTabPlace(int32_t tab) {
   return nullptr;
 }
 
+bool OnTabRow(int32_t tab, const TabWalk& walk) {
+  return FindTabPlace(tab) != nullptr || (tab == kTabDefaults && walk.throughDefaults);
+}
+
+std::optional<int32_t> TabBeside(int32_t tab, Arrow arrow, const TabWalk& walk) {
+  if (arrow != Arrow::kLeft && arrow != Arrow::kRight) return std::nullopt;
+  if (!OnTabRow(tab, walk)) return std::nullopt;
+  const int32_t step = arrow == Arrow::kRight ? 1 : -1;
+  // Tabs are numbered in the bar's order, left to right.
+  for (int32_t next = tab + step; next >= 0 && next < static_cast<int32_t>(kTabAreas.count); next += step) {
+    if (!OnTabRow(next, walk)) continue;
+    if (tab < kTabDefaults && next >= kTabDefaults && walk.rightOfScreens) return walk.rightOfScreens;
+    if (tab > kTabDefaults && next <= kTabDefaults && walk.leftOfLeaving) return walk.leftOfLeaving;
+    return TabHit(next);
+  }
+  return std::nullopt;
+}
+
 Parts::Parts() = default;
 Parts::~Parts() = default;
 

@@ -8,10 +8,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "frame/hit_area.h"
+#include "ui/arrow_keys.h"
 #include "ui/help_line.h"
+#include "ui/hit_id.h"
 #include "ui/screen_animation.h"
 #include "ui/sheet_cut.h"
 
@@ -73,6 +76,10 @@ enum Tab : int32_t {
   kTabTitle = 8,
   kTabQuit = 9,
 };
+// The bar's two groups meet at the defaults tab: the screens' tabs at the left, the leaving tabs
+// at the right.
+constexpr int32_t kLastScreenTab = kTabDefaults - 1;
+constexpr int32_t kFirstLeavingTab = kTabDefaults + 1;
 struct TabPlace {
   int32_t tab;
   int32_t x;       // on the screen, the sprite's left at the bar's row
@@ -96,6 +103,22 @@ std::string TabHelpText(int32_t tab);
 // The hit-area group of the tabs in every system screen's ".area" file.
 constexpr uint32_t kTabGroup = 15;
 constexpr HitAreaGroup kTabAreas = {kTabGroup, kTabQuit + 1};  // the settings screens place tab 6 themselves
+// The hit id of a tab.
+constexpr int32_t TabHit(int32_t tab) { return HitId{kTabGroup, static_cast<uint32_t>(tab)}.Value(); }
+
+// How a page's arrow keys walk the tab row. Left and right go from tab to tab in the order of the
+// bar: the screens' tabs, the defaults tab on the pages that walk it, then the leaving tabs. A
+// page whose own items stand between the two groups on the screen crosses the gap through them.
+struct TabWalk {
+  bool throughDefaults = false;           // the defaults tab stands in the row
+  std::optional<int32_t> rightOfScreens;  // right from the last screen tab leads here, not to the next tab
+  std::optional<int32_t> leftOfLeaving;   // left from the first leaving tab leads here, not to the tab before
+};
+// Whether the walk stops on the tab: a tab the bar places, or the defaults tab when walked.
+bool OnTabRow(int32_t tab, const TabWalk& walk);
+// Where left or right leads along the row from a tab on it (a hit id), or none at the row's ends,
+// for up and down (where up leads is the page's), and from a tab not on the row.
+std::optional<int32_t> TabBeside(int32_t tab, Arrow arrow, const TabWalk& walk);
 
 struct Parts {
   Parts();
