@@ -29,7 +29,6 @@
 #include "platform/folders.h"
 #include "platform/text_codec.h"
 #include "script/document.h"
-#include "script/flag_file.h"
 #include "script/func_select.h"
 #include "script/game_parts.h"
 #include "script/history.h"

@@ -1,6 +1,5 @@
 #include "media/emote_window_face.h"
 
-#include "frame/render_lock.h"
 #include "media/emote_char_sprite.h"
 #include "media/emote_stage.h"
 #include "script/game_parts.h"

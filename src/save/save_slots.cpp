@@ -309,7 +309,7 @@ bool CSaveSlots::StageRotation(CSlotCommit& commit, CScriptFlags& next, uint32_t
 }
 
 bool CSaveSlots::StageSlotFiles(CSlotCommit& commit, CScriptFlags& next, uint32_t slot) {
-  IScriptDocument& document = *stores_.document;
+  IStoryState& document = *stores_.document;
   const uint32_t number = FileNumberOfSlot(slot);
   // The flag file is written with the snapshot bit set and the history entry closed, so that the
   // loaded game knows it was restored.
@@ -343,7 +343,7 @@ bool CSaveSlots::Save(uint32_t slot, const std::string* note, Rotation rotation,
     return false;
   }
   if (!stores_.document || !stores_.choices) return false;
-  IScriptDocument& document = *stores_.document;
+  IStoryState& document = *stores_.document;
   // A script's save of a slot waiting for its flag file lands first, as before any other save.
   document.GetSlotSaves().CommitPending();
   RepairSaveFolderIfPending();
@@ -437,7 +437,7 @@ bool CSaveSlots::LoadSlot(uint32_t slot) {
     return false;
   }
   if (!stores_.document || !stores_.choices) return false;
-  IScriptDocument& document = *stores_.document;
+  IStoryState& document = *stores_.document;
   const uint32_t number = FileNumberOfSlot(slot);
   CScriptFlags& flags = document.GetFlags();
   document.GetSlotSaves().CommitPending();

@@ -23,11 +23,11 @@ class CChoiceSave;
 class CScriptFlags;
 class CSettings;
 class CSlotCommit;
-class IScriptDocument;
+class IStoryState;
 
 // What a save is made of and what a load replaces.
 struct SaveSlotStores {
-  IScriptDocument* document = nullptr;  // the variable store, the save-data tables, the script stack
+  IStoryState* document = nullptr;  // the variable store, the save-data tables, the script stack
   CChoiceSave* choices = nullptr;
   std::function<std::vector<uint8_t>()> thumbnail;  // the screen as the save shows it
   const CSettings* settings = nullptr;              // the player's: a load switches read skip off

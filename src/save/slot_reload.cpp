@@ -16,7 +16,7 @@ namespace {
 
 // As a script saves a slot: the choice file, then the save data staged and committed with the
 // flag file. 1 when every file was written.
-bool WriteSlot(IScriptDocument& document, uint32_t number) {
+bool WriteSlot(IStoryState& document, uint32_t number) {
   if (CFuncSelect().SaveChoiceFile(number) != 1) return false;
   CSaveData& savePoint = document.GetSavePointData();
   document.StoreScriptStack(savePoint);
@@ -39,7 +39,7 @@ bool ReadSlot(uint32_t number, SlotState& state) {
 
 }  // namespace
 
-bool SaveAndReloadSlot(IScriptDocument& document, CChoiceSave* choices, uint32_t number) {
+bool SaveAndReloadSlot(IStoryState& document, CChoiceSave* choices, uint32_t number) {
   if (!choices) return false;
   // Storing the script stack changes the save-point table; a save that does not happen must not.
   CSaveData savePointBefore;

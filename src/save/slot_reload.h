@@ -11,9 +11,9 @@
 #include <cstdint>
 
 class CChoiceSave;
-class IScriptDocument;
+class IStoryState;
 
 // True when the slot was written and the document and its choice snapshots now hold what it read
 // back (false without snapshots); the caller then restarts the script stack from the current save
 // data (kRestoreScriptStack).
-bool SaveAndReloadSlot(IScriptDocument& document, CChoiceSave* choices, uint32_t number);
+bool SaveAndReloadSlot(IStoryState& document, CChoiceSave* choices, uint32_t number);

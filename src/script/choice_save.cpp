@@ -6,7 +6,6 @@
 #include "frame/exceptions.h"
 #include "frame/file.h"
 #include "platform/text_codec.h"
-#include "script/flag_file.h"
 #include "script/script_document.h"
 #include "script/script_flags.h"
 

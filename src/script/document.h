@@ -148,7 +148,7 @@ class CTalvirDoc final : public IAppDocument, public IScriptDocument, public ISc
   CSpriteLayer* GetCaptureLayer() override { return captureLayer_.get(); }
   const std::vector<CScript*>& GetLoadedScripts() const { return loaded_; }
   size_t GetReturnDepth() const { return returns_.size(); }
-  IScriptDocument& GetStoryState() override { return *this; }
+  IStoryState& GetStoryState() override { return *this; }
   std::array<int32_t, 2>& GetTitleWords() override { return titleWords_; }
 
  private:

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "frame/effect_wait.h"
-#include "frame/event_manager.h"
 #include "frame/exceptions.h"
 #include "frame/input.h"
 #include "frame/scan_codes.h"

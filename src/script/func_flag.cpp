@@ -9,7 +9,6 @@
 #include "frame/text_util.h"
 #include "platform/folders.h"
 #include "platform/text_codec.h"
-#include "script/flag_file.h"
 #include "script/func_save.h"
 #include "script/script_document.h"
 #include "script/script_flags.h"

@@ -6,7 +6,6 @@
 #include "platform/file_system.h"
 #include "platform/folders.h"
 #include "platform/text_codec.h"
-#include "script/flag_file.h"
 #include "script/read_buffer.h"
 #include "script/script_document.h"
 #include "script/script_engine.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "frame/file.h"
-#include "script/flag_file.h"
 
 namespace {
 

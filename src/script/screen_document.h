@@ -16,7 +16,7 @@ class CSaveData;
 class CScriptFlags;
 class CSpriteLayer;
 class CSpriteLayerFile;
-class IScriptDocument;
+class IStoryState;
 struct TextRun;
 
 class IScreenDocument {
@@ -53,9 +53,8 @@ class IScreenDocument {
   virtual std::array<int32_t, 2>& GetTitleWords() = 0;
 
   // --- Saving ---
-  // The story's state as the save slots and a restart write and read it: the variable store, the
-  // save-data tables and the script call stack.
-  virtual IScriptDocument& GetStoryState() = 0;
+  // The story's state as the save slots and a restart write and read it.
+  virtual IStoryState& GetStoryState() = 0;
   // The layer a save's thumbnail is taken from.
   virtual CSpriteLayer* GetCaptureLayer() = 0;
 };

@@ -1,19 +1,16 @@
-// What the script machine and its libraries ask of the document that runs the story: the
-// variable store, the two save-data tables, the script call stack and the local frames, nested
-// runs, text drawing and measuring, and the control codes a step throws out to it. The document
+// What the script machine and its libraries ask of the document that runs the story: the story's
+// state (story_state.h), the script call stack and the local frames, nested runs, text drawing
+// and measuring, and the control codes a step throws out to it. The document
 // registers itself here when it is made; tests put their own.
 #pragma once
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "script/script_value.h"
+#include "script/story_state.h"
 
-class CSaveData;
 class CScript;
 class CScriptEngine;
-class CScriptFlags;
-class CSlotSaves;
 struct TextRun;
 
 // Thrown out of a step to the document, which ends or unwinds scripts by it. Any other code only
@@ -29,7 +26,7 @@ struct tagDOCUMENT_CODE {
   int32_t code;
 };
 
-class IScriptDocument {
+class IScriptDocument : public IStoryState {
  public:
   virtual ~IScriptDocument() = default;
 
@@ -37,11 +34,6 @@ class IScriptDocument {
   // The engine, or null while the document is still being made: parts made before the engine
   // (the movie effect, say) ask for it without binding a reference to nothing.
   virtual CScriptEngine* FindScriptEngine() { return &GetScriptEngine(); }
-  virtual CScriptFlags& GetFlags() = 0;
-  virtual CSaveData& GetSaveData() = 0;       // the table scripts change
-  virtual CSaveData& GetSavePointData() = 0;  // the copy taken at the last save or choice point
-  // The save slot whose save data waits for its flag file (slot_saves.h).
-  virtual CSlotSaves& GetSlotSaves() = 0;
   virtual CScript* GetCurrentScript() = 0;
 
   // The script call stack: the current script and its position go onto the return stack and
@@ -56,8 +48,6 @@ class IScriptDocument {
   virtual void PushFrame(ScriptValues frame) = 0;
   virtual ScriptValues* GetLocalFrame() = 0;
 
-  // Writes the script call stack into the table as group 0xFFFF.
-  virtual void StoreScriptStack(CSaveData& table) = 0;
   // Reopens the scripts of group 0xFFFF of the current table and rebuilds the call stack.
   virtual void RestoreScriptStack() = 0;
   // The current script continues at the restore label system value 52 names.
@@ -70,15 +60,6 @@ class IScriptDocument {
   // While a screen measures text: bytes added to the current count; a new count of 0.
   virtual void AddMeasuredBytes(uint32_t bytes) = 0;
   virtual void BeginMeasuredLine() = 0;
-
-  // The end of the shared byte flags (1000 up to here) that the store read from flag file 0 this
-  // run, or wrote into it whole; 0 before. Up to there the store is the player's progress, and
-  // flag file 0 takes it as it stands (shared_flags.h).
-  size_t GetSharedFlagsReadEnd() const { return sharedFlagsReadEnd_; }
-  void SetSharedFlagsReadEnd(size_t end) { sharedFlagsReadEnd_ = end; }
-
- private:
-  size_t sharedFlagsReadEnd_ = 0;
 };
 
 IScriptDocument* GetScriptDocument();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/text_codec.h"
 #include "screens/system/system_frame.h"
 #include "ui/hit_id.h"
 #include "ui/text_table.h"
