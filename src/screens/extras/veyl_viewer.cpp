@@ -26,7 +26,8 @@ CVeylViewer::CVeylViewer(const ScreenContext& context)
       canvas_(*this),
       actions_(*this, canvas_),
       heroine_(context_),
-      costumes_(*this, canvas_, heroine_) {}
+      costumes_(*this, canvas_, heroine_),
+      items_(*this, canvas_, costumes_, actions_, heroine_) {}
 
 CVeylViewer::~CVeylViewer() { ReleaseParts(); }
 
@@ -87,68 +88,16 @@ void CVeylViewer::Begin() {
   heroine_.Reset();
   actions_.Reset();
   if (costumes_.CanWear(heroine_.Costume(), heroine_.Variant())) heroine_.Show();
-  DrawAll();
+  items_.DrawAll();
   Show();
 }
 
 // --- Drawing --------------------------------------------------------------------------------------
 
-void CVeylViewer::DrawAll() {
-  if (!canvas_.Base() || !canvas_.Buttons() || !canvas_.Sheet()) return;
-  costumes_.DrawPicture();
-  canvas_.DrawFrames();
-  costumes_.DrawButtons();
-  for (int32_t e = 0; e < kExpressions; ++e) DrawItem(Expression(e), ItemState::kNormal, false);
-  for (int32_t id : {kPoseButton, kReturn, kHideButtons, kBlush, kUnlockAll}) DrawItem(id, ItemState::kNormal, false);
-  DrawZoomControl(ItemState::kNormal);
-  actions_.DrawThumb(ItemState::kNormal);
-  actions_.Draw(heroine_.Action());
-}
-
 void CVeylViewer::DrawItem(int32_t id, ItemState state, bool redraw) {
-  CSpriteLayer* buttons = canvas_.Buttons();
-  CSpriteLayer* sheet = canvas_.Sheet();
-  if (HitId::IsNone(id) || !buttons || !sheet) return;
-  const HitId hit = HitId::Of(id);
-  const auto index = static_cast<int32_t>(hit.index);
-  // A locked costume is drawn by DrawAll alone: it shows no other state and no help line.
-  if (hit.group == kCostumeGroup && !IsUnlocked(index)) return;
-  {
-    ScreenRenderLock lock(*this);
-    switch (hit.group) {
-      case kCostumeGroup:
-        costumes_.DrawButton(index, state);
-        break;
-      case kExpressionGroup:
-        if (index < kExpressions) canvas_.DrawExpression(index, index == heroine_.Expression() ? kChosen : state);
-        break;
-      case kPoseGroup:
-        DrawSheetCut(*buttons, *sheet, PoseCut(heroine_.Variant()), ColumnOf(state));
-        break;
-      case kActionRowGroup:
-        actions_.DrawRow(index, state, heroine_.Action());
-        break;
-      case kZoomGroup:
-        DrawZoomControl(state);
-        break;
-      case kScrollBarGroup:
-        actions_.DrawThumb(state);
-        break;
-      case kBlushGroup:
-        DrawSheetItem(*buttons, *sheet, kButtonCuts, id, ColumnOf(heroine_.Blush() != 0 ? kBlushOn : state));
-        break;
-      default:
-        DrawSheetItem(*buttons, *sheet, kButtonCuts, id, ColumnOf(state));
-        break;
-    }
-  }
+  if (!items_.Draw(id, state)) return;
   if (!redraw) return;
-  if (hit.group <= kUnlockGroup) canvas_.DrawHelpText(id, heroine_.Variant());
-  RequestFrame();
-}
-
-void CVeylViewer::DrawZoomControl(ItemState state) {
-  canvas_.DrawZoomControl(state, heroine_.Zoom());
+  if (HitId::Of(id).group <= kUnlockGroup) canvas_.DrawHelpText(id, heroine_.Variant());
   RequestFrame();
 }
 
@@ -321,14 +270,14 @@ void CVeylViewer::DecideBlush() {
 void CVeylViewer::UnlockEverything() {
   for (int32_t c = 0; c < kCostumes; ++c) SetFlagByte(kCostumeFlag + c, 1);
   canvas_.ClearBase();
-  DrawAll();
+  items_.DrawAll();
   RequestFrame();
 }
 
 void CVeylViewer::DragZoom() {
   DragSlider(*this, kZoomTrack, true, [this](float zoom) {
     heroine_.ZoomTo(zoom);
-    DrawZoomControl(ItemState::kLit);
+    canvas_.DrawZoomControl(ItemState::kLit, heroine_.Zoom());
     RequestFrame();
   });
 }

@@ -5,6 +5,11 @@
 // from two sheets: frames and the costume picture on the base layer, the items, the action list
 // and the help line on the button layer above it.
 //
+// The screen decides; it composes what it decides on: the heroine on the stage (veyl_heroine.h),
+// the layers and sheets it draws with (veyl_viewer_canvas.h), the looks of its items
+// (veyl_viewer_items.h), the costume choice (veyl_costume_choice.h) and the action list with its
+// scroll thumb (veyl_action_list.h).
+//
 // The result is -1 (leave the extras) once the player returns.
 #pragma once
 #include <cstdint>
@@ -14,6 +19,7 @@
 #include "screens/extras/veyl_costume_choice.h"
 #include "screens/extras/veyl_heroine.h"
 #include "screens/extras/veyl_viewer_canvas.h"
+#include "screens/extras/veyl_viewer_items.h"
 #include "screens/extras/veyl_viewer_layout.h"
 #include "script/called_screens.h"
 
@@ -63,8 +69,6 @@ class CVeylViewer final : public ExtrasFrame, public IExtrasScreen {
   void DrawItem(int32_t id, ItemState state) override { DrawItem(id, state, true); }
   // The help line of an item comes with the item (DrawItem): only leaving every item clears it.
   void DrawHelp(int32_t id) override;
-  void DrawAll();
-  void DrawZoomControl(ItemState state);
   // Both layers hidden and the heroine taken off the stage.
   void PutAway();
   // Both layers faded out (or in), blocking.
@@ -96,5 +100,6 @@ class CVeylViewer final : public ExtrasFrame, public IExtrasScreen {
   VeylActionList actions_;
   VeylHeroine heroine_;
   VeylCostumeChoice costumes_;
+  VeylViewerItems items_;
   bool partsShown_ = false;
 };
