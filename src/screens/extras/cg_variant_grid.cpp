@@ -44,7 +44,8 @@ void CGVariantGrid::DrawCells(int32_t entry, int32_t page, bool severalPages, CH
       background.Copy(at.x, at.y, cg_sheet::kCellWidth, cg_sheet::kCellHeight, sheet_, cg_sheet::kLockedCell.x,
                       cg_sheet::kLockedCell.y, kWholePixels);
     }
-    areas.Add({static_cast<uint32_t>(CellId(k)), at.x, at.y, at.x + cg_sheet::kCellWidth, at.y + cg_sheet::kCellHeight});
+    areas.Add(
+        {static_cast<uint32_t>(CellId(k)), at.x, at.y, at.x + cg_sheet::kCellWidth, at.y + cg_sheet::kCellHeight});
   }
   for (const HitAreaRecord& area : kBarAreas) {
     const bool pageArrow = static_cast<int32_t>(area.id) != kReturn;

@@ -1,8 +1,5 @@
 #include "screens/extras/veyl_viewer.h"
 
-
-#include "frame/exceptions.h"
-#include "graphics/sprite_layer.h"
 #include "platform/text_codec.h"
 #include "script/script_document.h"
 #include "ui/slider.h"

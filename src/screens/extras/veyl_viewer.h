@@ -95,7 +95,6 @@ class CVeylViewer final : public ExtrasFrame, public IExtrasScreen {
   void DragZoom();
   void DragScrollBar();
 
-
   VeylViewerCanvas canvas_;
   VeylActionList actions_;
   VeylHeroine heroine_;

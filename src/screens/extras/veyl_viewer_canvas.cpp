@@ -37,7 +37,8 @@ bool VeylViewerCanvas::MakeLayers() {
     ScreenRenderLock lock(screen_);
     viewerSheet_.reset(
         screen_.LoadPictureSprite(kViewerSheetName, nullptr, ILayer::kDib, CSprite::kNoPriority, nullptr, 0, 0));
-    tabSheet_.reset(screen_.LoadPictureSprite(kTabSheetName, nullptr, ILayer::kDib, CSprite::kNoPriority, nullptr, 0, 0));
+    tabSheet_.reset(
+        screen_.LoadPictureSprite(kTabSheetName, nullptr, ILayer::kDib, CSprite::kNoPriority, nullptr, 0, 0));
     base_.reset(screen_.CreateSprite(0, 0, kScreenWidth, kScreenHeight, kBasePriority, ILayer::kTexture));
     buttons_.reset(screen_.CreateSprite(0, 0, kScreenWidth, kScreenHeight, kButtonPriority, ILayer::kTexture));
   } catch (const CString&) {
