@@ -9,15 +9,18 @@
 // CG fades into the next, the CG before), the bottom bar with the page arrows, the page counter
 // and the return button, the full-screen picture, and the cursor over the cell under the pointer.
 // A CG is put together in the document's sprite layers: loaded into the scratch layer and laid
-// onto the composition layer over opaque black, with its overlay pictures keyed over it.
+// onto the composition layer over opaque black, with its overlay pictures keyed over it
+// (cg_composition.h). The viewer walks the list of CGs seen (cg_seen_list.h) and keeps the
+// thumbnails of the position it shows (cg_thumbnails.h).
 #pragma once
-#include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
-#include <vector>
 
+#include "screens/extras/cg_seen_list.h"
 #include "screens/extras/cg_sheet.h"
+#include "screens/extras/cg_thumbnails.h"
+#include "screens/extras/cg_variant_grid.h"
+#include "screens/extras/cg_view_sprites.h"
 #include "screens/extras/omake_parts.h"
 #include "script/cg_table.h"
 #include "ui/arrow_keys.h"
@@ -148,45 +151,31 @@ class CCGView final : public ISelect {
   int32_t GetVariantPage() const { return variantPage_; }
   int32_t GetVariant() const { return variant_; }
   int32_t GetHoverItem() const { return hover_.Current(); }
-  CSpriteLayer* GetPictureSprite() const { return picture_.get(); }
-  CSpriteLayer* GetBackgroundSprite() const { return background_.get(); }
-  CSpriteLayer* GetBarSprite() const { return bar_.get(); }
-  CSpriteLayer* GetCursorSprite() const { return cursor_.get(); }
+  CSpriteLayer* GetPictureSprite() const { return sprites_.picture.get(); }
+  CSpriteLayer* GetBackgroundSprite() const { return sprites_.background.get(); }
+  CSpriteLayer* GetBarSprite() const { return sprites_.bar.get(); }
+  CSpriteLayer* GetCursorSprite() const { return sprites_.cursor.get(); }
 
  private:
-  struct Place {
-    int32_t entry;
-    int32_t variant;
-  };
-
-  bool MakeSprites();
-  bool IsEntry(int32_t entry) const;
+  // The variants of the position shown, and their grid pages.
   uint32_t VariantCount() const;
   int32_t PageCount() const;
-  bool IsSeen(int32_t entry, int32_t variant) const;
-  // The entry's thumbnails, loaded once per entry (null when they cannot be had).
-  CSpriteLayer* Thumbnails();
 
   void DrawPage(int32_t page);
   void DrawItem(int32_t id, ItemState state);
-  void DrawCell(int32_t k, ItemState state);
   void RequestFrame();
   void ForgetHover();
 
   void DecideOnGrid(int32_t id);
 
-  // The next seen CG after the place (direction 1) or before it (-1), across the entries.
-  std::optional<Place> FindSeen(Place from, int32_t direction) const;
   void StepCG(int32_t direction);
   void ShowVariant(int32_t variant);
-  void ComposeCG(const cg_table::CGRow& row);
   void ReturnToGrid();
   void EndWithEntry();
   void SetCursorShapeArrow();
   void ClearWheel();
 
-  // The list as it stood when the viewer was made: the viewer's own copy.
-  const std::vector<cg_table::CGListEntry> list_;
+  CGSeenList seen_;
   ILayer* sheet_;
   ICGGalleryPages* gallery_;
 
@@ -196,13 +185,8 @@ class CCGView final : public ISelect {
   int32_t variant_ = 0;
   int32_t galleryPage_;
   int32_t variantPage_ = 0;
-  std::array<bool, cg_sheet::kCellsPerPage> available_{};
-  std::array<bool, cg_sheet::kCellsPerPage> present_{};
 
-  std::unique_ptr<CSpriteLayer> background_;
-  std::unique_ptr<CSpriteLayer> bar_;
-  std::unique_ptr<CSpriteLayer> picture_;
-  std::unique_ptr<CSpriteLayer> cursor_;
-  std::unique_ptr<CSpriteLayer> thumbnails_;
-  std::optional<int32_t> thumbnailsEntry_;
+  CGViewSprites sprites_;
+  CGThumbnails thumbnails_;
+  CGVariantGrid grid_;
 };

@@ -6,23 +6,27 @@
 // The result: -1 to leave the extras, 256 + mode to go on to another extras screen. A track
 // chosen here keeps playing into the screen that follows; cancel first stops a playing track and
 // leaves only when nothing plays.
+//
+// The room decides; it composes the list of tracks (music_track_list.h), the track player
+// (music_room_player.h) and the volume slider (music_room_volume.h).
 #pragma once
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "frame/settings.h"
 #include "screens/extras/extras_frame.h"
 #include "screens/extras/music_mode_arrows.h"
 #include "screens/extras/music_room_layout.h"
+#include "screens/extras/music_room_player.h"
+#include "screens/extras/music_room_volume.h"
+#include "screens/extras/music_track_list.h"
 #include "script/called_screens.h"
 #include "ui/scroll_bar.h"
 
 class CSpriteLayer;
 
-class CMusicMode final : public ExtrasFrame, public CONFIG_STATE, public IExtrasScreen, private IScrollBarOwner {
+class CMusicMode final : public ExtrasFrame, public IExtrasScreen, private IScrollBarOwner {
  public:
   explicit CMusicMode(const ScreenContext& context);
   ~CMusicMode() override;
@@ -39,30 +43,21 @@ class CMusicMode final : public ExtrasFrame, public CONFIG_STATE, public IExtras
   void OnMouseDrag() override;
   void OnCancel() override;
 
-  int32_t GetFirstRow() const { return firstRow_; }
+  int32_t GetFirstRow() const { return list_.FirstRow(); }
   // The track playing, or -1.
-  int32_t GetPlaying() const { return playing_; }
+  int32_t GetPlaying() const { return player_.Playing(); }
   int32_t GetFocus() const { return hover_.Current(); }
   CSpriteLayer* GetListLayer() const { return listLayer_.get(); }
   // The help line shown (UTF-8).
   const std::string& GetHelpText() const { return helpText_; }
 
  private:
-  // Whether the track is one the player has heard (or unlocked); false for a number outside the
-  // list.
-  bool IsUnlocked(int32_t track);
-  // The track shown in list row r.
-  int32_t TrackOfRow(int32_t row) const { return firstRow_ + row; }
-
   void DrawDecorations();
   void DrawWholeScreen();
   // The list's rows from the first row, each in the state it rests in; the focus is forgotten.
   void DrawList();
-  void DrawRow(int32_t row, ItemState state);
   // The scroll buttons (unavailable at their ends) and the thumb.
   void DrawScrollParts();
-  // The volume slider at the volume, the knob in the look (off while music is off).
-  void DrawVolume(float volume, ItemState state);
   CSpriteLayer* PageLayer() override { return listLayer_.get(); }
   // Any item in the look asked for, or the look its rule holds it in; asks for no frame.
   void DrawItem(int32_t id, ItemState state) override;
@@ -75,10 +70,6 @@ class CMusicMode final : public ExtrasFrame, public CONFIG_STATE, public IExtras
   void UnlockEverything() override;
 
   void Scroll(int32_t firstRow);
-  void PlayTrack(int32_t track);
-  void StopTrack();
-  // Every music channel at the volume v of 0-1, with the master switch and volume of the record.
-  void ApplyMusicVolume(float volume);
   void DragVolume();
   void DragThumb();
 
@@ -89,14 +80,12 @@ class CMusicMode final : public ExtrasFrame, public CONFIG_STATE, public IExtras
   void DragTo(int32_t y) override;
   void LetGo() override {}
 
-  int32_t playing_ = -1;
-  std::array<bool, music_room::kVisibleRows> rowOpen_{};
   std::unique_ptr<CSpriteLayer> screenSheet_;
   std::unique_ptr<CSpriteLayer> listSheet_;
   std::unique_ptr<CSpriteLayer> listLayer_;
-  float shownVolume_ = 0.0f;
-  uint32_t shownMusicOn_ = 0;
-  int32_t firstRow_ = 0;
+  MusicTrackList list_;
+  MusicRoomPlayer player_;
+  MusicRoomVolume volume_;
   // Where a thumb drag took hold: the pointer's y and the thumb's middle then.
   int32_t grabY_ = 0;
   int32_t grabThumbMiddle_ = 0;

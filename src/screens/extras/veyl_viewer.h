@@ -5,22 +5,25 @@
 // from two sheets: frames and the costume picture on the base layer, the items, the action list
 // and the help line on the button layer above it.
 //
+// The screen decides; it composes what it decides on: the heroine on the stage (veyl_heroine.h),
+// the layers and sheets it draws with (veyl_viewer_canvas.h), the looks of its items
+// (veyl_viewer_items.h), the costume choice (veyl_costume_choice.h) and the action list with its
+// scroll thumb (veyl_action_list.h).
+//
 // The result is -1 (leave the extras) once the player returns.
 #pragma once
-#include <array>
 #include <cstdint>
-#include <memory>
-#include <string_view>
 
 #include "screens/extras/extras_frame.h"
+#include "screens/extras/veyl_action_list.h"
+#include "screens/extras/veyl_costume_choice.h"
+#include "screens/extras/veyl_heroine.h"
+#include "screens/extras/veyl_viewer_canvas.h"
+#include "screens/extras/veyl_viewer_items.h"
 #include "screens/extras/veyl_viewer_layout.h"
 #include "script/called_screens.h"
 
-class CEmoteCharSprite;
-class CGlyphFont;
 class CSpriteLayer;
-class EmoteManager;
-class ILayer;
 
 class CVeylViewer final : public ExtrasFrame, public IExtrasScreen {
  public:
@@ -47,17 +50,17 @@ class CVeylViewer final : public ExtrasFrame, public IExtrasScreen {
   void OnCancel() override;
 
   int32_t GetHovered() const { return hover_.Current(); }
-  int32_t GetFirstRow() const { return firstRow_; }
-  float GetZoom() const { return zoom_; }
-  int32_t GetScalePercent() const { return scalePercent_; }
-  int32_t GetCostume() const { return costume_; }
-  int32_t GetExpression() const { return expression_; }
-  int32_t GetBlush() const { return blush_; }
-  int32_t GetVariant() const { return variant_; }
-  int32_t GetAction() const { return action_; }
-  bool IsUnlocked(int32_t costume) const;
-  CSpriteLayer* GetBaseLayer() const { return base_.get(); }
-  CSpriteLayer* GetButtonLayer() const { return buttons_.get(); }
+  int32_t GetFirstRow() const { return actions_.FirstRow(); }
+  float GetZoom() const { return heroine_.Zoom(); }
+  int32_t GetScalePercent() const { return heroine_.ScalePercent(); }
+  int32_t GetCostume() const { return heroine_.Costume(); }
+  int32_t GetExpression() const { return heroine_.Expression(); }
+  int32_t GetBlush() const { return heroine_.Blush(); }
+  int32_t GetVariant() const { return heroine_.Variant(); }
+  int32_t GetAction() const { return heroine_.Action(); }
+  bool IsUnlocked(int32_t costume) const { return costumes_.IsUnlocked(costume); }
+  CSpriteLayer* GetBaseLayer() const { return canvas_.Base(); }
+  CSpriteLayer* GetButtonLayer() const { return canvas_.Buttons(); }
 
  private:
   // --- Drawing ---
@@ -66,17 +69,9 @@ class CVeylViewer final : public ExtrasFrame, public IExtrasScreen {
   void DrawItem(int32_t id, ItemState state) override { DrawItem(id, state, true); }
   // The help line of an item comes with the item (DrawItem): only leaving every item clears it.
   void DrawHelp(int32_t id) override;
-  void DrawLockedCostume(int32_t costume);
-  void DrawAll();
-  void DrawCostumePicture();
-  void DrawZoomControl(ItemState state, float zoom);
-  void DrawActionList(int32_t firstRow, bool redraw);
-  void DrawScrollThumb(int32_t firstRow, ItemState state, bool redraw);
-  void DrawHelpText(int32_t id);
-  void DrawText(std::string_view sjis, ILayer* target, uint32_t colour, int32_t size, const platform::Rect& box);
   // Both layers hidden and the heroine taken off the stage.
   void PutAway();
-  // Both layers faded out (or in) over kPartsFadeTicks, blocking.
+  // Both layers faded out (or in), blocking.
   void FadeParts(bool in);
 
   // --- Input ---
@@ -88,7 +83,6 @@ class CVeylViewer final : public ExtrasFrame, public IExtrasScreen {
   void PageBy(int32_t step) override;
   void Decide(int32_t id) override;
   void UnlockEverything() override;
-  void MoveCursorToZoom(int32_t knob);
   // The item's decide sound, its chosen look with a frame and the wait for the decide keys.
   void Press(int32_t id, bool sound);
   void DecideCostume(int32_t costume);
@@ -101,35 +95,10 @@ class CVeylViewer final : public ExtrasFrame, public IExtrasScreen {
   void DragZoom();
   void DragScrollBar();
 
-  // --- The heroine ---
-  EmoteManager* Stage();
-  CEmoteCharSprite* Heroine();
-  // How far the heroine stands below her standing place at the current zoom and variant.
-  int32_t ZoomDrop() const;
-  // Whether every file of the costume in the variant can be loaded; when not, the player is told
-  // once, naming them.
-  bool CanShowCostume(int32_t costume, int32_t variant);
-  void ShowCostume();
-  void ChangeCostume();
-  void SwitchVariant(int32_t variant);
-  void PlayAction(int32_t action);
-
-  std::unique_ptr<CSpriteLayer> viewerSheet_;
-  std::unique_ptr<CSpriteLayer> tabSheet_;
-  std::unique_ptr<CSpriteLayer> buttons_;
-  std::unique_ptr<CSpriteLayer> base_;
-  std::unique_ptr<CGlyphFont> font_;
-  int32_t firstRow_ = 0;
-  float zoom_ = 0.28f;
-  int32_t scalePercent_ = 51;
-  int32_t costume_ = 0;
-  int32_t expression_ = 0;
-  int32_t subTimeline_ = 0;
-  int32_t blush_ = 0;
-  int32_t variant_ = 0;
-  int32_t action_ = -1;
-  int32_t poseCycle_ = 0;
+  VeylViewerCanvas canvas_;
+  VeylActionList actions_;
+  VeylHeroine heroine_;
+  VeylCostumeChoice costumes_;
+  VeylViewerItems items_;
   bool partsShown_ = false;
-  std::array<int32_t, veyl_viewer::kActions> poseTable_{};
-  std::array<bool, veyl_viewer::kCostumes> unlocked_{};
 };
