@@ -84,6 +84,10 @@ void CFuncExec::Release() {
 void CFuncExec::Execute(CScript* script) {
   const int32_t command = PopInt();
   const bool skipping = UserSettings().IsSceneSkip();
+  if (IsExtrasCommand(command)) {
+    OmakeMode(command - ToInt(GameCommand::kExtrasGallery));
+    return;
+  }
   switch (static_cast<GameCommand>(command)) {
     case GameCommand::kMessageWindowFace:
       MessageWindowFace(skipping);
@@ -102,12 +106,6 @@ void CFuncExec::Execute(CScript* script) {
       break;
     case GameCommand::kMovieVolume:
       SetMovieVolume();
-      break;
-    case GameCommand::kExtrasGallery:
-    case GameCommand::kExtrasSceneReplay:
-    case GameCommand::kExtrasMusicRoom:
-    case GameCommand::kExtrasHeroineViewer:
-      OmakeMode(command - ToInt(GameCommand::kExtrasGallery));
       break;
     case GameCommand::kLetter:
       Letter(skipping);

@@ -53,7 +53,7 @@ class CFuncExec final : public IFunc {
   void StandingCharacters(bool skipping);   // 13 (func_stand_char.cpp)
   void AutoSave();                          // 14
   void SetMovieVolume();                    // 15
-  void OmakeMode(int32_t mode);             // 30-33 (func_extras.cpp)
+  void OmakeMode(int32_t mode);             // 30 on, one a section (func_extras.cpp)
   void Letter(bool skipping);               // 35 (func_letter.cpp)
   void Emote(bool skipping);                // 40 (func_emote.cpp)
   void AreaSelect();                        // 41 (func_investigation.cpp)

@@ -1,8 +1,8 @@
-// Commands 30-33, the extras: the CG gallery, the scene replay, the music room and the heroine
-// viewer. The screens hand over to one another without going back to the script, so the command
-// runs them in turn and pushes what the last one ended with. A scene skip that reaches them (a
+// The extras commands, one a section from command 30 on (script/extras_sections.h: the CG
+// gallery, the scene replay, the music room and the heroine viewer). The screens hand over to one
+// another without going back to the script, so the command runs them in turn and pushes what the
+// last one ended with. A scene skip that reaches them (a
 // replayed scene skipped to its end) ends there: the skip belongs to the story, not to the extras.
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,27 +17,13 @@
 #include "platform/frame_record.h"
 #include "platform/text_codec.h"
 #include "script/extras_mode.h"
+#include "script/extras_sections.h"
 #include "script/library_catalog.h"
 #include "script/screen_document.h"
 #include "script/screen_registry.h"
 #include "ui/screen_context.h"
 
 namespace {
-
-struct ExtrasSection {
-  ScreenId screen;
-  const char* background;
-  const char* sound;           // played as the screen opens; null for none
-  const char* failureMessage;  // shown when it cannot be made; null: the screen says why
-};
-
-constexpr ExtrasSection kSections[] = {
-    {ScreenId::kCGGallery, "cgmode_bg.akb", "quor_21.wav", nullptr},
-    {ScreenId::kSceneReplay, "scenemode_bg.akb", "quor_21.wav", "シーンモードの作成に失敗しました"},
-    {ScreenId::kMusicRoom, "music_bg.akb", nullptr, "音楽モードの作成に失敗しました"},
-    {ScreenId::kHeroineViewer, "bg004.akb", "quor_07.wav", "ヴェイルビューワーの作成に失敗しました"},
-};
-constexpr int32_t kSectionCount = static_cast<int32_t>(std::size(kSections));
 
 constexpr int32_t kLeave = -1;
 constexpr int32_t kEntrySoundChannel = 0;
@@ -66,19 +52,6 @@ void LoadBackground(const ScreenContext& context, const char* name) {
   }
 }
 
-std::unique_ptr<IExtrasScreen> MakeSectionScreen(ScreenId id) {
-  switch (id) {
-    case ScreenId::kSceneReplay:
-      return MakeScreen<ScreenId::kSceneReplay>();
-    case ScreenId::kMusicRoom:
-      return MakeScreen<ScreenId::kMusicRoom>();
-    case ScreenId::kHeroineViewer:
-      return MakeScreen<ScreenId::kHeroineViewer>();
-    default:
-      return MakeScreen<ScreenId::kCGGallery>();
-  }
-}
-
 }  // namespace
 
 void CFuncExec::OmakeMode(int32_t mode) {
@@ -86,16 +59,16 @@ void CFuncExec::OmakeMode(int32_t mode) {
   const ScreenContext context = MakeScreenContext();
   if (context.settings->IsSceneSkip()) scene_skip::Stop(context);
   int32_t result = kLeave;
-  while (mode >= 0 && mode < kSectionCount) {
-    const ExtrasSection& section = kSections[mode];
-    if (mode == extras_mode::kCGGallery || mode == extras_mode::kMusicRoom) extras_mode::SetCurrent(mode);
+  while (const extras_sections::Section* found = extras_sections::Find(mode)) {
+    const extras_sections::Section& section = *found;
+    if (section.recordsRunning) extras_mode::SetCurrent(mode);
     if (section.sound && context.sound) context.sound->PlayEffect(section.sound, kEntrySoundChannel);
     {
       std::optional<CSectionLock> lock;
       if (context.host->IsDrawingReady()) lock.emplace(context.host->GetRenderLock());
       LoadBackground(context, section.background);
     }
-    std::unique_ptr<IExtrasScreen> screen = MakeSectionScreen(section.screen);
+    std::unique_ptr<IExtrasScreen> screen = MakeScreenAs<IExtrasScreen>(section.screen);
     if (!screen || screen->CreateParts() == 0) {
       if (section.failureMessage) context.host->ShowError(platform::Sjis(section.failureMessage), 0);
       result = kLeave;
@@ -103,11 +76,8 @@ void CFuncExec::OmakeMode(int32_t mode) {
     }
     result = screen->DoModal().integer;
     screen.reset();
-    if (result >= extras_mode::kResultToSection && result < extras_mode::kResultToSection + kSectionCount) {
-      mode = result - extras_mode::kResultToSection;
-      continue;
-    }
-    break;
+    if (!extras_sections::Find(result - int64_t{extras_mode::kResultToSection})) break;
+    mode = result - extras_mode::kResultToSection;
   }
   // What the extras gave the script, for a run that records its frames: "COMMAND RESULT".
   platform::NoteTestState("screen-result", std::to_string(command) + " " + std::to_string(result));

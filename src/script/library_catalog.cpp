@@ -1,5 +1,10 @@
 #include "script/library_catalog.h"
 
+#include <array>
+#include <cstddef>
+#include <iterator>
+
+#include "script/extras_sections.h"
 #include "script/script_flags.h"
 
 namespace {
@@ -45,7 +50,7 @@ constexpr CatalogLibrary kLibraries[] = {
     prefix "_RESERVED", library, ToInt(SoundFunction::kIsReserved), "channel", nullptr, "1 when a sound is reserved" \
   }
 
-constexpr CatalogFunction kFunctions[] = {
+constexpr CatalogFunction kFunctionsBeforeExtras[] = {
     // 1: choices
     {"SELECT_GROUP", L::kSelect, ToInt(SelectFunction::kSetGroup), "group"},
     {"SELECT_CLEAR_SNAPSHOTS", L::kSelect, ToInt(SelectFunction::kClearSnapshots), ""},
@@ -323,14 +328,19 @@ constexpr CatalogFunction kFunctions[] = {
      ToInt(EmoteCommand::kClearFiles)},
     {"GAME_EMOTE_WHITE_OUT", L::kGame, ToInt(GameCommand::kEmote), "frames id", nullptr, nullptr,
      ToInt(EmoteCommand::kWhiteOut)},
-    {"GAME_EXTRAS_GALLERY", L::kGame, ToInt(GameCommand::kExtrasGallery), "", nullptr,
-     "what the last extras screen ended with: -1 to leave the extras"},
-    {"GAME_EXTRAS_SCENE_REPLAY", L::kGame, ToInt(GameCommand::kExtrasSceneReplay), "", nullptr,
-     "what the last extras screen ended with: -1 to leave the extras"},
-    {"GAME_EXTRAS_MUSIC_ROOM", L::kGame, ToInt(GameCommand::kExtrasMusicRoom), "", nullptr,
-     "what the last extras screen ended with: -1 to leave the extras"},
-    {"GAME_EXTRAS_HEROINE_VIEWER", L::kGame, ToInt(GameCommand::kExtrasHeroineViewer), "", nullptr,
-     "what the last extras screen ended with: -1 to leave the extras"},
+};
+
+// The extras commands, one a section in the sections' order.
+constexpr CatalogFunction ExtrasFunction(const extras_sections::Section& section) {
+  return {section.command,
+          L::kGame,
+          ToInt(GameCommand::kExtrasGallery) + section.mode,
+          "",
+          nullptr,
+          "what the last extras screen ended with: -1 to leave the extras"};
+}
+
+constexpr CatalogFunction kFunctionsAfterExtras[] = {
     {"GAME_LETTER_OPEN", L::kGame, ToInt(GameCommand::kLetter), "", nullptr, nullptr, ToInt(LetterCommand::kOpen)},
     {"GAME_LETTER_PIECE", L::kGame, ToInt(GameCommand::kLetter), "x y fromx fromy width height ticks pattern", nullptr,
      nullptr, ToInt(LetterCommand::kPiece)},
@@ -443,6 +453,19 @@ constexpr CatalogFunction kFunctions[] = {
 };
 #undef VORLENT_SOUND_FUNCTIONS
 
+constexpr auto kFunctions = [] {
+  std::array<CatalogFunction,
+             std::size(kFunctionsBeforeExtras) + extras_sections::kCount + std::size(kFunctionsAfterExtras)>
+      all{};
+  size_t next = 0;
+  for (const CatalogFunction& function : kFunctionsBeforeExtras) all[next++] = function;
+  for (const extras_sections::Section& section : extras_sections::kSections) all[next++] = ExtrasFunction(section);
+  for (const CatalogFunction& function : kFunctionsAfterExtras) all[next++] = function;
+  return all;
+}();
+static_assert(ToInt(GameCommand::kExtrasGallery) + extras_sections::kCount <= ToInt(GameCommand::kLetter),
+              "the extras commands run up to the next command");
+
 using F = CScriptFlags;
 
 constexpr CatalogConstant kSystemValues[] = {
@@ -491,5 +514,8 @@ constexpr CatalogConstant kScriptValues[] = {
 
 std::span<const CatalogLibrary> CatalogLibraries() { return kLibraries; }
 std::span<const CatalogFunction> CatalogFunctions() { return kFunctions; }
+bool IsExtrasCommand(int32_t command) {
+  return extras_sections::Find(command - int64_t{ToInt(GameCommand::kExtrasGallery)}) != nullptr;
+}
 std::span<const CatalogConstant> CatalogSystemValues() { return kSystemValues; }
 std::span<const CatalogConstant> CatalogScriptValues() { return kScriptValues; }

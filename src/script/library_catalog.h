@@ -213,12 +213,9 @@ enum class GameCommand : int32_t {
   kStandChar = 13,
   kAutoSave = 14,
   kMovieVolume = 15,
-  // The extras, each opening at its screen: the CG gallery, the scene replay, the music room, the
-  // heroine viewer.
+  // The extras, one command a section opening at its screen, from the CG gallery's on in the
+  // sections' order (script/extras_sections.h; IsExtrasCommand).
   kExtrasGallery = 30,
-  kExtrasSceneReplay = 31,
-  kExtrasMusicRoom = 32,
-  kExtrasHeroineViewer = 33,
   kLetter = 35,
   kEmote = 40,
   kAreaSelect = 41,
@@ -400,6 +397,8 @@ struct CatalogConstant {
 
 std::span<const CatalogLibrary> CatalogLibraries();
 std::span<const CatalogFunction> CatalogFunctions();
+// Whether the game command opens an extras section (command 30 + the section's mode).
+bool IsExtrasCommand(int32_t command);
 // The system values by number (SYS_*), the text registers among them.
 std::span<const CatalogConstant> CatalogSystemValues();
 // The values of the script's value store that the engine itself reads or writes (VAL_*).

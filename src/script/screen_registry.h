@@ -14,39 +14,13 @@
 #include "script/called_screens.h"
 #include "script/game_parts.h"
 #include "script/screen.h"
+#include "script/screen_id.h"
 #include "script/title_screen.h"
 
-enum class ScreenId {
-  kMessageWindow,
-  kChoiceMenu,
-  kBacklog,
-  kConfiguration,
-  kSoundConfiguration,
-  kNotebook,
-  kSave,
-  kLoad,
-  kStaffRoll,        // made afresh for each roll
-  kTutorial,         // made afresh each time it is shown
-  kTitle,            // made afresh for each run of the title
-  kConfirmDialog,    // made afresh for each question
-  kConfirmDialogEx,  // the extras' and investigation screens' box, made afresh for each question
-  // The investigation screens, each made afresh by its command.
-  kActSelect,
-  kAreaSelect,
-  kExSelect,
-  kItemSelect,
-  kMapSelect,
-  // The extras screens, by extras mode, each made afresh by the extras command.
-  kCGGallery,
-  kSceneReplay,
-  kMusicRoom,
-  kHeroineViewer,
-  kLastScreen = kHeroineViewer,
-};
-
-template <ScreenId>
+// Every extras screen is an IExtrasScreen; the other ids name their own interface below.
+template <ScreenId id>
 struct ScreenInterface {
-  using type = IScreen;
+  using type = std::conditional_t<IsExtrasScreen(id), IExtrasScreen, IScreen>;
 };
 template <>
 struct ScreenInterface<ScreenId::kMessageWindow> {
@@ -107,23 +81,6 @@ struct ScreenInterface<ScreenId::kMapSelect> {
   using type = IMapSelect;
 };
 
-template <>
-struct ScreenInterface<ScreenId::kCGGallery> {
-  using type = IExtrasScreen;
-};
-template <>
-struct ScreenInterface<ScreenId::kSceneReplay> {
-  using type = IExtrasScreen;
-};
-template <>
-struct ScreenInterface<ScreenId::kMusicRoom> {
-  using type = IExtrasScreen;
-};
-template <>
-struct ScreenInterface<ScreenId::kHeroineViewer> {
-  using type = IExtrasScreen;
-};
-
 template <ScreenId id>
 using ScreenOf = typename ScreenInterface<id>::type;
 template <ScreenId id>
@@ -150,15 +107,21 @@ void RegisterScreen(ScreenMaker<id> maker) {
   RegisterScreenMaker(id, [maker = std::move(maker)]() -> std::unique_ptr<IScreen> { return maker(); });
 }
 
-template <ScreenId id>
-std::unique_ptr<ScreenOf<id>> MakeScreen() {
+// The registered maker's screen as the interface, null when it is not one. IScreen is a virtual
+// base of the screen interfaces: only a dynamic cast goes down from it.
+template <class Interface>
+std::unique_ptr<Interface> MakeScreenAs(ScreenId id) {
   std::unique_ptr<IScreen> screen = MakeRegisteredScreen(id);
-  if constexpr (std::is_same_v<ScreenOf<id>, IScreen>) {
+  if constexpr (std::is_same_v<Interface, IScreen>) {
     return screen;
   } else {
-    // IScreen is a virtual base of the screen interfaces: only a dynamic cast goes down from it.
-    auto* typed = dynamic_cast<ScreenOf<id>*>(screen.get());
+    auto* typed = dynamic_cast<Interface*>(screen.get());
     if (typed) (void)screen.release();
-    return std::unique_ptr<ScreenOf<id>>(typed);
+    return std::unique_ptr<Interface>(typed);
   }
+}
+
+template <ScreenId id>
+std::unique_ptr<ScreenOf<id>> MakeScreen() {
+  return MakeScreenAs<ScreenOf<id>>(id);
 }

@@ -475,7 +475,7 @@ std::vector<Row> Rows() {
        .probes =
            [] {
              std::vector<SheetProbe> probes;
-             for (int32_t number = 0; number < title::kItemsPerMenu; ++number) {
+             for (int32_t number = 0; number < title::kMainItemCount; ++number) {
                probes.push_back({title::HitIdOf(number), {title::CutOf(title::kItems[static_cast<size_t>(number)])}});
              }
              return probes;

@@ -251,7 +251,7 @@ TEST_F(TitleScreenTest, PartsAreMadeBelowTheScreenAndNotWithoutTheirPictures) {
       CSpriteLayer* sprite = title->GetItemSprite(number);
       EXPECT_EQ(sprite->GetPosition().y, kEnterY);
       EXPECT_EQ(sprite->GetPosition().x, kItems[static_cast<size_t>(number)].screenX);
-      EXPECT_EQ(sprite->IsVisible(), number < kItemsPerMenu ? 1 : 0);
+      EXPECT_EQ(sprite->IsVisible(), number < kMainItemCount ? 1 : 0);
       EXPECT_EQ(sprite->GetPriority(), kItemPriority);
     }
     EXPECT_EQ(title->GetSlideSprite()->GetAlpha(), 0);
@@ -356,7 +356,7 @@ TEST_F(TitleScreenTest, ItemsWhoseConditionFailsAreGreyedAndIgnoreDecide) {
     title->Run(c.menu);
     EXPECT_EQ(journal_, c.journal);
     const int32_t first = ItemNumber(c.menu, 0);
-    for (int32_t number = first; number < first + kItemsPerMenu; ++number) {
+    for (int32_t number = first; number < first + ItemsIn(c.menu); ++number) {
       const bool greyed = std::find(c.greyed.begin(), c.greyed.end(), number) != c.greyed.end();
       if (greyed) {
         EXPECT_EQ(Shown(*title, number), InState(number, ItemState::kOff)) << "item " << number;
@@ -436,7 +436,7 @@ TEST_F(TitleScreenTest, OpenedAtTheExtrasMenuItsItemsJumpInAndSettleWhereTheyAre
   for (int32_t number = 0; number < kItemCount; ++number) {
     SCOPED_TRACE(number);
     CSpriteLayer* sprite = title->GetItemSprite(number);
-    const bool extras = number >= kItemsPerMenu;
+    const bool extras = number >= kMainItemCount;
     // The main menu's items stay where they were made, below the screen.
     EXPECT_EQ(sprite->GetPosition().y, extras ? kRestY : kEnterY);
     if (extras) {
@@ -452,7 +452,7 @@ TEST_F(TitleScreenTest, OpenedAtTheExtrasMenuItsItemsJumpInAndSettleWhereTheyAre
   title->Run(kExtrasMenu);
   for (int32_t number = 0; number < kItemCount; ++number) {
     EXPECT_EQ(title->GetItemSprite(number)->GetPosition().y,
-              number < kItemsPerMenu ? kRestY : static_cast<int32_t>(kAwayY))
+              number < kMainItemCount ? kRestY : static_cast<int32_t>(kAwayY))
         << number;
   }
 }

@@ -77,7 +77,8 @@ CGlyphFont* IOmakeParts::Font() { return font_.IsHeld() ? font_.Get().font.get()
 
 bool IOmakeParts::IsModeAvailable(int32_t mode) {
   if (mode < kCGGallery || mode >= kTabSections) return true;
-  return GetCurrentMode() != mode && GetFlagByte(kSectionOpenFlags[mode]) != 0;
+  const int32_t openFlag = extras_sections::kSections[mode].openFlag;
+  return GetCurrentMode() != mode && (openFlag == 0 || GetFlagByte(openFlag) != 0);
 }
 
 namespace omake_parts {

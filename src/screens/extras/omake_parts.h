@@ -14,6 +14,7 @@
 
 #include "platform/geometry.h"
 #include "script/extras_mode.h"
+#include "script/extras_sections.h"
 #include "ui/help_line.h"
 #include "ui/screen_animation.h"
 #include "ui/select.h"
@@ -32,27 +33,17 @@ using extras_mode::kCGGallery;
 using extras_mode::kMusicRoom;
 using extras_mode::kNoMode;
 using extras_mode::kSceneReplay;
-// The byte flag that opens each section, by mode (the title screen offers a section by the same):
-// a section on the tab row is one of these.
-constexpr int32_t kSectionOpenFlags[] = {3002, 3003, 3004};
-constexpr int32_t kTabSections = static_cast<int32_t>(std::size(kSectionOpenFlags));
+// The sections on the tab row (script/extras_sections.h): each opened by its byte flag, the same
+// by which the title screen offers it.
+constexpr int32_t kTabSections = extras_sections::kTabCount;
 // The byte flags of the replayable scenes: set once a scene has been seen.
 constexpr int32_t kSceneSeenFlags[] = {3101, 3102, 3103, 3104, 3105, 3106, 3107, 3108};
 
 // The help line of a section button on the screen of section `from`: the section it goes to; none
 // for the screen's own section.
 constexpr const char* SectionButtonHelp(Mode from, int64_t to) {
-  if (to == from) return "";
-  switch (to) {
-    case kCGGallery:
-      return "CGモードに移動します";
-    case kSceneReplay:
-      return "シーンモードに移動します";
-    case kMusicRoom:
-      return "音楽鑑賞モードに移動します";
-    default:
-      return "";
-  }
+  const extras_sections::Section* section = to == from ? nullptr : extras_sections::Find(to);
+  return section && section->tabHelp ? section->tabHelp : "";
 }
 
 constexpr int32_t kFontCell = 30;

@@ -10,7 +10,7 @@ void StepMotion(Motion& motion, int32_t number) {
     motion.velocity = motion.velocity * kBounce;
     if (static_cast<int32_t>(motion.velocity) == 0) {
       motion.active = 0;
-      motion.delay = static_cast<uint32_t>(number % kItemsPerMenu) * kDelayPerItem;
+      motion.delay = static_cast<uint32_t>(IndexInMenu(number)) * kDelayPerItem;
     }
   }
 }

@@ -1,11 +1,14 @@
-// The title screen's layout and timing: the twelve menu items (six of the main menu, six of the
-// extras menu, all along the bottom of the screen), where each is cut from the item sheet and
-// when it is available; the bounce by which items jump into place and fall away; and the choice
-// of the next picture of the slide show.
+// The title screen's layout and timing: the menu items (six of the main menu; the extras menu's, an
+// item for each extras section, the notebook page and back; all along the bottom of the screen),
+// where each is cut from the item sheet and when it is available; the bounce by which items jump into place and fall
+// away; and the choice of the next picture of the slide show.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
+#include "script/extras_sections.h"
 #include "script/script_flags.h"
 #include "ui/hit_id.h"
 #include "ui/item_state.h"
@@ -21,11 +24,19 @@ constexpr const char* kSlideSheetName = "titlea_p.akb";
 constexpr int32_t kItemSheetLayer = 5;  // the screen layer that holds the item sheet
 constexpr int32_t kScreenLayer = 0;     // the slide show blends its pictures into it
 
-constexpr int32_t kItemsPerMenu = 6;
-constexpr int32_t kItemCount = 2 * kItemsPerMenu;
+// The main menu's items.
+enum MainItem : uint32_t { kNewGame = 0, kContinue = 1, kLoad = 2, kSettings = 3, kExtras = 4, kQuit = 5 };
+constexpr int32_t kMainItemCount = kQuit + 1;
+// The extras menu's items: a section's each, by its mode (its result is 257 + the mode, the item's
+// hit id + 1), then the notebook page and back.
+constexpr uint32_t kNotebookItem = extras_sections::kCount;
+constexpr uint32_t kBackItem = kNotebookItem + 1;
+constexpr int32_t kExtrasItemCount = kBackItem + 1;
+constexpr int32_t kItemCount = kMainItemCount + kExtrasItemCount;
+constexpr int32_t ItemsIn(uint32_t menu) { return menu == kExtrasMenu ? kExtrasItemCount : kMainItemCount; }
 // Each menu's file holds its own menu's items.
-constexpr HitAreaGroup kMainAreas[] = {{kMainMenu, kItemsPerMenu}};
-constexpr HitAreaGroup kExtrasAreas[] = {{kExtrasMenu, kItemsPerMenu}};
+constexpr HitAreaGroup kMainAreas[] = {{kMainMenu, kMainItemCount}};
+constexpr HitAreaGroup kExtrasAreas[] = {{kExtrasMenu, kExtrasItemCount}};
 constexpr int32_t kItemHeight = 62;
 constexpr int32_t kExtrasSheetY = 248;
 constexpr int32_t kRestY = 652;   // where items come to rest
@@ -36,11 +47,6 @@ constexpr uint32_t kItemPriority = 1;
 // An item's pressed look is its chosen one.
 constexpr ItemState kChosen = ItemState::kPressed;
 
-// The main menu's items.
-enum MainItem : uint32_t { kNewGame = 0, kContinue = 1, kLoad = 2, kSettings = 3, kExtras = 4, kQuit = 5 };
-// The extras menu's items: four screens, the notebook page, and back.
-constexpr uint32_t kNotebookItem = 4;
-constexpr uint32_t kBackItem = 5;
 constexpr int32_t kNotebookPage = 5;  // the system menu's notebook page
 
 // What makes an item available.
@@ -60,28 +66,47 @@ struct Item {
   int32_t number;  // the value or byte flag tested
 };
 
-inline constexpr std::array<Item, kItemCount> kItems = {{
+inline constexpr Item kMainMenuItems[] = {
     {kMainMenu, kNewGame, 188, 115, 0, Condition::kAlways, 0},
     {kMainMenu, kContinue, 335, 161, 115, Condition::kValue, CScriptFlags::kValueContinueExists},
     {kMainMenu, kLoad, 528, 101, 276, Condition::kValue, CScriptFlags::kValueSaveExists},
     {kMainMenu, kSettings, 661, 101, 377, Condition::kAlways, 0},
     {kMainMenu, kExtras, 795, 78, 767, Condition::kAlways, 0},
     {kMainMenu, kQuit, 905, 186, 845, Condition::kAlways, 0},
-    {kExtrasMenu, 0, 189, 110, 0, Condition::kFlagByte, 3002},
-    {kExtrasMenu, 1, 331, 160, 110, Condition::kFlagByte, 3003},
-    {kExtrasMenu, 2, 523, 163, 270, Condition::kFlagByte, 3004},
-    {kExtrasMenu, 3, 718, 166, 433, Condition::kFlagByte, 3005},
-    {kExtrasMenu, kNotebookItem, 916, 103, 599, Condition::kFlagByte, 3006},
-    {kExtrasMenu, kBackItem, 1050, 57, 702, Condition::kAlways, 0},
-}};
-
-// Item numbers run 0-11: the main menu's, then the extras menu's.
-constexpr int32_t ItemNumber(uint32_t group, uint32_t index) {
-  return static_cast<int32_t>(group) * kItemsPerMenu + static_cast<int32_t>(index);
+};
+static_assert(std::size(kMainMenuItems) == kMainItemCount);
+// A section's item on the extras menu, offered while its open flag is set.
+constexpr Item SectionItem(const extras_sections::Section& section) {
+  const extras_sections::TitleItem& item = section.titleItem;
+  return {kExtrasMenu,     static_cast<uint32_t>(section.mode),
+          item.screenX,    item.width,
+          item.sheetX,     section.openFlag ? Condition::kFlagByte : Condition::kAlways,
+          section.openFlag};
 }
+constexpr Item kNotebookMenuItem = {kExtrasMenu, kNotebookItem, 916, 103, 599, Condition::kFlagByte, 3006};
+constexpr Item kBackMenuItem = {kExtrasMenu, kBackItem, 1050, 57, 702, Condition::kAlways, 0};
+
+// Every item, by its number: the main menu's, then the extras menu's.
+inline constexpr std::array<Item, kItemCount> kItems = [] {
+  std::array<Item, kItemCount> items{};
+  size_t next = 0;
+  for (const Item& item : kMainMenuItems) items[next++] = item;
+  for (const extras_sections::Section& section : extras_sections::kSections) items[next++] = SectionItem(section);
+  items[next++] = kNotebookMenuItem;
+  items[next++] = kBackMenuItem;
+  return items;
+}();
+
+// Item numbers run from 0: the main menu's, then the extras menu's.
+constexpr int32_t ItemNumber(uint32_t group, uint32_t index) {
+  return (group == kExtrasMenu ? kMainItemCount : 0) + static_cast<int32_t>(index);
+}
+// An item's place in its own menu.
+constexpr int32_t IndexInMenu(int32_t number) { return number < kMainItemCount ? number : number - kMainItemCount; }
 constexpr int32_t ItemNumberOf(int32_t hitId) {
   const HitId id = HitId::Of(hitId);
-  return id.group <= kExtrasMenu && id.index < kItemsPerMenu ? ItemNumber(id.group, id.index) : -1;
+  return id.group <= kExtrasMenu && static_cast<int32_t>(id.index) < ItemsIn(id.group) ? ItemNumber(id.group, id.index)
+                                                                                       : -1;
 }
 constexpr int32_t HitIdOf(int32_t number) {
   return HitId{kItems[static_cast<size_t>(number)].group, kItems[static_cast<size_t>(number)].index}.Value();

@@ -171,7 +171,7 @@ void CTitle::DrawItem(int32_t number, ItemState state, bool present) {
 }
 
 void CTitle::DrawMenu(Menu menu, ItemState state, bool present) {
-  for (int32_t index = 0; index < kItemsPerMenu; ++index) DrawItem(ItemNumber(menu, index), state, false);
+  for (int32_t index = 0; index < ItemsIn(menu); ++index) DrawItem(ItemNumber(menu, index), state, false);
   if (present) PresentIfReady();
 }
 
@@ -190,7 +190,7 @@ void CTitle::ShowMenu(Menu menu) {
   menu_ = menu;
   DrawMenu(menu, ItemState::kNormal, false);
   StateLock lock(*this);
-  for (int32_t index = 0; index < kItemsPerMenu; ++index) {
+  for (int32_t index = 0; index < ItemsIn(menu); ++index) {
     const int32_t number = ItemNumber(menu, index);
     motions_[static_cast<size_t>(number)] = EnteringMotion(static_cast<uint32_t>(index));
     if (CSpriteLayer* sprite = items_[static_cast<size_t>(number)].get()) {
@@ -204,7 +204,7 @@ void CTitle::ShowMenu(Menu menu) {
 void CTitle::HideMenu(Menu menu) {
   {
     StateLock lock(*this);
-    for (int32_t index = 0; index < kItemsPerMenu; ++index) {
+    for (int32_t index = 0; index < ItemsIn(menu); ++index) {
       const int32_t number = ItemNumber(menu, index);
       Motion& motion = motions_[static_cast<size_t>(number)];
       motion.active = 1;
@@ -242,7 +242,7 @@ void CTitle::OnArrow(Arrow arrow) {
       hitAreas_.MoveCursorTo(group, static_cast<uint32_t>(none ? 0 : std::max(index - 1, 0)));
       break;
     case Arrow::kRight:
-      hitAreas_.MoveCursorTo(group, static_cast<uint32_t>(none ? 0 : std::min(index + 1, kItemsPerMenu - 1)));
+      hitAreas_.MoveCursorTo(group, static_cast<uint32_t>(none ? 0 : std::min(index + 1, ItemsIn(group) - 1)));
       break;
   }
   Update();

@@ -1,8 +1,8 @@
 // The title screen: a main menu of six items along the bottom of the screen and an extras menu
-// of six more in the same place, items that jump into place and fall away, a slide show of
-// pictures in the frame at the upper right with the prism light over it. Its result goes back
-// to the script (a new game 1, extras screens 257-260); continue, load, the settings, the
-// notebook page and quitting it runs itself.
+// in the same place (an item for each extras section, the notebook page and back), items that
+// jump into place and fall away, a slide show of pictures in the frame at the upper right with
+// the prism light over it. Its result goes back to the script (a new game 1, an extras section
+// 257 + its mode); continue, load, the settings, the notebook page and quitting it runs itself.
 //
 // The item pictures come from the item sheet the script loads into screen layer 5; the slide
 // pictures from "titlea_p.akb", each faded in over the frame and then blended into screen layer
@@ -35,7 +35,7 @@ class CTitle final : public ISelect, public ITitleScreen, public IAppTask {
   // Off the task list first, then the parts.
   ~CTitle() override;
 
-  // The item sheet (screen layer 5), the slide sheet and sprite, the twelve item sprites below
+  // The item sheet (screen layer 5), the slide sheet and sprite, the item sprites below
   // the screen and the prism light. 0, having said so, when any of them cannot be made.
   int CreateParts() override;
   // Only while the screen is off the task list (before Begin, after End).
@@ -55,7 +55,7 @@ class CTitle final : public ISelect, public ITitleScreen, public IAppTask {
   // A menu's items jump in from below (its hit areas become the screen's) or fall away.
   void ShowMenu(title::Menu menu);
   void HideMenu(title::Menu menu);
-  // An item (0-11) drawn in the state, or in state 3 whatever is asked when it is not available.
+  // An item (by its number) drawn in the state, or in state 3 whatever is asked when it is not available.
   void DrawItem(int32_t number, ItemState state, bool present);
   void DrawMenu(title::Menu menu, ItemState state, bool present);
   bool IsAvailable(int32_t number);
