@@ -10,6 +10,7 @@
 #include "frame/user_config.h"
 #include "frame/win_app.h"
 #include "graphics/direct3d_app.h"
+#include "graphics/direct3d_error.h"
 #include "graphics/texture_layer.h"
 #include "media/emote_file_manager.h"
 #include "platform/debug_output.h"
@@ -46,6 +47,20 @@ std::vector<double> ParseLipSync(const std::vector<char>& text) {
   }
   values.push_back(std::atof(field.c_str()));
   return values;
+}
+
+// The parts of `area` outside `hole`: bands above and below it, and beside it between them.
+std::vector<platform::Rect> PartsOutside(const platform::Rect& area, const platform::Rect& hole) {
+  const platform::Rect inside = platform::Intersection(area, hole);
+  if (platform::IsEmpty(inside)) return {area};
+  const platform::Rect parts[4] = {{area.left, area.top, area.right, inside.top},
+                                   {area.left, inside.top, inside.left, inside.bottom},
+                                   {inside.right, inside.top, area.right, inside.bottom},
+                                   {area.left, inside.bottom, area.right, area.bottom}};
+  std::vector<platform::Rect> outside;
+  for (const platform::Rect& part : parts)
+    if (!platform::IsEmpty(part)) outside.push_back(part);
+  return outside;
 }
 
 }  // namespace
@@ -407,10 +422,22 @@ void CEmote::ApplyTransform(CTextureLayer* target) {
   }
 }
 
-void CEmote::Draw(CTextureLayer* target) {
+void CEmote::Draw(CTextureLayer* target, const platform::Rect& clear) {
   CSectionLock hold(lock_);
   if (!player_) return;
   if (device_) device_->SetRenderTarget(target && target->GetTexture() ? target->GetTexture()->Get() : 0);
+  if (!platform::IsEmpty(clear)) {
+    CDirect3DApp* app = FindDirect3DApp();
+    platform::IRenderDevice* render = app ? app->GetDevice() : nullptr;
+    // What the bottom picture replaces need not be cleared first: clearing the body's area and
+    // then copying the body over it would write most of the character twice.
+    platform::Rect replaced;
+    if (!player_->GetReplacedArea(&replaced)) replaced = platform::Rect{};
+    for (const platform::Rect& part : PartsOutside(clear, replaced)) {
+      const int32_t cleared = render ? render->ClearArea(part, 0) : platform::kRenderFail;
+      if (cleared < 0) throw tagDirect3DException(cleared);
+    }
+  }
   player_->Draw();
 }
 
