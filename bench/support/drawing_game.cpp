@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/register_engine.h"
 #include "common/archive_writer.h"
 #include "frame/win_app.h"
 #include "graphics/direct3d_app.h"
@@ -38,6 +39,8 @@ DrawingGame::DrawingGame(const std::string& folderName, const char* windowTitle,
   if (UseWindow()) window_ = MakeRedrawWindow(windowTitle);
   GetDirect3DApp()->SetWindow(window_);
   if (GetDirect3DApp()->Create() != 1) std::abort();
+  // The document makes its parts and screens through the makers the program registers.
+  RegisterEngine();
   document_ = std::make_unique<CTalvirDoc>();
   document_->Create();
 }

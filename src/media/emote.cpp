@@ -1,5 +1,6 @@
 #include "media/emote.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "frame/user_config.h"
 #include "frame/win_app.h"
 #include "graphics/direct3d_app.h"
+#include "graphics/direct3d_error.h"
 #include "graphics/texture_layer.h"
 #include "media/emote_file_manager.h"
 #include "platform/debug_output.h"
@@ -45,6 +47,20 @@ std::vector<double> ParseLipSync(const std::vector<char>& text) {
   }
   values.push_back(std::atof(field.c_str()));
   return values;
+}
+
+// The parts of `area` outside `hole`: bands above and below it, and beside it between them.
+std::vector<platform::Rect> PartsOutside(const platform::Rect& area, const platform::Rect& hole) {
+  const platform::Rect inside = platform::Intersection(area, hole);
+  if (platform::IsEmpty(inside)) return {area};
+  const platform::Rect parts[4] = {{area.left, area.top, area.right, inside.top},
+                                   {area.left, inside.top, inside.left, inside.bottom},
+                                   {inside.right, inside.top, area.right, inside.bottom},
+                                   {area.left, inside.bottom, area.right, area.bottom}};
+  std::vector<platform::Rect> outside;
+  for (const platform::Rect& part : parts)
+    if (!platform::IsEmpty(part)) outside.push_back(part);
+  return outside;
 }
 
 }  // namespace
@@ -374,32 +390,54 @@ void CEmote::ApplyTransform(CTextureLayer* target) {
     // screen, y downward, in logical pixels. The driver takes one transform to the target's
     // pixels: the three matrices after each other, then the viewport, taken at three points
     // (the projection divides by a depth that is the same over the plane z = 0).
-    const Matrix4 full = world_ * app->GetViewMatrix() * app->GetProjectionMatrix();
-    const float width =
-        static_cast<float>(target && target->GetTexture() ? target->GetTexture()->GetWidth() : app->GetLogicalWidth());
-    const float height = static_cast<float>(target && target->GetTexture() ? target->GetTexture()->GetHeight()
-                                                                           : app->GetLogicalHeight());
-    float px[3];
-    float py[3];
-    const float points[3][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}};
+    // In double precision: the projection's divide and the viewport's scale cancel out, and in
+    // single precision they leave a character at a whole place a thousandth of a pixel off it
+    // and its scale a hair off 1, which turns every picture's plain copy into a resampled one.
+    const double width =
+        static_cast<double>(target && target->GetTexture() ? target->GetTexture()->GetWidth() : app->GetLogicalWidth());
+    const double height = static_cast<double>(target && target->GetTexture() ? target->GetTexture()->GetHeight()
+                                                                             : app->GetLogicalHeight());
+    double px[3];
+    double py[3];
+    const double points[3][2] = {{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}};
+    const Matrix4* const chain[3] = {&world_, &app->GetViewMatrix(), &app->GetProjectionMatrix()};
     for (int i = 0; i < 3; ++i) {
-      float nx = 0.0f;
-      float ny = 0.0f;
-      full.TransformPoint(points[i][0], points[i][1], &nx, &ny);
+      double point[4] = {points[i][0], points[i][1], 0.0, 1.0};
+      for (const Matrix4* matrix : chain) {
+        double mapped[4] = {0.0, 0.0, 0.0, 0.0};
+        for (int column = 0; column < 4; ++column)
+          for (int row = 0; row < 4; ++row) mapped[column] += point[row] * matrix->m[row][column];
+        std::copy(mapped, mapped + 4, point);
+      }
+      const double nx = point[3] != 0.0 ? point[0] / point[3] : point[0];
+      const double ny = point[3] != 0.0 ? point[1] / point[3] : point[1];
       // The device's pixel centres lie at whole coordinates, the drawing device's half-way.
-      px[i] = (nx + 1.0f) * width * 0.5f + 0.5f;
-      py[i] = (1.0f - ny) * height * 0.5f + 0.5f;
+      px[i] = (nx + 1.0) * width * 0.5 + 0.5;
+      py[i] = (1.0 - ny) * height * 0.5 + 0.5;
     }
-    const float matrix[16] = {px[1] - px[0], py[1] - py[0], 0, 0, px[2] - px[0], py[2] - py[0], 0, 0, 0, 0, 1, 0,
-                              px[0],         py[0],         0, 1};
+    auto single = [](double value) { return static_cast<float>(value); };
+    const float matrix[16] = {single(px[1] - px[0]), single(py[1] - py[0]), 0, 0, single(px[2] - px[0]),
+                              single(py[2] - py[0]), 0, 0, 0, 0, 1, 0, single(px[0]), single(py[0]), 0, 1};
     device_->SetWorldTransform(matrix);
   }
 }
 
-void CEmote::Draw(CTextureLayer* target) {
+void CEmote::Draw(CTextureLayer* target, const platform::Rect& clear) {
   CSectionLock hold(lock_);
   if (!player_) return;
   if (device_) device_->SetRenderTarget(target && target->GetTexture() ? target->GetTexture()->Get() : 0);
+  if (!platform::IsEmpty(clear)) {
+    CDirect3DApp* app = FindDirect3DApp();
+    platform::IRenderDevice* render = app ? app->GetDevice() : nullptr;
+    // What the bottom picture replaces need not be cleared first: clearing the body's area and
+    // then copying the body over it would write most of the character twice.
+    platform::Rect replaced;
+    if (!player_->GetReplacedArea(&replaced)) replaced = platform::Rect{};
+    for (const platform::Rect& part : PartsOutside(clear, replaced)) {
+      const int32_t cleared = render ? render->ClearArea(part, 0) : platform::kRenderFail;
+      if (cleared < 0) throw tagDirect3DException(cleared);
+    }
+  }
   player_->Draw();
 }
 

@@ -105,8 +105,10 @@ class CEmote {
   // The player's drawn state with the placement: the same number while a drawing would look
   // the same, another once it would not.
   uint64_t GetDrawnState();
-  // The device's render target := the target's texture (none without one); the player draws.
-  void Draw(CTextureLayer* target);
+  // The device's render target := the target's texture (none without one); `clear` of the
+  // drawing device's current target is cleared, but for what the player's draw replaces whole,
+  // and the player draws, with nothing changing the player in between.
+  void Draw(CTextureLayer* target, const platform::Rect& clear = {});
 
   // Player operations under the lock.
   void Show();

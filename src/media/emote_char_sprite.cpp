@@ -320,13 +320,13 @@ platform::Rect CEmoteCharSprite::DrawIntoTarget(platform::IRenderDevice* render,
   platform::Rect now = whole;
   if (current_->GetDrawnBounds(&now)) now = platform::Intersection(now, whole);
   // Blending the whole target every frame costs far more than the character itself: only what
-  // was drawn last time and what is drawn now are cleared.
+  // was drawn last time and what is drawn now are cleared (but for what the player's bottom
+  // picture replaces anyway).
   const platform::Rect stale = drawnTexture_ == texture ? platform::Union(drawnArea_, now) : whole;
-  if (stale.Width() > 0 && stale.Height() > 0) Check(render->ClearArea(stale, 0));
   // Not the same as any state until the draw is done: a draw that throws is made again.
   drawnTexture_ = 0;
   drawnArea_ = now;
-  current_->Draw(target);
+  current_->Draw(target, stale);
   drawnTexture_ = texture;
   targetState_ = targetState;
   return now;

@@ -96,6 +96,12 @@ class IEmotePlayer {
   // tell; the caller then takes the whole target.
   virtual bool GetDrawnBounds(Rect* bounds) = 0;
 
+  // The area of the render target, in target pixels, that the next Draw covers whole with its
+  // bottom picture put in place of what lies there (into a render target given to the device),
+  // as the player and the world transform stand now: a caller that clears its target before
+  // drawing need not clear that area. False when there is none or the player cannot tell.
+  virtual bool GetReplacedArea(Rect* area) = 0;
+
   // A number that stays the same while Draw would draw the same pictures the same way and
   // changes when it would not (the world transform and the target are the caller's to watch): a
   // caller may leave the frame of a character that did not change as it is.

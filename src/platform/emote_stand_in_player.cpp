@@ -17,6 +17,9 @@ constexpr float kBlinkClosed = 8.0f;    // the last frames of each period
 constexpr float kBreathPeriod = 210.0f;  // 3.5 s
 constexpr float kBreathDepth = 0.008f;   // the largest rise, a share of the height above the anchor
 constexpr float kTwoPi = 6.2831853f;
+// Target pixels beyond this (2^30) on either side are as far as any rectangle reaches: sums of
+// two stay inside 32 bits.
+constexpr double kFarthestPixel = 1073741824.0;
 
 std::string Text(const char* text) { return text ? text : "(null)"; }
 
@@ -244,11 +247,28 @@ void EmoteStandInPlayer::UploadTextures(IRenderDevice* render) {
   uploadedLostCount_ = device_->lostCount;
 }
 
-void EmoteStandInPlayer::DrawPicture(IRenderDevice* render, const float world[16], uint32_t picture, float alpha) {
-  if (picture >= data_.pictures.size() || alpha <= 0.0f) return;
+bool EmoteStandInPlayer::TexturesReady(IRenderDevice* render) const {
+  return texturesOn_ == render && render->GetTextureGeneration() == uploadedGeneration_ &&
+         device_->lostCount == uploadedLostCount_;
+}
+
+const EmoteTimeline* EmoteStandInPlayer::ShownPose() const {
+  // A character no pose runs on stands in its first pose's pictures, still: a model shows its
+  // body at rest before any motion is played and after one is stopped.
+  if (pose_ >= 0) return &data_.timelines[pose_];
+  return mainTimelines_.empty() ? nullptr : &data_.timelines[mainTimelines_.front()];
+}
+
+const EmoteTimeline* EmoteStandInPlayer::ShownFace() const {
+  // So with its face: one whose face timeline was stopped and none played after it (the first
+  // change of a sub timeline stops the face the character was set up with) wears its first
+  // face, as a model keeps a face of its own under its face timelines.
+  const int shown = face_ >= 0 ? face_ : restFace_;
+  return shown >= 0 ? &data_.timelines[shown] : nullptr;
+}
+
+void EmoteStandInPlayer::PictureCorners(const float world[16], uint32_t picture, QuadCorner corners[4]) const {
   const EmotePicture& source = data_.pictures[picture];
-  const Textures& textures = textures_[picture];
-  if (!textures.picture) return;
   // In 64 bits: a file may place a picture anywhere in the 32-bit range on either side.
   const float left = static_cast<float>(int64_t{source.x} - data_.anchorX);
   const float top = static_cast<float>(int64_t{source.y} - data_.anchorY);
@@ -258,7 +278,6 @@ void EmoteStandInPlayer::DrawPicture(IRenderDevice* render, const float world[16
   const float height = static_cast<float>(source.height);
   const float local[4][4] = {{left, top, 0, 0}, {right, top, width, 0}, {right, bottom, width, height},
                              {left, bottom, 0, height}};
-  QuadCorner corners[4];
   for (int i = 0; i < 4; ++i) {
     const float x = local[i][0];
     const float y = local[i][1] * breathScale_;
@@ -267,6 +286,33 @@ void EmoteStandInPlayer::DrawPicture(IRenderDevice* render, const float world[16
     corners[i].u = local[i][2];
     corners[i].v = local[i][3];
   }
+}
+
+bool EmoteStandInPlayer::CopyAsPixels(IRenderDevice* render, uint32_t picture, const QuadCorner corners[4]) {
+  const EmotePicture& source = data_.pictures[picture];
+  const QuadCorner &c0 = corners[0], &c1 = corners[1], &c2 = corners[2], &c3 = corners[3];
+  // Upright at its own size on whole pixels, in its own colours: a copy of its pixels.
+  const float width = static_cast<float>(source.width), height = static_cast<float>(source.height);
+  if (c0.colour != 0xFFFFFFFFu || c0.x != std::floor(c0.x) || c0.y != std::floor(c0.y) || c1.x != c0.x + width ||
+      c1.y != c0.y || c2.x != c1.x || c2.y != c0.y + height || c3.x != c0.x || c3.y != c2.y)
+    return false;
+  if (std::abs(c0.x) > kFarthestPixel || std::abs(c0.y) > kFarthestPixel) return false;
+  const Rect placed{static_cast<int32_t>(c0.x), static_cast<int32_t>(c0.y), static_cast<int32_t>(c2.x),
+                    static_cast<int32_t>(c2.y)};
+  // Setting the target brought the viewport of its whole area.
+  const Rect shown = Intersection(placed, render->GetViewport());
+  if (IsEmpty(shown)) return true;
+  const size_t first = (size_t(shown.top - placed.top) * source.width + size_t(shown.left - placed.left)) * 4;
+  return render->UpdateTexture(device_->target, shown, source.pixels.data() + first, intptr_t{source.width} * 4) ==
+         kRenderOk;
+}
+
+void EmoteStandInPlayer::DrawPicture(IRenderDevice* render, const float world[16], uint32_t picture, float alpha) {
+  if (picture >= data_.pictures.size() || alpha <= 0.0f) return;
+  const Textures& textures = textures_[picture];
+  if (!textures.picture) return;
+  QuadCorner corners[4];
+  PictureCorners(world, picture, corners);
   // 0x80 in a channel is the picture as it is; below darkens, above fades towards white, drawn as
   // the white silhouette over the picture.
   const uint32_t r = colour_ >> 24 & 0xFF, g = colour_ >> 16 & 0xFF, b = colour_ >> 8 & 0xFF;
@@ -274,7 +320,11 @@ void EmoteStandInPlayer::DrawPicture(IRenderDevice* render, const float world[16
   auto scale = [](uint32_t c) { return std::min<uint32_t>(c, 128) * 255 / 128; };
   const uint32_t multiply = Argb(opacity, scale(r), scale(g), scale(b));
   for (QuadCorner& corner : corners) corner.colour = multiply;
-  render->DrawQuad(textures.picture, corners, replaceNext_ ? QuadBlend::kOpaque : QuadBlend::kAlpha);
+  // A picture put in place of what lies in the target, on a device that draws with the processor,
+  // goes in as its pixels: the device's own copy streams past the cache, and the target is read
+  // again straight after, to go on the screen.
+  if (!(replaceNext_ && copiesAsPixels_ && CopyAsPixels(render, picture, corners)))
+    render->DrawQuad(textures.picture, corners, replaceNext_ ? QuadBlend::kOpaque : QuadBlend::kAlpha);
   replaceNext_ = false;
   const uint32_t strongest = std::max({r, g, b});
   if (strongest > 128 && textures.silhouette) {
@@ -306,11 +356,47 @@ bool EmoteStandInPlayer::GetDrawnBounds(Rect* bounds) {
     }
   if (!std::isfinite(lowX) || !std::isfinite(lowY) || !std::isfinite(highX) || !std::isfinite(highY)) return false;
   // A pixel more on every side: a quad's edge through a pixel's centre may or may not take it.
-  auto clampOut = [](double value) {
-    return static_cast<int32_t>(std::clamp(value, -1073741824.0, 1073741824.0));
-  };
+  auto clampOut = [](double value) { return static_cast<int32_t>(std::clamp(value, -kFarthestPixel, kFarthestPixel)); };
   *bounds = Rect{clampOut(std::floor(lowX) - 1.0), clampOut(std::floor(lowY) - 1.0), clampOut(std::ceil(highX) + 1.0),
                  clampOut(std::ceil(highY) + 1.0)};
+  return true;
+}
+
+bool EmoteStandInPlayer::GetReplacedArea(Rect* area) {
+  device_->Log("GetReplacedArea()");
+  if (!area) return false;
+  std::lock_guard<std::mutex> lock(device_->mutex);
+  IRenderDevice* render = device_->render;
+  // Only a target of the character's own takes the bottom picture in place of its pixels, and
+  // only a picture at full opacity whose texture the draw finds made is sure to be drawn.
+  if (!render || !device_->target || !shown_ || (colour_ & 0xFF) != 0xFF || !TexturesReady(render)) return false;
+  const EmoteTimeline* pose = ShownPose();
+  if (!pose || pose->layers.empty()) return false;
+  const uint32_t base = pose->layers.front();
+  if (base >= data_.pictures.size() || !textures_[base].picture) return false;
+  const float* world = device_->world;
+  // Upright (perhaps mirrored or scaled): a turned quad covers no rectangle of whole pixels.
+  if (world[1] != 0.0f || world[4] != 0.0f) return false;
+  QuadCorner corners[4];
+  PictureCorners(world, base, corners);
+  float left = corners[0].x, top = corners[0].y, right = corners[0].x, bottom = corners[0].y;
+  bool whole = true;
+  for (const QuadCorner& corner : corners) {
+    left = std::min(left, corner.x);
+    top = std::min(top, corner.y);
+    right = std::max(right, corner.x);
+    bottom = std::max(bottom, corner.y);
+    whole = whole && corner.x == std::floor(corner.x) && corner.y == std::floor(corner.y);
+  }
+  if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom)) return false;
+  // A quad on whole pixels is a plain copy of exactly its pixels; one resampled may land its
+  // edges a pixel or so either way, so that only what lies well inside is sure to be covered.
+  const double margin = whole ? 0.0 : 2.0;
+  auto clampIn = [](double value) { return static_cast<int32_t>(std::clamp(value, -kFarthestPixel, kFarthestPixel)); };
+  const Rect covered{clampIn(std::ceil(left) + margin), clampIn(std::ceil(top) + margin),
+                     clampIn(std::floor(right) - margin), clampIn(std::floor(bottom) - margin)};
+  if (IsEmpty(covered)) return false;
+  *area = covered;
   return true;
 }
 
@@ -343,17 +429,10 @@ void EmoteStandInPlayer::Draw() {
   // multiplied by their opacity, which blending the target onto the screen would darken again;
   // and a copy costs a fraction of a blend.
   replaceNext_ = device_->target != 0;
+  copiesAsPixels_ = replaceNext_ && render->GetCaps().software;
 
-  // A character no pose runs on stands in its first pose's pictures, still: a model shows its
-  // body at rest before any motion is played and after one is stopped. So with its face: one
-  // whose face timeline was stopped and none played after it (the first change of a sub
-  // timeline stops the face the character was set up with) wears its first face, as a model
-  // keeps a face of its own under its face timelines.
-  const EmoteTimeline* pose = pose_ >= 0            ? &data_.timelines[pose_]
-                              : mainTimelines_.empty() ? nullptr
-                                                       : &data_.timelines[mainTimelines_.front()];
-  const int faceShown = face_ >= 0 ? face_ : restFace_;
-  const EmoteTimeline* face = faceShown >= 0 ? &data_.timelines[faceShown] : nullptr;
+  const EmoteTimeline* pose = ShownPose();
+  const EmoteTimeline* face = ShownFace();
   if (pose)
     for (uint32_t picture : pose->layers) DrawPicture(render, world, picture, 1.0f);
   if (face)

@@ -38,6 +38,7 @@ class EmoteStandInPlayer : public IEmotePlayer {
   void FinishTimelines() override;
   void Progress(float frames) override;
   bool GetDrawnBounds(Rect* bounds) override;
+  bool GetReplacedArea(Rect* area) override;
   uint64_t GetDrawnState() override;
   void Draw() override;
 
@@ -55,6 +56,17 @@ class EmoteStandInPlayer : public IEmotePlayer {
   ~EmoteStandInPlayer() override;
   int Find(const char* label) const;  // timeline number, -1 for none
   void UploadTextures(IRenderDevice* render);
+  // Whether the textures are made and up to date on the drawing device: the next draw then
+  // draws every picture that has one.
+  bool TexturesReady(IRenderDevice* render) const;
+  // The pose and the face Draw shows (null for none).
+  const EmoteTimeline* ShownPose() const;
+  const EmoteTimeline* ShownFace() const;
+  // The picture's quad in target pixels through the world transform, at this frame's breath.
+  void PictureCorners(const float world[16], uint32_t picture, QuadCorner corners[4]) const;
+  // The picture put into the device's render target as its pixels, when its quad is a plain copy
+  // of them; false when it is not or the upload failed (the caller then draws it).
+  bool CopyAsPixels(IRenderDevice* render, uint32_t picture, const QuadCorner corners[4]);
   void DrawPicture(IRenderDevice* render, const float world[16], uint32_t picture, float alpha);
   bool EyesClosed() const;  // blinking
 
@@ -73,6 +85,7 @@ class EmoteStandInPlayer : public IEmotePlayer {
   bool idleHeld_ = false;
   float idleFrames_ = 0.0f;
   bool replaceNext_ = false;  // the next picture drawn replaces what lies under it
+  bool copiesAsPixels_ = false;  // this draw may put such a picture in as its pixels
   float breathScale_ = 1.0f;  // this frame's vertical scale about the anchor
   float breathHeight_ = 1.0f;  // pixels above the anchor at rest, at least 1
   // Every picture's box together, about the anchor (left, top, right, bottom): what any state

@@ -72,6 +72,8 @@ struct DeviceCaps {
   bool squareTextures = false;      // texture sides must be equal
   bool nullReference = false;       // the device draws nothing at all
   bool vsync = true;                // presenting can wait for the vertical blank
+  // The processor draws, in main memory: an upload costs what a copy on the device does.
+  bool software = false;
 };
 
 struct PresentParameters {

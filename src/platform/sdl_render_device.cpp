@@ -90,6 +90,7 @@ DeviceCaps CapsOf(SDL_Renderer* renderer) {
   if (renderer && SDL_GetRendererInfo(renderer, &info) == 0) {
     caps.maxTextureWidth = info.max_texture_width > 0 ? info.max_texture_width : kUnlimitedTextureSide;
     caps.maxTextureHeight = info.max_texture_height > 0 ? info.max_texture_height : kUnlimitedTextureSide;
+    caps.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   }
   return caps;
 }
@@ -301,6 +302,9 @@ class SdlRenderDevice final : public IRenderDevice {
     const SDL_Rect rect{area.left, area.top, area.Width(), area.Height()};
     Texture& updated = textures_[texture];
     if (updated.single && !Unfold(updated, area)) return kRenderFail;
+    // SDL writes the pixels at once while drawings into a render target may wait in its queue:
+    // those go first, as they were asked for first.
+    if (updated.renderTarget && SDL_RenderFlush(renderer_) != 0) return kRenderFail;
     Changed(updated, area);
     updated.content = Union(updated.content, area);
     if (SDL_UpdateTexture(updated.sdl, &rect, pixels, static_cast<int>(pitch)) != 0) return kRenderFail;

@@ -233,6 +233,26 @@ TEST_F(EmoteTest, DrawsAtItsPlaceAroundTheMiddleOfTheScreen) {
   }
 }
 
+TEST_F(EmoteTest, AtAWholePlaceItsTransformIsOnWholePixels) {
+  // The drawing object's view and projection and the target's viewport cancel out: a character
+  // at a whole place is drawn on whole pixels at scale 1, its pictures copied rather than
+  // resampled, wherever it stands.
+  StartGame();
+  std::unique_ptr<CEmote> emote = Loaded();
+  std::unique_ptr<CTextureLayer> target = MakeTarget();
+  for (int32_t x : {-401, -400, -399, -1, 1, 3, 399, 400, 401, 637}) {
+    for (int32_t y : {-357, -1, 0, 1, 333, 400, 401}) {
+      emote->SetPosition(x, y);
+      emote->UpdateMatrix();
+      const size_t mark = LogMark();
+      emote->ApplyTransform(target.get());
+      const std::string expected =
+          "SetWorldTransform(1, 0, 0, 1, " + std::to_string(640 + x) + ", " + std::to_string(360 + y) + ")";
+      EXPECT_EQ(LogSince(mark, "SetWorldTransform"), std::vector<std::string>{expected});
+    }
+  }
+}
+
 TEST_F(EmoteTest, PlayersOutliveTheFilesCleared) {
   StartGame();
   std::unique_ptr<CEmote> emote = Loaded();

@@ -297,6 +297,101 @@ TEST(EmoteStandIn, DrawsPicturesPlacedAtTheEndsOfTheRange) {
   player->Release();
 }
 
+TEST(EmoteStandIn, TheBottomPictureTakesThePlaceOfTheTargetsPixelsTexelForTexel) {
+  // An 8 x 6 body whose every texel differs (its alpha too, some texels clear), alone in its
+  // pose: wherever it lands, even partly outside the target, the pixels under it become its
+  // texels and the rest of the target keeps what it held.
+  EmoteData data;
+  data.canvasWidth = 8;
+  data.canvasHeight = 6;
+  EmotePicture body{8, 6, 0, 0, {}};
+  auto texel = [](uint32_t x, uint32_t y) { return (x * 32 + y * 7) << 24 | x << 16 | y << 8 | 0x5A; };
+  for (uint32_t y = 0; y < 6; ++y)
+    for (uint32_t x = 0; x < 8; ++x)
+      for (int shift : {0, 8, 16, 24}) body.pixels.push_back(static_cast<uint8_t>(texel(x, y) >> shift));
+  data.pictures = {body};
+  data.timelines = {EmoteTimeline{EmoteTimelineKind::kPose, false, "pose_stand", 48, {0}}};
+  Stage stage;
+  IEmotePlayer* player = stage.Load(platform::EncodeEmoteData(data));
+  ASSERT_NE(player, nullptr);
+  constexpr uint32_t kHeld = 0xFF123456;
+  const struct {
+    int32_t x, y;
+  } places[] = {{3, 4}, {-3, -2}, {28, 29}, {-2, 30}, {40, 5}};
+  for (const auto& place : places) {
+    stage.render->SetRenderTarget(stage.target);
+    stage.render->Clear(kHeld);
+    const float world[16] = {
+        1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, static_cast<float>(place.x), static_cast<float>(place.y), 0, 1};
+    stage.device->SetWorldTransform(world);
+    stage.device->SetRenderTarget(stage.target);
+    player->Draw();
+    std::vector<uint32_t> pixels(32 * 32);
+    ASSERT_EQ(stage.render->ReadPixels(Rect{0, 0, 32, 32}, reinterpret_cast<uint8_t*>(pixels.data()), 32 * 4),
+              platform::kRenderOk);
+    int wrong = 0;
+    for (int32_t y = 0; y < 32; ++y)
+      for (int32_t x = 0; x < 32; ++x) {
+        const int32_t u = x - place.x, v = y - place.y;
+        const uint32_t expected =
+            u >= 0 && u < 8 && v >= 0 && v < 6 ? texel(static_cast<uint32_t>(u), static_cast<uint32_t>(v)) : kHeld;
+        wrong += pixels[static_cast<size_t>(y) * 32 + static_cast<size_t>(x)] != expected;
+      }
+    EXPECT_EQ(wrong, 0) << place.x << ", " << place.y;
+  }
+  player->Release();
+}
+
+TEST(EmoteStandIn, TellsTheAreaItsBottomPictureReplacesOnlyWhereItIsSureTo) {
+  Stage stage;
+  IEmotePlayer* player = stage.Load(platform::EncodeEmoteData(Character()));
+  ASSERT_NE(player, nullptr);
+  player->StartMainTimeline("pose_stand", 24.0f, 1.0f);
+  Rect area;
+  stage.device->SetRenderTarget(stage.target);
+  EXPECT_FALSE(player->GetReplacedArea(&area)) << "before its first draw its pictures are not on the device";
+  stage.Draw(player);
+  const struct {
+    const char* what;
+    float world[16];
+    std::function<void()> before;
+    bool replaces;
+    Rect area;
+  } cases[] = {
+      {"on whole pixels", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 20, 0, 1}, [] {}, true, {0, 0, 20, 20}},
+      {"halved on whole pixels", {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 7, 20, 0, 1}, [] {}, true, {2, 10, 12, 20}},
+      // Resampled, its edges may land a pixel or so either way: only what lies well inside.
+      {"between pixels", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10.5f, 20, 0, 1}, [] {}, true, {3, 2, 18, 18}},
+      {"turned", {0.8f, 0.6f, 0, 0, -0.6f, 0.8f, 0, 0, 0, 0, 1, 0, 10, 20, 0, 1}, [] {}, false, {}},
+      {"faded by its colour", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 20, 0, 1},
+       [&] { player->SetColour(0x808080C0, 0, 0); }, false, {}},
+      {"hidden", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 20, 0, 1},
+       [&] {
+         player->SetColour(platform::kEmoteColourNormal, 0, 0);
+         player->Hide();
+       },
+       false, {}},
+      {"drawn into the drawing device's current target", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 20, 0, 1},
+       [&] {
+         player->Show();
+         stage.device->SetRenderTarget(0);
+       },
+       false, {}},
+  };
+  for (const auto& c : cases) {
+    c.before();
+    stage.device->SetWorldTransform(c.world);
+    area = Rect{-1, -1, -1, -1};
+    EXPECT_EQ(player->GetReplacedArea(&area), c.replaces) << c.what;
+    if (c.replaces) {
+      EXPECT_TRUE(area.left == c.area.left && area.top == c.area.top && area.right == c.area.right &&
+                  area.bottom == c.area.bottom)
+          << c.what << ": " << area.left << ", " << area.top << ", " << area.right << ", " << area.bottom;
+    }
+  }
+  player->Release();
+}
+
 TEST(EmoteStandIn, ColourWhitesOutAndSetsOpacity) {
   Stage stage;
   IEmotePlayer* player = stage.Load(platform::EncodeEmoteData(Character()));
