@@ -222,6 +222,11 @@ def play_the_game(p, story_only):
                 voiceless_auto_page_held(p)
             if page in SCENE_FIRST_PAGES:
                 name, shows = SCENE_FIRST_PAGES[page]
+                # A scene may still fade in while its first page waits (on a busy machine the page
+                # can be whole before the fade's last frame): the check waits for the picture.
+                shown = frame_record.wait_frame(p.record, p.seen, frame_record.expression_test(shows),
+                                                f'the first page of the {name}', fatal=False)
+                p.seen = shown.index
                 p.check(f'the first page of the {name}', shows)
                 p.shot(name)
             if page == 740:
