@@ -8,6 +8,7 @@
 #include "frame/event_manager.h"
 #include "frame/exceptions.h"
 #include "frame/input.h"
+#include "frame/render_lock.h"
 #include "frame/scope_exit.h"
 #include "frame/settings.h"
 #include "frame/system_dialogs.h"
@@ -336,6 +337,9 @@ namespace {
 
 // The menu opened at one page, framed by a fresh capture for the save thumbnails.
 void RunCapturedMenu(CGameParts& parts, int32_t page) {
+  // The menu opens from a wait: what the wait changed last (the button let go, the hint put
+  // away) is shown first, as the wait would show it, and the picture kept is the one on screen.
+  ServePendingRedraw();
   parts.ClearGameStatus(CGameParts::kCaptured);
   parts.CaptureScreen();
   ScopeExit forget([&parts] { parts.ClearGameStatus(CGameParts::kCaptured); });
