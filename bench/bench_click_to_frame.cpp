@@ -26,33 +26,23 @@
 // The save and load screens are timed as the player opens them: the sample game's message scene,
 // with eight saves the game made in its set-up run, at its first wait, the message window's SAVE
 // or LOAD button clicked, to the screen's first frame (support/save_load_opening.h; the last
-// present of its fade-in is shown for information). Before the screen is built the game keeps the
+// present of its fade-in is shown for information). Before the screen shows, the game keeps the
 // picture for a save's thumbnail and closes the message window with its animation, whose length
-// the game's design sets (kScreenStepTicks runs of the animation task's interval): the time
-// judged is the engine's own, the opening less that length (with_closing_ms, the whole opening,
-// for information). Its goal: at most 1.2 times the sum of the baseline's click to frame and the
-// decoding of the thumbnails the screen's first page shows (the same files, read by the engine's
-// own thumbnail reader), both measured in each iteration of the baseline's case.
+// the game's design sets (kScreenStepTicks runs of the animation task's interval, closing_ms);
+// what the screen's first frame needs is made while the closing plays. The goal: the whole time
+// from the click at most 1.2 times the closing's length plus the plain program's click to frame,
+// measured in each iteration of the baseline's case.
 //
 // Only under an X server (`xvfb-run -a`), where all draw into a window with SDL's opengl
 // renderer on Mesa's software rasteriser kept to one thread (support/program_run.h); without one
 // the benchmark is skipped.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "frame/app_task.h"
-#include "frame/win_app.h"
-#include "platform/folders.h"
-#include "platform/message_box.h"
-#include "save/save_thumbnail.h"
-#include "screens/system/save_load_layout.h"
 #include "support/click_response.h"
 #include "support/comparisons.h"
 #include "support/program_run.h"
@@ -158,76 +148,12 @@ void BM_BaselineSceneClickToFrame(benchmark::State& state) { MeasureClick(state,
 
 // --- The save and load screens -------------------------------------------------------------------
 
-// The slots whose thumbnails the screen's first page shows: the cards of its starting rows that
-// hold a save (the set-up's, slots 0-7, the last one selected), and no quick or auto save.
-std::vector<uint32_t> VisibleThumbnails(save_load::ScreenKind kind) {
-  constexpr int32_t kNewestSave = bench::kSampleSaveCount - 1;
-  const int32_t topRow = save_load::StartingTopRow(kind, kNewestSave, true);
-  std::vector<uint32_t> slots;
-  for (int32_t card = 0; card < save_load::kShownCards; ++card) {
-    const int32_t slot = save_load::SlotOfCard(card, topRow);
-    if (slot < bench::kSampleSaveCount) slots.push_back(static_cast<uint32_t>(slot));
-  }
-  return slots;
-}
-
-// The engine's thumbnail reader on a copy of the set-up's save folder, in this process.
-class ThumbnailReader {
- public:
-  ThumbnailReader() {
-    const bench::SampleSaves& saves = bench::SampleSaves::Get();
-    if (!saves.error().empty()) {
-      error_ = saves.error();
-      return;
-    }
-    folder_ = std::filesystem::temp_directory_path() / ("vorlent-bench-thumbnails-" + std::to_string(getpid()));
-    std::error_code failed;
-    std::filesystem::copy(saves.dataFolder(), folder_, std::filesystem::copy_options::recursive, failed);
-    if (failed) {
-      error_ = "cannot copy the saves: " + failed.message();
-      return;
-    }
-    platform::SetAppDataFolderOverride(folder_.string());
-    platform::SetExecutablePathOverride(bench::DemoProgram());
-    platform::SetMessageBoxResponder([](const std::string&, const std::string&, uint32_t) { return 1; });
-    app_ = std::make_unique<CWinApp>();
-    app_->LoadSettings();
-  }
-  ~ThumbnailReader() {
-    app_.reset();
-    platform::SetMessageBoxResponder(nullptr);
-    platform::SetExecutablePathOverride(std::nullopt);
-    platform::SetAppDataFolderOverride(std::nullopt);
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-  }
-  const std::string& error() const { return error_; }
-
-  // Reads the slots' thumbnails as the screen does; the time it took, or a negative time when a
-  // thumbnail is not there.
-  int64_t TimeReading(const std::vector<uint32_t>& slots) const {
-    std::vector<uint8_t> pixels;
-    const int64_t from = bench::NowNs();
-    for (uint32_t slot : slots) {
-      if (!ReadSlotThumbnail(slot, &pixels)) return -1;
-      benchmark::DoNotOptimize(pixels.data());
-    }
-    return bench::NowNs() - from;
-  }
-
- private:
-  std::filesystem::path folder_;
-  std::unique_ptr<CWinApp> app_;
-  std::string error_;
-};
-
 void MeasureOpening(benchmark::State& state, bench::SaveLoadButton button) {
   if (!bench::OnXServer()) {
     state.SkipWithError("needs an X server: run under xvfb-run -a (package xvfb)");
     return;
   }
   double lastMs = 0;
-  double wholeMs = 0;
   size_t presents = 0;
   for (auto _ : state) {
     bench::ScreenOpening opening;
@@ -236,33 +162,23 @@ void MeasureOpening(benchmark::State& state, bench::SaveLoadButton button) {
       state.SkipWithError(error.c_str());
       return;
     }
-    state.SetIterationTime(static_cast<double>(std::max<int64_t>(opening.firstFrameNs - kWindowClosingNs, 0)) * 1e-9);
-    wholeMs += static_cast<double>(opening.firstFrameNs) * 1e-6;
+    state.SetIterationTime(static_cast<double>(opening.firstFrameNs) * 1e-9);
     lastMs += static_cast<double>(opening.lastFrameNs) * 1e-6;
     presents += opening.presents;
   }
-  state.counters["with_closing_ms"] = benchmark::Counter(wholeMs, benchmark::Counter::kAvgIterations);
+  state.counters["closing_ms"] = static_cast<double>(kWindowClosingNs) * 1e-6;
   state.counters["last_frame_ms"] = benchmark::Counter(lastMs, benchmark::Counter::kAvgIterations);
   state.counters["presents"] = benchmark::Counter(static_cast<double>(presents), benchmark::Counter::kAvgIterations);
   state.SetLabel(bench::DisplayLabel());
 }
 
-// The baseline's click to frame and the reading of the screen's visible thumbnails, one after
-// the other in each iteration; their sum is the iteration's time.
-void MeasureBaselineAndThumbnails(benchmark::State& state, save_load::ScreenKind kind) {
+// What the player would wait at best: the message window's closing, whose length the game's
+// design sets, then the plain program's click to frame, measured in each iteration.
+void BM_BaselineClickAfterClosing(benchmark::State& state) {
   if (!bench::OnXServer()) {
     state.SkipWithError("needs an X server: run under xvfb-run -a (package xvfb)");
     return;
   }
-  // Made and taken down within the case: its application object writes its settings at its end,
-  // which must come before the program's own static objects go.
-  const ThumbnailReader reader;
-  if (!reader.error().empty()) {
-    state.SkipWithError(reader.error().c_str());
-    return;
-  }
-  const std::vector<uint32_t> slots = VisibleThumbnails(kind);
-  double thumbnailsMs = 0;
   for (auto _ : state) {
     int64_t clickNs = 0;
     std::string error;
@@ -270,27 +186,14 @@ void MeasureBaselineAndThumbnails(benchmark::State& state, save_load::ScreenKind
       state.SkipWithError(error.c_str());
       return;
     }
-    const int64_t readingNs = reader.TimeReading(slots);
-    if (readingNs < 0) {
-      state.SkipWithError("a thumbnail of the set-up's saves cannot be read");
-      return;
-    }
-    state.SetIterationTime(static_cast<double>(clickNs + readingNs) * 1e-9);
-    thumbnailsMs += static_cast<double>(readingNs) * 1e-6;
+    state.SetIterationTime(static_cast<double>(kWindowClosingNs + clickNs) * 1e-9);
   }
-  state.counters["thumbnails_ms"] = benchmark::Counter(thumbnailsMs, benchmark::Counter::kAvgIterations);
-  state.counters["thumbnails"] = static_cast<double>(slots.size());
+  state.counters["closing_ms"] = static_cast<double>(kWindowClosingNs) * 1e-6;
   state.SetLabel(bench::DisplayLabel());
 }
 
 void BM_LoadScreenClickToFrame(benchmark::State& state) { MeasureOpening(state, bench::SaveLoadButton::kLoad); }
 void BM_SaveScreenClickToFrame(benchmark::State& state) { MeasureOpening(state, bench::SaveLoadButton::kSave); }
-void BM_BaselineClickAndLoadThumbnails(benchmark::State& state) {
-  MeasureBaselineAndThumbnails(state, save_load::ScreenKind::kLoad);
-}
-void BM_BaselineClickAndSaveThumbnails(benchmark::State& state) {
-  MeasureBaselineAndThumbnails(state, save_load::ScreenKind::kSave);
-}
 
 BENCHMARK(BM_EngineClickToFrame)->UseManualTime()->Iterations(kRunsPerRepetition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleSceneClickToFrame)->UseManualTime()->Iterations(kRunsPerRepetition)->Unit(benchmark::kMillisecond);
@@ -298,14 +201,7 @@ BENCHMARK(BM_BaselineClickToFrame)->UseManualTime()->Iterations(kRunsPerRepetiti
 BENCHMARK(BM_BaselineSceneClickToFrame)->UseManualTime()->Iterations(kRunsPerRepetition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadScreenClickToFrame)->UseManualTime()->Iterations(kRunsPerRepetition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveScreenClickToFrame)->UseManualTime()->Iterations(kRunsPerRepetition)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaselineClickAndLoadThumbnails)
-    ->UseManualTime()
-    ->Iterations(kRunsPerRepetition)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaselineClickAndSaveThumbnails)
-    ->UseManualTime()
-    ->Iterations(kRunsPerRepetition)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineClickAfterClosing)->UseManualTime()->Iterations(kRunsPerRepetition)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -319,6 +215,6 @@ int main(int argc, char** argv) {
        bench::ForInformation("BM_SampleSceneClickToFrame", "BM_BaselineSceneClickToFrame"),
        bench::ForInformation("BM_SampleSceneClickToFrame", "BM_BaselineSceneClickToFrame", "presents"),
        bench::ForInformation("BM_SampleSceneClickToFrame", "BM_BaselineClickToFrame", "first_frame_ms"),
-       bench::RatioAtMost("BM_LoadScreenClickToFrame", "BM_BaselineClickAndLoadThumbnails", kGoal),
-       bench::RatioAtMost("BM_SaveScreenClickToFrame", "BM_BaselineClickAndSaveThumbnails", kGoal)});
+       bench::RatioAtMost("BM_LoadScreenClickToFrame", "BM_BaselineClickAfterClosing", kGoal),
+       bench::RatioAtMost("BM_SaveScreenClickToFrame", "BM_BaselineClickAfterClosing", kGoal)});
 }

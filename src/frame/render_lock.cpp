@@ -120,6 +120,8 @@ bool ServePendingRedraw() {
   return DrawNow(handler);
 }
 
+bool IsRedrawPending() { return g_redrawPending.load(std::memory_order_acquire); }
+
 bool ServeRedrawBetweenSteps() {
   if (!g_redrawPending.load(std::memory_order_acquire) || !IsOnMainThread()) return false;
   if (g_holdsSetUp.load(std::memory_order_relaxed) &&

@@ -53,6 +53,8 @@ bool IsMainThread();
 
 // On the main thread, where the engine waits: draws the pending frame, if any; true when it drew.
 bool ServePendingRedraw();
+// True while a frame was asked for and not drawn yet: the window shows less than the draw list.
+bool IsRedrawPending();
 // On the main thread, between the steps of a script that runs on: draws the pending frame if
 // only other threads asked for it, or once a change of the main thread in it has waited
 // kSetUpHoldMs; true when it drew.

@@ -13,6 +13,23 @@ static_assert(kNoDeadline == platform::kWaitForever);
 
 namespace {
 
+// The work set to be done between frames (main thread only).
+std::function<bool()>& WorkBetweenFrames() {
+  static std::function<bool()> work;
+  return work;
+}
+
+// One step of the work between frames, if any is set; true when a step ran.
+bool RunWorkStep() {
+  std::function<bool()>& work = WorkBetweenFrames();
+  if (!work) return false;
+  // Taken out while it runs: a step that waits (a picture's error box) must not run it again.
+  std::function<bool()> step = std::move(work);
+  work = nullptr;
+  if (step()) work = std::move(step);
+  return true;
+}
+
 // The time-out shortened to the application's first moment still to come. A moment that came
 // since the last block is forgotten and gives 0: the loop looks once more at what changed then.
 uint32_t UntilFirstMoment(CWinApp& app, uint32_t timeoutMs) {
@@ -47,9 +64,14 @@ void WaitForChange(uint32_t timeoutMs) {
   if (!app || app->IsEndSeen()) return;
   // What the loop changed since its last turn is on screen while it waits.
   ServePendingRedraw();
+  if (RunWorkStep()) return;
   timeoutMs = UntilFirstMoment(*app, timeoutMs);
   if (timeoutMs != 0) app->WaitMessage(platform::RealWaitMs(timeoutMs));
 }
+
+void SetWorkBetweenFrames(std::function<bool()> step) { WorkBetweenFrames() = std::move(step); }
+
+void ClearWorkBetweenFrames() { WorkBetweenFrames() = nullptr; }
 
 void WakeAt(uint32_t time) {
   if (CWinApp* app = GetApp()) app->GetWakeMoments().push_back(time);

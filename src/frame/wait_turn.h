@@ -7,6 +7,7 @@
 // decided here.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 enum class AppRequests { kServe, kLeave };
 
@@ -23,6 +24,13 @@ bool PumpWaitTurn(AppRequests requests = AppRequests::kServe);
 // moment given to WakeAt comes. Returns at once when one is waiting already, and once a turn has
 // found the program ending.
 void WaitForChange(uint32_t timeoutMs);
+
+// Work the main thread does where it would otherwise block: while one is set, a wait that finds
+// nothing to show runs one step of it instead of blocking, and goes round again; the frames an
+// animation asks for are shown between the steps. A step returns true while more is left; the
+// work ends after its last step or when cleared. Main thread.
+void SetWorkBetweenFrames(std::function<bool()> step);
+void ClearWorkBetweenFrames();
 
 // A moment at which what a wait reads changes without any message (a click or a tap stops
 // counting a second after its release): every block that reaches it ends then. Kept by the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 
@@ -775,6 +776,15 @@ void CDirect3DApp::ReserveScreenTextures(size_t count) {
 void CDirect3DApp::CaptureScreen(CSpriteLayer* target) {
   if (!target || !device_ || !primary_) return;
   CSectionLock lock(GetRenderLock());
+  std::vector<uint8_t> pixels(static_cast<size_t>(logicalWidth_) * static_cast<size_t>(logicalHeight_) * 4);
+  const intptr_t pitch = static_cast<intptr_t>(logicalWidth_) * 4;
+  // The picture on screen is the scene at the logical size where the window shows it unscaled
+  // and nothing changed since it was shown: a copy of it costs a fraction of drawing it again.
+  if (!IsRedrawPending() && !DrawsScaled() && device_->ReadShownFrame(pixels.data(), pitch) >= 0) {
+    CopyCaptureIntoLayer(target->GetLayer(), pixels);
+    return;
+  }
+
   const AnimatedCharacterHooks& characters = CharacterHooks();
   if (characters.prepareCapture) characters.prepareCapture();
   const DestinationRect savedDestination = destination_;
@@ -789,16 +799,13 @@ void CDirect3DApp::CaptureScreen(CSpriteLayer* target) {
   const platform::TextureId surface = device_->CreateTexture(logicalWidth_, logicalHeight_, true);
   bool drawn = false;
   bool readIntoLayer = false;
-  std::vector<uint8_t> pixels;
   if (surface != 0) {
     device_->SetViewport(platform::Rect{0, 0, logicalWidth_, logicalHeight_});
     if (device_->SetRenderTarget(surface) >= 0) {
       drawn = RenderScene(platform::Rect{0, 0, logicalWidth_, logicalHeight_}) >= 0;
       if (drawn) readIntoLayer = ReadCaptureIntoLayer(target->GetLayer(), &drawn);
       if (drawn && !readIntoLayer) {
-        pixels.resize(static_cast<size_t>(logicalWidth_) * static_cast<size_t>(logicalHeight_) * 4);
-        drawn = device_->ReadPixels(platform::Rect{0, 0, logicalWidth_, logicalHeight_}, pixels.data(),
-                                    static_cast<intptr_t>(logicalWidth_) * 4) >= 0;
+        drawn = device_->ReadPixels(platform::Rect{0, 0, logicalWidth_, logicalHeight_}, pixels.data(), pitch) >= 0;
       }
       device_->SetRenderTarget(0);
     }
@@ -811,21 +818,23 @@ void CDirect3DApp::CaptureScreen(CSpriteLayer* target) {
   if (characters.finishCapture) characters.finishCapture();
   SetViewport();
   if (surface != 0) device_->DestroyTexture(surface);
-  if (!drawn || readIntoLayer) return;
+  if (drawn && !readIntoLayer) CopyCaptureIntoLayer(target->GetLayer(), pixels);
+}
 
-  // Into the target's layer from its pixel (0, 0); a captured screen is opaque.
-  ILayer* layer = target->GetLayer();
+void CDirect3DApp::CopyCaptureIntoLayer(ILayer* layer, const std::vector<uint8_t>& pixels) {
+  // Into the layer from its pixel (0, 0); a captured screen is opaque.
   if (!layer || layer->Lock() != 0) return;
   const int32_t rows = std::min(logicalHeight_, layer->GetHeight());
   const int32_t columns = std::min(logicalWidth_, layer->GetWidth());
   for (int32_t y = 0; y < rows; ++y) {
     const uint8_t* from = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(logicalWidth_) * 4;
     uint8_t* to = layer->GetPixelAddress(0, y);
+    // Whole pixels at a time: the loop the compiler turns into vector code.
     for (int32_t x = 0; x < columns; ++x) {
-      to[x * 4 + 0] = from[x * 4 + 0];
-      to[x * 4 + 1] = from[x * 4 + 1];
-      to[x * 4 + 2] = from[x * 4 + 2];
-      to[x * 4 + 3] = 0xFF;
+      uint32_t pixel;
+      std::memcpy(&pixel, from + x * 4, 4);
+      pixel |= 0xFF000000u;
+      std::memcpy(to + x * 4, &pixel, 4);
     }
   }
   layer->Unlock();

@@ -153,6 +153,8 @@ class CDirect3DApp : public IDeviceObject, public IDrawingDevice {
 
  private:
   bool ReadCaptureIntoLayer(ILayer* layer, bool* drawn);
+  // The captured pixels (top-down rows of the logical width) into the layer, opaque.
+  void CopyCaptureIntoLayer(ILayer* layer, const std::vector<uint8_t>& pixels);
   int32_t Enumerate();
   int32_t ChooseInitialSettings();
   void BuildPresentParameters();

@@ -164,6 +164,10 @@ class IRenderDevice {
   virtual TextureId GetRenderTarget() = 0;
   // Rows of the current target's pixels (B, G, R, A bytes, top-down, pitch bytes apart).
   virtual int32_t ReadPixels(const Rect& area, uint8_t* pixels, intptr_t pitch) = 0;
+  // The frame last presented, whole at the back buffer's size and as ReadPixels gives rows, when
+  // the device still holds it as it was shown and nothing was drawn since: reading it is a copy.
+  // kRenderInvalidCall when it does not; the caller then draws the scene again to have it.
+  virtual int32_t ReadShownFrame(uint8_t* /*pixels*/, intptr_t /*pitch*/) { return kRenderInvalidCall; }
 
   // Shows the back buffer in the window; kRenderDeviceLost when the device went away.
   virtual int32_t Present() = 0;

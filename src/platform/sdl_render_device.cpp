@@ -433,6 +433,21 @@ class SdlRenderDevice final : public IRenderDevice {
     return read == 0 ? kRenderOk : kRenderFail;
   }
 
+  // A frame drawn straight into the window stays in the window's renderer after a present of
+  // part of it: that is the frame shown, at its place in the window.
+  int32_t ReadShownFrame(uint8_t* pixels, intptr_t pitch) override {
+    if (!Usable() || !pixels || inScene_ || target_ != 0) return kRenderInvalidCall;
+    if (!frameDirect_ || !shownValid_ || !BackHoldsShownFrame(window_)) return kRenderInvalidCall;
+    // The window itself, whole: SDL reads a rectangle of the target, the viewport's place included.
+    stateDirty_ = true;
+    if (SDL_SetRenderTarget(renderer_, nullptr) != 0) return kRenderFail;
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const SDL_Rect rect{directArea_.left, directArea_.top, width_, height_};
+    const int read = SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_ARGB8888, pixels, static_cast<int>(pitch));
+    return read == 0 ? kRenderOk : kRenderFail;
+  }
+
   int32_t Present() override {
     DrainDestroyed();
     if (!Usable() || ResetPending()) return kRenderDeviceLost;

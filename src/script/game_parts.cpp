@@ -8,11 +8,13 @@
 #include "frame/event_manager.h"
 #include "frame/exceptions.h"
 #include "frame/input.h"
+#include "frame/render_lock.h"
 #include "frame/scope_exit.h"
 #include "frame/settings.h"
 #include "frame/system_dialogs.h"
 #include "frame/text_util.h"
 #include "frame/view.h"
+#include "frame/wait_turn.h"
 #include "frame/win_app.h"
 #include "graphics/direct3d_app.h"
 #include "platform/frame_record.h"
@@ -243,6 +245,25 @@ void CGameParts::CaptureScreen() {
 
 // --- System menu -------------------------------------------------------------------------------
 
+IScreen* CGameParts::PageScreen(int32_t page) const {
+  switch (page) {
+    case kPageConfiguration:
+      return configuration_.get();
+    case kPageSoundConfiguration:
+      return soundConfiguration_.get();
+    case kPageBacklog:
+      return backlog_.get();
+    case kPageSave:
+      return saveScreen_.get();
+    case kPageLoad:
+      return loadScreen_.get();
+    case kPageNotebook:
+      return notebook_.get();
+    default:
+      return nullptr;
+  }
+}
+
 int32_t CGameParts::RunPages(int32_t page) {
   int32_t state = page;
   while (state != kPageClose) {
@@ -291,7 +312,11 @@ void CGameParts::RunSystemMenu(int32_t page) {
   // The menu's pages draw whole-screen pictures from their first frame on: their textures are
   // made while the message window's closing plays, between its frames.
   if (CDirect3DApp* direct3d = FindDirect3DApp()) direct3d->ReserveScreenTextures(kMenuScreenTextures);
+  // The page's first frame needs only what the closing's last frame leaves: it is made while
+  // the message window closes, between the closing's frames.
+  if (IScreen* next = PageScreen(page)) SetWorkBetweenFrames([next] { return next->PrepareStep(); });
   const uint32_t hidden = HideForMenu();
+  ClearWorkBetweenFrames();
   if (CTalvirView* view = FindView()) {
     view->ClearStatusBits(kViewHidePopUp);
     view->HidePopUpMenu();
@@ -336,6 +361,9 @@ namespace {
 
 // The menu opened at one page, framed by a fresh capture for the save thumbnails.
 void RunCapturedMenu(CGameParts& parts, int32_t page) {
+  // The menu opens from a wait: what the wait changed last (the button let go, the hint put
+  // away) is shown first, as the wait would show it, and the picture kept is the one on screen.
+  ServePendingRedraw();
   parts.ClearGameStatus(CGameParts::kCaptured);
   parts.CaptureScreen();
   ScopeExit forget([&parts] { parts.ClearGameStatus(CGameParts::kCaptured); });

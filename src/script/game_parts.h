@@ -273,6 +273,8 @@ class CGameParts {
   void ShowAfterMenu(uint32_t hidden);
   // The system-menu loop from the page until a screen closes it; the pending 8 or 9, else -1.
   int32_t RunPages(int32_t page);
+  // The screen that runs the page, or null.
+  IScreen* PageScreen(int32_t page) const;
   // Asks a confirmation of the dialog kind (the menu bar nested, the close box off meanwhile);
   // true when the action goes ahead. A box that cannot be made shows the failure text and the
   // action does not go ahead.

@@ -15,6 +15,10 @@ class IScreen {
  public:
   virtual ~IScreen() = default;
   virtual CScriptValue DoModal() = 0;
+  // Makes one more piece of what the next run shows first, while the picture before it is still
+  // on screen (the message window closing ahead of a menu page); false once nothing is left. A
+  // run makes whatever was not made before it.
+  virtual bool PrepareStep() { return false; }
   virtual void Show() {}
   virtual void Hide() {}
   virtual bool IsShown() { return false; }

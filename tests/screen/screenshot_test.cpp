@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "frame/view.h"
@@ -240,6 +241,31 @@ TEST_F(ScreenshotTest, FramesChangedInPlacesShowEveryChange) {
                    {305, 395, Opaque(kBar)},
                    {160, 395, Opaque(kBar)},
                    {105, 250, Opaque(kSky)}});
+  }
+  {
+    // The picture a save keeps is the one the window shows, whole and at its place: after frames
+    // shown in part the device copies it from the window rather than drawing the scene again.
+    SCOPED_TRACE("the picture kept for a save");
+    CSpriteLayer kept;
+    ASSERT_EQ(kept.Create(0, 0, 1280, 720, CSprite::kNoPriority), 1);
+    GetDirect3DApp()->CaptureScreen(&kept);
+    std::vector<uint32_t> shown;
+    std::string error;
+    ASSERT_TRUE(CaptureWindowArea(window, 0, band, 1280, 720, &shown, &error)) << error;
+    size_t differing = 0;
+    std::string first;
+    kept.Lock();
+    for (int32_t y = 0; y < 720; ++y) {
+      for (int32_t x = 0; x < 1280; ++x) {
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, kept.GetPixelAddress(x, y), 4);
+        const uint32_t expected = 0xFF000000u | shown[static_cast<size_t>(y) * 1280 + static_cast<size_t>(x)];
+        if (pixel == expected) continue;
+        if (differing++ == 0) first = std::to_string(x) + "," + std::to_string(y);
+      }
+    }
+    kept.Unlock();
+    EXPECT_EQ(differing, 0u) << "first at " << first;
   }
 }
 

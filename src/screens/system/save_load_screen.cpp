@@ -106,6 +106,7 @@ int ISaveLoad::CreateParts() {
 }
 
 void ISaveLoad::ReleaseParts() {
+  prepared_ = Prepared::kNothing;
   parts_.Release(*this);
   ISystemParts::ReleaseParts();
 }
@@ -135,11 +136,39 @@ void ISaveLoad::UpdateAnythingToDelete() {
 
 // --- Run ------------------------------------------------------------------------------------------
 
+bool ISaveLoad::PrepareStep() {
+  switch (prepared_) {
+    case Prepared::kNothing:
+      if (!MakeReady()) return false;
+      prepared_ = Prepared::kParts;
+      return true;
+    case Prepared::kParts:
+      LoadPage();
+      prepared_ = Prepared::kLoaded;
+      return true;
+    case Prepared::kLoaded:
+      DrawFirstPage();
+      prepared_ = Prepared::kDrawn;
+      return false;
+    case Prepared::kDrawn:
+      break;
+  }
+  return false;
+}
+
 void ISaveLoad::Begin() {
   running_ = 1;
+  closeMode_ = 0;
+  if (prepared_ < Prepared::kLoaded) LoadPage();
+  if (prepared_ < Prepared::kDrawn) DrawFirstPage();
+  prepared_ = Prepared::kNothing;
+  if (background_) background_->SetVisible(1);
+  Show();
+}
+
+void ISaveLoad::LoadPage() {
   deleteMode_ = 0;
   hover_.Forget();
-  closeMode_ = 0;
   if (Slots()) Slots()->ReloadDirectory();
   selectedSlot_ = LastOrdinarySlot();
   UpdateAnythingToDelete();
@@ -160,7 +189,8 @@ void ISaveLoad::Begin() {
       background_->SetPriority(CSprite::kNoPriority);
       background_->SetPriority(system_frame::kBasePriority);
       background_->SetAlpha(255);
-      background_->SetVisible(1);
+      // Shown as the run begins: the page may be made while another picture is on screen.
+      background_->SetVisible(0);
     }
     LoadHitAreas(kAreaName, kKnownAreas);
   } catch (const CExecException&) {
@@ -168,9 +198,9 @@ void ISaveLoad::Begin() {
     Host().ShowError(missing.GetText(), 0);
   }
   AttachSheet(parts_.Get().sheet.get(), kTabSheetX, kTabSheetY, 0, 0, kHelpBarSheetX, kHelpBarSheetY);
-  DrawScreen(0, StartingTopRow(kind_, selectedSlot_, IsUsed(selectedSlot_)));
-  Show();
 }
+
+void ISaveLoad::DrawFirstPage() { DrawScreen(0, StartingTopRow(kind_, selectedSlot_, IsUsed(selectedSlot_))); }
 
 void ISaveLoad::AnimateOwnParts(ScreenAnimation& animation, bool open) {
   for (uint32_t i = 0; i < 2; ++i) {

@@ -79,6 +79,7 @@ class ISaveLoad : public ISystemParts {
   int CreateParts() override;
   void ReleaseParts() override;
 
+  bool PrepareStep() override;
   void Begin() override;
   void End() override;
   void Update() override;
@@ -143,6 +144,10 @@ class ISaveLoad : public ISystemParts {
   // highlighted, without a frame; false when the list was there already.
   bool ScrollTo(int32_t row);
   void UpdateAnythingToDelete();
+  // What a run shows first, in the order a run makes it: the slots read, the background and hit
+  // areas loaded (the background left hidden), then the first page drawn on the work layers.
+  void LoadPage();
+  void DrawFirstPage();
   // The delete buttons and the list with the newest buttons as the delete mode and the slots
   // are now, and a frame.
   void DrawDeleteState();
@@ -162,6 +167,9 @@ class ISaveLoad : public ISystemParts {
   int32_t selectedSlot_ = -1;
   std::unique_ptr<CSpriteLayer> background_;
   PartsHold<save_load::SharedSaveLoadParts> parts_;
+  // How much of the next run's first frame was made ahead of it (PrepareStep).
+  enum class Prepared { kNothing, kParts, kLoaded, kDrawn };
+  Prepared prepared_ = Prepared::kNothing;
 
  private:
   class ThumbDrag;

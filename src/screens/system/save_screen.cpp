@@ -16,6 +16,11 @@ CScriptValue CSaveScreen::DoModal() {
   return pages_->DoModal();
 }
 
+bool CSaveScreen::PrepareStep() {
+  if (!pages_) pages_ = std::make_unique<CSaveDialog>(context_);
+  return pages_->PrepareStep();
+}
+
 void CSaveScreen::AutoSave() {
   if (auto slots = Slots()) slots->AutoSave();
 }

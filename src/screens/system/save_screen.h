@@ -15,6 +15,7 @@ class CSaveScreen final : public ISaveScreen {
   explicit CSaveScreen(const ScreenContext& context);
   ~CSaveScreen() override;
   CScriptValue DoModal() override;
+  bool PrepareStep() override;
   void AutoSave() override;
   void QuickSave(int32_t reload) override;
   void QuickLoad() override;
