@@ -73,5 +73,5 @@ BENCHMARK(BM_BareSdlPollEventTurn)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_MainLoopTurnWithSceneSkip)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
   return bench::RunWithComparisons(argc, argv,
-                                   {bench::ForInformation("BM_MainLoopTurnWithSceneSkip", "BM_BareSdlPollEventTurn")});
+                                   {bench::ForInformation("BM_MainLoopTurnWithSceneSkip", "BM_BareSdlPollEventTurn", "turn")});
 }
