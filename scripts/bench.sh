@@ -40,12 +40,14 @@ done
 
 echo
 echo "== Summary: every program's engine against its baseline ($((SECONDS - started)) s in all)"
+# The rule the verdicts follow, the same in every table: said once here.
+grep -h -m 1 '^Verdict rule:' "$outputs"/bench_* | head -n 1
 for program in "$folder"/bin/bench_*; do
   name=$(basename "$program")
   echo
   echo "$name ($(cat "$outputs/$name.seconds")):"
   # The closing table runs from its heading to the end of the program's output.
-  if ! sed -n '/^Engine against baseline/,$p' "$outputs/$name" | grep .; then
+  if ! sed -n '/^Engine against baseline/,$p' "$outputs/$name" | grep -v '^Verdict rule:' | grep .; then
     echo "  no table: $(tail -n 1 "$outputs/$name")"
   fi
 done

@@ -196,16 +196,19 @@ void PrintTable(const RoundsReporter& reporter, const std::vector<Comparison>& c
     if (!engine || !baseline) continue;
     if (!header) {
       if (rounds > 1) {
-        std::printf("\nEngine against baseline: medians of %d interleaved rounds, [lower - upper quartile] beside "
-                    "each. A goal\nwhose bound lies inside the range the quartiles allow, while a side it depends on "
-                    "spreads over\nmore than %.0f%% of its median, gets no verdict: the machine was too busy.",
-                    rounds, kBusySpreadShare * 100.0);
+        std::printf("\nEngine against baseline: medians of %d interleaved rounds, [lower - upper quartile] beside each",
+                    rounds);
       } else {
-        std::printf("\nEngine against baseline: one round, no spread (use --benchmark_repetitions=N for more).");
+        std::printf("\nEngine against baseline: one round, no spread (--benchmark_repetitions=N gives more)");
       }
       double load[1] = {0};
-      if (getloadavg(load, 1) == 1) std::printf(" Load average %.2f.", load[0]);
-      std::printf("\n");
+      if (getloadavg(load, 1) == 1) std::printf("; load average %.2f", load[0]);
+      std::printf(".\n");
+      if (rounds > 1) {
+        std::printf("Verdict rule: a goal whose bound lies inside the range the quartiles allow, while a side it "
+                    "depends on spreads over more than %.0f%% of its median, gets none: the machine was too busy.\n",
+                    kBusySpreadShare * 100.0);
+      }
       header = true;
     }
     Print(comparison, *engine, *baseline);

@@ -16,9 +16,10 @@
 namespace bench {
 
 inline constexpr int kDefaultRounds = 5;
-// A round's least time for a benchmark that sets no iterations of its own: the rounds together
-// take about what one run of the library's default half second took.
-inline constexpr double kRoundMinTimeSeconds = 0.1;
+// A round's least time for a benchmark that sets no iterations of its own: with the library's
+// search for the number of iterations in every round, the rounds together take about what one
+// run of its default half second took.
+inline constexpr double kRoundMinTimeSeconds = 0.05;
 
 struct Comparison {
   enum class Goal {
