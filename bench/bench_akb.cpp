@@ -11,6 +11,7 @@
 #include "frame/lzss.h"
 #include "graphics/akb.h"
 #include "graphics/dib.h"
+#include "support/comparisons.h"
 
 namespace {
 
@@ -132,4 +133,10 @@ BENCHMARK_CAPTURE(BM_Memcpy, flat, kFlat);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::RunWithComparisons(argc, argv,
+                                   {bench::ForInformation("BM_AkbDecode/photo", "BM_LzssDecodeFlat/photo"),
+                                    bench::ForInformation("BM_AkbDecode/photo", "BM_Memcpy/photo"),
+                                    bench::ForInformation("BM_AkbDecode/flat", "BM_LzssDecodeFlat/flat"),
+                                    bench::ForInformation("BM_AkbDecode/flat", "BM_Memcpy/flat")});
+}

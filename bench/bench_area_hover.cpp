@@ -41,7 +41,7 @@
 
 namespace {
 
-constexpr int kRunsPerRepetition = 3;
+constexpr int kRunsPerRepetition = 1;  // of kMotions motions, in each round
 constexpr double kGoal = 1.2;
 constexpr int kMotions = 100;
 // The motions of the run with its frames kept: two onto an area, two off it.

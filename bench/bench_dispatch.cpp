@@ -14,6 +14,7 @@
 #include "frame/talvir_app.h"
 #include "frame/view.h"
 #include "platform/folders.h"
+#include "support/comparisons.h"
 
 namespace {
 
@@ -71,4 +72,7 @@ BENCHMARK(BM_EmptyDispatchLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::RunWithComparisons(argc, argv,
+                                   {bench::ForInformation("BM_DispatchThroughHookChain", "BM_EmptyDispatchLoop")});
+}

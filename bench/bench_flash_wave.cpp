@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/register_engine.h"
 #include "effects/flash_wave.h"
 #include "graphics/direct3d_app.h"
 #include "graphics/sprite_texture.h"
@@ -158,6 +159,8 @@ BENCHMARK(BM_FlashAndWaveStep)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The parts and screens the program's entry registers: the document makes them.
+  RegisterEngine();
   return bench::RunWithComparisons(
       argc, argv,
       {bench::RatioAtMost("BM_FlashAndWave", "BM_PlainLayers", kGoal),

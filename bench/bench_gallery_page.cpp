@@ -13,17 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "app/register_engine.h"
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "screens/extras/cg_mode.h"
-#include "screens/register_screens.h"
 #include "script/cg_table.h"
 #include "script/document.h"
-#include "script/ifunc.h"
 #include "script/script_flags.h"
 #include "support/comparisons.h"
 #include "support/sample_app.h"
 #include "support/shown_document.h"
+#include "ui/screen_context.h"
 
 namespace {
 
@@ -146,8 +146,8 @@ BENCHMARK(BM_PlainThumbnailSprites)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  RegisterScriptLibraries();
-  RegisterSystemScreens(MakeScreenContext);
+  // The parts and screens the program's entry registers: the document makes them.
+  RegisterEngine();
   return bench::RunWithComparisons(argc, argv,
                                    {bench::RatioAtMost("BM_GalleryPageTurn", "BM_PlainThumbnailSprites", kGoalRatio)});
 }

@@ -14,6 +14,7 @@
 #include "graphics/glyph_font.h"
 #include "platform/glyph_rasterizer.h"
 #include "platform/text_codec.h"
+#include "support/comparisons.h"
 
 namespace {
 
@@ -123,4 +124,8 @@ void BM_OutlineBlitsOnly(benchmark::State& state) {
 BENCHMARK(BM_OutlinedGlyphs)->ArgName("kept")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OutlineBlitsOnly)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::RunWithComparisons(argc, argv,
+                                   {bench::ForInformation("BM_OutlinedGlyphs/kept:1", "BM_OutlineBlitsOnly"),
+                                    bench::ForInformation("BM_OutlinedGlyphs/kept:0", "BM_OutlineBlitsOnly")});
+}

@@ -1,5 +1,5 @@
-// What a program costs while the player reads: the CPU time of the sample game's program over ten
-// seconds at its first click wait (a start script of the benchmark's own shows the title's picture
+// What a program costs while the player reads: the CPU time of the sample game's program over a
+// few seconds in each round at its first click wait (a start script of the benchmark's own shows the title's picture
 // and waits for the player to decide), every thread counted, against the plain SDL program
 // (bench/baseline/sdl_picture.cpp) showing the same title picture and blocked in SDL_WaitEvent. The counter
 // core_percent is the share of one core; the goal is at most 1% for the engine. Context switches and presents per
@@ -27,7 +27,10 @@
 
 namespace {
 
-constexpr int kIdleSeconds = 10;
+// Each round watches every program this long; every run waits for its program to settle, so the
+// program runs fewer rounds than most.
+constexpr int kIdleSeconds = 3;
+constexpr int kRounds = 3;
 constexpr double kGoalCorePercent = 1.0;
 // The sample game at rest with something moving: its title (lights and slide show), the message
 // wait of its message scene (the click prompt) and the wait of its animated-character scene.
@@ -117,5 +120,6 @@ int main(int argc, char** argv) {
        bench::EngineAtMost("BM_TitleScreenIdle", "BM_BaselineIdle", "core_percent", kGoalTitleCorePercent),
        bench::EngineAtMost("BM_MessageWaitIdle", "BM_BaselineIdle", "core_percent", kGoalMessageWaitCorePercent),
        bench::EngineAtMost("BM_CharacterSceneIdle", "BM_BaselineIdle", "core_percent",
-                           kGoalCharacterSceneCorePercent)});
+                           kGoalCharacterSceneCorePercent)},
+      kRounds);
 }

@@ -14,6 +14,7 @@
 
 #include "frame/event_manager.h"
 #include "frame/talvir_app.h"
+#include "support/comparisons.h"
 #include "support/gameless_app.h"
 
 namespace {
@@ -70,4 +71,7 @@ void BM_MainLoopTurnWithSceneSkip(benchmark::State& state) {
 
 BENCHMARK(BM_BareSdlPollEventTurn)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MainLoopTurnWithSceneSkip)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::RunWithComparisons(argc, argv,
+                                   {bench::ForInformation("BM_MainLoopTurnWithSceneSkip", "BM_BareSdlPollEventTurn", "turn")});
+}

@@ -12,12 +12,15 @@
 #include "graphics/layer_file.h"
 #include "graphics/sprite_layer.h"
 #include "media/video_render.h"
+#include "support/comparisons.h"
 
 namespace {
 
 constexpr int32_t kWidth = 1280;
 constexpr int32_t kHeight = 720;
 constexpr size_t kBytes = size_t{kWidth} * kHeight * 4;
+// A quarter of a 30 fps movie's time per picture.
+constexpr double kCopyLimitSeconds = 1.0 / 30.0 / 4.0;
 
 std::vector<uint8_t> Picture() {
   std::vector<uint8_t> pixels(kBytes);
@@ -54,4 +57,10 @@ BENCHMARK(BM_CopyFrame)->Arg(0)->Arg(1)->Arg(2)->ArgName("mode")->Unit(benchmark
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::RunWithComparisons(
+      argc, argv,
+      {bench::EngineAtMost("BM_CopyFrame/mode:0", "BM_Memcpy", {}, kCopyLimitSeconds),
+       bench::EngineAtMost("BM_CopyFrame/mode:1", "BM_Memcpy", {}, kCopyLimitSeconds),
+       bench::EngineAtMost("BM_CopyFrame/mode:2", "BM_Memcpy", {}, kCopyLimitSeconds)});
+}

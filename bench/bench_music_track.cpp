@@ -28,22 +28,21 @@
 #include <thread>
 #include <vector>
 
+#include "app/register_engine.h"
 #include "frame/render_lock.h"
 #include "media/direct_sound.h"
 #include "media/func_sound.h"
-#include "media/screen_sound.h"
 #include "media/wave_manager.h"
 #include "media/wave_sound.h"
 #include "platform/file_system.h"
 #include "screens/extras/music_mode.h"
 #include "screens/extras/music_room_layout.h"
-#include "screens/register_screens.h"
 #include "script/document.h"
 #include "script/extras_mode.h"
-#include "script/ifunc.h"
 #include "support/comparisons.h"
 #include "support/sample_app.h"
 #include "support/shown_document.h"
+#include "ui/screen_context.h"
 
 namespace {
 
@@ -272,10 +271,7 @@ int main(int argc, char** argv) {
   // started before any channel, without audio output so that the benchmark pulls the mix itself;
   // the channels let go of with the document.
   SetSoundDeviceOutput(false);
-  RegisterScriptLibraries();
-  RegisterSoundLibraries();
-  RegisterScreenSound();
-  RegisterSystemScreens(MakeScreenContext);
+  RegisterEngine();
   DocumentParts parts;
   parts.startSound = [] {
     CTalvirView* view = FindView();

@@ -21,6 +21,7 @@
 #include "graphics/sprite_texture.h"
 #include "platform/text_codec.h"
 #include "platform/window_host.h"
+#include "support/comparisons.h"
 #include "support/redraw_screen.h"
 
 namespace {
@@ -251,9 +252,6 @@ BENCHMARK(BM_PlainRenderCopy)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   if (!SameFrameBothWays()) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithComparisons(argc, argv, {bench::ForInformation("BM_Redraw", "BM_PlainRenderCopy")});
 }

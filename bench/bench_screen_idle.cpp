@@ -2,9 +2,9 @@
 // object on the sample game (support/sample_app.h), its window, pump and task thread, a start
 // script of the benchmark's that sets the game up as the sample does, and the screen opened as the
 // game opens it (by the script, or by the system menu, or as its users make it). After the screen
-// has settled, the benchmark watches it for a few seconds: the CPU time of the whole process
-// (every thread) as the share of one core (core_percent), and the frames it presented meanwhile
-// (frames_per_s). The pointer rests on nothing; on a button; and, where the screen has one,
+// has settled, the benchmark watches it for a second in each round: the CPU time of the whole
+// process (every thread) as the share of one core (core_percent), and the frames it presented
+// meanwhile (frames_per_s). The pointer rests on nothing; on a button; and, where the screen has one,
 // holds a drag still (the save and load screens' and the backlog's scroll thumb, the settings
 // pages' slider knob), the button pressed before the screen opens and never let go.
 //
@@ -52,7 +52,10 @@ namespace {
 
 // The game sets itself up and the screen opens (the title's items bounce in last).
 constexpr int kSettleMs = 2500;
-constexpr int kIdleSeconds = 3;
+// Each round watches every screen this long after its settling; the settling makes most of a
+// round's time, so the program runs fewer rounds than most.
+constexpr int kIdleSeconds = 1;
+constexpr int kRounds = 3;
 constexpr double kGoalCorePercent = 1.0;
 constexpr platform::Point kNowhere = {3, 3};
 
@@ -598,5 +601,5 @@ int main(int argc, char** argv) {
   SetDocumentParts(parts);
   std::vector<bench::Comparison> comparisons;
   RegisterScreens(&comparisons);
-  return bench::RunWithComparisons(argc, argv, comparisons);
+  return bench::RunWithComparisons(argc, argv, comparisons, kRounds);
 }

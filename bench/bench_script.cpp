@@ -26,6 +26,7 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include "app/register_engine.h"
 #include "common/archive_writer.h"
 #include "frame/win_app.h"
 #include "graphics/direct3d_app.h"
@@ -221,6 +222,8 @@ constexpr double kGoal = 1.5;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The parts and screens the program's entry registers: the document makes them.
+  RegisterEngine();
   return bench::RunWithComparisons(argc, argv,
                                    {bench::RatioAtMost("BM_DocumentStepLoop", "BM_Lua/while", kGoal),
                                     bench::ForInformation("BM_DocumentStepLoop", "BM_Lua/for"),

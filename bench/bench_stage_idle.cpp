@@ -1,7 +1,7 @@
 // What the stage costs while the player reads: the sample game's program at a click wait with two
 // standing characters and a floating spark on the screen (a start script of the benchmark's own
-// sets the stage up as the sample's stage scene does), over ten seconds once the characters have
-// come on. Only the spark moves: its rise-and-fade cycle is the only thing that may be drawn. The
+// sets the stage up as the sample's stage scene does), for a few seconds in each round once the
+// characters have come on. Only the spark moves: its rise-and-fade cycle is the only thing that may be drawn. The
 // counters: the CPU time of the whole process (every thread) as the share of one core
 // (core_percent; the goal is at most 2%), and the frames it presented per second (presents_per_s).
 // The yardsticks, in the same run on the same video driver: the plain SDL program
@@ -26,7 +26,10 @@
 namespace {
 
 constexpr int kSettleSeconds = 3;  // the characters' fade-in (20 ticks) and the first rises
-constexpr int kIdleSeconds = 10;
+// Each round watches every program this long; every run waits for its program to settle, so the
+// program runs fewer rounds than most.
+constexpr int kIdleSeconds = 3;
+constexpr int kRounds = 3;
 constexpr double kGoalCorePercent = 2.0;
 // The start presents at least this many frames before it waits: the first picture and the
 // characters' fade-in.
@@ -120,5 +123,6 @@ int main(int argc, char** argv) {
       {bench::EngineAtMost("BM_StageIdle", "BM_BaselineIdle", "core_percent", kGoalCorePercent),
        bench::ForInformation("BM_StageIdle", "BM_BaselineIdle", "presents_per_s"),
        bench::ForInformation("BM_StageIdle", "BM_BaselineSpark", "core_percent"),
-       bench::ForInformation("BM_StageIdle", "BM_BaselineSpark", "presents_per_s")});
+       bench::ForInformation("BM_StageIdle", "BM_BaselineSpark", "presents_per_s")},
+      kRounds);
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/register_engine.h"
 #include "frame/app_task.h"
 #include "game/stand_char_layout.h"
 #include "game/stand_char_manager.h"
@@ -193,6 +194,8 @@ BENCHMARK(BM_CrossFadingCharacters)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The parts and screens the program's entry registers: the document makes them.
+  RegisterEngine();
   return bench::RunWithComparisons(argc, argv,
                                    {bench::RatioAtMost("BM_CrossFadingCharacters", "BM_PlainSprites", 1.3)});
 }

@@ -33,9 +33,9 @@
 
 namespace {
 
-constexpr int kRunsPerRepetition = 10;
+constexpr int kRunsPerRepetition = 2;  // in each round; the rounds together make ten
 constexpr double kGoal = 1.2;
-constexpr int kMessageWaitRuns = 3;
+constexpr int kMessageWaitRuns = 1;
 constexpr double kMemoryGoal = 1.3;
 constexpr const char* kMessageScene = "message_scene.mes:message_scene";
 

@@ -11,6 +11,7 @@
 
 #include "frame/app_task.h"
 #include "platform/clock.h"
+#include "support/comparisons.h"
 
 namespace {
 
@@ -86,4 +87,9 @@ BENCHMARK(BM_RunDueAllDueEmptyExecute);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::RunWithComparisons(argc, argv,
+                                   {bench::ForInformation("BM_RunDueIdle", "BM_EmptyLoopOver32Pointers"),
+                                    bench::ForInformation("BM_RunDueIdleEngineClock", "BM_EmptyLoopOver32Pointers"),
+                                    bench::ForInformation("BM_RunDueAllDueEmptyExecute", "BM_EmptyLoopOver32Pointers")});
+}

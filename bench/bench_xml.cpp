@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/xml_document.h"
+#include "support/comparisons.h"
 
 namespace {
 
@@ -79,4 +80,6 @@ BENCHMARK(BM_BaselineMapLookUp);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::RunWithComparisons(argc, argv, {bench::ForInformation("BM_XmlGetInt", "BM_BaselineMapLookUp")});
+}

@@ -4,7 +4,8 @@
 // then 62 still), each frame drawn only where it changed. Where the window's GL can copy a
 // rectangle of its back buffer to the window (as the engine shows such frames), only that
 // rectangle is shown; elsewhere each frame is presented whole. Between ticks it blocks in
-// SDL_WaitEventTimeout. It draws again when the window is exposed and ends when asked (SIGTERM).
+// SDL_WaitEventTimeout; ticks it is late for are skipped. It draws again when the window is
+// exposed and ends when asked (SIGTERM).
 //
 //     sdl_spark PICTURE.akb
 #include <SDL.h>
@@ -94,6 +95,13 @@ void FindRectangleCopy(SDL_Window* window, Stage* stage) {
   stage->drawable = system.info.x11.window;
 }
 
+// One event: false when the program is asked to end.
+bool Handle(const Stage& stage, const Spark& shown, const SDL_Event& event) {
+  if (event.type == SDL_QUIT) return false;
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) ShowWhole(stage, shown);
+  return true;
+}
+
 SDL_Texture* MakeSpark(SDL_Renderer* renderer) {
   std::vector<uint32_t> pixels(kSparkSide * kSparkSide);
   const double centre = (kSparkSide - 1) / 2.0;
@@ -142,15 +150,22 @@ int main(int argc, char** argv) {
   ShowWhole(stage, shown);
   const Uint64 start = SDL_GetTicks64();
   for (;;) {
-    const auto due = start + static_cast<Uint64>(std::llround((tick + 1) * kTickMs));
-    const Uint64 now = SDL_GetTicks64();
+    // The events that have come are taken every turn, however late the frames run: SDL turns
+    // SIGTERM into SDL_QUIT only as it gathers events, and a frame that takes longer than a tick
+    // (whole frames on the dummy driver, or a busy machine) would otherwise never let it.
     SDL_Event event;
-    if (now < due && SDL_WaitEventTimeout(&event, static_cast<int>(due - now))) {
-      if (event.type == SDL_QUIT) break;
-      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) ShowWhole(stage, shown);
+    bool quit = false;
+    while (!quit && SDL_PollEvent(&event)) quit = !Handle(stage, shown, event);
+    if (quit) break;
+    const Uint64 now = SDL_GetTicks64();
+    const auto due = start + static_cast<Uint64>(std::llround((tick + 1) * kTickMs));
+    if (now < due) {
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(due - now)) && !Handle(stage, shown, event)) break;
       continue;
     }
-    ++tick;
+    // Ticks missed while a frame ran late are not drawn one by one: the spark moves to where it
+    // is now, as a game drops the frames it is late for.
+    tick = std::max(tick + 1, static_cast<int>(static_cast<double>(now - start) / kTickMs));
     const Spark next = SparkAt(tick);
     if (next.y != shown.y || next.alpha != shown.alpha) ShowChange(stage, shown, next);
     shown = next;

@@ -17,8 +17,8 @@
 
 namespace bench {
 
-// The timed runs of a program's click in each repetition.
-constexpr int kClickRunsPerRepetition = 10;
+// The timed runs of a program's click in each round (the rounds together make ten).
+constexpr int kClickRunsPerRepetition = 2;
 
 // The sample game's pictures: the title the programs wait at, the background the click brings,
 // and the figure its first scene shows over the background with its top-left corner here.

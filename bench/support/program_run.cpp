@@ -1,5 +1,6 @@
 #include "program_run.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -243,14 +244,23 @@ bool ProgramRun::Stop() {
   const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
   kill(pid_, SIGTERM);
   if (pidfd >= 0) {
+    const int64_t deadline = NowNs() + int64_t{kStopLimitMs} * 1000000;
     pollfd ending{pidfd, POLLIN, 0};
-    poll(&ending, 1, kStopLimitMs);
+    // A signal to the benchmark does not cut the wait short.
+    for (;;) {
+      const int64_t leftMs = (deadline - NowNs()) / 1000000;
+      if (leftMs <= 0 || poll(&ending, 1, static_cast<int>(leftMs)) >= 0 || errno != EINTR) break;
+    }
     close(pidfd);
   }
   int status = 0;
   if (waitpid(pid_, &status, WNOHANG) != pid_) {
-    Fail("the program did not end within " + std::to_string(kStopLimitMs) + " ms of SIGTERM");
-    return false;  // the destructor kills it
+    // Not left running into the next measurement, nor for the destructor to wait on.
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+    Fail("the program did not end within " + std::to_string(kStopLimitMs) + " ms of SIGTERM (killed)");
+    return false;
   }
   pid_ = 0;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {

@@ -65,7 +65,7 @@ class ProgramRun {
   int64_t PeakResidentKb() const;
 
   // Asks the program to end (SIGTERM) and waits; false (and error()) when it does not end within
-  // a few seconds or ends with another status than 0.
+  // a few seconds (it is then killed) or ends with another status than 0.
   bool Stop();
 
  private:
