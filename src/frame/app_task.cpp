@@ -88,6 +88,7 @@ uint32_t CAppTask::RunDue() {
   bool changed = false;
   bool ran = false;
   bool watched = false;  // a run changed something a wait may watch
+  bool redrawn = false;
   uint32_t result = tasks_.empty() ? 1 : 0;
   {
     std::optional<CSectionLock> renderLock;
@@ -115,10 +116,14 @@ uint32_t CAppTask::RunDue() {
       }
       if (!cursorMoved_) ++cursor_;
     }
+    // Where another thread draws, asking for the frame only marks it and wakes that thread: it
+    // is asked for before the render lock goes, so that nothing reading the draw list under the
+    // lock (a capture that copies the window's picture) finds the change and no frame pending.
+    if (changed && renderLock && !IsMainThread()) redrawn = CallRedrawHandler();
   }
   // Outside the render lock, still inside the list lock: the redraw takes the render lock itself
   // (and wakes the main thread); a run that drew nothing may still have ended what a wait watches.
-  const bool redrawn = changed && CallRedrawHandler();
+  if (changed && !redrawn) redrawn = CallRedrawHandler();
   if (ran && watched && !redrawn) platform::WakeMessageLoop();
   return result;
 }
