@@ -314,9 +314,13 @@ void CGameParts::RunSystemMenu(int32_t page) {
   if (CDirect3DApp* direct3d = FindDirect3DApp()) direct3d->ReserveScreenTextures(kMenuScreenTextures);
   // The page's first frame needs only what the closing's last frame leaves: it is made while
   // the message window closes, between the closing's frames.
-  if (IScreen* next = PageScreen(page)) SetWorkBetweenFrames([next] { return next->PrepareStep(); });
-  const uint32_t hidden = HideForMenu();
-  ClearWorkBetweenFrames();
+  // A control code thrown out of the closing (a load, the quit) ends the work with it.
+  uint32_t hidden = 0;
+  {
+    if (IScreen* next = PageScreen(page)) SetWorkBetweenFrames([next] { return next->PrepareStep(); });
+    ScopeExit endWork([] { ClearWorkBetweenFrames(); });
+    hidden = HideForMenu();
+  }
   if (CTalvirView* view = FindView()) {
     view->ClearStatusBits(kViewHidePopUp);
     view->HidePopUpMenu();
